@@ -1,11 +1,13 @@
-#include "Colour.h"
+#include "MainForm.h"
 
-#include <iostream>
-
-int main()
+int main(int argc, char *argv[])
 {
-    BackRed = BackGreen = BackBlue = 255;
-    const PairView view = ViewOfPair();
-    std::cout << "fore " << view.ForeText << " back " << view.BackText << '\n';
+    // Tintora reads no command line: Qt is shown only the program's own name.
+    int argumentCount = argc > 0 ? 1 : 0;
+    TApplication application(argumentCount, argv);
+    Application->Initialize();
+    Application->SetTitle(QStringLiteral("Tintora"));
+    Application->CreateForm(frmTintora);
+    Application->Run();
     return 0;
 }

@@ -3,7 +3,7 @@
 # asking apt only for what is missing so that a second run costs nothing.
 set -eu
 
-packages="cmake make g++ qt6-base-dev qt6-qpa-plugins fonts-dejavu-core xvfb xauth"
+packages="cmake make g++ qt6-base-dev qt6-qpa-plugins fonts-dejavu-core fonts-liberation2 xvfb xauth x11-utils"
 
 missing=""
 for package in $packages; do

@@ -1,0 +1,71 @@
+#include "Dialogs.h"
+
+#include "Graphics.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+TColorDialog::TColorDialog(QWidget *owner) : QObject(owner), owner_(owner) {}
+
+TColorDialog::~TColorDialog()
+{
+    delete dialog_;
+}
+
+bool TColorDialog::Execute()
+{
+    if (!dialog_) {
+        // Qt's own dialog, not a desktop's: it looks and behaves the same everywhere.
+        dialog_ = new QColorDialog(owner_);
+        dialog_->setOption(QColorDialog::DontUseNativeDialog);
+    }
+    dialog_->setCurrentColor(ToQColor(Color));
+    if (dialog_->exec() != QDialog::Accepted) {
+        return false;
+    }
+    Color = ToTColor(dialog_->selectedColor());
+    return true;
+}
+
+QString InputBox(const QString &caption, const QString &prompt, const QString &initial)
+{
+    // Owned by the active window so that it shows above a window that stays on top.
+    QDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(caption);
+    dialog.setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    auto *label = new QLabel(prompt, &dialog);
+    label->setWordWrap(true);
+    auto *edit = new QLineEdit(initial, &dialog);
+    edit->setMaxLength(255);
+    edit->selectAll();
+    auto *ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), &dialog);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(label);
+    layout->addWidget(edit);
+    layout->addLayout(buttons);
+    dialog.setMinimumWidth(dialog.fontMetrics().averageCharWidth() * 40);
+    dialog.adjustSize();
+
+    if (const QScreen *screen = dialog.screen()) {
+        dialog.move(screen->geometry().center() - dialog.rect().center());
+    }
+    edit->setFocus();
+    return dialog.exec() == QDialog::Accepted ? edit->text() : initial;
+}

@@ -1,0 +1,94 @@
+#include "FormDescription.h"
+
+#include <QImage>
+
+#include <algorithm>
+
+void ApplyFormSettings(TForm &form, const TFormSettings &settings)
+{
+    form.SetCaption(QString::fromUtf8(settings.Caption));
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                            Qt::WindowCloseButtonHint;
+    if (settings.MaximizeBox) {
+        flags |= Qt::WindowMaximizeButtonHint;
+    }
+    if (settings.StayOnTop) {
+        flags |= Qt::WindowStaysOnTopHint;
+    }
+    form.setWindowFlags(flags);
+    if (settings.FixedSize) {
+        form.setFixedSize(settings.ClientWidth, settings.ClientHeight);
+    } else {
+        form.resize(settings.ClientWidth, settings.ClientHeight);
+    }
+    form.ScreenCenter = settings.ScreenCenter;
+    QFont font = NearestFont(QString::fromLatin1(settings.FontName));
+    font.setPixelSize(settings.FontHeight);
+    form.setFont(font);
+    form.ShowHint = settings.ShowHint;
+}
+
+void ApplyControlSettings(QWidget &control, const TControlSettings &settings)
+{
+    control.setObjectName(QString::fromLatin1(settings.Name));
+    control.setGeometry(settings.Place);
+    const auto *form = qobject_cast<const TForm *>(control.parentWidget());
+    if (settings.Hint && form && form->ShowHint) {
+        control.setToolTip(QString::fromUtf8(settings.Hint));
+    }
+    if (settings.Cursor == crHandPoint) {
+        control.setCursor(Qt::PointingHandCursor);
+    }
+    if (settings.FontName) {
+        QFont font = NearestFont(QString::fromLatin1(settings.FontName));
+        font.setPixelSize(settings.FontHeight);
+        control.setFont(font);
+    }
+}
+
+void ApplyControlSettings(TLabel &control, const TControlSettings &settings)
+{
+    ApplyControlSettings(static_cast<QWidget &>(control), settings);
+    control.setText(QString::fromUtf8(settings.Caption ? settings.Caption : ""));
+}
+
+void ApplyControlSettings(TSpeedButton &control, const TControlSettings &settings)
+{
+    ApplyControlSettings(static_cast<QWidget &>(control), settings);
+    if (settings.Glyph) {
+        control.SetGlyph(QImage(QString::fromLatin1(settings.Glyph)), settings.NumGlyphs);
+    }
+}
+
+void ApplyControlSettings(TSpinEdit &control, const TControlSettings &settings)
+{
+    ApplyControlSettings(static_cast<QWidget &>(control), settings);
+    control.SetMinValue(settings.MinValue);
+    control.SetMaxValue(settings.MaxValue);
+    if (settings.MaxLength > 0) {
+        control.SetMaxLength(settings.MaxLength);
+    }
+    control.SetValue(settings.Value);
+    control.setFocusPolicy(settings.TabStop ? Qt::WheelFocus : Qt::ClickFocus);
+}
+
+void ApplyControlSettings(TEdit &control, const TControlSettings &settings)
+{
+    ApplyControlSettings(static_cast<QWidget &>(control), settings);
+    control.setReadOnly(settings.ReadOnly);
+    control.SetTabStop(settings.TabStop);
+    if (settings.Caption) {
+        control.SetText(QString::fromUtf8(settings.Caption));
+    }
+}
+
+void SetTabOrder(const std::vector<std::pair<int, QWidget *>> &order)
+{
+    std::vector<std::pair<int, QWidget *>> sorted = order;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (std::size_t i = 1; i < sorted.size(); ++i) {
+        QWidget::setTabOrder(sorted[i - 1].second, sorted[i].second);
+    }
+}

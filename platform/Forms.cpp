@@ -1,0 +1,59 @@
+#include "Forms.h"
+
+#include <QIcon>
+#include <QScreen>
+
+TApplication *Application = nullptr;
+
+TForm::TForm(QWidget *parent) : QWidget(parent) {}
+
+void TForm::Show()
+{
+    if (ScreenCenter) {
+        if (const QScreen *screen = this->screen()) {
+            move(screen->geometry().center() - rect().center());
+        }
+    }
+    show();
+}
+
+void TForm::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    emit OnPaint(this);
+}
+
+TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    Application = this;
+}
+
+TApplication::~TApplication()
+{
+    for (const QPointer<TForm> &form : forms_) {
+        delete form;
+    }
+    Application = nullptr;
+}
+
+void TApplication::Initialize()
+{
+    // The executable's main icon serves every window and the task bar.
+    setWindowIcon(QIcon(QStringLiteral(":/MAINICON.xpm")));
+}
+
+void TApplication::Adopt(TForm *form)
+{
+    forms_.emplace_back(form);
+    if (!mainForm_) {
+        mainForm_ = form;
+    }
+}
+
+int TApplication::Run()
+{
+    if (mainForm_) {
+        mainForm_->Show();
+    }
+    return exec();
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "Colour.h"
+
+#include <QFont>
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+class QWidget;
+
+enum TCursor { crDefault, crHandPoint };
+
+QColor ToQColor(TColor colour);
+TColor ToTColor(const QColor &colour);
+
+// The nearest installed face to a Windows face name: fixed-pitch faces map to
+// the system's monospace family, everything else to its sans-serif family.
+QFont NearestFont(const QString &face);
+
+// A drawing surface over a bitmap that keeps what was drawn. The bitmap has the
+// owner's size in device pixels, so it stays sharp on high-density screens;
+// coordinates are in the owner's logical pixels.
+class TCanvas {
+public:
+    struct TBrush {
+        TColor Color = 0xFFFFFF;
+    };
+    struct TFont {
+        QString Name = QStringLiteral("MS Sans Serif");
+        int Size = 8; // points
+        TColor Color = 0;
+    };
+
+    TCanvas(QWidget *owner, QSize size, qreal devicePixelRatio);
+
+    TBrush Brush;
+    TFont Font;
+
+    void FillRect(const QRect &rect);
+    // Text with its top-left corner at (x, y), on cells filled with the brush.
+    void TextOut(int x, int y, const QString &text);
+
+    const QImage &Bitmap() const { return bitmap_; }
+
+private:
+    const QFont &CurrentFont();
+
+    QWidget *owner_;
+    QImage bitmap_;
+    QFont font_;
+    QString fontName_;
+    int fontSize_ = 0;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+// A static text, centred at the top of its box.
+class TLabel : public QLabel {
+    Q_OBJECT
+
+public:
+    explicit TLabel(QWidget *parent = nullptr);
+};
+
+// A one-line edit. OnEnter fires whenever it receives focus, which a click gives
+// even when it is read-only and not a tab stop.
+class TEdit : public QLineEdit {
+    Q_OBJECT
+
+public:
+    explicit TEdit(QWidget *parent = nullptr);
+
+    QString Text() const { return text(); }
+    void SetText(const QString &text) { setText(text); }
+    void SetTabStop(bool tabStop);
+    void SelectAll() { selectAll(); }
+    // Replaces the clipboard's content, of any kind, by the selection as plain text.
+    void CutToClipboard() { cut(); }
+    void SetFocus() { setFocus(Qt::OtherFocusReason); }
+
+signals:
+    void OnEnter(QObject *Sender);
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+};
+
+// A button that never takes focus and shows one half of a two-image glyph: the
+// left when enabled, the right when disabled.
+class TSpeedButton : public QToolButton {
+    Q_OBJECT
+
+public:
+    explicit TSpeedButton(QWidget *parent = nullptr);
+
+    // The glyph's bottom-left pixel gives the colour drawn transparent.
+    void SetGlyph(const QImage &glyph, int numGlyphs);
+
+signals:
+    void OnClick(QObject *Sender);
+};

@@ -1,0 +1,44 @@
+#include "TImage.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+TImage::TImage(QWidget *parent) : QWidget(parent)
+{
+    // Nothing shows through: the bitmap covers the whole control once it exists.
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+TImage::~TImage() = default;
+
+TCanvas *TImage::Canvas()
+{
+    if (!canvas_) {
+        canvas_ = std::make_unique<TCanvas>(this, size(), devicePixelRatioF());
+        setAttribute(Qt::WA_OpaquePaintEvent, true);
+    }
+    return canvas_.get();
+}
+
+void TImage::paintEvent(QPaintEvent * /*event*/)
+{
+    if (canvas_) {
+        QPainter painter(this);
+        painter.drawImage(QPoint(0, 0), canvas_->Bitmap());
+    }
+}
+
+void TImage::mousePressEvent(QMouseEvent *event)
+{
+    pressed_ = event->button() == Qt::LeftButton;
+}
+
+void TImage::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool click = pressed_ && event->button() == Qt::LeftButton &&
+                       rect().contains(event->position().toPoint());
+    pressed_ = false;
+    if (click) {
+        emit OnClick(this);
+    }
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+// Tintora's one window. The colour lives twice: visibly in the six spin fields,
+// and in the colour pair (ForeRed ... BackBlue) of the colour model. Every change
+// of a field's text runs InputChange, which copies the fields into the pair and
+// the pair into both readouts, both swatches and the sample; the commands (the
+// colour dialog, the typed hex) only assign fields and let that refresh draw.
+// Clicking a readout copies its text through the hidden field txtFocusThief.
+// The form description (MainFormDescription.cpp) places every control and
+// binds every handler.
+
+#include "FormDescription.h"
+
+#include <string>
+
+class TfrmTintora : public TForm {
+    Q_OBJECT
+
+public:
+    explicit TfrmTintora(QWidget *parent = nullptr);
+
+    static const TFormDescription<TfrmTintora> &Description();
+
+    TImage *imgBoth = nullptr;
+    TImage *imgFore = nullptr;
+    TImage *imgBack = nullptr;
+    TColorDialog *ColourDialog = nullptr;
+    TSpinEdit *seFR = nullptr;
+    TSpinEdit *seFG = nullptr;
+    TSpinEdit *seFB = nullptr;
+    TSpinEdit *seBR = nullptr;
+    TSpinEdit *seBG = nullptr;
+    TSpinEdit *seBB = nullptr;
+    TLabel *Label1 = nullptr;
+    TLabel *Label2 = nullptr;
+    TLabel *Label3 = nullptr;
+    TLabel *Label4 = nullptr;
+    TLabel *Label5 = nullptr;
+    TLabel *Label6 = nullptr;
+    TLabel *Label7 = nullptr;
+    TLabel *Label8 = nullptr;
+    TEdit *txtFore = nullptr;
+    TEdit *txtBack = nullptr;
+    TSpeedButton *sbnFore = nullptr;
+    TSpeedButton *sbnBack = nullptr;
+    TEdit *txtFocusThief = nullptr;
+
+    void FormPaint(QObject *Sender);
+    void FormCreate(QObject *Sender);
+    void imgForeClick(QObject *Sender);
+    void imgBackClick(QObject *Sender);
+    void InputChange(QObject *Sender);
+    void sbnForeClick(QObject *Sender);
+    void sbnBackClick(QObject *Sender);
+    void txtForeEnter(QObject *Sender);
+    void txtBackEnter(QObject *Sender);
+
+private:
+    bool IsValidHex(std::string text) const;
+};
+
+extern TfrmTintora *frmTintora;
+
+// True until the window first paints; that paint runs the first refresh.
+extern bool FirstPaint;

@@ -1,0 +1,78 @@
+// Every setting of the window and its controls, and which handler each event calls.
+
+#include "MainForm.h"
+
+const TFormDescription<TfrmTintora> &TfrmTintora::Description()
+{
+    using F = TfrmTintora;
+    using C = TControlEntry<F>;
+
+    static const TFormDescription<F> description{
+        TFormSettings{
+            "Tintora",       // Caption; FormCreate adds the version
+            276, 183,        // ClientWidth x ClientHeight
+            true,            // BorderStyle bsSingle
+            false,           // BorderIcons: system menu and minimise, no maximise
+            true,            // FormStyle fsStayOnTop
+            true,            // Position poScreenCenter
+            "MS Sans Serif", // Font
+            11,              // Font height in pixels: 8 points at 96 per inch
+            true,            // ShowHint
+        },
+        &F::FormCreate,
+        &F::FormPaint,
+        {
+            C(&F::imgBoth, "imgBoth", {8, 136, 257, 41}),
+            C(&F::imgFore, "imgFore", {8, 104, 121, 25})
+                .Cursor(crHandPoint)
+                .Hint("Click To Select Fore Colour")
+                .Event(&F::imgForeClick),
+            C(&F::imgBack, "imgBack", {144, 104, 121, 25})
+                .Cursor(crHandPoint)
+                .Hint("Click To Select Back Colour")
+                .Event(&F::imgBackClick),
+            C(&F::ColourDialog, "ColourDialog"),
+            C(&F::Label1, "Label1", {8, 8, 121, 25}).Caption("Foreground").Font("MS Sans Serif", 16),
+            C(&F::Label2, "Label2", {8, 32, 41, 13}).Caption("Red"),
+            C(&F::Label3, "Label3", {48, 32, 41, 13}).Caption("Green"),
+            C(&F::Label4, "Label4", {88, 32, 41, 13}).Caption("Blue"),
+            C(&F::Label5, "Label5", {144, 32, 41, 13}).Caption("Red"),
+            C(&F::Label6, "Label6", {184, 32, 41, 13}).Caption("Green"),
+            C(&F::Label7, "Label7", {224, 32, 41, 13}).Caption("Blue"),
+            C(&F::Label8, "Label8", {144, 8, 121, 25}).Caption("Background").Font("MS Sans Serif", 16),
+            C(&F::sbnFore, "sbnFore", {104, 72, 23, 22})
+                .Glyph(":/TYPEIN.xpm", 2)
+                .Cursor(crHandPoint)
+                .Hint("Click To Input Fore Colour")
+                .Event(&F::sbnForeClick),
+            C(&F::sbnBack, "sbnBack", {240, 72, 23, 22})
+                .Glyph(":/TYPEIN.xpm", 2)
+                .Cursor(crHandPoint)
+                .Hint("Click To Input Back Colour")
+                .Event(&F::sbnBackClick),
+            C(&F::seFR, "seFR", {8, 48, 41, 22}).MaxLength(3).MaxValue(255).Value(0).TabOrder(0).Event(&F::InputChange),
+            C(&F::seFG, "seFG", {48, 48, 41, 22}).MaxLength(3).MaxValue(255).Value(0).TabOrder(1).Event(&F::InputChange),
+            C(&F::seFB, "seFB", {88, 48, 41, 22}).MaxLength(3).MaxValue(255).Value(0).TabOrder(2).Event(&F::InputChange),
+            C(&F::seBR, "seBR", {144, 48, 41, 22}).MaxLength(3).MaxValue(255).Value(255).TabOrder(3).Event(&F::InputChange),
+            C(&F::seBG, "seBG", {184, 48, 41, 22}).MaxLength(3).MaxValue(255).Value(255).TabOrder(4).Event(&F::InputChange),
+            C(&F::seBB, "seBB", {224, 48, 41, 22}).MaxLength(3).MaxValue(255).Value(255).TabOrder(5).Event(&F::InputChange),
+            C(&F::txtFore, "txtFore", {8, 72, 89, 21})
+                .ReadOnly(true)
+                .TabStop(false)
+                .TabOrder(6)
+                .Cursor(crHandPoint)
+                .Hint("Click To Copy Fore Colour")
+                .Event(&F::txtForeEnter),
+            C(&F::txtBack, "txtBack", {144, 72, 89, 21})
+                .ReadOnly(true)
+                .TabStop(false)
+                .TabOrder(7)
+                .Cursor(crHandPoint)
+                .Hint("Click To Copy Back Colour")
+                .Event(&F::txtBackEnter),
+            // Below the 183-pixel client area: never seen.
+            C(&F::txtFocusThief, "txtFocusThief", {8, 200, 257, 21}).TabStop(false).TabOrder(8),
+        },
+    };
+    return description;
+}
