@@ -7,7 +7,7 @@ JOBS := $(shell nproc 2>/dev/null || echo 2)
 .PHONY: run test build deps
 
 run: build
-	@sh scripts/run.sh $(BUILD)/app/tintora
+	@sh scripts/run.sh $(BUILD)/app/tintora $(BUILD)/tests/grab $(BUILD)/tintora.png
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)

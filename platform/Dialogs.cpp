@@ -64,7 +64,7 @@ QString InputBox(const QString &caption, const QString &prompt, const QString &i
     dialog.adjustSize();
 
     if (const QScreen *screen = dialog.screen()) {
-        dialog.move(screen->geometry().center() - dialog.rect().center());
+        dialog.move(screen->geometry().center() - QPoint(dialog.width() / 2, dialog.height() / 2));
     }
     edit->setFocus();
     return dialog.exec() == QDialog::Accepted ? edit->text() : initial;

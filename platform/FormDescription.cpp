@@ -75,9 +75,10 @@ void ApplyControlSettings(TSpinEdit &control, const TControlSettings &settings)
 
 void ApplyControlSettings(TEdit &control, const TControlSettings &settings)
 {
-    ApplyControlSettings(static_cast<QWidget &>(control), settings);
+    // Before the cursor: a line edit resets its cursor when made read-only.
     control.setReadOnly(settings.ReadOnly);
     control.SetTabStop(settings.TabStop);
+    ApplyControlSettings(static_cast<QWidget &>(control), settings);
     if (settings.Caption) {
         control.SetText(QString::fromUtf8(settings.Caption));
     }

@@ -11,7 +11,7 @@ void TForm::Show()
 {
     if (ScreenCenter) {
         if (const QScreen *screen = this->screen()) {
-            move(screen->geometry().center() - rect().center());
+            move(screen->geometry().center() - QPoint(width() / 2, height() / 2));
         }
     }
     show();

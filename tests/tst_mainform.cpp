@@ -1,0 +1,334 @@
+// The window as a user meets it: its layout, where focus goes, and how every
+// change of a field shows at once in the readouts, swatches and sample.
+
+#include "Beep.h"
+#include "MainForm.h"
+#include "TestMain.h"
+
+#include <QLineEdit>
+#include <QSignalSpy>
+
+class tst_MainForm : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void startsBlackOnWhite();
+    void windowSettings();
+    void controls_data();
+    void controls();
+    void bitmapsAtDeviceResolution();
+    void tabVisitsOnlyTheSpinFields();
+    void eachKeystrokeRefreshes();
+    void emptiedFieldReadsZeroAndStaysEmpty();
+    void outOfRangeShowsClampedThenCorrects_data();
+    void outOfRangeShowsClampedThenCorrects();
+    void arrowKeysRefreshAndStopAtBounds();
+    void refusedKeysChangeNothing();
+    void backChangeMovesOnlySampleBackground();
+    void foreChangeMovesOnlySampleText();
+    void repaintComesFromBitmaps();
+
+private:
+    static QColor Pixel(TImage *image, int x, int y);
+    static int CountPixels(TImage *image, const QColor &colour);
+    void Retype(TSpinEdit *field, const QString &text);
+};
+
+void tst_MainForm::init()
+{
+    Application->CreateForm(frmTintora);
+    frmTintora->Show();
+    frmTintora->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frmTintora));
+}
+
+void tst_MainForm::cleanup()
+{
+    delete frmTintora;
+    frmTintora = nullptr;
+    FirstPaint = true;
+    ForeRed = ForeGreen = ForeBlue = BackRed = BackGreen = BackBlue = 0;
+}
+
+QColor tst_MainForm::Pixel(TImage *image, int x, int y)
+{
+    const QImage &bitmap = image->Canvas()->Bitmap();
+    const qreal ratio = bitmap.devicePixelRatio();
+    return bitmap.pixelColor(qRound(x * ratio), qRound(y * ratio));
+}
+
+int tst_MainForm::CountPixels(TImage *image, const QColor &colour)
+{
+    const QImage &bitmap = image->Canvas()->Bitmap();
+    int count = 0;
+    for (int y = 0; y < bitmap.height(); ++y) {
+        for (int x = 0; x < bitmap.width(); ++x) {
+            count += bitmap.pixelColor(x, y) == colour ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+void tst_MainForm::Retype(TSpinEdit *field, const QString &text)
+{
+    field->setFocus(Qt::MouseFocusReason);
+    field->Editor()->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, text);
+}
+
+void tst_MainForm::startsBlackOnWhite()
+{
+    QVERIFY(!FirstPaint);
+    QCOMPARE(frmTintora->txtFore->Text(), QStringLiteral("#000000"));
+    QCOMPARE(frmTintora->txtBack->Text(), QStringLiteral("#FFFFFF"));
+    const QList<TSpinEdit *> fields = {frmTintora->seFR, frmTintora->seFG, frmTintora->seFB,
+                                       frmTintora->seBR, frmTintora->seBG, frmTintora->seBB};
+    const QStringList texts = {"0", "0", "0", "255", "255", "255"};
+    for (int i = 0; i < fields.size(); ++i) {
+        QCOMPARE(fields[i]->Text(), texts[i]);
+    }
+    QCOMPARE(BackBlue, 255);
+
+    QCOMPARE(Pixel(frmTintora->imgFore, 0, 0), QColor(Qt::black));
+    QCOMPARE(Pixel(frmTintora->imgFore, 120, 24), QColor(Qt::black));
+    QCOMPARE(Pixel(frmTintora->imgBack, 60, 12), QColor(Qt::white));
+    QCOMPARE(Pixel(frmTintora->imgBoth, 2, 2), QColor(Qt::white));
+    QCOMPARE(Pixel(frmTintora->imgBoth, 256, 40), QColor(Qt::white));
+    QVERIFY(CountPixels(frmTintora->imgBoth, Qt::black) > 100);
+    QVERIFY(frmTintora->seFR->hasFocus());
+}
+
+void tst_MainForm::windowSettings()
+{
+    QCOMPARE(frmTintora->windowTitle(), QStringLiteral("Tintora v3.08.01"));
+    QCOMPARE(QApplication::applicationName(), QStringLiteral("Tintora"));
+    QCOMPARE(frmTintora->size(), QSize(276, 183));
+    QCOMPARE(frmTintora->minimumSize(), QSize(276, 183));
+    QCOMPARE(frmTintora->maximumSize(), QSize(276, 183));
+    const Qt::WindowFlags flags = frmTintora->windowFlags();
+    QVERIFY(flags & Qt::WindowStaysOnTopHint);
+    QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(frmTintora->DoubleBuffered);
+    QCOMPARE(Application->MainForm(), frmTintora);
+
+    // Centred on the screen, as closely as a frame not yet drawn allows.
+    const QPoint offset =
+        frmTintora->frameGeometry().center() - frmTintora->screen()->geometry().center();
+    QVERIFY2(offset.manhattanLength() <= 4, qPrintable(QStringLiteral("off by %1, %2")
+                                                           .arg(offset.x())
+                                                           .arg(offset.y())));
+}
+
+void tst_MainForm::controls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("place");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<Qt::CursorShape>("cursor");
+
+    const QString none;
+    auto row = [](const char *name, QRect place, const QString &text, const QString &hint,
+                  Qt::CursorShape cursor) {
+        QTest::newRow(name) << QString::fromLatin1(name) << place << text << hint << cursor;
+    };
+    row("imgBoth", {8, 136, 257, 41}, none, none, Qt::ArrowCursor);
+    row("imgFore", {8, 104, 121, 25}, none, "Click To Select Fore Colour", Qt::PointingHandCursor);
+    row("imgBack", {144, 104, 121, 25}, none, "Click To Select Back Colour", Qt::PointingHandCursor);
+    row("Label1", {8, 8, 121, 25}, "Foreground", none, Qt::ArrowCursor);
+    row("Label2", {8, 32, 41, 13}, "Red", none, Qt::ArrowCursor);
+    row("Label3", {48, 32, 41, 13}, "Green", none, Qt::ArrowCursor);
+    row("Label4", {88, 32, 41, 13}, "Blue", none, Qt::ArrowCursor);
+    row("Label5", {144, 32, 41, 13}, "Red", none, Qt::ArrowCursor);
+    row("Label6", {184, 32, 41, 13}, "Green", none, Qt::ArrowCursor);
+    row("Label7", {224, 32, 41, 13}, "Blue", none, Qt::ArrowCursor);
+    row("Label8", {144, 8, 121, 25}, "Background", none, Qt::ArrowCursor);
+    row("sbnFore", {104, 72, 23, 22}, none, "Click To Input Fore Colour", Qt::PointingHandCursor);
+    row("sbnBack", {240, 72, 23, 22}, none, "Click To Input Back Colour", Qt::PointingHandCursor);
+    row("seFR", {8, 48, 41, 22}, "0", none, Qt::ArrowCursor);
+    row("seFG", {48, 48, 41, 22}, "0", none, Qt::ArrowCursor);
+    row("seFB", {88, 48, 41, 22}, "0", none, Qt::ArrowCursor);
+    row("seBR", {144, 48, 41, 22}, "255", none, Qt::ArrowCursor);
+    row("seBG", {184, 48, 41, 22}, "255", none, Qt::ArrowCursor);
+    row("seBB", {224, 48, 41, 22}, "255", none, Qt::ArrowCursor);
+    row("txtFore", {8, 72, 89, 21}, "#000000", "Click To Copy Fore Colour", Qt::PointingHandCursor);
+    row("txtBack", {144, 72, 89, 21}, "#FFFFFF", "Click To Copy Back Colour", Qt::PointingHandCursor);
+    row("txtFocusThief", {8, 200, 257, 21}, none, none, Qt::IBeamCursor);
+}
+
+void tst_MainForm::controls()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, place);
+    QFETCH(QString, text);
+    QFETCH(QString, hint);
+    QFETCH(Qt::CursorShape, cursor);
+
+    auto *control = frmTintora->findChild<QWidget *>(name, Qt::FindDirectChildrenOnly);
+    QVERIFY(control);
+    QCOMPARE(control->geometry(), place);
+    QCOMPARE(control->toolTip(), hint);
+    QCOMPARE(control->cursor().shape(), cursor);
+    if (auto *label = qobject_cast<TLabel *>(control)) {
+        QCOMPARE(label->text(), text);
+        QCOMPARE(label->alignment(), Qt::AlignHCenter | Qt::AlignTop);
+    } else if (auto *spin = qobject_cast<TSpinEdit *>(control)) {
+        QCOMPARE(spin->Text(), text);
+        QCOMPARE(spin->Editor()->maxLength(), 3);
+        QCOMPARE(spin->MinValue(), 0);
+        QCOMPARE(spin->MaxValue(), 255);
+    } else if (auto *edit = qobject_cast<TEdit *>(control)) {
+        QCOMPARE(edit->Text(), text);
+        QCOMPARE(edit->isReadOnly(), name != QLatin1String("txtFocusThief"));
+        QCOMPARE(edit->focusPolicy(), Qt::ClickFocus);
+    } else if (auto *button = qobject_cast<TSpeedButton *>(control)) {
+        QCOMPARE(button->focusPolicy(), Qt::NoFocus);
+        QVERIFY(!button->icon().isNull());
+    }
+}
+
+void tst_MainForm::bitmapsAtDeviceResolution()
+{
+    // Run at scale factor 1 and again at 2: the bitmaps follow the screen.
+    const qreal ratio = frmTintora->devicePixelRatioF();
+    if (qEnvironmentVariable("QT_SCALE_FACTOR") == QLatin1String("2")) {
+        QCOMPARE(ratio, 2.0);
+    }
+    QCOMPARE(frmTintora->size(), QSize(276, 183));
+    QCOMPARE(frmTintora->imgBoth->Canvas()->Bitmap().size(), QSize(257, 41) * ratio);
+    QCOMPARE(frmTintora->imgFore->Canvas()->Bitmap().size(), QSize(121, 25) * ratio);
+    const QImage shown = frmTintora->grab().toImage();
+    QCOMPARE(shown.size(), QSize(276, 183) * ratio);
+    QCOMPARE(shown.pixelColor(QPoint(10, 106) * ratio), QColor(Qt::black));
+    QCOMPARE(shown.pixelColor(QPoint(260, 126) * ratio), QColor(Qt::white));
+}
+
+void tst_MainForm::tabVisitsOnlyTheSpinFields()
+{
+    const QList<QWidget *> order = {frmTintora->seFG, frmTintora->seFB, frmTintora->seBR,
+                                    frmTintora->seBG, frmTintora->seBB, frmTintora->seFR,
+                                    frmTintora->seFG};
+    QVERIFY(frmTintora->seFR->hasFocus());
+    for (QWidget *next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next->focusProxy() ? next->focusProxy() : next);
+    }
+}
+
+void tst_MainForm::eachKeystrokeRefreshes()
+{
+    Retype(frmTintora->seFR, QString());
+    QCOMPARE(frmTintora->txtFore->Text(), QStringLiteral("#000000"));
+    QTest::keyClick(frmTintora->seFR, Qt::Key_1);
+    QCOMPARE(frmTintora->txtFore->Text(), QStringLiteral("#010000"));
+    QCOMPARE(Pixel(frmTintora->imgFore, 5, 5), QColor(1, 0, 0));
+    QTest::keyClick(frmTintora->seFR, Qt::Key_2);
+    QCOMPARE(frmTintora->txtFore->Text(), QStringLiteral("#0C0000"));
+    QCOMPARE(Pixel(frmTintora->imgFore, 5, 5), QColor(12, 0, 0));
+    QCOMPARE(ForeRed, 12);
+}
+
+void tst_MainForm::emptiedFieldReadsZeroAndStaysEmpty()
+{
+    Retype(frmTintora->seBG, QString());
+    QCOMPARE(frmTintora->txtBack->Text(), QStringLiteral("#FF00FF"));
+    QCOMPARE(Pixel(frmTintora->imgBack, 5, 5), QColor(255, 0, 255));
+    QCOMPARE(Pixel(frmTintora->imgBoth, 2, 2), QColor(255, 0, 255));
+    QTest::keyClick(frmTintora->seBG, Qt::Key_Tab);
+    QVERIFY(frmTintora->seBB->hasFocus());
+    QCOMPARE(frmTintora->seBG->Text(), QString());
+    QCOMPARE(frmTintora->txtBack->Text(), QStringLiteral("#FF00FF"));
+}
+
+void tst_MainForm::outOfRangeShowsClampedThenCorrects_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("readout");
+    QTest::addColumn<QString>("corrected");
+
+    QTest::newRow("999") << "999" << "#FF0000" << "255";
+    QTest::newRow("256") << "256" << "#FF0000" << "255";
+    QTest::newRow("-99") << "-99" << "#000000" << "0";
+}
+
+void tst_MainForm::outOfRangeShowsClampedThenCorrects()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, readout);
+    QFETCH(QString, corrected);
+
+    Retype(frmTintora->seFR, typed);
+    QCOMPARE(frmTintora->txtFore->Text(), readout);
+    QTest::keyClick(frmTintora->seFR, Qt::Key_Tab);
+    QCOMPARE(frmTintora->seFR->Text(), corrected);
+    QCOMPARE(frmTintora->txtFore->Text(), readout);
+    QCOMPARE(Pixel(frmTintora->imgFore, 5, 5).name(QColor::HexRgb).toUpper(), readout);
+}
+
+void tst_MainForm::arrowKeysRefreshAndStopAtBounds()
+{
+    frmTintora->seFB->setFocus();
+    QTest::keyClick(frmTintora->seFB, Qt::Key_Down);
+    QCOMPARE(frmTintora->seFB->Text(), QStringLiteral("0"));
+    QTest::keyClick(frmTintora->seFB, Qt::Key_Up);
+    QCOMPARE(frmTintora->txtFore->Text(), QStringLiteral("#000001"));
+
+    frmTintora->seBR->setFocus();
+    QTest::keyClick(frmTintora->seBR, Qt::Key_Up);
+    QCOMPARE(frmTintora->seBR->Text(), QStringLiteral("255"));
+    QTest::keyClick(frmTintora->seBR, Qt::Key_Down);
+    QCOMPARE(frmTintora->txtBack->Text(), QStringLiteral("#FEFFFF"));
+    QCOMPARE(Pixel(frmTintora->imgBack, 5, 5), QColor(254, 255, 255));
+}
+
+void tst_MainForm::refusedKeysChangeNothing()
+{
+    const int before = BeepCount();
+    frmTintora->seFG->setFocus();
+    QTest::keyClicks(frmTintora->seFG, QStringLiteral("g#x"));
+    QTest::keyClick(frmTintora->seFG, Qt::Key_Return);
+    QCOMPARE(BeepCount() - before, 4);
+    QCOMPARE(frmTintora->seFG->Text(), QStringLiteral("0"));
+    QCOMPARE(frmTintora->txtFore->Text(), QStringLiteral("#000000"));
+}
+
+void tst_MainForm::backChangeMovesOnlySampleBackground()
+{
+    const int textPixels = CountPixels(frmTintora->imgBoth, Qt::black);
+    Retype(frmTintora->seBB, QStringLiteral("0"));
+    QCOMPARE(Pixel(frmTintora->imgBoth, 2, 2), QColor(255, 255, 0));
+    QCOMPARE(CountPixels(frmTintora->imgBoth, Qt::black), textPixels);
+}
+
+void tst_MainForm::foreChangeMovesOnlySampleText()
+{
+    const int textPixels = CountPixels(frmTintora->imgBoth, Qt::black);
+    Retype(frmTintora->seFG, QStringLiteral("200"));
+    QCOMPARE(Pixel(frmTintora->imgBoth, 2, 2), QColor(Qt::white));
+    QCOMPARE(CountPixels(frmTintora->imgBoth, QColor(0, 200, 0)), textPixels);
+    QCOMPARE(CountPixels(frmTintora->imgBoth, Qt::black), 0);
+}
+
+void tst_MainForm::repaintComesFromBitmaps()
+{
+    // Were the refresh to run on a repaint, it would reset ForeRed from its field.
+    ForeRed = 77;
+    frmTintora->hide();
+    frmTintora->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(frmTintora));
+    frmTintora->repaint();
+    QCOMPARE(ForeRed, 77);
+    const QImage shown = frmTintora->grab().toImage();
+    const qreal ratio = shown.devicePixelRatio();
+    QCOMPARE(shown.pixelColor(QPoint(10, 106) * ratio), QColor(Qt::black));
+    QCOMPARE(shown.pixelColor(QPoint(10, 138) * ratio), QColor(Qt::white));
+}
+
+TINTORA_TEST_MAIN(tst_MainForm)
+#include "tst_mainform.moc"
