@@ -78,15 +78,26 @@ bool IsValidHex(std::string text)
     return true;
 }
 
-std::optional<Rgb> TypedColour(std::string_view text)
+std::string_view WithoutHash(std::string_view text)
 {
     if (!text.empty() && text.front() == '#') {
         text.remove_prefix(1);
     }
-    if (!IsValidHex(std::string(text))) {
+    return text;
+}
+
+Rgb HexComponents(std::string_view digits)
+{
+    return {HexPair(digits, 0), HexPair(digits, 2), HexPair(digits, 4)};
+}
+
+std::optional<Rgb> TypedColour(std::string_view text)
+{
+    const std::string_view digits = WithoutHash(text);
+    if (!IsValidHex(std::string(digits))) {
         return std::nullopt;
     }
-    return Rgb{HexPair(text, 0), HexPair(text, 2), HexPair(text, 4)};
+    return HexComponents(digits);
 }
 
 Component ClampComponent(long value)

@@ -46,8 +46,14 @@ Rgb ComponentsOf(TColor colour);
 // the caller's text is never changed.
 bool IsValidHex(std::string text);
 
-// A colour typed by the user: one leading '#' is dropped, the rest must pass
-// IsValidHex. Bytes are UTF-8 as typed, so any non-ASCII character is refused.
+// A typed colour without its one optional leading '#'; nothing else is trimmed.
+std::string_view WithoutHash(std::string_view text);
+
+// The components of six hex digits that passed IsValidHex, in red-green-blue order.
+Rgb HexComponents(std::string_view digits);
+
+// A colour typed by the user: WithoutHash, then IsValidHex, then HexComponents.
+// Bytes are UTF-8 as typed, so any non-ASCII character is refused.
 std::optional<Rgb> TypedColour(std::string_view text);
 
 // A spin field's value as a component: out-of-range values stick at the nearest

@@ -2,7 +2,7 @@
 // change of a field shows at once in the readouts, swatches and sample.
 
 #include "Beep.h"
-#include "MainForm.h"
+#include "FormFixture.h"
 #include "TestMain.h"
 
 #include <QLineEdit>
@@ -31,53 +31,18 @@ private slots:
     void foreChangeMovesOnlySampleText();
     void repaintComesFromBitmaps();
 
-private:
-    static QColor Pixel(TImage *image, int x, int y);
-    static int CountPixels(TImage *image, const QColor &colour);
-    void Retype(TSpinEdit *field, const QString &text);
 };
+
+using namespace Fixture;
 
 void tst_MainForm::init()
 {
-    Application->CreateForm(frmTintora);
-    frmTintora->Show();
-    frmTintora->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(frmTintora));
+    QVERIFY(OpenWindow());
 }
 
 void tst_MainForm::cleanup()
 {
-    delete frmTintora;
-    frmTintora = nullptr;
-    FirstPaint = true;
-    ForeRed = ForeGreen = ForeBlue = BackRed = BackGreen = BackBlue = 0;
-}
-
-QColor tst_MainForm::Pixel(TImage *image, int x, int y)
-{
-    const QImage &bitmap = image->Canvas()->Bitmap();
-    const qreal ratio = bitmap.devicePixelRatio();
-    return bitmap.pixelColor(qRound(x * ratio), qRound(y * ratio));
-}
-
-int tst_MainForm::CountPixels(TImage *image, const QColor &colour)
-{
-    const QImage &bitmap = image->Canvas()->Bitmap();
-    int count = 0;
-    for (int y = 0; y < bitmap.height(); ++y) {
-        for (int x = 0; x < bitmap.width(); ++x) {
-            count += bitmap.pixelColor(x, y) == colour ? 1 : 0;
-        }
-    }
-    return count;
-}
-
-void tst_MainForm::Retype(TSpinEdit *field, const QString &text)
-{
-    field->setFocus(Qt::MouseFocusReason);
-    field->Editor()->selectAll();
-    QTest::keyClick(field, Qt::Key_Backspace);
-    QTest::keyClicks(field, text);
+    CloseWindow();
 }
 
 void tst_MainForm::startsBlackOnWhite()

@@ -1,7 +1,5 @@
 #include "MainForm.h"
 
-#include "Colour.h"
-
 TfrmTintora *frmTintora = nullptr;
 bool FirstPaint = true;
 
@@ -24,9 +22,15 @@ void TfrmTintora::FormCreate(QObject * /*Sender*/)
     sample->Font.Size = 20;
 }
 
-void TfrmTintora::imgForeClick(QObject * /*Sender*/) {}
+void TfrmTintora::imgForeClick(QObject * /*Sender*/)
+{
+    PickColour(ForeSide());
+}
 
-void TfrmTintora::imgBackClick(QObject * /*Sender*/) {}
+void TfrmTintora::imgBackClick(QObject * /*Sender*/)
+{
+    PickColour(BackSide());
+}
 
 void TfrmTintora::InputChange(QObject * /*Sender*/)
 {
@@ -55,13 +59,70 @@ void TfrmTintora::InputChange(QObject * /*Sender*/)
     sample->TextOut(15, 5, QStringLiteral("This Is A Test"));
 }
 
-void TfrmTintora::sbnForeClick(QObject * /*Sender*/) {}
+void TfrmTintora::sbnForeClick(QObject * /*Sender*/)
+{
+    TypeColour(ForeSide());
+}
 
-void TfrmTintora::sbnBackClick(QObject * /*Sender*/) {}
+void TfrmTintora::sbnBackClick(QObject * /*Sender*/)
+{
+    TypeColour(BackSide());
+}
 
-void TfrmTintora::txtForeEnter(QObject * /*Sender*/) {}
+void TfrmTintora::txtForeEnter(QObject * /*Sender*/)
+{
+    CopyReadout(txtFore);
+}
 
-void TfrmTintora::txtBackEnter(QObject * /*Sender*/) {}
+void TfrmTintora::txtBackEnter(QObject * /*Sender*/)
+{
+    CopyReadout(txtBack);
+}
+
+void TfrmTintora::PickColour(const Side &side)
+{
+    // One dialog for both sides, never preset: it opens on the last colour confirmed.
+    if (!ColourDialog->Execute()) {
+        return;
+    }
+    AssignColour(side, ComponentsOf(ColourDialog->Color));
+}
+
+void TfrmTintora::TypeColour(const Side &side)
+{
+    const QString typed = InputBox(QStringLiteral("Enter Hex Colour"),
+                                   QStringLiteral("Please Enter The 6 Character Hex Value"),
+                                   QString());
+    // Cancel gives the empty initial text, which is refused like any bad text: silently.
+    const std::string digits(WithoutHash(typed.toStdString()));
+    if (!IsValidHex(digits)) {
+        return;
+    }
+    AssignColour(side, HexComponents(digits));
+}
+
+void TfrmTintora::AssignColour(const Side &side, const Rgb &rgb)
+{
+    // Each assignment that changes a field's text refreshes through its OnChange.
+    side.red->SetValue(rgb.Red);
+    side.green->SetValue(rgb.Green);
+    side.blue->SetValue(rgb.Blue);
+    side.redVar = ClampComponent(side.red->Value());
+    side.greenVar = ClampComponent(side.green->Value());
+    side.blueVar = ClampComponent(side.blue->Value());
+    side.readout->SetText(
+        QString::fromStdString(ReadoutText(side.redVar, side.greenVar, side.blueVar)));
+}
+
+void TfrmTintora::CopyReadout(TEdit *readout)
+{
+    // The readout is read-only, so the copy goes by way of the hidden field,
+    // which then keeps focus: every later click enters the readout again.
+    txtFocusThief->SetText(readout->Text());
+    txtFocusThief->SelectAll();
+    txtFocusThief->CutToClipboard();
+    txtFocusThief->SetFocus();
+}
 
 bool TfrmTintora::IsValidHex(std::string text) const
 {

@@ -9,6 +9,7 @@
 // The form description (MainFormDescription.cpp) places every control and
 // binds every handler.
 
+#include "Colour.h"
 #include "FormDescription.h"
 
 #include <string>
@@ -57,6 +58,24 @@ public:
 
 private:
     bool IsValidHex(std::string text) const;
+
+    // The twin handlers differ only in which side's controls and variables they use.
+    struct Side {
+        TSpinEdit *red;
+        TSpinEdit *green;
+        TSpinEdit *blue;
+        Component &redVar;
+        Component &greenVar;
+        Component &blueVar;
+        TEdit *readout;
+    };
+    Side ForeSide() { return {seFR, seFG, seFB, ForeRed, ForeGreen, ForeBlue, txtFore}; }
+    Side BackSide() { return {seBR, seBG, seBB, BackRed, BackGreen, BackBlue, txtBack}; }
+
+    void PickColour(const Side &side);
+    void TypeColour(const Side &side);
+    static void AssignColour(const Side &side, const Rgb &rgb);
+    void CopyReadout(TEdit *readout);
 };
 
 extern TfrmTintora *frmTintora;
