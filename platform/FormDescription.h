@@ -21,12 +21,12 @@ struct TFormSettings {
     const char *Caption = "";
     int ClientWidth = 0;
     int ClientHeight = 0;
-    bool FixedSize = false;   // a single, not resizable, frame
-    bool MaximizeBox = true;  // border icons: system menu and minimise are always there
+    bool FixedSize = false;  // a single, not resizable, frame
+    bool MaximizeBox = true; // border icons: system menu and minimise are always there
     bool StayOnTop = false;
     bool ScreenCenter = false;
     const char *FontName = "MS Sans Serif";
-    int FontHeight = 11;      // pixels
+    int FontHeight = 11; // pixels
     bool ShowHint = false;
 };
 
@@ -45,14 +45,14 @@ struct TControlSettings {
     int MaxLength = 0;
     const char *FontName = nullptr; // own font instead of the window's
     int FontHeight = 0;
-    const char *Glyph = nullptr;    // a resource path
+    const char *Glyph = nullptr; // a resource path
     int NumGlyphs = 1;
 };
 
 template <class Form> struct TControlEntry {
     using Handler = void (Form::*)(QObject *Sender);
-    using Field = std::variant<TImage *Form::*, TLabel *Form::*, TSpeedButton *Form::*,
-                               TSpinEdit *Form::*, TEdit *Form::*, TColorDialog *Form::*>;
+    using Field = std::variant<TImage * Form::*, TLabel * Form::*, TSpeedButton * Form::*,
+                               TSpinEdit * Form::*, TEdit * Form::*, TColorDialog * Form::*>;
 
     TControlEntry(Field field, const char *name, QRect place = {}) : field(field)
     {
@@ -150,8 +150,8 @@ template <class Form> void LoadForm(Form &form, const TFormDescription<Form> &de
     for (const TControlEntry<Form> &entry : description.controls) {
         std::visit(
             [&](auto field) {
-                using Control = std::remove_pointer_t<
-                    std::remove_reference_t<decltype(form.*field)>>;
+                using Control =
+                    std::remove_pointer_t<std::remove_reference_t<decltype(form.*field)>>;
                 if constexpr (std::is_same_v<Control, TColorDialog>) {
                     auto *component = new Control(&form);
                     component->setObjectName(QString::fromLatin1(entry.settings.Name));

@@ -13,7 +13,8 @@ QColor ToQColor(TColor colour)
 
 TColor ToTColor(const QColor &colour)
 {
-    return PackedColour(static_cast<Component>(colour.red()), static_cast<Component>(colour.green()),
+    return PackedColour(static_cast<Component>(colour.red()),
+                        static_cast<Component>(colour.green()),
                         static_cast<Component>(colour.blue()));
 }
 

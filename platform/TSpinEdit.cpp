@@ -65,7 +65,8 @@ void TSpinEdit::fixup(QString & /*input*/) const {}
 void TSpinEdit::stepBy(int steps)
 {
     // A spin reads the text as a number (0 when it is not one) and clamps.
-    const long long next = static_cast<long long>(Value()) + static_cast<long long>(steps) * increment_;
+    const long long next =
+        static_cast<long long>(Value()) + static_cast<long long>(steps) * increment_;
     SetValue(static_cast<int>(std::clamp<long long>(next, INT_MIN, INT_MAX)));
 }
 
@@ -135,8 +136,7 @@ void TSpinEdit::focusOutEvent(QFocusEvent *event)
     QAbstractSpinBox::focusOutEvent(event);
     // Only a move of focus within the window corrects the value; switching to
     // another window, a dialog or a context menu leaves the text as typed.
-    if (event->reason() == Qt::ActiveWindowFocusReason ||
-        event->reason() == Qt::PopupFocusReason) {
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason) {
         return;
     }
     const int value = Value();

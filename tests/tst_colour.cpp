@@ -1,4 +1,5 @@
 #include "Colour.h"
+#include "Contrast.h"
 
 #include <QTest>
 
@@ -16,6 +17,9 @@ private slots:
     void clampComponent();
     void pairView();
     void everyColourRoundTrips();
+    void contrast_data();
+    void contrast();
+    void contrastSummary();
 };
 
 void tst_Colour::readoutAndPacked_data()
@@ -78,7 +82,10 @@ void tst_Colour::typedColour_data()
     QTest::newRow("G") << QByteArray("FF800G") << false << 0 << 0 << 0;
     QTest::newRow("G first") << QByteArray("GF800A") << false << 0 << 0 << 0;
     QTest::newRow("# not first") << QByteArray("FF800#") << false << 0 << 0 << 0;
-    QTest::newRow("embedded NUL") << QByteArray("FF\0" "80A", 6) << false << 0 << 0 << 0;
+    QTest::newRow("embedded NUL") << QByteArray("FF\0"
+                                                "80A",
+                                                6)
+                                  << false << 0 << 0 << 0;
     QTest::newRow("sign") << QByteArray("+F800A") << false << 0 << 0 << 0;
     // Two bytes each in UTF-8: six characters would be twelve bytes, and
     // two full-width letters plus digits make exactly six bytes.
@@ -162,6 +169,63 @@ void tst_Colour::everyColourRoundTrips()
             QFAIL(qPrintable(QString::number(packed, 16)));
         }
     }
+}
+
+void tst_Colour::contrast_data()
+{
+    QTest::addColumn<int>("fore");
+    QTest::addColumn<int>("back");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("aa");
+    QTest::addColumn<int>("aaa");
+
+    constexpr int fails = static_cast<int>(Verdict::Fails);
+    constexpr int large = static_cast<int>(Verdict::LargeTextOnly);
+    constexpr int both = static_cast<int>(Verdict::NormalAndLargeText);
+    QTest::newRow("black on white") << 0x000000 << 0xFFFFFF << "21.00:1" << both << both;
+    QTest::newRow("white on white") << 0xFFFFFF << 0xFFFFFF << "1.00:1" << fails << fails;
+    QTest::newRow("#777777 on white") << 0x777777 << 0xFFFFFF << "4.47:1" << large << fails;
+    QTest::newRow("#767676 on white") << 0x767676 << 0xFFFFFF << "4.54:1" << both << large;
+    // 4.4996: would round to 4.50, yet fails AA for normal text.
+    QTest::newRow("just under 4.5") << 0xA96800 << 0xFFFFFF << "4.49:1" << large << fails;
+    // 2.998: just under the large-text threshold.
+    QTest::newRow("#595959 on black") << 0x595959 << 0x000000 << "2.99:1" << fails << fails;
+    QTest::newRow("#595959 on white") << 0x595959 << 0xFFFFFF << "7.00:1" << both << both;
+}
+
+// Colours in these rows are written #RRGGBB.
+static Rgb FromHex(int rgb)
+{
+    return {static_cast<Component>(rgb >> 16), static_cast<Component>(rgb >> 8),
+            static_cast<Component>(rgb)};
+}
+
+void tst_Colour::contrast()
+{
+    QFETCH(int, fore);
+    QFETCH(int, back);
+    QFETCH(QString, shown);
+    QFETCH(int, aa);
+    QFETCH(int, aaa);
+
+    const double ratio = ContrastRatio(FromHex(fore), FromHex(back));
+    QCOMPARE(ContrastRatio(FromHex(back), FromHex(fore)), ratio);
+    QCOMPARE(QString::fromStdString(RatioText(ratio)), shown);
+    QCOMPARE(static_cast<int>(AaVerdict(ratio)), aa);
+    QCOMPARE(static_cast<int>(AaaVerdict(ratio)), aaa);
+}
+
+void tst_Colour::contrastSummary()
+{
+    QCOMPARE(QString::fromStdString(ContrastSummary({0, 0, 0}, {255, 255, 255})),
+             QStringLiteral("Contrast 21.00:1 \u00B7 AA: normal and large text \u00B7 AAA: normal "
+                            "and large text \u00B7 The sample (large text) meets AAA"));
+    QCOMPARE(QString::fromStdString(ContrastSummary({0x76, 0x76, 0x76}, {255, 255, 255})),
+             QStringLiteral("Contrast 4.54:1 \u00B7 AA: normal and large text \u00B7 AAA: large "
+                            "text only \u00B7 The sample (large text) meets AAA"));
+    QCOMPARE(QString::fromStdString(ContrastSummary({255, 255, 0}, {255, 255, 255})),
+             QStringLiteral("Contrast 1.07:1 \u00B7 AA: fails \u00B7 AAA: fails \u00B7 The sample "
+                            "(large text) fails both AA and AAA"));
 }
 
 QTEST_APPLESS_MAIN(tst_Colour)

@@ -82,10 +82,17 @@ void tst_Commands::TypeHex(TSpeedButton *button, const QString &keys, bool accep
 QStringList tst_Commands::State()
 {
     const TfrmTintora *f = frmTintora;
-    return {f->seFR->Text(),     f->seFG->Text(),     f->seFB->Text(),
-            f->seBR->Text(),     f->seBG->Text(),     f->seBB->Text(),
-            f->txtFore->Text(),  f->txtBack->Text(),  Pixel(f->imgFore, 5, 5).name(),
-            Pixel(f->imgBack, 5, 5).name(), Pixel(f->imgBoth, 2, 2).name()};
+    return {f->seFR->Text(),
+            f->seFG->Text(),
+            f->seFB->Text(),
+            f->seBR->Text(),
+            f->seBG->Text(),
+            f->seBB->Text(),
+            f->txtFore->Text(),
+            f->txtBack->Text(),
+            Pixel(f->imgFore, 5, 5).name(),
+            Pixel(f->imgBack, 5, 5).name(),
+            Pixel(f->imgBoth, 2, 2).name()};
 }
 
 void tst_Commands::pickSetsOnlyItsSide()

@@ -30,7 +30,7 @@ private slots:
     void backChangeMovesOnlySampleBackground();
     void foreChangeMovesOnlySampleText();
     void repaintComesFromBitmaps();
-
+    void sampleTooltipGivesContrast();
 };
 
 using namespace Fixture;
@@ -85,9 +85,8 @@ void tst_MainForm::windowSettings()
     // Centred on the screen, as closely as a frame not yet drawn allows.
     const QPoint offset =
         frmTintora->frameGeometry().center() - frmTintora->screen()->geometry().center();
-    QVERIFY2(offset.manhattanLength() <= 4, qPrintable(QStringLiteral("off by %1, %2")
-                                                           .arg(offset.x())
-                                                           .arg(offset.y())));
+    QVERIFY2(offset.manhattanLength() <= 4,
+             qPrintable(QStringLiteral("off by %1, %2").arg(offset.x()).arg(offset.y())));
 }
 
 void tst_MainForm::controls_data()
@@ -103,9 +102,13 @@ void tst_MainForm::controls_data()
                   Qt::CursorShape cursor) {
         QTest::newRow(name) << QString::fromLatin1(name) << place << text << hint << cursor;
     };
-    row("imgBoth", {8, 136, 257, 41}, none, none, Qt::ArrowCursor);
+    row("imgBoth", {8, 136, 257, 41}, none,
+        QStringLiteral("Contrast 21.00:1 \u00B7 AA: normal and large text \u00B7 AAA: normal and "
+                       "large text \u00B7 The sample (large text) meets AAA"),
+        Qt::ArrowCursor);
     row("imgFore", {8, 104, 121, 25}, none, "Click To Select Fore Colour", Qt::PointingHandCursor);
-    row("imgBack", {144, 104, 121, 25}, none, "Click To Select Back Colour", Qt::PointingHandCursor);
+    row("imgBack", {144, 104, 121, 25}, none, "Click To Select Back Colour",
+        Qt::PointingHandCursor);
     row("Label1", {8, 8, 121, 25}, "Foreground", none, Qt::ArrowCursor);
     row("Label2", {8, 32, 41, 13}, "Red", none, Qt::ArrowCursor);
     row("Label3", {48, 32, 41, 13}, "Green", none, Qt::ArrowCursor);
@@ -123,7 +126,8 @@ void tst_MainForm::controls_data()
     row("seBG", {184, 48, 41, 22}, "255", none, Qt::ArrowCursor);
     row("seBB", {224, 48, 41, 22}, "255", none, Qt::ArrowCursor);
     row("txtFore", {8, 72, 89, 21}, "#000000", "Click To Copy Fore Colour", Qt::PointingHandCursor);
-    row("txtBack", {144, 72, 89, 21}, "#FFFFFF", "Click To Copy Back Colour", Qt::PointingHandCursor);
+    row("txtBack", {144, 72, 89, 21}, "#FFFFFF", "Click To Copy Back Colour",
+        Qt::PointingHandCursor);
     row("txtFocusThief", {8, 200, 257, 21}, none, none, Qt::IBeamCursor);
 }
 
@@ -217,9 +221,15 @@ void tst_MainForm::outOfRangeShowsClampedThenCorrects_data()
     QTest::addColumn<QString>("readout");
     QTest::addColumn<QString>("corrected");
 
-    QTest::newRow("999") << "999" << "#FF0000" << "255";
-    QTest::newRow("256") << "256" << "#FF0000" << "255";
-    QTest::newRow("-99") << "-99" << "#000000" << "0";
+    QTest::newRow("999") << "999"
+                         << "#FF0000"
+                         << "255";
+    QTest::newRow("256") << "256"
+                         << "#FF0000"
+                         << "255";
+    QTest::newRow("-99") << "-99"
+                         << "#000000"
+                         << "0";
 }
 
 void tst_MainForm::outOfRangeShowsClampedThenCorrects()
@@ -293,6 +303,17 @@ void tst_MainForm::repaintComesFromBitmaps()
     const qreal ratio = shown.devicePixelRatio();
     QCOMPARE(shown.pixelColor(QPoint(10, 106) * ratio), QColor(Qt::black));
     QCOMPARE(shown.pixelColor(QPoint(10, 138) * ratio), QColor(Qt::white));
+}
+
+void tst_MainForm::sampleTooltipGivesContrast()
+{
+    QVERIFY(frmTintora->imgBoth->toolTip().startsWith(QStringLiteral(
+        "Contrast 21.00:1 \u00B7 AA: normal and large text \u00B7 AAA: normal and large text")));
+    Retype(frmTintora->seFR, QStringLiteral("118"));
+    Retype(frmTintora->seFG, QStringLiteral("118"));
+    Retype(frmTintora->seFB, QStringLiteral("118"));
+    QVERIFY(frmTintora->imgBoth->toolTip().startsWith(QStringLiteral("Contrast 4.54:1 ")));
+    QCOMPARE(frmTintora->imgBoth->accessibleDescription(), frmTintora->imgBoth->toolTip());
 }
 
 TINTORA_TEST_MAIN(tst_MainForm)

@@ -151,12 +151,18 @@ void tst_SpinEdit::typedKeys_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("beeps");
 
-    QTest::newRow("digits") << "123" << "123" << 0;
-    QTest::newRow("signs and point") << "+-." << "+-." << 0;
-    QTest::newRow("fourth character") << "1234" << "123" << 1;
-    QTest::newRow("letters") << "a1b" << "1" << 2;
-    QTest::newRow("space and hash") << " #2" << "2" << 2;
-    QTest::newRow("dollar") << "$F" << "" << 2;
+    QTest::newRow("digits") << "123"
+                            << "123" << 0;
+    QTest::newRow("signs and point") << "+-."
+                                     << "+-." << 0;
+    QTest::newRow("fourth character") << "1234"
+                                      << "123" << 1;
+    QTest::newRow("letters") << "a1b"
+                             << "1" << 2;
+    QTest::newRow("space and hash") << " #2"
+                                    << "2" << 2;
+    QTest::newRow("dollar") << "$F"
+                            << "" << 2;
 }
 
 void tst_SpinEdit::typedKeys()
@@ -273,11 +279,16 @@ void tst_SpinEdit::focusLossCorrectsOnlyOutOfRange_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("after");
 
-    QTest::newRow("above") << "999" << "255";
-    QTest::newRow("below") << "-5" << "0";
-    QTest::newRow("in range stays as typed") << "007" << "007";
-    QTest::newRow("empty stays empty") << "" << "";
-    QTest::newRow("non-number stays") << "+" << "+";
+    QTest::newRow("above") << "999"
+                           << "255";
+    QTest::newRow("below") << "-5"
+                           << "0";
+    QTest::newRow("in range stays as typed") << "007"
+                                             << "007";
+    QTest::newRow("empty stays empty") << ""
+                                       << "";
+    QTest::newRow("non-number stays") << "+"
+                                      << "+";
 }
 
 void tst_SpinEdit::focusLossCorrectsOnlyOutOfRange()

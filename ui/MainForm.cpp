@@ -1,5 +1,7 @@
 #include "MainForm.h"
 
+#include "Contrast.h"
+
 TfrmTintora *frmTintora = nullptr;
 bool FirstPaint = true;
 
@@ -57,6 +59,12 @@ void TfrmTintora::InputChange(QObject * /*Sender*/)
     sample->Brush.Color = back->Brush.Color;
     sample->FillRect(QRect(0, 0, imgBoth->width(), imgBoth->height()));
     sample->TextOut(15, 5, QStringLiteral("This Is A Test"));
+
+    // How readable the pair is, for hovering and for screen readers.
+    const QString contrast = QString::fromStdString(
+        ContrastSummary({ForeRed, ForeGreen, ForeBlue}, {BackRed, BackGreen, BackBlue}));
+    imgBoth->setToolTip(contrast);
+    imgBoth->setAccessibleDescription(contrast);
 }
 
 void TfrmTintora::sbnForeClick(QObject * /*Sender*/)
@@ -90,9 +98,9 @@ void TfrmTintora::PickColour(const Side &side)
 
 void TfrmTintora::TypeColour(const Side &side)
 {
-    const QString typed = InputBox(QStringLiteral("Enter Hex Colour"),
-                                   QStringLiteral("Please Enter The 6 Character Hex Value"),
-                                   QString());
+    const QString typed =
+        InputBox(QStringLiteral("Enter Hex Colour"),
+                 QStringLiteral("Please Enter The 6 Character Hex Value"), QString());
     // Cancel gives the empty initial text, which is refused like any bad text: silently.
     const std::string digits(WithoutHash(typed.toStdString()));
     if (!IsValidHex(digits)) {

@@ -32,14 +32,18 @@ const TFormDescription<TfrmTintora> &TfrmTintora::Description()
                 .Hint("Click To Select Back Colour")
                 .Event(&F::imgBackClick),
             C(&F::ColourDialog, "ColourDialog"),
-            C(&F::Label1, "Label1", {8, 8, 121, 25}).Caption("Foreground").Font("MS Sans Serif", 16),
+            C(&F::Label1, "Label1", {8, 8, 121, 25})
+                .Caption("Foreground")
+                .Font("MS Sans Serif", 16),
             C(&F::Label2, "Label2", {8, 32, 41, 13}).Caption("Red"),
             C(&F::Label3, "Label3", {48, 32, 41, 13}).Caption("Green"),
             C(&F::Label4, "Label4", {88, 32, 41, 13}).Caption("Blue"),
             C(&F::Label5, "Label5", {144, 32, 41, 13}).Caption("Red"),
             C(&F::Label6, "Label6", {184, 32, 41, 13}).Caption("Green"),
             C(&F::Label7, "Label7", {224, 32, 41, 13}).Caption("Blue"),
-            C(&F::Label8, "Label8", {144, 8, 121, 25}).Caption("Background").Font("MS Sans Serif", 16),
+            C(&F::Label8, "Label8", {144, 8, 121, 25})
+                .Caption("Background")
+                .Font("MS Sans Serif", 16),
             C(&F::sbnFore, "sbnFore", {104, 72, 23, 22})
                 .Glyph(":/TYPEIN.xpm", 2)
                 .Cursor(crHandPoint)
@@ -50,12 +54,42 @@ const TFormDescription<TfrmTintora> &TfrmTintora::Description()
                 .Cursor(crHandPoint)
                 .Hint("Click To Input Back Colour")
                 .Event(&F::sbnBackClick),
-            C(&F::seFR, "seFR", {8, 48, 41, 22}).MaxLength(3).MaxValue(255).Value(0).TabOrder(0).Event(&F::InputChange),
-            C(&F::seFG, "seFG", {48, 48, 41, 22}).MaxLength(3).MaxValue(255).Value(0).TabOrder(1).Event(&F::InputChange),
-            C(&F::seFB, "seFB", {88, 48, 41, 22}).MaxLength(3).MaxValue(255).Value(0).TabOrder(2).Event(&F::InputChange),
-            C(&F::seBR, "seBR", {144, 48, 41, 22}).MaxLength(3).MaxValue(255).Value(255).TabOrder(3).Event(&F::InputChange),
-            C(&F::seBG, "seBG", {184, 48, 41, 22}).MaxLength(3).MaxValue(255).Value(255).TabOrder(4).Event(&F::InputChange),
-            C(&F::seBB, "seBB", {224, 48, 41, 22}).MaxLength(3).MaxValue(255).Value(255).TabOrder(5).Event(&F::InputChange),
+            C(&F::seFR, "seFR", {8, 48, 41, 22})
+                .MaxLength(3)
+                .MaxValue(255)
+                .Value(0)
+                .TabOrder(0)
+                .Event(&F::InputChange),
+            C(&F::seFG, "seFG", {48, 48, 41, 22})
+                .MaxLength(3)
+                .MaxValue(255)
+                .Value(0)
+                .TabOrder(1)
+                .Event(&F::InputChange),
+            C(&F::seFB, "seFB", {88, 48, 41, 22})
+                .MaxLength(3)
+                .MaxValue(255)
+                .Value(0)
+                .TabOrder(2)
+                .Event(&F::InputChange),
+            C(&F::seBR, "seBR", {144, 48, 41, 22})
+                .MaxLength(3)
+                .MaxValue(255)
+                .Value(255)
+                .TabOrder(3)
+                .Event(&F::InputChange),
+            C(&F::seBG, "seBG", {184, 48, 41, 22})
+                .MaxLength(3)
+                .MaxValue(255)
+                .Value(255)
+                .TabOrder(4)
+                .Event(&F::InputChange),
+            C(&F::seBB, "seBB", {224, 48, 41, 22})
+                .MaxLength(3)
+                .MaxValue(255)
+                .Value(255)
+                .TabOrder(5)
+                .Event(&F::InputChange),
             C(&F::txtFore, "txtFore", {8, 72, 89, 21})
                 .ReadOnly(true)
                 .TabStop(false)
