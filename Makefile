@@ -4,13 +4,17 @@
 BUILD := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build deps
+.PHONY: run test build deps package
 
 run: build
 	@sh scripts/run.sh $(BUILD)/app/tintora $(BUILD)/tests/grab $(BUILD)/tintora.png
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
+
+package: build
+	cd $(BUILD) && cpack
+	@ls $(BUILD)/*.deb
 
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j$(JOBS)

@@ -37,6 +37,12 @@ void ApplyControlSettings(QWidget &control, const TControlSettings &settings)
     if (settings.Hint && form && form->ShowHint) {
         control.setToolTip(QString::fromUtf8(settings.Hint));
     }
+    if (settings.AccessibleName) {
+        control.setAccessibleName(QString::fromUtf8(settings.AccessibleName));
+    }
+    if (settings.AccessibleDescription) {
+        control.setAccessibleDescription(QString::fromUtf8(settings.AccessibleDescription));
+    }
     if (settings.Cursor == crHandPoint) {
         control.setCursor(Qt::PointingHandCursor);
     }
@@ -79,6 +85,9 @@ void ApplyControlSettings(TEdit &control, const TControlSettings &settings)
     control.setReadOnly(settings.ReadOnly);
     control.SetTabStop(settings.TabStop);
     ApplyControlSettings(static_cast<QWidget &>(control), settings);
+    if (settings.AccessibleDescription) {
+        control.SetAccessibleDescriptionFormat(QString::fromUtf8(settings.AccessibleDescription));
+    }
     if (settings.Caption) {
         control.SetText(QString::fromUtf8(settings.Caption));
     }

@@ -47,6 +47,9 @@ struct TControlSettings {
     int FontHeight = 0;
     const char *Glyph = nullptr; // a resource path
     int NumGlyphs = 1;
+    // For screen readers. In an edit's description, %1 stands for its current text.
+    const char *AccessibleName = nullptr;
+    const char *AccessibleDescription = nullptr;
 };
 
 template <class Form> struct TControlEntry {
@@ -78,6 +81,11 @@ template <class Form> struct TControlEntry {
     TControlEntry Glyph(const char *path, int count) const
     {
         return With(&TControlSettings::Glyph, path).With(&TControlSettings::NumGlyphs, count);
+    }
+    TControlEntry Accessible(const char *name, const char *description = nullptr) const
+    {
+        return With(&TControlSettings::AccessibleName, name)
+            .With(&TControlSettings::AccessibleDescription, description);
     }
     // The one event each kind has: OnClick, OnChange or OnEnter.
     TControlEntry Event(Handler bound) const

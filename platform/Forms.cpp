@@ -5,6 +5,20 @@
 
 TApplication *Application = nullptr;
 
+bool ShouldPreferX11(const QByteArray &chosenPlatform, const QByteArray &waylandDisplay,
+                     const QByteArray &x11Display)
+{
+    return chosenPlatform.isEmpty() && !waylandDisplay.isEmpty() && !x11Display.isEmpty();
+}
+
+void PreferX11ForStayOnTop()
+{
+    if (ShouldPreferX11(qgetenv("QT_QPA_PLATFORM"), qgetenv("WAYLAND_DISPLAY"),
+                        qgetenv("DISPLAY"))) {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
+}
+
 TForm::TForm(QWidget *parent) : QWidget(parent) {}
 
 void TForm::Show()
@@ -39,7 +53,7 @@ TApplication::~TApplication()
 void TApplication::Initialize()
 {
     // The executable's main icon serves every window and the task bar.
-    setWindowIcon(QIcon(QStringLiteral(":/MAINICON.xpm")));
+    setWindowIcon(QIcon(QStringLiteral(":/MAINICON.png")));
 }
 
 void TApplication::Adopt(TForm *form)

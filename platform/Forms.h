@@ -65,6 +65,13 @@ private:
 
 extern TApplication *Application;
 
+// Qt's Wayland backend cannot keep a window above the others on common
+// compositors. Where X11 is on offer too and nobody chose a Qt platform, the
+// window goes through X11 instead. Called before the application object exists.
+void PreferX11ForStayOnTop();
+bool ShouldPreferX11(const QByteArray &chosenPlatform, const QByteArray &waylandDisplay,
+                     const QByteArray &x11Display);
+
 template <class Form> void TApplication::CreateForm(Form *&reference)
 {
     auto *form = new Form;

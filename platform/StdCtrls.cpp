@@ -15,6 +15,21 @@ void TEdit::SetTabStop(bool tabStop)
     setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
+void TEdit::SetAccessibleDescriptionFormat(const QString &format)
+{
+    const bool first = descriptionFormat_.isEmpty();
+    descriptionFormat_ = format;
+    auto describe = [this] {
+        setAccessibleDescription(descriptionFormat_.contains(QLatin1String("%1"))
+                                     ? descriptionFormat_.arg(text())
+                                     : descriptionFormat_);
+    };
+    if (first) {
+        connect(this, &QLineEdit::textChanged, this, describe);
+    }
+    describe();
+}
+
 void TEdit::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);

@@ -27,12 +27,17 @@ public:
     // Replaces the clipboard's content, of any kind, by the selection as plain text.
     void CutToClipboard() { cut(); }
     void SetFocus() { setFocus(Qt::OtherFocusReason); }
+    // Keeps the description current with the text: "%1" stands for the text.
+    void SetAccessibleDescriptionFormat(const QString &format);
 
 signals:
     void OnEnter(QObject *Sender);
 
 protected:
     void focusInEvent(QFocusEvent *event) override;
+
+private:
+    QString descriptionFormat_;
 };
 
 // A button that never takes focus and shows one half of a two-image glyph: the

@@ -5,6 +5,7 @@
 #include "FormFixture.h"
 #include "TestMain.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QSignalSpy>
 
@@ -31,6 +32,9 @@ private slots:
     void foreChangeMovesOnlySampleText();
     void repaintComesFromBitmaps();
     void sampleTooltipGivesContrast();
+    void screenReaderNames_data();
+    void screenReaderNames();
+    void readoutDescriptionFollowsItsText();
 };
 
 using namespace Fixture;
@@ -314,6 +318,69 @@ void tst_MainForm::sampleTooltipGivesContrast()
     Retype(frmTintora->seFB, QStringLiteral("118"));
     QVERIFY(frmTintora->imgBoth->toolTip().startsWith(QStringLiteral("Contrast 4.54:1 ")));
     QCOMPARE(frmTintora->imgBoth->accessibleDescription(), frmTintora->imgBoth->toolTip());
+}
+
+void tst_MainForm::screenReaderNames_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description");
+
+    const QString none;
+    QTest::newRow("seFR") << "seFR"
+                          << "Foreground red" << none;
+    QTest::newRow("seFG") << "seFG"
+                          << "Foreground green" << none;
+    QTest::newRow("seFB") << "seFB"
+                          << "Foreground blue" << none;
+    QTest::newRow("seBR") << "seBR"
+                          << "Background red" << none;
+    QTest::newRow("seBG") << "seBG"
+                          << "Background green" << none;
+    QTest::newRow("seBB") << "seBB"
+                          << "Background blue" << none;
+    QTest::newRow("txtFore") << "txtFore"
+                             << "Foreground colour"
+                             << "Foreground colour #000000, click to copy";
+    QTest::newRow("txtBack") << "txtBack"
+                             << "Background colour"
+                             << "Background colour #FFFFFF, click to copy";
+    QTest::newRow("imgFore") << "imgFore"
+                             << "Foreground swatch"
+                             << "Choose the foreground colour";
+    QTest::newRow("imgBack") << "imgBack"
+                             << "Background swatch"
+                             << "Choose the background colour";
+    QTest::newRow("sbnFore") << "sbnFore"
+                             << "Type the foreground colour"
+                             << "Type the foreground colour as six hex digits";
+    QTest::newRow("sbnBack") << "sbnBack"
+                             << "Type the background colour"
+                             << "Type the background colour as six hex digits";
+}
+
+void tst_MainForm::screenReaderNames()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+
+    auto *widget = frmTintora->findChild<QWidget *>(control, Qt::FindDirectChildrenOnly);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
+    QCOMPARE(accessible->text(QAccessible::Description), description);
+}
+
+void tst_MainForm::readoutDescriptionFollowsItsText()
+{
+    Retype(frmTintora->seFR, QStringLiteral("255"));
+    Retype(frmTintora->seFG, QStringLiteral("128"));
+    Retype(frmTintora->seFB, QStringLiteral("10"));
+    QAccessibleInterface *readout = QAccessible::queryAccessibleInterface(frmTintora->txtFore);
+    QCOMPARE(readout->text(QAccessible::Description),
+             QStringLiteral("Foreground colour #FF800A, click to copy"));
+    QCOMPARE(readout->text(QAccessible::Value), QStringLiteral("#FF800A"));
 }
 
 TINTORA_TEST_MAIN(tst_MainForm)

@@ -22,15 +22,17 @@ const TFormDescription<TfrmTintora> &TfrmTintora::Description()
         &F::FormCreate,
         &F::FormPaint,
         {
-            C(&F::imgBoth, "imgBoth", {8, 136, 257, 41}),
+            C(&F::imgBoth, "imgBoth", {8, 136, 257, 41}).Accessible("Sample"),
             C(&F::imgFore, "imgFore", {8, 104, 121, 25})
                 .Cursor(crHandPoint)
                 .Hint("Click To Select Fore Colour")
-                .Event(&F::imgForeClick),
+                .Event(&F::imgForeClick)
+                .Accessible("Foreground swatch", "Choose the foreground colour"),
             C(&F::imgBack, "imgBack", {144, 104, 121, 25})
                 .Cursor(crHandPoint)
                 .Hint("Click To Select Back Colour")
-                .Event(&F::imgBackClick),
+                .Event(&F::imgBackClick)
+                .Accessible("Background swatch", "Choose the background colour"),
             C(&F::ColourDialog, "ColourDialog"),
             C(&F::Label1, "Label1", {8, 8, 121, 25})
                 .Caption("Foreground")
@@ -48,64 +50,79 @@ const TFormDescription<TfrmTintora> &TfrmTintora::Description()
                 .Glyph(":/TYPEIN.xpm", 2)
                 .Cursor(crHandPoint)
                 .Hint("Click To Input Fore Colour")
-                .Event(&F::sbnForeClick),
+                .Event(&F::sbnForeClick)
+                .Accessible("Type the foreground colour",
+                            "Type the foreground colour as six hex digits"),
             C(&F::sbnBack, "sbnBack", {240, 72, 23, 22})
                 .Glyph(":/TYPEIN.xpm", 2)
                 .Cursor(crHandPoint)
                 .Hint("Click To Input Back Colour")
-                .Event(&F::sbnBackClick),
+                .Event(&F::sbnBackClick)
+                .Accessible("Type the background colour",
+                            "Type the background colour as six hex digits"),
             C(&F::seFR, "seFR", {8, 48, 41, 22})
                 .MaxLength(3)
                 .MaxValue(255)
                 .Value(0)
                 .TabOrder(0)
-                .Event(&F::InputChange),
+                .Event(&F::InputChange)
+                .Accessible("Foreground red"),
             C(&F::seFG, "seFG", {48, 48, 41, 22})
                 .MaxLength(3)
                 .MaxValue(255)
                 .Value(0)
                 .TabOrder(1)
-                .Event(&F::InputChange),
+                .Event(&F::InputChange)
+                .Accessible("Foreground green"),
             C(&F::seFB, "seFB", {88, 48, 41, 22})
                 .MaxLength(3)
                 .MaxValue(255)
                 .Value(0)
                 .TabOrder(2)
-                .Event(&F::InputChange),
+                .Event(&F::InputChange)
+                .Accessible("Foreground blue"),
             C(&F::seBR, "seBR", {144, 48, 41, 22})
                 .MaxLength(3)
                 .MaxValue(255)
                 .Value(255)
                 .TabOrder(3)
-                .Event(&F::InputChange),
+                .Event(&F::InputChange)
+                .Accessible("Background red"),
             C(&F::seBG, "seBG", {184, 48, 41, 22})
                 .MaxLength(3)
                 .MaxValue(255)
                 .Value(255)
                 .TabOrder(4)
-                .Event(&F::InputChange),
+                .Event(&F::InputChange)
+                .Accessible("Background green"),
             C(&F::seBB, "seBB", {224, 48, 41, 22})
                 .MaxLength(3)
                 .MaxValue(255)
                 .Value(255)
                 .TabOrder(5)
-                .Event(&F::InputChange),
+                .Event(&F::InputChange)
+                .Accessible("Background blue"),
             C(&F::txtFore, "txtFore", {8, 72, 89, 21})
                 .ReadOnly(true)
                 .TabStop(false)
                 .TabOrder(6)
                 .Cursor(crHandPoint)
                 .Hint("Click To Copy Fore Colour")
-                .Event(&F::txtForeEnter),
+                .Event(&F::txtForeEnter)
+                .Accessible("Foreground colour", "Foreground colour %1, click to copy"),
             C(&F::txtBack, "txtBack", {144, 72, 89, 21})
                 .ReadOnly(true)
                 .TabStop(false)
                 .TabOrder(7)
                 .Cursor(crHandPoint)
                 .Hint("Click To Copy Back Colour")
-                .Event(&F::txtBackEnter),
+                .Event(&F::txtBackEnter)
+                .Accessible("Background colour", "Background colour %1, click to copy"),
             // Below the 183-pixel client area: never seen.
-            C(&F::txtFocusThief, "txtFocusThief", {8, 200, 257, 21}).TabStop(false).TabOrder(8),
+            C(&F::txtFocusThief, "txtFocusThief", {8, 200, 257, 21})
+                .TabStop(false)
+                .TabOrder(8)
+                .Accessible("Copied to the clipboard"),
         },
     };
     return description;
