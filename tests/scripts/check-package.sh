@@ -1,0 +1,46 @@
+#!/bin/sh
+# check-package.sh BUILD-DIR: builds the .deb, unpacks it into a scratch root and
+# checks that every file lands where a desktop looks for it.
+set -u
+build=$1
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+checks=0
+failures=0
+check() { # check DESCRIPTION COMMAND...
+    description=$1
+    shift
+    checks=$((checks + 1))
+    if "$@" >"$scratch/out" 2>&1; then
+        echo "ok: $description"
+    else
+        echo "FAIL: $description" >&2
+        cat "$scratch/out" >&2
+        failures=$((failures + 1))
+    fi
+}
+
+cpack --config "$build/CPackConfig.cmake" -B "$scratch/out-dir" >"$scratch/cpack.log" 2>&1 || {
+    cat "$scratch/cpack.log" >&2
+    echo "FAIL: cpack could not build the package" >&2
+    exit 1
+}
+deb=$(ls "$scratch"/out-dir/*.deb)
+dpkg-deb -x "$deb" "$scratch/root"
+root="$scratch/root/usr"
+
+check "binary" test -x "$root/bin/tintora"
+check "desktop entry" test -f "$root/share/applications/org.tintora.Tintora.desktop"
+check "metainfo" test -f "$root/share/metainfo/org.tintora.Tintora.metainfo.xml"
+for size in 32 48 64 128 256; do
+    check "${size}px icon" test -f "$root/share/icons/hicolor/${size}x${size}/apps/tintora.png"
+done
+check "scalable icon" test -f "$root/share/icons/hicolor/scalable/apps/tintora.svg"
+check "desktop entry validates" desktop-file-validate "$root/share/applications/org.tintora.Tintora.desktop"
+check "metainfo validates" appstreamcli validate --no-net "$root/share/metainfo/org.tintora.Tintora.metainfo.xml"
+check "desktop entry names the icon" grep -qx 'Icon=tintora' "$root/share/applications/org.tintora.Tintora.desktop"
+check "depends on Qt Widgets" sh -c "dpkg-deb -f '$deb' Depends | grep -q libqt6widgets6"
+check "depends on the Qt platform plugins" sh -c "dpkg-deb -f '$deb' Depends | grep -q qt6-qpa-plugins"
+
+echo "$((checks - failures)) passed, $failures failed"
+[ "$failures" -eq 0 ]

@@ -1,0 +1,101 @@
+#!/bin/sh
+# e2e.sh BUILD-DIR: Tintora as installed, on a real X server (Xvfb), driven by
+# real X clients standing in for the user's other programs.
+set -u
+build=$1
+work=$(mktemp -d)
+xvfb=""
+app=""
+passed=0
+
+cleanup() {
+    [ -n "$app" ] && kill "$app" 2>/dev/null
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+
+fail() {
+    echo "FAIL: $*" >&2
+    [ -s "$work/app.log" ] && sed 's/^/  tintora: /' "$work/app.log" >&2
+    echo "$passed passed, 1 failed"
+    exit 1
+}
+pass() {
+    echo "ok: $*"
+    passed=$((passed + 1))
+}
+
+# retry TENTHS COMMAND...: runs COMMAND until it succeeds, for up to TENTHS tenths of a second.
+retry() {
+    tries=$1
+    shift
+    until "$@"; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || return 1
+        sleep 0.1
+    done
+}
+
+cmake --install "$build" --prefix "$work/usr" >/dev/null || fail "could not install the build"
+
+# Xvfb picks a free display itself and writes its number to descriptor 3.
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+retry 100 test -s "$work/display" || fail "Xvfb did not start"
+DISPLAY=":$(head -n 1 "$work/display")"
+export DISPLAY
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY QT_SCALE_FACTOR
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime"
+
+"$work/usr/bin/tintora" >"$work/app.log" 2>&1 &
+app=$!
+
+find_window() {
+    kill -0 "$app" 2>/dev/null || fail "tintora exited before its window appeared"
+    window=$(xdotool search --name '^Tintora v3\.08\.01$' 2>/dev/null | head -n 1)
+    [ -n "$window" ]
+}
+retry 100 find_window || fail "the window did not appear within 10 seconds"
+pass "window appeared"
+
+properties=$(xprop -id "$window" WM_NAME _NET_WM_NAME WM_CLASS _NET_WM_STATE WM_NORMAL_HINTS)
+echo "$properties" | grep -q '^_NET_WM_NAME(UTF8_STRING) = "Tintora v3.08.01"$' ||
+    fail "title: $properties"
+pass "title reads Tintora v3.08.01"
+echo "$properties" | grep -q '^WM_CLASS(STRING) = "tintora", "Tintora"$' || fail "class: $properties"
+pass "class is tintora, Tintora"
+echo "$properties" | grep -q '_NET_WM_STATE_ABOVE' || fail "not kept above: $properties"
+pass "stays on top"
+echo "$properties" | grep -q 'minimum size: 276 by 183' &&
+    echo "$properties" | grep -q 'maximum size: 276 by 183' || fail "not fixed in size: $properties"
+pass "fixed size 276 x 183"
+
+eval "$(xdotool getwindowgeometry --shell "$window")"
+# click X Y: a left click at a point of the window's client area.
+click() {
+    xdotool mousemove --sync $((X + $1)) $((Y + $2)) click 1
+}
+clipboard_is() {
+    [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$1" ]
+}
+
+click 40 82 # the fore readout
+retry 50 clipboard_is '#000000' || fail "clipboard after clicking the fore readout: $(xclip -o -selection clipboard 2>&1)"
+pass "clicking the fore readout puts #000000 on the clipboard"
+
+click 20 59 # the fore red field
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 30 200
+click 40 82
+retry 50 clipboard_is '#C80000' || fail "after typing 200 into fore red: $(xclip -o -selection clipboard 2>&1)"
+pass "typing 200 into fore red shows #C80000"
+
+click 170 82 # the back readout
+retry 50 clipboard_is '#FFFFFF' || fail "clipboard after clicking the back readout: $(xclip -o -selection clipboard 2>&1)"
+pass "clicking the back readout puts #FFFFFF on the clipboard"
+
+kill -0 "$app" 2>/dev/null || fail "tintora died"
+echo "$passed passed, 0 failed"
