@@ -1,26 +1,49 @@
 # The two commands: `make run` and `make test`. Each installs what is missing,
 # configures CMake once, and builds.
+#
+# `make test` runs every suite twice: in the normal build, and in a clang build
+# with AddressSanitizer and UndefinedBehaviorSanitizer that also holds the
+# fuzz targets (each fuzzed for 20 s there). `make fuzz` fuzzes for longer,
+# `make package` builds the .deb, `make bench` measures.
 
 BUILD := build
+SANITIZE := build-sanitize
 JOBS := $(shell nproc 2>/dev/null || echo 2)
+FUZZ_SECONDS := 300
 
-.PHONY: run test build deps package
+.PHONY: run test build sanitize deps package fuzz bench
 
 run: build
 	@sh scripts/run.sh $(BUILD)/app/tintora $(BUILD)/tests/grab $(BUILD)/tintora.png
 
-test: build
+test: build sanitize
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
+	cd $(SANITIZE) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS) -LE package
 
 package: build
 	cd $(BUILD) && cpack
 	@ls $(BUILD)/*.deb
 
+fuzz: sanitize
+	cd $(SANITIZE)/tests/fuzz && for target in typed_colour:typed field_value:field; do \
+		name=$${target%%:*}; seeds=$${target##*:}; \
+		QT_QPA_PLATFORM=offscreen LSAN_OPTIONS=suppressions=$(CURDIR)/tests/fuzz/lsan.supp \
+			./fuzz_$$name -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+			-artifact_prefix=crashes/ corpus/$$seeds $(CURDIR)/tests/fuzz/seeds/$$seeds || exit 1; \
+	done
+
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j$(JOBS)
+
+sanitize: deps $(SANITIZE)/CMakeCache.txt
+	cmake --build $(SANITIZE) -j$(JOBS)
 
 deps:
 	@sh scripts/install-deps.sh
 
 $(BUILD)/CMakeCache.txt: | deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+$(SANITIZE)/CMakeCache.txt: | deps
+	cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+		-DTINTORA_SANITIZE=ON -DTINTORA_FUZZ=ON

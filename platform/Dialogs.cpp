@@ -12,6 +12,19 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+namespace {
+
+// A closed modal dialog hands activation back to its owner, as the classic
+// toolkit does, instead of waiting for a window manager that may not be there.
+void ReturnActivation(QWidget *owner)
+{
+    if (owner && owner->isVisible()) {
+        owner->window()->activateWindow();
+    }
+}
+
+} // namespace
+
 TColorDialog::TColorDialog(QWidget *owner) : QObject(owner), owner_(owner) {}
 
 TColorDialog::~TColorDialog()
@@ -27,7 +40,9 @@ bool TColorDialog::Execute()
         dialog_->setOption(QColorDialog::DontUseNativeDialog);
     }
     dialog_->setCurrentColor(ToQColor(Color));
-    if (dialog_->exec() != QDialog::Accepted) {
+    const bool confirmed = dialog_->exec() == QDialog::Accepted;
+    ReturnActivation(owner_);
+    if (!confirmed) {
         return false;
     }
     Color = ToTColor(dialog_->selectedColor());
@@ -37,7 +52,8 @@ bool TColorDialog::Execute()
 QString InputBox(const QString &caption, const QString &prompt, const QString &initial)
 {
     // Owned by the active window so that it shows above a window that stays on top.
-    QDialog dialog(QApplication::activeWindow());
+    QWidget *owner = QApplication::activeWindow();
+    QDialog dialog(owner);
     dialog.setWindowTitle(caption);
     dialog.setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
@@ -67,5 +83,9 @@ QString InputBox(const QString &caption, const QString &prompt, const QString &i
         dialog.move(screen->geometry().center() - QPoint(dialog.width() / 2, dialog.height() / 2));
     }
     edit->setFocus();
-    return dialog.exec() == QDialog::Accepted ? edit->text() : initial;
+    const bool confirmed = dialog.exec() == QDialog::Accepted;
+    const QString typed = edit->text();
+    dialog.hide();
+    ReturnActivation(owner);
+    return confirmed ? typed : initial;
 }

@@ -59,13 +59,15 @@ inline void Retype(TSpinEdit *field, const QString &text)
     QTest::keyClicks(field, text);
 }
 
-// Runs act on the next modal dialog once it is up; used before the click that opens it.
+// Runs act on the next modal dialog once it is up and active, as a user would
+// wait for it; called before the click that opens it.
 inline void WhenModal(std::function<void(QWidget *)> act)
 {
     auto *poll = new QTimer(qApp);
-    poll->setInterval(5);
+    poll->setInterval(0);
     QObject::connect(poll, &QTimer::timeout, poll, [poll, act = std::move(act)] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && QApplication::activeWindow() == modal) {
             poll->stop();
             poll->deleteLater();
             act(modal);
