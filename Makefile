@@ -8,6 +8,7 @@
 
 BUILD := build
 SANITIZE := build-sanitize
+BENCH := build-bench
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS := 300
 
@@ -31,6 +32,13 @@ fuzz: sanitize
 			./fuzz_$$name -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
 			-artifact_prefix=crashes/ corpus/$$seeds $(CURDIR)/tests/fuzz/seeds/$$seeds || exit 1; \
 	done
+
+bench:
+	@sh scripts/install-deps.sh libbenchmark-dev
+	@test -f $(BENCH)/CMakeCache.txt || cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release \
+		-DTINTORA_BENCH=ON -DBUILD_TESTING=OFF
+	cmake --build $(BENCH) -j$(JOBS)
+	@sh bench/run.sh $(BENCH)
 
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j$(JOBS)

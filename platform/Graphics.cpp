@@ -70,13 +70,13 @@ void TCanvas::FillRect(const QRect &rect)
 
 void TCanvas::TextOut(int x, int y, const QString &text)
 {
+    // An opaque background fills the text's cells with the brush, as it draws.
     QPainter painter(&bitmap_);
     painter.setFont(CurrentFont());
-    const QFontMetrics metrics = painter.fontMetrics();
-    const QRect cells(x, y, metrics.horizontalAdvance(text), metrics.height());
-    painter.fillRect(cells, ToQColor(Brush.Color));
+    painter.setBackgroundMode(Qt::OpaqueMode);
+    painter.setBackground(ToQColor(Brush.Color));
     painter.setPen(ToQColor(Font.Color));
-    painter.drawText(x, y + metrics.ascent(), text);
+    painter.drawText(QPoint(x, y + painter.fontMetrics().ascent()), text);
     painter.end();
-    owner_->update(cells);
+    owner_->update();
 }

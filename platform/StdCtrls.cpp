@@ -10,6 +10,14 @@ TLabel::TLabel(QWidget *parent) : QLabel(parent)
 
 TEdit::TEdit(QWidget *parent) : QLineEdit(parent) {}
 
+void TEdit::SetText(const QString &text)
+{
+    // QLineEdit would still reset its cursor, selection and undo history.
+    if (text != this->text()) {
+        setText(text);
+    }
+}
+
 void TEdit::SetTabStop(bool tabStop)
 {
     setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);

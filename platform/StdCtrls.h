@@ -21,7 +21,8 @@ public:
     explicit TEdit(QWidget *parent = nullptr);
 
     QString Text() const { return text(); }
-    void SetText(const QString &text) { setText(text); }
+    // The text it already shows changes nothing and fires nothing.
+    void SetText(const QString &text);
     void SetTabStop(bool tabStop);
     void SelectAll() { selectAll(); }
     // Replaces the clipboard's content, of any kind, by the selection as plain text.

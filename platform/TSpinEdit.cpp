@@ -42,7 +42,10 @@ QString TSpinEdit::Text() const
 
 void TSpinEdit::SetText(const QString &text)
 {
-    lineEdit()->setText(text);
+    // The same text fires nothing, and leaves the cursor and selection alone.
+    if (text != lineEdit()->text()) {
+        lineEdit()->setText(text);
+    }
 }
 
 int TSpinEdit::CheckValue(int value) const

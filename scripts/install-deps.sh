@@ -5,8 +5,9 @@ set -eu
 
 packages="cmake make g++ clang libclang-rt-14-dev file dpkg-dev qt6-base-dev qt6-qpa-plugins fonts-dejavu-core fonts-liberation2 xvfb xauth x11-utils xdotool xclip desktop-file-utils appstream"
 
+# Extra packages for one purpose (the benchmarks) come as arguments.
 missing=""
-for package in $packages; do
+for package in $packages "$@"; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed'; then
         missing="$missing $package"
     fi
