@@ -5,14 +5,13 @@
 // the seed and the shortest list of actions found that still fails.
 
 #include "FormFixture.h"
+#include "SpinButtons.h"
 #include "StrToInt.h"
 #include "TestMain.h"
 
 #include <QClipboard>
 #include <QColorDialog>
 #include <QLineEdit>
-#include <QStyle>
-#include <QStyleOptionSpinBox>
 
 #include <random>
 #include <vector>
@@ -148,20 +147,6 @@ QList<TSpinEdit *> Fields()
 {
     return {frmTintora->seFR, frmTintora->seFG, frmTintora->seFB,
             frmTintora->seBR, frmTintora->seBG, frmTintora->seBB};
-}
-
-QPoint SpinButton(TSpinEdit *field, bool up)
-{
-    QStyleOptionSpinBox option;
-    option.initFrom(field);
-    option.subControls = QStyle::SC_All;
-    option.buttonSymbols = QAbstractSpinBox::UpDownArrows;
-    option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
-    option.frame = true;
-    return field->style()
-        ->subControlRect(QStyle::CC_SpinBox, &option,
-                         up ? QStyle::SC_SpinBoxUp : QStyle::SC_SpinBoxDown, field)
-        .center();
 }
 
 // A closed dialog hands activation back to the window; a user's next click

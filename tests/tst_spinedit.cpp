@@ -2,6 +2,7 @@
 // how it reads its text and when it corrects it.
 
 #include "Beep.h"
+#include "SpinButtons.h"
 #include "StrToInt.h"
 #include "TSpinEdit.h"
 #include "TestMain.h"
@@ -9,8 +10,6 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QSignalSpy>
-#include <QStyle>
-#include <QStyleOptionSpinBox>
 
 #include <memory>
 
@@ -40,8 +39,6 @@ private slots:
     void tabSelectsAll();
 
 private:
-    QRect UpButton() const;
-
     std::unique_ptr<QWidget> window_;
     TSpinEdit *spin_ = nullptr;
     QLineEdit *other_ = nullptr;
@@ -68,17 +65,6 @@ void tst_SpinEdit::init()
 void tst_SpinEdit::cleanup()
 {
     window_.reset();
-}
-
-QRect tst_SpinEdit::UpButton() const
-{
-    QStyleOptionSpinBox option;
-    option.initFrom(spin_);
-    option.subControls = QStyle::SC_All;
-    option.buttonSymbols = QAbstractSpinBox::UpDownArrows;
-    option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
-    option.frame = true;
-    return spin_->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, spin_);
 }
 
 void tst_SpinEdit::strToInt_data()
@@ -258,7 +244,7 @@ void tst_SpinEdit::spinButtonTakesFocusAndSteps()
 {
     other_->setFocus();
     QTRY_VERIFY(other_->hasFocus());
-    QTest::mouseClick(spin_, Qt::LeftButton, {}, UpButton().center());
+    QTest::mouseClick(spin_, Qt::LeftButton, {}, SpinButton(spin_, true));
     QCOMPARE(spin_->Value(), 1);
     QVERIFY(spin_->hasFocus());
 }
@@ -267,10 +253,10 @@ void tst_SpinEdit::heldSpinButtonRepeatsAndStops()
 {
     spin_->SetValue(250);
     QSignalSpy changes(spin_, &TSpinEdit::OnChange);
-    QTest::mousePress(spin_, Qt::LeftButton, {}, UpButton().center());
+    QTest::mousePress(spin_, Qt::LeftButton, {}, SpinButton(spin_, true));
     QTRY_COMPARE_WITH_TIMEOUT(spin_->Value(), 255, 10000);
     QTest::qWait(400); // still held: further steps change nothing
-    QTest::mouseRelease(spin_, Qt::LeftButton, {}, UpButton().center());
+    QTest::mouseRelease(spin_, Qt::LeftButton, {}, SpinButton(spin_, true));
     QCOMPARE(changes.count(), 5);
 }
 
