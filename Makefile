@@ -4,7 +4,7 @@
 # `make test` runs every suite twice: in the normal build, and in a clang build
 # with AddressSanitizer and UndefinedBehaviorSanitizer that also holds the
 # fuzz targets (each fuzzed for 20 s there). `make fuzz` fuzzes for longer,
-# `make package` builds the .deb, `make bench` measures.
+# `make package` builds the .deb, `make bench` measures, `make tidy` lints.
 
 BUILD := build
 SANITIZE := build-sanitize
@@ -12,7 +12,7 @@ BENCH := build-bench
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS := 300
 
-.PHONY: run test build sanitize deps package fuzz bench
+.PHONY: run test build sanitize deps package fuzz bench tidy
 
 run: build
 	@sh scripts/run.sh $(BUILD)/app/tintora $(BUILD)/tests/grab $(BUILD)/tintora.png
@@ -39,6 +39,9 @@ bench:
 		-DTINTORA_BENCH=ON -DBUILD_TESTING=OFF
 	cmake --build $(BENCH) -j$(JOBS)
 	@sh bench/run.sh $(BENCH)
+
+tidy: build
+	clang-tidy -p $(BUILD) --quiet colour/*.cpp platform/*.cpp ui/*.cpp app/*.cpp tests/*.cpp
 
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j$(JOBS)
