@@ -3,7 +3,7 @@
 # asking apt only for what is missing so that a second run costs nothing.
 set -eu
 
-packages="cmake make g++ clang libclang-rt-14-dev file dpkg-dev qt6-base-dev qt6-qpa-plugins fonts-dejavu-core fonts-liberation2 xvfb xauth x11-utils xdotool xclip desktop-file-utils appstream"
+packages="cmake make g++ clang libclang-rt-14-dev file dpkg-dev qt6-base-dev fonts-dejavu-core fonts-liberation2 xvfb xauth x11-utils xdotool xclip desktop-file-utils appstream"
 
 # Extra packages for one purpose (the benchmarks) come as arguments.
 missing=""

@@ -40,7 +40,7 @@ check "desktop entry validates" desktop-file-validate "$root/share/applications/
 check "metainfo validates" appstreamcli validate --no-net "$root/share/metainfo/org.tintora.Tintora.metainfo.xml"
 check "desktop entry names the icon" grep -qx 'Icon=tintora' "$root/share/applications/org.tintora.Tintora.desktop"
 check "depends on Qt Widgets" sh -c "dpkg-deb -f '$deb' Depends | grep -q libqt6widgets6"
-check "depends on the Qt platform plugins" sh -c "dpkg-deb -f '$deb' Depends | grep -q qt6-qpa-plugins"
+check "recommends the layout's fonts" sh -c "dpkg-deb -f '$deb' Recommends | grep -q fonts-liberation2"
 
 echo "$((checks - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]
