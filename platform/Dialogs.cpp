@@ -1,5 +1,6 @@
 #include "Dialogs.h"
 
+#include "Forms.h"
 #include "Graphics.h"
 
 #include <QApplication>
@@ -51,8 +52,11 @@ bool TColorDialog::Execute()
 
 QString InputBox(const QString &caption, const QString &prompt, const QString &initial)
 {
-    // Owned by the active window so that it shows above a window that stays on top.
+    // Owned by the program's window, so that it shows above a window that stays on top.
     QWidget *owner = QApplication::activeWindow();
+    if (!owner && Application) {
+        owner = Application->MainForm();
+    }
     QDialog dialog(owner);
     dialog.setWindowTitle(caption);
     dialog.setWindowFlag(Qt::WindowContextHelpButtonHint, false);
