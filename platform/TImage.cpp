@@ -3,11 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-TImage::TImage(QWidget *parent) : QWidget(parent)
-{
-    // Nothing shows through: the bitmap covers the whole control once it exists.
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
-}
+TImage::TImage(QWidget *parent) : QWidget(parent) {}
 
 TImage::~TImage() = default;
 
@@ -15,6 +11,7 @@ TCanvas *TImage::Canvas()
 {
     if (!canvas_) {
         canvas_ = std::make_unique<TCanvas>(this, size(), devicePixelRatioF());
+        // The bitmap covers the whole control: nothing behind it needs painting.
         setAttribute(Qt::WA_OpaquePaintEvent, true);
     }
     return canvas_.get();
