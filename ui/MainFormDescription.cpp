@@ -7,6 +7,23 @@ const TFormDescription<TfrmTintora> &TfrmTintora::Description()
     using F = TfrmTintora;
     using C = TControlEntry<F>;
 
+    // Settings shared by a kind. Every spin field: 3 characters, 0 to 255, and
+    // each change refreshes the window. Every edit: no tab stop, so Tab moves
+    // only among the spin fields.
+    const auto SpinEdit = [](TSpinEdit *F::*field, const char *name, QRect place, int value,
+                             int tabOrder) {
+        return C(field, name, place)
+            .MaxLength(3)
+            .MinValue(0)
+            .MaxValue(255)
+            .Value(value)
+            .TabOrder(tabOrder)
+            .Event(&F::InputChange);
+    };
+    const auto Edit = [](TEdit *F::*field, const char *name, QRect place, int tabOrder) {
+        return C(field, name, place).TabStop(false).TabOrder(tabOrder);
+    };
+
     static const TFormDescription<F> description{
         TFormSettings{
             "Tintora",       // Caption; FormCreate adds the version
@@ -60,68 +77,26 @@ const TFormDescription<TfrmTintora> &TfrmTintora::Description()
                 .Event(&F::sbnBackClick)
                 .Accessible("Type the background colour",
                             "Type the background colour as six hex digits"),
-            C(&F::seFR, "seFR", {8, 48, 41, 22})
-                .MaxLength(3)
-                .MaxValue(255)
-                .Value(0)
-                .TabOrder(0)
-                .Event(&F::InputChange)
-                .Accessible("Foreground red"),
-            C(&F::seFG, "seFG", {48, 48, 41, 22})
-                .MaxLength(3)
-                .MaxValue(255)
-                .Value(0)
-                .TabOrder(1)
-                .Event(&F::InputChange)
-                .Accessible("Foreground green"),
-            C(&F::seFB, "seFB", {88, 48, 41, 22})
-                .MaxLength(3)
-                .MaxValue(255)
-                .Value(0)
-                .TabOrder(2)
-                .Event(&F::InputChange)
-                .Accessible("Foreground blue"),
-            C(&F::seBR, "seBR", {144, 48, 41, 22})
-                .MaxLength(3)
-                .MaxValue(255)
-                .Value(255)
-                .TabOrder(3)
-                .Event(&F::InputChange)
-                .Accessible("Background red"),
-            C(&F::seBG, "seBG", {184, 48, 41, 22})
-                .MaxLength(3)
-                .MaxValue(255)
-                .Value(255)
-                .TabOrder(4)
-                .Event(&F::InputChange)
-                .Accessible("Background green"),
-            C(&F::seBB, "seBB", {224, 48, 41, 22})
-                .MaxLength(3)
-                .MaxValue(255)
-                .Value(255)
-                .TabOrder(5)
-                .Event(&F::InputChange)
-                .Accessible("Background blue"),
-            C(&F::txtFore, "txtFore", {8, 72, 89, 21})
+            SpinEdit(&F::seFR, "seFR", {8, 48, 41, 22}, 0, 0).Accessible("Foreground red"),
+            SpinEdit(&F::seFG, "seFG", {48, 48, 41, 22}, 0, 1).Accessible("Foreground green"),
+            SpinEdit(&F::seFB, "seFB", {88, 48, 41, 22}, 0, 2).Accessible("Foreground blue"),
+            SpinEdit(&F::seBR, "seBR", {144, 48, 41, 22}, 255, 3).Accessible("Background red"),
+            SpinEdit(&F::seBG, "seBG", {184, 48, 41, 22}, 255, 4).Accessible("Background green"),
+            SpinEdit(&F::seBB, "seBB", {224, 48, 41, 22}, 255, 5).Accessible("Background blue"),
+            Edit(&F::txtFore, "txtFore", {8, 72, 89, 21}, 6)
                 .ReadOnly(true)
-                .TabStop(false)
-                .TabOrder(6)
                 .Cursor(crHandPoint)
                 .Hint("Click To Copy Fore Colour")
                 .Event(&F::txtForeEnter)
                 .Accessible("Foreground colour", "Foreground colour %1, click to copy"),
-            C(&F::txtBack, "txtBack", {144, 72, 89, 21})
+            Edit(&F::txtBack, "txtBack", {144, 72, 89, 21}, 7)
                 .ReadOnly(true)
-                .TabStop(false)
-                .TabOrder(7)
                 .Cursor(crHandPoint)
                 .Hint("Click To Copy Back Colour")
                 .Event(&F::txtBackEnter)
                 .Accessible("Background colour", "Background colour %1, click to copy"),
             // Below the 183-pixel client area: never seen.
-            C(&F::txtFocusThief, "txtFocusThief", {8, 200, 257, 21})
-                .TabStop(false)
-                .TabOrder(8)
+            Edit(&F::txtFocusThief, "txtFocusThief", {8, 200, 257, 21}, 8)
                 .Accessible("Copied to the clipboard"),
         },
     };
