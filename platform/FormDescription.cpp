@@ -4,6 +4,17 @@
 
 #include <algorithm>
 
+namespace {
+
+QFont PixelFont(const char *face, int height)
+{
+    QFont font = NearestFont(QString::fromLatin1(face));
+    font.setPixelSize(height);
+    return font;
+}
+
+} // namespace
+
 void ApplyFormSettings(TForm &form, const TFormSettings &settings)
 {
     form.SetCaption(QString::fromUtf8(settings.Caption));
@@ -23,9 +34,7 @@ void ApplyFormSettings(TForm &form, const TFormSettings &settings)
         form.resize(settings.ClientWidth, settings.ClientHeight);
     }
     form.ScreenCenter = settings.ScreenCenter;
-    QFont font = NearestFont(QString::fromLatin1(settings.FontName));
-    font.setPixelSize(settings.FontHeight);
-    form.setFont(font);
+    form.setFont(PixelFont(settings.FontName, settings.FontHeight));
     form.ShowHint = settings.ShowHint;
 }
 
@@ -47,9 +56,7 @@ void ApplyControlSettings(QWidget &control, const TControlSettings &settings)
         control.setCursor(Qt::PointingHandCursor);
     }
     if (settings.FontName) {
-        QFont font = NearestFont(QString::fromLatin1(settings.FontName));
-        font.setPixelSize(settings.FontHeight);
-        control.setFont(font);
+        control.setFont(PixelFont(settings.FontName, settings.FontHeight));
     }
 }
 

@@ -49,5 +49,5 @@ private:
 
     int minValue_ = 0;
     int maxValue_ = 0;
-    int increment_ = 1;
+    static constexpr int increment_ = 1;
 };
