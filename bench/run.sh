@@ -3,6 +3,8 @@
 set -u
 build=$1
 rounds=${2:-15}
+# shellcheck source=scripts/xvfb.sh
+. "$(dirname "$0")/../scripts/xvfb.sh"
 work=$(mktemp -d)
 xvfb=""
 cleanup() {
@@ -17,14 +19,7 @@ QT_QPA_PLATFORM=offscreen "$build/bench/bench_refresh" --benchmark_min_time=0.2 
 
 echo
 echo "== Start-up and memory on Xvfb, against a bare Qt window, interleaved"
-Xvfb -displayfd 3 -screen 0 800x600x24 -br -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-tries=100
-until [ -s "$work/display" ]; do
-    tries=$((tries - 1))
-    [ "$tries" -gt 0 ] || { echo "Xvfb did not start" >&2; exit 1; }
-    sleep 0.1
-done
+start_xvfb "$work" || { echo "$xvfb_error" >&2; exit 1; }
 mkdir -m 700 "$work/runtime"
-DISPLAY=":$(head -n 1 "$work/display")" XDG_RUNTIME_DIR="$work/runtime" \
+XDG_RUNTIME_DIR="$work/runtime" \
     "$build/bench/startup_bench" "$rounds" "$build/app/tintora" "$build/bench/bare_window"

@@ -12,31 +12,29 @@ fi
 
 echo "No display (neither DISPLAY nor WAYLAND_DISPLAY is set): showing Tintora on a virtual X display."
 
-number=90
-while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do
-    number=$((number + 1))
-done
-display=":$number"
-
-# Qt wants a private runtime folder; a session without a display may have none.
-runtime=""
-if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
-    runtime=$(mktemp -d)
-    XDG_RUNTIME_DIR=$runtime
-    export XDG_RUNTIME_DIR
-fi
-
-Xvfb "$display" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+# shellcheck source=scripts/xvfb.sh
+. "$(dirname "$0")/xvfb.sh"
+work=$(mktemp -d)
+xvfb=""
 app=""
 cleanup() {
     [ -n "$app" ] && kill "$app" 2>/dev/null
-    kill "$xvfb" 2>/dev/null
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
     wait 2>/dev/null || true
-    [ -n "$runtime" ] && rm -rf "$runtime"
+    rm -rf "$work"
     return 0
 }
 trap cleanup EXIT INT TERM
+
+# Qt wants a private runtime folder; a session without a display may have none.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    mkdir -m 700 "$work/runtime"
+    XDG_RUNTIME_DIR="$work/runtime"
+    export XDG_RUNTIME_DIR
+fi
+
+start_xvfb "$work" 640x480x24 || { echo "$xvfb_error." >&2; xvfb_log >&2; exit 1; }
+display=$DISPLAY
 
 wait_for() { # wait_for TENTHS COMMAND...: retries COMMAND for up to TENTHS tenths of a second
     tries=$1
@@ -48,8 +46,7 @@ wait_for() { # wait_for TENTHS COMMAND...: retries COMMAND for up to TENTHS tent
     done
 }
 
-wait_for 100 test -S "/tmp/.X11-unix/X$number" || { echo "Xvfb did not start." >&2; exit 1; }
-DISPLAY="$display" QT_QPA_PLATFORM=xcb "$program" &
+QT_QPA_PLATFORM=xcb "$program" &
 app=$!
 title="Tintora v3.08.01"
 if ! wait_for 100 xwininfo -display "$display" -name "$title"; then
@@ -58,5 +55,5 @@ if ! wait_for 100 xwininfo -display "$display" -name "$title"; then
 fi
 window=$(xwininfo -display "$display" -name "$title" | awk '/Window id:/ { print $4 }')
 sleep 0.5 # let the first paint land
-DISPLAY="$display" "$grab" "$window" "$screenshot"
+"$grab" "$window" "$screenshot"
 echo "Screenshot of the window: $screenshot"

@@ -3,6 +3,8 @@
 # real X clients standing in for the user's other programs.
 set -u
 build=$1
+# shellcheck source=scripts/xvfb.sh
+. "$(dirname "$0")/../../scripts/xvfb.sh"
 work=$(mktemp -d)
 xvfb=""
 app=""
@@ -19,6 +21,8 @@ trap cleanup EXIT INT TERM
 fail() {
     echo "FAIL: $*" >&2
     [ -s "$work/app.log" ] && sed 's/^/  tintora: /' "$work/app.log" >&2
+    xvfb_alive || echo "  (the X server is no longer running)" >&2
+    xvfb_log >&2
     echo "$passed passed, 1 failed"
     exit 1
 }
@@ -40,25 +44,50 @@ retry() {
 
 cmake --install "$build" --prefix "$work/usr" >/dev/null || fail "could not install the build"
 
-# Xvfb picks a free display itself and writes its number to descriptor 3.
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-retry 100 test -s "$work/display" || fail "Xvfb did not start"
-DISPLAY=":$(head -n 1 "$work/display")"
-export DISPLAY
+# launch: a private X server, then Tintora on it, until its window shows.
+launch() {
+    start_xvfb "$work" || return 1
+    "$work/usr/bin/tintora" >"$work/app.log" 2>&1 &
+    app=$!
+    tries=100
+    until find_window; do
+        if ! kill -0 "$app" 2>/dev/null; then
+            xvfb_error="tintora exited before its window appeared"
+            return 1
+        fi
+        tries=$((tries - 1))
+        if [ "$tries" -le 0 ]; then
+            xvfb_error="the window did not appear within 10 seconds"
+            return 1
+        fi
+        sleep 0.1
+    done
+}
+find_window() {
+    window=$(xdotool search --name '^Tintora v3\.08\.01$' 2>/dev/null | head -n 1)
+    [ -n "$window" ]
+}
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY QT_SCALE_FACTOR
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
 
-"$work/usr/bin/tintora" >"$work/app.log" 2>&1 &
-app=$!
-
-find_window() {
-    kill -0 "$app" 2>/dev/null || fail "tintora exited before its window appeared"
-    window=$(xdotool search --name '^Tintora v3\.08\.01$' 2>/dev/null | head -n 1)
-    [ -n "$window" ]
-}
-retry 100 find_window || fail "the window did not appear within 10 seconds"
+# An X server that dies, or that Qt cannot reach although it answers other
+# clients, is the machine's fault, not Tintora's: one more try on a new server.
+if ! launch; then
+    if xvfb_alive && ! grep -q 'could not connect to display' "$work/app.log"; then
+        fail "$xvfb_error"
+    fi
+    echo "note: $xvfb_error; trying once more on a new X server"
+    sed 's/^/  tintora: /' "$work/app.log"
+    xvfb_alive || echo "  (the X server had died)"
+    xvfb_log
+    [ -n "$app" ] && kill "$app" 2>/dev/null
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+    wait 2>/dev/null
+    app=""
+    xvfb=""
+    launch || fail "$xvfb_error"
+fi
 pass "window appeared"
 
 properties=$(xprop -id "$window" WM_NAME _NET_WM_NAME WM_CLASS _NET_WM_STATE WM_NORMAL_HINTS)
@@ -69,8 +98,10 @@ echo "$properties" | grep -q '^WM_CLASS(STRING) = "tintora", "Tintora"$' || fail
 pass "class is tintora, Tintora"
 echo "$properties" | grep -q '_NET_WM_STATE_ABOVE' || fail "not kept above: $properties"
 pass "stays on top"
-echo "$properties" | grep -q 'minimum size: 276 by 183' &&
-    echo "$properties" | grep -q 'maximum size: 276 by 183' || fail "not fixed in size: $properties"
+if ! echo "$properties" | grep -q 'minimum size: 276 by 183' ||
+    ! echo "$properties" | grep -q 'maximum size: 276 by 183'; then
+    fail "not fixed in size: $properties"
+fi
 pass "fixed size 276 x 183"
 
 eval "$(xdotool getwindowgeometry --shell "$window")"
