@@ -72,12 +72,16 @@ mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
 
 # An X server that dies, or that Qt cannot reach although it answers other
-# clients, is the machine's fault, not Tintora's: one more try on a new server.
-if ! launch; then
+# clients, is the machine's fault, not Tintora's: up to two more tries, each
+# on a new server.
+attempt=1
+until launch; do
     if xvfb_alive && ! grep -q 'could not connect to display' "$work/app.log"; then
         fail "$xvfb_error"
     fi
-    echo "note: $xvfb_error; trying once more on a new X server"
+    [ "$attempt" -lt 3 ] || fail "$xvfb_error, on three X servers in a row"
+    attempt=$((attempt + 1))
+    echo "note: $xvfb_error; trying again on a new X server"
     sed 's/^/  tintora: /' "$work/app.log"
     xvfb_alive || echo "  (the X server had died)"
     xvfb_log
@@ -86,8 +90,7 @@ if ! launch; then
     wait 2>/dev/null
     app=""
     xvfb=""
-    launch || fail "$xvfb_error"
-fi
+done
 pass "window appeared"
 
 properties=$(xprop -id "$window" WM_NAME _NET_WM_NAME WM_CLASS _NET_WM_STATE WM_NORMAL_HINTS)
