@@ -24,6 +24,13 @@ void ReturnActivation(QWidget *owner)
     }
 }
 
+// A dialog's frame has a title and a close button, and nothing to minimise or maximise it.
+void DialogFrame(QWidget *dialog)
+{
+    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint);
+}
+
 } // namespace
 
 TColorDialog::TColorDialog(QWidget *owner) : QObject(owner), owner_(owner) {}
@@ -39,6 +46,7 @@ bool TColorDialog::Execute()
         // Qt's own dialog, not a desktop's: it looks and behaves the same everywhere.
         dialog_ = new QColorDialog(owner_);
         dialog_->setOption(QColorDialog::DontUseNativeDialog);
+        DialogFrame(dialog_);
     }
     dialog_->setCurrentColor(ToQColor(Color));
     const bool confirmed = dialog_->exec() == QDialog::Accepted;
@@ -59,7 +67,7 @@ QString InputBox(const QString &caption, const QString &prompt, const QString &i
     }
     QDialog dialog(owner);
     dialog.setWindowTitle(caption);
-    dialog.setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    DialogFrame(&dialog);
 
     auto *label = new QLabel(prompt, &dialog);
     label->setWordWrap(true);
@@ -82,6 +90,7 @@ QString InputBox(const QString &caption, const QString &prompt, const QString &i
     layout->addLayout(buttons);
     dialog.setMinimumWidth(dialog.fontMetrics().averageCharWidth() * 40);
     dialog.adjustSize();
+    dialog.setFixedSize(dialog.size());
 
     if (const QScreen *screen = dialog.screen()) {
         dialog.move(screen->geometry().center() - QPoint(dialog.width() / 2, dialog.height() / 2));

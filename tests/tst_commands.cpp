@@ -57,6 +57,8 @@ void tst_Commands::Pick(TImage *swatch, const QColor &colour)
     WhenModal([colour](QWidget *modal) {
         auto *dialog = qobject_cast<QColorDialog *>(modal);
         QVERIFY(dialog);
+        QVERIFY(!(dialog->windowFlags() &
+                  (Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint)));
         if (colour.isValid()) {
             dialog->setCurrentColor(colour);
             dialog->accept();
@@ -210,8 +212,12 @@ void tst_Commands::promptLooksAndBehavesAsAsked()
     QStringList buttons;
     QString initial;
     int maxLength = 0;
+    bool fixedFrame = false;
     WhenModal([&](QWidget *modal) {
         caption = modal->windowTitle();
+        fixedFrame =
+            modal->minimumSize() == modal->maximumSize() &&
+            !(modal->windowFlags() & (Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint));
         for (const QLabel *label : modal->findChildren<QLabel *>()) {
             labels << label->text();
         }
@@ -231,6 +237,7 @@ void tst_Commands::promptLooksAndBehavesAsAsked()
     QCOMPARE(buttons, (QStringList{QStringLiteral("OK"), QStringLiteral("Cancel")}));
     QCOMPARE(initial, QString());
     QCOMPARE(maxLength, 255);
+    QVERIFY2(fixedFrame, "the prompt can be resized, minimised or maximised");
     QCOMPARE(frmTintora->txtFore->Text(), QStringLiteral("#000000"));
 }
 
