@@ -14,7 +14,7 @@ xvfb_alive() {
 
 # xvfb_log: the server's own words, for a failure message.
 xvfb_log() {
-    [ -s "$xvfb_dir/xvfb.log" ] && sed 's/^/  Xvfb: /' "$xvfb_dir/xvfb.log"
+    [ -s "${xvfb_dir:-}/xvfb.log" ] && sed 's/^/  Xvfb: /' "$xvfb_dir/xvfb.log"
     return 0
 }
 

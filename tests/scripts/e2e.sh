@@ -21,7 +21,9 @@ trap cleanup EXIT INT TERM
 fail() {
     echo "FAIL: $*" >&2
     [ -s "$work/app.log" ] && sed 's/^/  tintora: /' "$work/app.log" >&2
-    xvfb_alive || echo "  (the X server is no longer running)" >&2
+    if [ -n "$xvfb" ] && ! xvfb_alive; then
+        echo "  (the X server is no longer running)" >&2
+    fi
     xvfb_log >&2
     echo "$passed passed, 1 failed"
     exit 1
@@ -46,6 +48,7 @@ cmake --install "$build" --prefix "$work/usr" >/dev/null || fail "could not inst
 
 # launch: a private X server, then Tintora on it, until its window shows.
 launch() {
+    : >"$work/app.log"
     start_xvfb "$work" || return 1
     "$work/usr/bin/tintora" >"$work/app.log" 2>&1 &
     app=$!
