@@ -34,26 +34,15 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
 fi
 
 start_xvfb "$work" 640x480x24 || { echo "$xvfb_error." >&2; xvfb_log >&2; exit 1; }
-display=$DISPLAY
-
-wait_for() { # wait_for TENTHS COMMAND...: retries COMMAND for up to TENTHS tenths of a second
-    tries=$1
-    shift
-    while ! "$@" >/dev/null 2>&1; do
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || return 1
-        sleep 0.1
-    done
-}
 
 QT_QPA_PLATFORM=xcb "$program" &
 app=$!
 title="Tintora v3.08.01"
-if ! wait_for 100 xwininfo -display "$display" -name "$title"; then
+if ! retry 100 xwininfo -name "$title" >/dev/null 2>&1; then
     echo "The window did not appear." >&2
     exit 1
 fi
-window=$(xwininfo -display "$display" -name "$title" | awk '/Window id:/ { print $4 }')
+window=$(xwininfo -name "$title" | awk '/Window id:/ { print $4 }')
 sleep 0.5 # let the first paint land
 "$grab" "$window" "$screenshot"
 echo "Screenshot of the window: $screenshot"

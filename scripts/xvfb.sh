@@ -1,5 +1,6 @@
 # shellcheck shell=sh disable=SC2034 # the variables it sets are for its callers
-# xvfb.sh, sourced: start_xvfb DIR [SCREEN] starts a private Xvfb on a free
+# xvfb.sh, sourced, for the scripts that drive Tintora on an X server.
+# start_xvfb DIR [SCREEN] starts a private Xvfb on a free
 # display and returns once it answers a client, or returns 1 with the reason
 # in $xvfb_error. It sets DISPLAY, XAUTHORITY and xvfb (the server's pid) and
 # keeps its files in DIR. The caller kills $xvfb.
@@ -40,21 +41,30 @@ start_xvfb() {
     xvfb_wait "Xvfb did not answer a client within 10 seconds" xdpyinfo || return 1
 }
 
-# xvfb_wait WHY COMMAND...: retries COMMAND for up to 10 s while the server lives.
+# xvfb_wait WHY COMMAND...: waits up to 10 s for COMMAND to succeed, as long as the server lives.
 xvfb_wait() {
     why=$1
     shift
-    tries=100
-    until "$@" >/dev/null 2>&1; do
-        if ! xvfb_alive; then
-            xvfb_error="Xvfb exited while starting"
-            return 1
-        fi
+    if ! retry 100 xvfb_settled "$@"; then
+        xvfb_error=$why
+        return 1
+    fi
+    if ! xvfb_alive; then
+        xvfb_error="Xvfb exited while starting"
+        return 1
+    fi
+}
+xvfb_settled() {
+    ! xvfb_alive || "$@" >/dev/null 2>&1
+}
+
+# retry TENTHS COMMAND...: runs COMMAND until it succeeds, for up to TENTHS tenths of a second.
+retry() {
+    tries=$1
+    shift
+    until "$@"; do
         tries=$((tries - 1))
-        if [ "$tries" -le 0 ]; then
-            xvfb_error=$why
-            return 1
-        fi
+        [ "$tries" -gt 0 ] || return 1
         sleep 0.1
     done
 }

@@ -33,17 +33,6 @@ pass() {
     passed=$((passed + 1))
 }
 
-# retry TENTHS COMMAND...: runs COMMAND until it succeeds, for up to TENTHS tenths of a second.
-retry() {
-    tries=$1
-    shift
-    until "$@"; do
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || return 1
-        sleep 0.1
-    done
-}
-
 cmake --install "$build" --prefix "$work/usr" >/dev/null || fail "could not install the build"
 
 # launch: a private X server, then Tintora on it, until its window shows.
@@ -52,19 +41,17 @@ launch() {
     start_xvfb "$work" || return 1
     "$work/usr/bin/tintora" >"$work/app.log" 2>&1 &
     app=$!
-    tries=100
-    until find_window; do
-        if ! kill -0 "$app" 2>/dev/null; then
-            xvfb_error="tintora exited before its window appeared"
-            return 1
-        fi
-        tries=$((tries - 1))
-        if [ "$tries" -le 0 ]; then
-            xvfb_error="the window did not appear within 10 seconds"
-            return 1
-        fi
-        sleep 0.1
-    done
+    if ! retry 100 window_or_exit; then
+        xvfb_error="the window did not appear within 10 seconds"
+        return 1
+    fi
+    if ! kill -0 "$app" 2>/dev/null; then
+        xvfb_error="tintora exited before its window appeared"
+        return 1
+    fi
+}
+window_or_exit() {
+    ! kill -0 "$app" 2>/dev/null || find_window
 }
 find_window() {
     window=$(xdotool search --name '^Tintora v3\.08\.01$' 2>/dev/null | head -n 1)
