@@ -74,6 +74,8 @@ QString InputBox(const QString &caption, const QString &prompt, const QString &i
     auto *edit = new QLineEdit(initial, &dialog);
     edit->setMaxLength(255);
     edit->selectAll();
+    label->setBuddy(edit);
+    edit->setAccessibleName(prompt);
     auto *ok = new QPushButton(QStringLiteral("OK"), &dialog);
     auto *cancel = new QPushButton(QStringLiteral("Cancel"), &dialog);
     ok->setDefault(true);

@@ -28,11 +28,7 @@ void ApplyFormSettings(TForm &form, const TFormSettings &settings)
         flags |= Qt::WindowStaysOnTopHint;
     }
     form.setWindowFlags(flags);
-    if (settings.FixedSize) {
-        form.setFixedSize(settings.ClientWidth, settings.ClientHeight);
-    } else {
-        form.resize(settings.ClientWidth, settings.ClientHeight);
-    }
+    form.SetClientSize(settings.ClientWidth, settings.ClientHeight, settings.FixedSize);
     form.ScreenCenter = settings.ScreenCenter;
     form.setFont(PixelFont(settings.FontName, settings.FontHeight));
     form.ShowHint = settings.ShowHint;
@@ -108,4 +104,19 @@ void SetTabOrder(const std::vector<std::pair<int, QWidget *>> &order)
     for (std::size_t i = 1; i < sorted.size(); ++i) {
         QWidget::setTabOrder(sorted[i - 1].second, sorted[i].second);
     }
+}
+
+void SetFocusControl(QWidget *label, QWidget *control)
+{
+    if (auto *text = qobject_cast<QLabel *>(label)) {
+        text->setBuddy(control);
+    }
+}
+
+void EnableContextPopup(TForm &form, QWidget &control)
+{
+    control.setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(
+        &control, &QWidget::customContextMenuRequested, &form,
+        [&form, &control](QPoint pos) { form.ContextPopup(&control, control.mapToGlobal(pos)); });
 }

@@ -14,6 +14,7 @@
 #include <QRect>
 #include <QString>
 
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -87,6 +88,13 @@ template <class Form> struct TControlEntry {
         return With(&TControlSettings::AccessibleName, name)
             .With(&TControlSettings::AccessibleDescription, description);
     }
+    // A label's control: screen readers hear the label as that control's.
+    TControlEntry FocusControl(Field control) const
+    {
+        TControlEntry entry = *this;
+        entry.focusControl = control;
+        return entry;
+    }
     // The one event each kind has: OnClick, OnChange or OnEnter.
     TControlEntry Event(Handler bound) const
     {
@@ -98,6 +106,7 @@ template <class Form> struct TControlEntry {
     Field field;
     TControlSettings settings;
     Handler handler = nullptr;
+    std::optional<Field> focusControl;
 
 private:
     template <class T, class V> TControlEntry With(T TControlSettings::*member, V value) const
@@ -110,11 +119,13 @@ private:
 
 template <class Form> struct TFormDescription {
     using Handler = void (Form::*)(QObject *Sender);
+    using PopupHandler = void (Form::*)(QObject *Sender, QPoint MousePos);
 
     TFormSettings settings;
     Handler onCreate = nullptr;
     Handler onPaint = nullptr;
     std::vector<TControlEntry<Form>> controls;
+    PopupHandler onContextPopup = nullptr;
 };
 
 // Kind by kind, the settings that are not the program's business to apply.
@@ -125,6 +136,8 @@ void ApplyControlSettings(TSpeedButton &control, const TControlSettings &setting
 void ApplyControlSettings(TSpinEdit &control, const TControlSettings &settings);
 void ApplyControlSettings(TEdit &control, const TControlSettings &settings);
 void SetTabOrder(const std::vector<std::pair<int, QWidget *>> &order);
+void SetFocusControl(QWidget *label, QWidget *control);
+void EnableContextPopup(TForm &form, QWidget &control);
 
 template <class Form> void Bind(TImage *c, Form *f, void (Form::*h)(QObject *))
 {
@@ -154,6 +167,11 @@ template <class Form> void LoadForm(Form &form, const TFormDescription<Form> &de
         QObject::connect(&form, &TForm::OnPaint, &form, description.onPaint);
     }
 
+    if (description.onContextPopup) {
+        QObject::connect(&form, &TForm::OnContextPopup, &form, description.onContextPopup);
+        form.EnableContextPopup();
+    }
+
     std::vector<std::pair<int, QWidget *>> tabOrder;
     for (const TControlEntry<Form> &entry : description.controls) {
         std::visit(
@@ -174,9 +192,31 @@ template <class Form> void LoadForm(Form &form, const TFormDescription<Form> &de
                     if (entry.settings.TabOrder >= 0) {
                         tabOrder.emplace_back(entry.settings.TabOrder, control);
                     }
+                    if (description.onContextPopup) {
+                        EnableContextPopup(form, *control);
+                    }
                 }
             },
             entry.field);
     }
     SetTabOrder(tabOrder);
+
+    const auto widgetOf = [&form](const typename TControlEntry<Form>::Field &field) {
+        return std::visit(
+            [&form](auto member) -> QWidget * {
+                if constexpr (std::is_base_of_v<
+                                  QWidget, std::remove_pointer_t<
+                                               std::remove_reference_t<decltype(form.*member)>>>) {
+                    return form.*member;
+                } else {
+                    return nullptr;
+                }
+            },
+            field);
+    };
+    for (const TControlEntry<Form> &entry : description.controls) {
+        if (entry.focusControl) {
+            SetFocusControl(widgetOf(entry.field), widgetOf(*entry.focusControl));
+        }
+    }
 }

@@ -1,25 +1,101 @@
 #include "Forms.h"
 
+#include "Accessible.h"
+
 #include <QIcon>
+#include <QResizeEvent>
 #include <QScreen>
+#include <QShortcut>
+#include <QTimer>
 
 TApplication *Application = nullptr;
 
-bool ShouldPreferX11(const QByteArray &chosenPlatform, const QByteArray &waylandDisplay,
-                     const QByteArray &x11Display)
+QByteArray PlatformToChoose(const QByteArray &chosenPlatform)
 {
-    return chosenPlatform.isEmpty() && !waylandDisplay.isEmpty() && !x11Display.isEmpty();
+    return chosenPlatform.isEmpty() ? QByteArrayLiteral("xcb;wayland") : chosenPlatform;
 }
 
 void PreferX11ForStayOnTop()
 {
-    if (ShouldPreferX11(qgetenv("QT_QPA_PLATFORM"), qgetenv("WAYLAND_DISPLAY"),
-                        qgetenv("DISPLAY"))) {
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    }
+    qputenv("QT_QPA_PLATFORM", PlatformToChoose(qgetenv("QT_QPA_PLATFORM")));
 }
 
 TForm::TForm(QWidget *parent) : QWidget(parent) {}
+
+void TForm::SetClientSize(int width, int height, bool fixed)
+{
+    clientSize_ = QSize(width, height);
+    fixedSize_ = fixed;
+    if (fixed) {
+        setFixedSize(clientSize_);
+    } else {
+        resize(clientSize_);
+    }
+}
+
+void TForm::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const bool larger = width() > clientSize_.width() || height() > clientSize_.height();
+    if (clientSize_.isEmpty() || !larger) {
+        if (margin_) {
+            margin_->hide();
+        }
+        refusedSize_ = QSize();
+        return;
+    }
+    // Some window managers ignore a fixed size (fluxbox, icewm). The area
+    // beyond the designed one shows only the face colour, so that a control
+    // placed there on purpose stays unseen.
+    if (!margin_) {
+        margin_ = new QWidget(this);
+        margin_->setObjectName(QStringLiteral("margin"));
+        margin_->setAutoFillBackground(true);
+    }
+    margin_->setGeometry(rect());
+    margin_->setMask(QRegion(rect()).subtracted(QRegion(ClientRect())));
+    margin_->raise();
+    margin_->show();
+    // Ask once for the designed size back; a window manager that forces the
+    // same size again is not asked again.
+    if (fixedSize_ && size() != refusedSize_) {
+        refusedSize_ = size();
+        QTimer::singleShot(0, this, [this] {
+            if (size() != clientSize_) {
+                resize(clientSize_);
+            }
+        });
+    }
+}
+
+void TForm::EnableContextPopup()
+{
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](QPoint pos) { ContextPopup(this, mapToGlobal(pos)); });
+    for (const QKeySequence &keys :
+         {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {
+        auto *shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, &TForm::KeyboardContextPopup);
+    }
+}
+
+void TForm::ContextPopup(QWidget *control, QPoint mousePos)
+{
+    emit OnContextPopup(control, mousePos);
+}
+
+void TForm::KeyboardContextPopup()
+{
+    // Beside the control with focus, as long as that one is in view.
+    QWidget *control = focusWidget();
+    if (!control || !isAncestorOf(control) ||
+        !ClientRect().intersects(QRect(control->mapTo(this, QPoint(0, 0)), control->size()))) {
+        ContextPopup(this, mapToGlobal(QPoint(0, 0)));
+        return;
+    }
+    ContextPopup(control, control->mapToGlobal(QPoint(0, control->height())));
+}
 
 void TForm::Show()
 {
@@ -40,6 +116,7 @@ void TForm::paintEvent(QPaintEvent *event)
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     Application = this;
+    InstallAccessibleInterfaces();
 }
 
 TApplication::~TApplication()

@@ -26,12 +26,33 @@ public:
     void Show();
     void DoCreate() { emit OnCreate(this); }
 
+    // The client area the form was designed for. A window manager may force a
+    // larger one; what lies outside the designed area is never seen.
+    void SetClientSize(int width, int height, bool fixed);
+    QRect ClientRect() const { return QRect(QPoint(0, 0), clientSize_); }
+
+    // A right click on the form or any control, or the menu keys (Menu,
+    // Shift+F10) anywhere in it, fire OnContextPopup with the control and a
+    // point on the screen for the menu.
+    void EnableContextPopup();
+    void ContextPopup(QWidget *control, QPoint mousePos);
+
 signals:
     void OnCreate(QObject *Sender);
     void OnPaint(QObject *Sender);
+    void OnContextPopup(QObject *Sender, QPoint MousePos);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void KeyboardContextPopup();
+
+    QSize clientSize_;
+    bool fixedSize_ = false;
+    QSize refusedSize_;
+    QWidget *margin_ = nullptr;
 };
 
 // The application object: owns its forms, shows the first one created as the
@@ -66,11 +87,11 @@ private:
 extern TApplication *Application;
 
 // Qt's Wayland backend cannot keep a window above the others on common
-// compositors. Where X11 is on offer too and nobody chose a Qt platform, the
-// window goes through X11 instead. Called before the application object exists.
+// compositors. Where nobody chose a Qt platform, the window goes through X11
+// when it can and through Wayland when X11 is not there (a stale DISPLAY, say).
+// Called before the application object exists.
 void PreferX11ForStayOnTop();
-bool ShouldPreferX11(const QByteArray &chosenPlatform, const QByteArray &waylandDisplay,
-                     const QByteArray &x11Display);
+QByteArray PlatformToChoose(const QByteArray &chosenPlatform);
 
 template <class Form> void TApplication::CreateForm(Form *&reference)
 {

@@ -1,7 +1,10 @@
 #include "StdCtrls.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QIcon>
 #include <QPixmap>
+#include <QTimer>
 
 TLabel::TLabel(QWidget *parent) : QLabel(parent)
 {
@@ -42,6 +45,18 @@ void TEdit::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
     emit OnEnter(this);
+    // Qt announces this edit's focus only after OnEnter has run. When OnEnter
+    // moved focus on, assistive technology would follow this edit instead of
+    // the control that has focus: announce that one again, last.
+    QWidget *now = QApplication::focusWidget();
+    if (now && now != this && QAccessible::isActive()) {
+        QTimer::singleShot(0, now, [now] {
+            if (now->hasFocus()) {
+                QAccessibleEvent focus(now, QAccessible::Focus);
+                QAccessible::updateAccessibility(&focus);
+            }
+        });
+    }
 }
 
 TSpeedButton::TSpeedButton(QWidget *parent) : QToolButton(parent)

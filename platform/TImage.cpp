@@ -1,5 +1,6 @@
 #include "TImage.h"
 
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -15,6 +16,11 @@ TCanvas *TImage::Canvas()
         setAttribute(Qt::WA_OpaquePaintEvent, true);
     }
     return canvas_.get();
+}
+
+bool TImage::IsClickable() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&TImage::OnClick));
 }
 
 void TImage::paintEvent(QPaintEvent * /*event*/)

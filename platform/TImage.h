@@ -19,6 +19,10 @@ public:
     TCanvas *Canvas();
     bool HasBitmap() const { return canvas_ != nullptr; }
 
+    // Whether a click does anything, and a click without the mouse.
+    bool IsClickable() const;
+    void Click() { emit OnClick(this); }
+
 signals:
     void OnClick(QObject *Sender);
 

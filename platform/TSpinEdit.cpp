@@ -3,10 +3,12 @@
 #include "Beep.h"
 #include "StrToInt.h"
 
+#include <QAccessible>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 
 #include <algorithm>
 #include <climits>
@@ -17,7 +19,13 @@ TSpinEdit::TSpinEdit(QWidget *parent) : QAbstractSpinBox(parent)
     // it never reinterprets or rewrites the text behind our back.
     setKeyboardTracking(false);
     setButtonSymbols(UpDownArrows);
-    connect(lineEdit(), &QLineEdit::textChanged, this, [this] { emit OnChange(this); });
+    connect(lineEdit(), &QLineEdit::textChanged, this, [this] {
+        emit OnChange(this);
+        if (QAccessible::isActive()) {
+            QAccessibleValueChangeEvent changed(this, Value());
+            QAccessible::updateAccessibility(&changed);
+        }
+    });
 }
 
 void TSpinEdit::SetMaxLength(int length)
@@ -91,6 +99,13 @@ bool TSpinEdit::AcceptsTyped(const QString &typed) const
     return true;
 }
 
+bool TSpinEdit::FitsTyped(const QString &typed) const
+{
+    const QLineEdit *edit = lineEdit();
+    const qsizetype length = edit->text().size() - edit->selectedText().size() + typed.size();
+    return AcceptsTyped(typed) && length <= edit->maxLength();
+}
+
 void TSpinEdit::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
@@ -108,30 +123,70 @@ void TSpinEdit::keyPressEvent(QKeyEvent *event)
         break;
     }
 
+    // Whatever modifiers it carries, a key that would type text types only
+    // what a number may hold: Qt's line edit would insert the text of Alt and
+    // Meta keys. The editing shortcuts keep their meaning.
     const QString typed = event->text();
-    const bool command =
-        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
     const bool printable = !typed.isEmpty() && typed.at(0) >= u' ' && typed.at(0) != u'\x7f';
-    if (!command && printable) {
-        const QLineEdit *edit = lineEdit();
-        const qsizetype length = edit->text().size() - edit->selectedText().size() + typed.size();
-        if (!AcceptsTyped(typed) || length > edit->maxLength()) {
-            Beep();
-            event->accept();
-            return;
-        }
+    if (printable && !IsEditingShortcut(event) && !FitsTyped(typed)) {
+        Beep();
+        event->accept();
+        return;
     }
     QAbstractSpinBox::keyPressEvent(event);
 }
 
+bool TSpinEdit::IsEditingShortcut(const QKeyEvent *event)
+{
+    static const QKeySequence::StandardKey editing[] = {
+        QKeySequence::Undo,
+        QKeySequence::Redo,
+        QKeySequence::Cut,
+        QKeySequence::Copy,
+        QKeySequence::Paste,
+        QKeySequence::SelectAll,
+        QKeySequence::Delete,
+        QKeySequence::Backspace,
+        QKeySequence::DeleteStartOfWord,
+        QKeySequence::DeleteEndOfWord,
+        QKeySequence::DeleteEndOfLine,
+        QKeySequence::Deselect,
+        QKeySequence::MoveToStartOfLine,
+        QKeySequence::MoveToEndOfLine,
+        QKeySequence::SelectStartOfLine,
+        QKeySequence::SelectEndOfLine,
+    };
+    for (const QKeySequence::StandardKey key : editing) {
+        if (event->matches(key)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void TSpinEdit::inputMethodEvent(QInputMethodEvent *event)
 {
-    if (!event->commitString().isEmpty() && !AcceptsTyped(event->commitString())) {
+    // A committed text is typed text: it goes in whole or not at all.
+    const QString commit = event->commitString();
+    if (!commit.isEmpty() && !FitsTyped(commit)) {
         Beep();
         event->accept();
         return;
     }
     QAbstractSpinBox::inputMethodEvent(event);
+}
+
+QMenu *TSpinEdit::CreateEditMenu(QWidget *parent)
+{
+    // The line edit's own commands, and a step each way, as Qt's spin box offers.
+    QMenu *menu = lineEdit()->createStandardContextMenu();
+    menu->setParent(parent, menu->windowFlags());
+    menu->addSeparator();
+    QAction *up = menu->addAction(tr("Step &Up"));
+    QAction *down = menu->addAction(tr("Step &Down"));
+    connect(up, &QAction::triggered, this, [this] { stepBy(1); });
+    connect(down, &QAction::triggered, this, [this] { stepBy(-1); });
+    return menu;
 }
 
 void TSpinEdit::focusOutEvent(QFocusEvent *event)

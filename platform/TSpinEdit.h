@@ -3,6 +3,7 @@
 #include <QAbstractSpinBox>
 
 class QLineEdit;
+class QMenu;
 
 // A numeric field with spin buttons that behaves as the classic toolkit's:
 // OnChange on every change of its text, whatever the cause; only digits, signs
@@ -29,6 +30,8 @@ public:
     void SetText(const QString &text);
 
     QLineEdit *Editor() const { return lineEdit(); }
+    // The field's own editing commands and its steps, for a context menu.
+    QMenu *CreateEditMenu(QWidget *parent);
 
     QValidator::State validate(QString &input, int &pos) const override;
     void fixup(QString &input) const override;
@@ -46,6 +49,8 @@ protected:
 private:
     int CheckValue(int value) const;
     bool AcceptsTyped(const QString &typed) const;
+    bool FitsTyped(const QString &typed) const;
+    static bool IsEditingShortcut(const QKeyEvent *event);
 
     int minValue_ = 0;
     int maxValue_ = 0;

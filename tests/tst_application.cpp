@@ -15,28 +15,19 @@ private slots:
 void tst_Application::preferX11_data()
 {
     QTest::addColumn<QByteArray>("chosen");
-    QTest::addColumn<QByteArray>("wayland");
-    QTest::addColumn<QByteArray>("display");
-    QTest::addColumn<bool>("x11");
+    QTest::addColumn<QByteArray>("platform");
 
-    QTest::newRow("Wayland with X11 beside it")
-        << QByteArray() << QByteArray("wayland-0") << QByteArray(":0") << true;
-    QTest::newRow("someone chose Wayland")
-        << QByteArray("wayland") << QByteArray("wayland-0") << QByteArray(":0") << false;
-    QTest::newRow("someone chose offscreen")
-        << QByteArray("offscreen") << QByteArray("wayland-0") << QByteArray(":0") << false;
-    QTest::newRow("Wayland only") << QByteArray() << QByteArray("wayland-0") << QByteArray()
-                                  << false;
-    QTest::newRow("X11 only") << QByteArray() << QByteArray() << QByteArray(":0") << false;
+    // Unset: X11 first, and Wayland where X11 cannot be reached.
+    QTest::newRow("nobody chose") << QByteArray() << QByteArray("xcb;wayland");
+    QTest::newRow("someone chose Wayland") << QByteArray("wayland") << QByteArray("wayland");
+    QTest::newRow("someone chose offscreen") << QByteArray("offscreen") << QByteArray("offscreen");
 }
 
 void tst_Application::preferX11()
 {
     QFETCH(QByteArray, chosen);
-    QFETCH(QByteArray, wayland);
-    QFETCH(QByteArray, display);
-    QFETCH(bool, x11);
-    QCOMPARE(ShouldPreferX11(chosen, wayland, display), x11);
+    QFETCH(QByteArray, platform);
+    QCOMPARE(PlatformToChoose(chosen), platform);
 }
 
 QTEST_APPLESS_MAIN(tst_Application)

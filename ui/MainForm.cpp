@@ -1,5 +1,6 @@
 #include "MainForm.h"
 
+#include "CommandMenu.h"
 #include "Contrast.h"
 
 TfrmTintora *frmTintora = nullptr;
@@ -87,6 +88,14 @@ void TfrmTintora::txtBackEnter(QObject * /*Sender*/)
     CopyReadout(txtBack);
 }
 
+void TfrmTintora::FormContextPopup(QObject *Sender, QPoint MousePos)
+{
+    if (!Commands) {
+        Commands = new TCommandMenu(this);
+    }
+    Commands->Popup(qobject_cast<QWidget *>(Sender), MousePos);
+}
+
 void TfrmTintora::PickColour(const Side &side)
 {
     // One dialog for both sides, never preset: it opens on the last colour confirmed.
@@ -129,6 +138,8 @@ void TfrmTintora::CopyReadout(TEdit *readout)
     txtFocusThief->SetText(readout->Text());
     txtFocusThief->SelectAll();
     txtFocusThief->CutToClipboard();
+    // What a screen reader says when focus lands there.
+    txtFocusThief->setAccessibleName(QStringLiteral("Copied ") + readout->Text());
     txtFocusThief->SetFocus();
 }
 

@@ -6,13 +6,19 @@
 // the pair into both readouts, both swatches and the sample; the commands (the
 // colour dialog, the typed hex) only assign fields and let that refresh draw.
 // Clicking a readout copies its text through the hidden field txtFocusThief.
+// Every command beyond the controls' own is listed in the command menu
+// (CommandMenu.cpp), which runs the same handlers.
 // The form description (MainFormDescription.cpp) places every control and
 // binds every handler.
 
 #include "Colour.h"
 #include "FormDescription.h"
 
+#include <QPoint>
+
 #include <string>
+
+class TCommandMenu;
 
 class TfrmTintora : public TForm {
     Q_OBJECT
@@ -55,6 +61,10 @@ public:
     void sbnBackClick(QObject *Sender);
     void txtForeEnter(QObject *Sender);
     void txtBackEnter(QObject *Sender);
+    void FormContextPopup(QObject *Sender, QPoint MousePos);
+
+    // The command menu, made when it first opens.
+    TCommandMenu *Commands = nullptr;
 
 private:
     bool IsValidHex(std::string text) const;

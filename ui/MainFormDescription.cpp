@@ -54,12 +54,12 @@ const TFormDescription<TfrmTintora> &TfrmTintora::Description()
             C(&F::Label1, "Label1", {8, 8, 121, 25})
                 .Caption("Foreground")
                 .Font("MS Sans Serif", 16),
-            C(&F::Label2, "Label2", {8, 32, 41, 13}).Caption("Red"),
-            C(&F::Label3, "Label3", {48, 32, 41, 13}).Caption("Green"),
-            C(&F::Label4, "Label4", {88, 32, 41, 13}).Caption("Blue"),
-            C(&F::Label5, "Label5", {144, 32, 41, 13}).Caption("Red"),
-            C(&F::Label6, "Label6", {184, 32, 41, 13}).Caption("Green"),
-            C(&F::Label7, "Label7", {224, 32, 41, 13}).Caption("Blue"),
+            C(&F::Label2, "Label2", {8, 32, 41, 13}).Caption("Red").FocusControl(&F::seFR),
+            C(&F::Label3, "Label3", {48, 32, 41, 13}).Caption("Green").FocusControl(&F::seFG),
+            C(&F::Label4, "Label4", {88, 32, 41, 13}).Caption("Blue").FocusControl(&F::seFB),
+            C(&F::Label5, "Label5", {144, 32, 41, 13}).Caption("Red").FocusControl(&F::seBR),
+            C(&F::Label6, "Label6", {184, 32, 41, 13}).Caption("Green").FocusControl(&F::seBG),
+            C(&F::Label7, "Label7", {224, 32, 41, 13}).Caption("Blue").FocusControl(&F::seBB),
             C(&F::Label8, "Label8", {144, 8, 121, 25})
                 .Caption("Background")
                 .Font("MS Sans Serif", 16),
@@ -99,6 +99,7 @@ const TFormDescription<TfrmTintora> &TfrmTintora::Description()
             Edit(&F::txtFocusThief, "txtFocusThief", {8, 200, 257, 21}, 8)
                 .Accessible("Copied to the clipboard"),
         },
+        &F::FormContextPopup,
     };
     return description;
 }
