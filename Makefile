@@ -1,12 +1,15 @@
 # The two commands: `make run` and `make test`. Each installs what is missing,
 # configures CMake once, and builds.
 #
-# `make test` runs every suite twice: in the normal build, and in a clang build
+# `make run` builds only the program (in build-app, where warnings do not stop
+# the build); `make test` builds everything with warnings as errors and runs
+# every suite twice: in the normal build, and in a clang build
 # with AddressSanitizer and UndefinedBehaviorSanitizer that also holds the
 # fuzz targets (each fuzzed for 20 s there). `make fuzz` fuzzes for longer,
 # `make package` builds the .deb, `make bench` measures, `make tidy` lints.
 
 BUILD := build
+APP := build-app
 SANITIZE := build-sanitize
 BENCH := build-bench
 JOBS := $(shell nproc 2>/dev/null || echo 2)
@@ -14,16 +17,18 @@ FUZZ_SECONDS := 300
 
 .PHONY: run test build sanitize deps package fuzz bench tidy
 
-run: build
-	@sh scripts/run.sh $(BUILD)/app/tintora $(BUILD)/tests/grab $(BUILD)/tintora.png
+run: deps $(APP)/CMakeCache.txt
+	cmake --build $(APP) -j$(JOBS) --target tintora grab
+	@sh scripts/run.sh $(APP)/app/tintora $(APP)/tests/tools/grab $(APP)/tintora.png
 
 test: build sanitize
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
 	cd $(SANITIZE) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS) -LE package
 
-package: build
-	cd $(BUILD) && cpack
-	@ls $(BUILD)/*.deb
+package: deps $(APP)/CMakeCache.txt
+	cmake --build $(APP) -j$(JOBS)
+	cd $(APP) && cpack
+	@ls $(APP)/*.deb
 
 fuzz: sanitize
 	cd $(SANITIZE)/tests/fuzz && for target in typed_colour:typed field_value:field; do \
@@ -41,6 +46,7 @@ bench:
 	@sh bench/run.sh $(BENCH)
 
 tidy: build
+	@sh scripts/install-deps.sh clang-tidy
 	clang-tidy -p $(BUILD) --quiet colour/*.cpp platform/*.cpp ui/*.cpp app/*.cpp tests/*.cpp
 
 build: deps $(BUILD)/CMakeCache.txt
@@ -53,8 +59,11 @@ deps:
 	@sh scripts/install-deps.sh
 
 $(BUILD)/CMakeCache.txt: | deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINTORA_WERROR=ON
+
+$(APP)/CMakeCache.txt: | deps
+	cmake -S . -B $(APP) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
 
 $(SANITIZE)/CMakeCache.txt: | deps
 	cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-		-DTINTORA_SANITIZE=ON -DTINTORA_FUZZ=ON
+		-DTINTORA_SANITIZE=ON -DTINTORA_FUZZ=ON -DTINTORA_WERROR=ON

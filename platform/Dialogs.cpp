@@ -31,6 +31,15 @@ void DialogFrame(QWidget *dialog)
                            Qt::WindowCloseButtonHint);
 }
 
+// Shown active, so that keys reach it even where no window manager hands
+// focus to new windows.
+int RunModal(QDialog *dialog)
+{
+    dialog->show();
+    dialog->activateWindow();
+    return dialog->exec();
+}
+
 } // namespace
 
 TColorDialog::TColorDialog(QWidget *owner) : QObject(owner), owner_(owner) {}
@@ -49,7 +58,7 @@ bool TColorDialog::Execute()
         DialogFrame(dialog_);
     }
     dialog_->setCurrentColor(ToQColor(Color));
-    const bool confirmed = dialog_->exec() == QDialog::Accepted;
+    const bool confirmed = RunModal(dialog_) == QDialog::Accepted;
     ReturnActivation(owner_);
     if (!confirmed) {
         return false;
@@ -98,7 +107,7 @@ QString InputBox(const QString &caption, const QString &prompt, const QString &i
         dialog.move(screen->geometry().center() - QPoint(dialog.width() / 2, dialog.height() / 2));
     }
     edit->setFocus();
-    const bool confirmed = dialog.exec() == QDialog::Accepted;
+    const bool confirmed = RunModal(&dialog) == QDialog::Accepted;
     const QString typed = edit->text();
     dialog.hide();
     ReturnActivation(owner);

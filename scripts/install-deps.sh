@@ -1,30 +1,54 @@
 #!/bin/sh
-# Installs the Debian packages Tintora needs to build, test and run,
-# asking apt only for what is missing so that a second run costs nothing.
+# Installs the Debian packages Tintora needs to build, test and run, asking apt
+# only for what is missing so that a second run costs nothing. Extra packages
+# for one purpose (the benchmarks, the linter) come as arguments.
 set -eu
 
-packages="cmake make g++ clang libclang-rt-14-dev file dpkg-dev qt6-base-dev fonts-dejavu-core fonts-liberation2 xvfb xauth x11-utils xdotool xclip desktop-file-utils appstream"
+packages="cmake make g++ clang file dpkg-dev qt6-base-dev fonts-dejavu-core fonts-liberation2
+xvfb xauth x11-utils xdotool xclip desktop-file-utils appstream lintian fluxbox
+dbus-daemon dbus-bin at-spi2-core python3-pyatspi"
 
-# Extra packages for one purpose (the benchmarks) come as arguments.
-missing=""
-for package in $packages "$@"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed'; then
-        missing="$missing $package"
-    fi
-done
-[ -z "$missing" ] && exit 0
-
-if [ "$(id -u)" -eq 0 ]; then
-    sudo=""
-elif command -v sudo >/dev/null 2>&1; then
-    sudo="sudo"
-else
-    echo "Tintora needs these Debian packages:$missing" >&2
-    echo "Install them as root: apt-get install$missing" >&2
-    exit 1
+if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
+    # shellcheck disable=SC2086 # one line of names
+    echo "No dpkg/apt here: install these (Debian names) by hand if a step fails:" \
+        $packages "$@" >&2
+    exit 0
 fi
 
-echo "Installing:$missing"
-$sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-# shellcheck disable=SC2086 # the list is meant to split into words
-$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing
+installed() {
+    dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'ok installed'
+}
+
+install() {
+    missing=""
+    for package in "$@"; do
+        installed "$package" || missing="$missing $package"
+    done
+    [ -z "$missing" ] && return 0
+
+    if [ "$(id -u)" -eq 0 ]; then
+        sudo=""
+    elif command -v sudo >/dev/null 2>&1; then
+        sudo="sudo"
+    else
+        echo "Tintora needs these Debian packages:$missing" >&2
+        echo "Install them as root: apt-get install$missing" >&2
+        exit 1
+    fi
+
+    echo "Installing:$missing"
+    # Waits for another apt or dpkg to finish instead of failing on its lock.
+    lock="-o DPkg::Lock::Timeout=600"
+    # shellcheck disable=SC2086 # the lists are meant to split into words
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get $lock update -qq
+    # shellcheck disable=SC2086
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get $lock install -y -qq \
+        --no-install-recommends $missing
+}
+
+# shellcheck disable=SC2086
+install $packages "$@"
+
+# The sanitizers' runtime for the clang that is installed, whichever it is.
+major=$(clang -dumpversion | cut -d. -f1)
+install "libclang-rt-$major-dev"

@@ -1,0 +1,213 @@
+#!/usr/bin/python3
+"""Tintora as a screen reader meets it: a real AT-SPI client (pyatspi) on the
+accessibility bus, with X input from xdotool. Every call to the program has a
+one-second deadline, so a hang fails instead of stalling."""
+
+import subprocess
+import sys
+import time
+
+import pyatspi
+from gi.repository import Atspi, GLib
+
+Atspi.set_timeout(1000, 10000)
+passed = 0
+
+
+def ok(what):
+    global passed
+    passed += 1
+    print("ok:", what, flush=True)
+
+
+def fail(what):
+    print("FAIL:", what, flush=True)
+    print(f"{passed} passed, 1 failed", flush=True)
+    sys.exit(1)
+
+
+def pump(seconds):
+    """Lets events arrive for a while."""
+    context = GLib.MainContext.default()
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        while context.pending():
+            context.iteration(False)
+        time.sleep(0.02)
+
+
+def wait_for(what, probe, seconds=10):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        try:
+            found = probe()
+        except GLib.Error:
+            found = None
+        if found:
+            return found
+        pump(0.1)
+    fail(f"{what}: not within {seconds} s")
+
+
+def key(*keys):
+    subprocess.run(["xdotool", "key", "--clearmodifiers", *keys], check=True, timeout=10)
+
+
+def application():
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.name == "Tintora":
+            return app
+    return None
+
+
+def descendants(root):
+    for child in root:
+        if child is None:
+            continue
+        yield child
+        yield from descendants(child)
+
+
+def showing(accessible):
+    return accessible.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def by_name(root, name):
+    return next((a for a in descendants(root) if a.name == name), None)
+
+
+def do_action(accessible, *names):
+    action = accessible.queryAction()
+    for i in range(action.nActions):
+        if action.getName(i).lower() in names:
+            return action.doAction(i)
+    fail(f"{accessible.name}: no action among {names}")
+
+
+app = wait_for("Tintora on the accessibility bus", application)
+window = wait_for("the window", lambda: next((w for w in app if w.name == "Tintora v3.08.01"), None))
+ok("the window is on the bus")
+
+# Every control that acts has a name.
+for accessible in descendants(window):
+    try:
+        acting = accessible.queryAction().nActions > 0
+    except NotImplementedError:
+        acting = False
+    if acting and not accessible.name:
+        fail(f"an unnamed {accessible.getRoleName()} with actions")
+ok("every acting control is named")
+
+# Nothing outside the window is showing.
+frame = window.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+for accessible in descendants(window):
+    if not showing(accessible):
+        continue
+    box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    if (box.x < frame.x or box.y < frame.y or box.x + box.width > frame.x + frame.width
+            or box.y + box.height > frame.y + frame.height):
+        fail(f"{accessible.name!r} is showing outside the window: {box} not in {frame}")
+hidden = by_name(window, "Copied to the clipboard")
+if hidden is None or showing(hidden) or hidden.getState().contains(pyatspi.STATE_VISIBLE):
+    fail("the hidden field is exposed as showing")
+ok("nothing outside the window is showing")
+
+# The readouts read whole, by character, word and line, at every offset.
+fore = by_name(window, "Foreground colour")
+red = by_name(window, "Foreground red")
+value = red.queryValue()
+if (value.minimumValue, value.maximumValue, value.currentValue) != (0, 255, 0):
+    fail(f"fore red's value: {value.minimumValue}..{value.maximumValue}, {value.currentValue}")
+value.currentValue = 200
+text = fore.queryText()
+wait_for("the readout after setting fore red to 200",
+         lambda: text.getText(0, -1) == "#C80000")
+ok("setting the spin field's value assigns it and refreshes the readout")
+
+do_action(red, "increase", "step up")
+wait_for("the readout after Increase", lambda: text.getText(0, -1) == "#C90000")
+ok("Increase steps the field")
+
+readout = "#C90000"
+if text.characterCount != 7:
+    fail(f"the readout has {text.characterCount} characters")
+expected_words = {0: "#"}
+for offset in range(len(readout) + 1):
+    for boundary, want in (
+            (pyatspi.TEXT_BOUNDARY_CHAR, readout[offset:offset + 1]),
+            (pyatspi.TEXT_BOUNDARY_WORD_START,
+             "" if offset == 7 else expected_words.get(offset, "C90000")),
+            (pyatspi.TEXT_BOUNDARY_LINE_START, readout)):
+        started = time.monotonic()
+        got = text.getTextAtOffset(offset, boundary)
+        took = time.monotonic() - started
+        got = got[0] if isinstance(got, tuple) else got.content
+        if got != want:
+            fail(f"text at {offset}, boundary {boundary}: {got!r}, not {want!r}")
+        if took > 1:
+            fail(f"text at {offset}, boundary {boundary} took {took:.2f} s")
+ok("word, line and character at every offset of a readout answer at once")
+
+# A copy is announced: the last focus lands on what names the copy.
+focused = []
+sources = []
+
+
+def on_focus(event):
+    if event.detail1 == 1:
+        focused.append(event.source.name)
+        sources.append(event.source)
+
+
+pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+pump(0.5)
+do_action(fore, "press")
+wait_for("a focus event after the copy", lambda: focused)
+pump(0.5)
+if focused[-1] != "Copied #C90000":
+    fail(f"focus events after a copy: {focused}")
+clip = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True,
+                      text=True, timeout=10).stdout
+if clip != "#C90000":
+    fail(f"the clipboard after a copy: {clip!r}")
+ok(f"a copy puts #C90000 on the clipboard and focus says {focused[-1]!r}")
+
+# The swatch's action opens the colour dialog; Escape closes it.
+do_action(by_name(window, "Background swatch"), "press")
+
+
+def open_dialog():
+    return next((w for w in app if w.getRole() == pyatspi.ROLE_DIALOG and showing(w)), None)
+
+
+dialog = wait_for("the colour dialog", open_dialog)
+ok(f"the swatch's action opens {dialog.name!r}")
+key("Escape")
+wait_for("the dialog to close", lambda: open_dialog() is None or None)
+ok("Escape closes it")
+
+# The menu keys open the command menu. A popup is not a child of the
+# application: a screen reader meets it through the focus of its items.
+items = ["Select Fore Colour…", "Select Back Colour…", "Input Fore Colour…",
+         "Input Back Colour…", "Copy Fore Colour", "Copy Back Colour"]
+sources.clear()
+key("shift+F10")
+pump(0.5)
+key("Down")
+
+
+def menu_items():
+    for source in reversed(sources):
+        if source.getRole() == pyatspi.ROLE_MENU_ITEM:
+            return [m.name.replace("&", "") for m in source.parent
+                    if m.getRole() == pyatspi.ROLE_MENU_ITEM]
+    return None
+
+
+shown = wait_for("a focused item of the command menu", menu_items)
+if shown != items:
+    fail(f"the command menu holds {shown}")
+ok("Shift+F10 opens the command menu with every command named")
+key("Escape")
+
+print(f"{passed} passed, 0 failed", flush=True)
