@@ -1,13 +1,40 @@
 #include "MainForm.h"
 
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// The command-line answers that need no display. Any other argument goes to Qt.
+bool AnsweredFromCommandLine(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::puts("Usage: tintora [--help | --version]\n"
+                      "Choose a text and background colour pair as #RRGGBB text.\n"
+                      "Qt's own options (-platform NAME, -display DISPLAY, ...) are accepted.\n"
+                      "In the window, Menu or Shift+F10 opens the command menu.");
+            return true;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::puts("tintora 3.08.01");
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
-    // Tintora reads no command line: Qt is shown only the program's own name.
-    int argumentCount = argc > 0 ? 1 : 0;
+    if (AnsweredFromCommandLine(argc, argv)) {
+        return 0;
+    }
     PreferX11ForStayOnTop();
     // Ties the window to its desktop entry, for its icon and name in docks.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tintora.Tintora"));
-    TApplication application(argumentCount, argv);
+    TApplication application(argc, argv);
     Application->Initialize();
     Application->SetTitle(QStringLiteral("Tintora"));
     Application->CreateForm(frmTintora);

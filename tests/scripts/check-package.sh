@@ -42,5 +42,16 @@ check "desktop entry names the icon" grep -qx 'Icon=tintora' "$root/share/applic
 check "depends on Qt Widgets" sh -c "dpkg-deb -f '$deb' Depends | grep -q libqt6widgets6"
 check "recommends the layout's fonts" sh -c "dpkg-deb -f '$deb' Recommends | grep -q fonts-liberation2"
 
+check "manual page" test -f "$root/share/man/man1/tintora.1.gz"
+check "copyright" test -f "$root/share/doc/tintora/copyright"
+check "changelog" test -f "$root/share/doc/tintora/changelog.gz"
+check "description lines are text, not a list" sh -c "! dpkg-deb -f '$deb' Description | grep -q '^ *;'"
+check "the packaged program answers --version" sh -c "'$root/bin/tintora' --version | grep -qx 'tintora 3.08.01'"
+# Debian's package checker, pedantic and with information tags: no error, no warning.
+lint() {
+    lintian -I --pedantic --fail-on error,warning "$deb" 2>&1 && ! grep -q '^[EW]:' "$scratch/out"
+}
+check "lintian finds no error or warning" lint
+
 echo "$((checks - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]
