@@ -2,13 +2,46 @@
 
 #include "Accessible.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QIcon>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShortcut>
 #include <QTimer>
 
+#include <cstring>
+
 TApplication *Application = nullptr;
+
+namespace {
+
+// A window destroyed from outside (xdotool windowclose, a killed frame) is
+// gone for good, but Qt keeps running without it: end the program instead.
+class WindowDestroyedFilter : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray &eventType, void *message,
+                           qintptr * /*result*/) override
+    {
+        if (eventType != "xcb_generic_event_t") {
+            return false;
+        }
+        // An xcb_destroy_notify_event_t: type 17, the window's id at byte 8.
+        const auto *bytes = static_cast<const unsigned char *>(message);
+        constexpr unsigned char destroyNotify = 17;
+        if ((bytes[0] & 0x7f) != destroyNotify) {
+            return false;
+        }
+        quint32 window = 0;
+        std::memcpy(&window, bytes + 8, sizeof window);
+        const TForm *form = Application ? Application->MainForm() : nullptr;
+        if (form && form->isVisible() && form->internalWinId() == window) {
+            QCoreApplication::exit(0);
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 QByteArray PlatformToChoose(const QByteArray &chosenPlatform)
 {
@@ -41,7 +74,6 @@ void TForm::resizeEvent(QResizeEvent *event)
         if (margin_) {
             margin_->hide();
         }
-        refusedSize_ = QSize();
         return;
     }
     // Some window managers ignore a fixed size (fluxbox, icewm). The area
@@ -56,10 +88,10 @@ void TForm::resizeEvent(QResizeEvent *event)
     margin_->setMask(QRegion(rect()).subtracted(QRegion(ClientRect())));
     margin_->raise();
     margin_->show();
-    // Ask once for the designed size back; a window manager that forces the
-    // same size again is not asked again.
-    if (fixedSize_ && size() != refusedSize_) {
-        refusedSize_ = size();
+    // Ask for the designed size back, once for each forced size, so that a
+    // window manager that insists is never fought.
+    if (fixedSize_ && !askedBack_.contains(size())) {
+        askedBack_.append(size());
         QTimer::singleShot(0, this, [this] {
             if (size() != clientSize_) {
                 resize(clientSize_);
@@ -117,6 +149,8 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     Application = this;
     InstallAccessibleInterfaces();
+    static WindowDestroyedFilter destroyed;
+    installNativeEventFilter(&destroyed);
 }
 
 TApplication::~TApplication()

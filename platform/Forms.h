@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -51,7 +52,7 @@ private:
 
     QSize clientSize_;
     bool fixedSize_ = false;
-    QSize refusedSize_;
+    QList<QSize> askedBack_;
     QWidget *margin_ = nullptr;
 };
 

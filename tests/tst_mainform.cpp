@@ -5,6 +5,9 @@
 #include "FormFixture.h"
 #include "TestMain.h"
 
+#include <QClipboard>
+#include <QWindow>
+
 #include <QAccessible>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -21,6 +24,7 @@ private slots:
     void controls_data();
     void controls();
     void bitmapsAtDeviceResolution();
+    void forcedSizeShowsOnlyTheDesignedArea();
     void tabVisitsOnlyTheSpinFields();
     void eachKeystrokeRefreshes();
     void emptiedFieldReadsZeroAndStaysEmpty();
@@ -180,6 +184,39 @@ void tst_MainForm::bitmapsAtDeviceResolution()
     QCOMPARE(shown.size(), QSize(276, 183) * ratio);
     QCOMPARE(shown.pixelColor(QPoint(10, 106) * ratio), QColor(Qt::black));
     QCOMPARE(shown.pixelColor(QPoint(260, 126) * ratio), QColor(Qt::white));
+}
+
+void tst_MainForm::forcedSizeShowsOnlyTheDesignedArea()
+{
+    // As fluxbox and icewm do, past the fixed size. The window asks for its
+    // size back, and a window manager that forces a size again has its way.
+    QWindow *window = frmTintora->windowHandle();
+    for (const QSize forced : {QSize(400, 300), QSize(300, 200)}) {
+        window->resize(forced);
+        QTest::qWait(50);
+        QCOMPARE(frmTintora->size(), QSize(276, 183));
+    }
+    window->resize(400, 300);
+    QTRY_COMPARE(frmTintora->size(), QSize(400, 300));
+    QTest::qWait(50);
+    QCOMPARE(frmTintora->size(), QSize(400, 300));
+
+    // Beyond the designed area only the face colour shows, the hidden field too.
+    const QImage shown = frmTintora->grab().toImage();
+    const qreal ratio = shown.devicePixelRatio();
+    const QColor face = shown.pixelColor(QPoint(270, 100) * ratio);
+    for (const QPoint point :
+         {QPoint(10, 202), QPoint(100, 210), QPoint(350, 50), QPoint(390, 290)}) {
+        QCOMPARE(shown.pixelColor(point * ratio), face);
+    }
+    QCOMPARE(shown.pixelColor(QPoint(10, 106) * ratio), QColor(Qt::black)); // still in place
+
+    // A click there reaches no control; the hidden field still takes a copy's focus.
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(100, 210));
+    QVERIFY(!frmTintora->txtFocusThief->hasFocus());
+    QTest::mouseClick(frmTintora->txtFore, Qt::LeftButton);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("#000000"));
+    QVERIFY(frmTintora->txtFocusThief->hasFocus());
 }
 
 void tst_MainForm::tabVisitsOnlyTheSpinFields()

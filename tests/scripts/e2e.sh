@@ -10,7 +10,9 @@ xvfb=""
 app=""
 passed=0
 
+wm=""
 cleanup() {
+    [ -n "$wm" ] && kill "$wm" 2>/dev/null
     [ -n "$app" ] && kill "$app" 2>/dev/null
     [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
     wait 2>/dev/null
@@ -34,6 +36,11 @@ pass() {
 }
 
 cmake --install "$build" --prefix "$work/usr" >/dev/null || fail "could not install the build"
+grab="$build/tests/tools/grab"
+
+[ "$("$work/usr/bin/tintora" --version)" = "tintora 3.08.01" ] || fail "--version"
+"$work/usr/bin/tintora" --help | grep -q '^Usage: tintora' || fail "--help"
+pass "--help and --version answer without a display"
 
 # launch: a private X server, then Tintora on it, until its window shows.
 launch() {
@@ -97,7 +104,16 @@ if ! echo "$properties" | grep -q 'minimum size: 276 by 183' ||
 fi
 pass "fixed size 276 x 183"
 
-eval "$(xdotool getwindowgeometry --shell "$window")"
+# The client area's place on the screen (xdotool's own answer is off by the
+# frame under a window manager).
+place() {
+    info=$(xwininfo -id "$window")
+    X=$(echo "$info" | awk '/Absolute upper-left X/ { print $4 }')
+    Y=$(echo "$info" | awk '/Absolute upper-left Y/ { print $4 }')
+    WIDTH=$(echo "$info" | awk '/Width:/ { print $2 }')
+    HEIGHT=$(echo "$info" | awk '/Height:/ { print $2 }')
+}
+place
 # click X Y: a left click at a point of the window's client area.
 click() {
     xdotool mousemove --sync $((X + $1)) $((Y + $2)) click 1
@@ -122,4 +138,44 @@ retry 50 clipboard_is '#FFFFFF' || fail "clipboard after clicking the back reado
 pass "clicking the back readout puts #FFFFFF on the clipboard"
 
 kill -0 "$app" 2>/dev/null || fail "tintora died"
+
+# Under fluxbox, which ignores a fixed size: a forced size shows nothing
+# beyond the designed area, and the hidden field keeps working.
+mkdir "$work/home"
+HOME="$work/home" fluxbox >"$work/wm.log" 2>&1 &
+wm=$!
+wm_running() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+retry 100 wm_running || fail "fluxbox did not start"
+retry 50 sh -c "xprop -id $window _NET_FRAME_EXTENTS | grep -q ' = '" || fail "fluxbox did not frame the window"
+xdotool windowsize "$window" 400 300
+sleep 0.5
+place
+# Where the hidden field lies, if the window grew; and a point of plain face.
+if [ "$HEIGHT" -gt 210 ]; then
+    colours=$("$grab" "$window" --at 100,210 270,100 | tr '\n' ' ')
+    set -- $colours
+    [ "$1" = "$2" ] || fail "below the designed area: $1, not the face colour $2"
+    pass "forced to ${WIDTH}x$HEIGHT, nothing shows below the designed area"
+else
+    [ "${WIDTH}x$HEIGHT" = "276x183" ] || fail "size after a forced resize: ${WIDTH}x$HEIGHT"
+    pass "a forced resize went back to 276x183"
+fi
+printf 'old' | xclip -selection clipboard
+click 40 82
+retry 50 clipboard_is '#C80000' || fail "a readout click under fluxbox: $(xclip -o -selection clipboard 2>&1)"
+xdotool type --delay 30 7
+click 40 82
+retry 50 clipboard_is '#C80000' || fail "typed keys reached a field: $(xclip -o -selection clipboard 2>&1)"
+pass "under fluxbox a readout click copies, and typed keys vanish"
+
+# A window destroyed from outside ends the program.
+xdotool windowclose "$window"
+retry 10 sh -c "! kill -0 $app 2>/dev/null" || fail "tintora kept running without its window"
+wait "$app"
+status=$?
+app=""
+[ "$status" -eq 0 ] || fail "tintora ended with $status when its window was destroyed"
+pass "destroying the window ends tintora with 0 within a second"
 echo "$passed passed, 0 failed"
