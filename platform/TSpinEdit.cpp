@@ -164,16 +164,20 @@ bool TSpinEdit::IsEditingShortcut(const QKeyEvent *event)
     return false;
 }
 
-void TSpinEdit::inputMethodEvent(QInputMethodEvent *event)
+bool TSpinEdit::event(QEvent *event)
 {
-    // A committed text is typed text: it goes in whole or not at all.
-    const QString commit = event->commitString();
-    if (!commit.isEmpty() && !FitsTyped(commit)) {
-        Beep();
-        event->accept();
-        return;
+    // QAbstractSpinBox hands input-method events to its line edit before
+    // inputMethodEvent() could see them. A committed text is typed text: it
+    // goes in whole or not at all.
+    if (event->type() == QEvent::InputMethod) {
+        const QString commit = static_cast<QInputMethodEvent *>(event)->commitString();
+        if (!commit.isEmpty() && !FitsTyped(commit)) {
+            Beep();
+            event->accept();
+            return true;
+        }
     }
-    QAbstractSpinBox::inputMethodEvent(event);
+    return QAbstractSpinBox::event(event);
 }
 
 QMenu *TSpinEdit::CreateEditMenu(QWidget *parent)

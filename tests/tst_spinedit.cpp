@@ -8,6 +8,7 @@
 #include "TestMain.h"
 
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
 
@@ -26,6 +27,10 @@ private slots:
     void valueOfText();
     void typedKeys_data();
     void typedKeys();
+    void modifiedKeys_data();
+    void modifiedKeys();
+    void inputMethodCommits_data();
+    void inputMethodCommits();
     void returnIsRefused();
     void pasteWithinThreeCharacters();
     void changeFiresOnEveryTextChangeOnly();
@@ -162,6 +167,93 @@ void tst_SpinEdit::typedKeys()
     QTest::keyClicks(spin_, keys);
     QCOMPARE(spin_->Text(), text);
     QCOMPARE(BeepCount() - before, beeps);
+}
+
+void tst_SpinEdit::modifiedKeys_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("beeps");
+
+    const int alt = Qt::AltModifier;
+    const int meta = Qt::MetaModifier;
+    const int ctrl = Qt::ControlModifier;
+    const int shift = Qt::ShiftModifier;
+    // Keys whose text a number cannot hold, whatever the modifier.
+    QTest::newRow("Alt+A") << "1" << int(Qt::Key_A) << alt << "1" << 1;
+    QTest::newRow("Meta+G") << "1" << int(Qt::Key_G) << meta << "1" << 1;
+    QTest::newRow("Alt+Shift+Z") << "1" << int(Qt::Key_Z) << (alt | shift) << "1" << 1;
+    // A digit is a digit with Alt held too.
+    QTest::newRow("Alt+2") << "1" << int(Qt::Key_2) << alt << "12" << 0;
+    QTest::newRow("Alt+2 as the fourth") << "123" << int(Qt::Key_2) << alt << "123" << 1;
+    // The editing shortcuts keep their meaning.
+    QTest::newRow("Ctrl+V pastes") << "" << int(Qt::Key_V) << ctrl << "42" << 0;
+    QTest::newRow("Ctrl+X cuts") << "7" << int(Qt::Key_X) << ctrl << "" << 0;
+    QTest::newRow("Ctrl+Z undoes") << "7" << int(Qt::Key_Z) << ctrl << "" << 0;
+}
+
+void tst_SpinEdit::modifiedKeys()
+{
+    QFETCH(QString, before);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, after);
+    QFETCH(int, beeps);
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("42"));
+    spin_->SetText(QString());
+    QTest::keyClicks(spin_, before);
+    if (QTest::currentDataTag() == QLatin1String("Ctrl+X cuts")) {
+        spin_->Editor()->selectAll();
+    }
+    const int beeped = BeepCount();
+    QTest::keyClick(spin_, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(spin_->Text(), after);
+    QCOMPARE(BeepCount() - beeped, beeps);
+}
+
+void tst_SpinEdit::inputMethodCommits_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("commit");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("beeps");
+
+    QTest::newRow("digits") << "1"
+                            << "23"
+                            << "123" << 0;
+    QTest::newRow("sign") << ""
+                          << "-5"
+                          << "-5" << 0;
+    QTest::newRow("a letter") << "1"
+                              << "a"
+                              << "1" << 1;
+    QTest::newRow("digits and a letter") << ""
+                                         << "1a"
+                                         << "" << 1;
+    QTest::newRow("full-width digit") << "" << QStringLiteral("\uFF11") << "" << 1;
+    QTest::newRow("past three characters") << "12"
+                                           << "34"
+                                           << "12" << 1;
+}
+
+void tst_SpinEdit::inputMethodCommits()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, commit);
+    QFETCH(QString, after);
+    QFETCH(int, beeps);
+
+    spin_->SetText(before);
+    spin_->Editor()->end(false);
+    const int beeped = BeepCount();
+    QInputMethodEvent event;
+    event.setCommitString(commit);
+    QApplication::sendEvent(spin_, &event);
+    QCOMPARE(spin_->Text(), after);
+    QCOMPARE(BeepCount() - beeped, beeps);
 }
 
 void tst_SpinEdit::returnIsRefused()
