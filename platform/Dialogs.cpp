@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -35,8 +36,8 @@ void DialogFrame(QWidget *dialog)
 // focus to new windows.
 int RunModal(QDialog *dialog)
 {
-    dialog->show();
-    dialog->activateWindow();
+    // Once exec() has shown it modal: shown earlier, it would not be modal.
+    QTimer::singleShot(0, dialog, [dialog] { dialog->activateWindow(); });
     return dialog->exec();
 }
 

@@ -8,7 +8,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QDeadlineTimer>
+#include <QPointer>
+
 #include <functional>
+#include <memory>
 
 namespace Fixture {
 
@@ -21,9 +25,12 @@ inline bool OpenWindow()
     return QTest::qWaitForWindowActive(frmTintora);
 }
 
+inline void StopWaiting();
+
 // Restores the program-wide state a new window expects.
 inline void CloseWindow()
 {
+    StopWaiting();
     delete frmTintora;
     frmTintora = nullptr;
     FirstPaint = true;
@@ -59,21 +66,49 @@ inline void Retype(TSpinEdit *field, const QString &text)
     QTest::keyClicks(field, text);
 }
 
+// The waits for a dialog that have not yet seen one.
+inline QList<QPointer<QTimer>> &Waits()
+{
+    static QList<QPointer<QTimer>> waits;
+    return waits;
+}
+
 // Runs act on the next modal dialog once it is up and active, as a user would
-// wait for it; called before the click that opens it.
+// wait for it; called before the click that opens it. It waits 10 s at most,
+// and a check that fails inside act closes the dialog, so the test ends at
+// once instead of hanging in it.
 inline void WhenModal(std::function<void(QWidget *)> act)
 {
     auto *poll = new QTimer(qApp);
     poll->setInterval(0);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, act = std::move(act)] {
+    auto deadline = std::make_shared<QDeadlineTimer>(10000);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, deadline, act = std::move(act)] {
         QWidget *modal = QApplication::activeModalWidget();
-        if (modal && QApplication::activeWindow() == modal) {
-            poll->stop();
-            poll->deleteLater();
-            act(modal);
+        const bool up = modal && QApplication::activeWindow() == modal;
+        if (!up && !deadline->hasExpired()) {
+            return;
+        }
+        poll->stop();
+        poll->deleteLater();
+        if (!up) {
+            return; // no dialog came: the test's own checks say so
+        }
+        act(modal);
+        if (QTest::currentTestFailed() && modal->isVisible()) {
+            modal->close();
         }
     });
+    Waits().append(poll);
     poll->start();
+}
+
+// Drops the waits a test left armed, so that none answers the next test's dialog.
+inline void StopWaiting()
+{
+    for (const QPointer<QTimer> &poll : std::as_const(Waits())) {
+        delete poll.data();
+    }
+    Waits().clear();
 }
 
 } // namespace Fixture

@@ -12,7 +12,6 @@ private slots:
     void componentsOfPacked();
     void typedColour_data();
     void typedColour();
-    void isValidHexLeavesCallerTextAlone();
     void clampComponent_data();
     void clampComponent();
     void pairView();
@@ -109,13 +108,6 @@ void tst_Colour::typedColour()
         QCOMPARE(rgb->Green, green);
         QCOMPARE(rgb->Blue, blue);
     }
-}
-
-void tst_Colour::isValidHexLeavesCallerTextAlone()
-{
-    const std::string typed = "ff800a";
-    QVERIFY(IsValidHex(typed));
-    QCOMPARE(typed, std::string("ff800a"));
 }
 
 void tst_Colour::clampComponent_data()

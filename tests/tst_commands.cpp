@@ -24,6 +24,7 @@ private slots:
     void pickOfTheSameColourRunsNoRefresh();
     void dialogOpensOnTheLastColourPicked();
     void cancelledPickChangesNothing();
+    void swatchReleasedOutsideOpensNothing();
     void typedColour_data();
     void typedColour();
     void typedForeLeavesBack();
@@ -154,6 +155,22 @@ void tst_Commands::cancelledPickChangesNothing()
     Pick(frmTintora->imgFore, QColor());
     QCOMPARE(frmTintora->txtFore->Text(), QStringLiteral("untouched"));
     frmTintora->txtFore->SetText(before.at(6));
+    QCOMPARE(State(), before);
+}
+
+void tst_Commands::swatchReleasedOutsideOpensNothing()
+{
+    // A press on the swatch, then a change of mind: released off it.
+    bool opened = false;
+    WhenModal([&opened](QWidget *modal) {
+        opened = true;
+        modal->close();
+    });
+    const QStringList before = State();
+    QTest::mousePress(frmTintora->imgFore, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseRelease(frmTintora->imgFore, Qt::LeftButton, {}, QPoint(10, 40));
+    QTest::qWait(20);
+    QVERIFY(!opened);
     QCOMPARE(State(), before);
 }
 

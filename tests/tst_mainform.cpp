@@ -35,6 +35,8 @@ private slots:
     void backChangeMovesOnlySampleBackground();
     void foreChangeMovesOnlySampleText();
     void repaintComesFromBitmaps();
+    void unchangedReadoutFiresNothing();
+    void glyphGroundIsTransparent();
     void sampleTooltipGivesContrast();
     void screenReaderNames_data();
     void screenReaderNames();
@@ -344,6 +346,29 @@ void tst_MainForm::repaintComesFromBitmaps()
     const qreal ratio = shown.devicePixelRatio();
     QCOMPARE(shown.pixelColor(QPoint(10, 106) * ratio), QColor(Qt::black));
     QCOMPARE(shown.pixelColor(QPoint(10, 138) * ratio), QColor(Qt::white));
+}
+
+void tst_MainForm::unchangedReadoutFiresNothing()
+{
+    // A back change refreshes both readouts; the fore one keeps its text, and
+    // its cursor and selection are not reset as a new text would reset them.
+    frmTintora->txtFore->setSelection(1, 2);
+    QSignalSpy fore(frmTintora->txtFore, &QLineEdit::textChanged);
+    QSignalSpy back(frmTintora->txtBack, &QLineEdit::textChanged);
+    Retype(frmTintora->seBG, QStringLiteral("7"));
+    QCOMPARE(back.count(), 2); // "" then "7"
+    QCOMPARE(fore.count(), 0);
+    QCOMPARE(frmTintora->txtFore->selectedText(), QStringLiteral("00"));
+}
+
+void tst_MainForm::glyphGroundIsTransparent()
+{
+    const QImage glyph = frmTintora->sbnFore->icon().pixmap(QSize(16, 16), 1.0).toImage();
+    QCOMPARE(glyph.size(), QSize(16, 16));
+    // The purple ground, bottom-left corner included, lets the button show through.
+    QCOMPARE(glyph.pixelColor(0, 15).alpha(), 0);
+    QCOMPARE(glyph.pixelColor(0, 0).alpha(), 0);
+    QCOMPARE(glyph.pixelColor(8, 8).alpha(), 255); // the sun
 }
 
 void tst_MainForm::sampleTooltipGivesContrast()

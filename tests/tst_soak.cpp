@@ -6,7 +6,6 @@
 
 #include "FormFixture.h"
 #include "SpinButtons.h"
-#include "StrToInt.h"
 #include "TestMain.h"
 
 #include <QClipboard>
@@ -170,6 +169,92 @@ void Type(QWidget *widget, const QString &text)
     }
 }
 
+// The test's own reading of a field, independent of the program's: spaces,
+// a sign, then decimal digits, or hex digits after "$", "x" or "0x"; anything
+// else is 0. Three characters never overflow.
+int ReadField(const QString &text)
+{
+    int at = 0;
+    while (at < text.size() && text[at] == u' ') {
+        ++at;
+    }
+    int sign = 1;
+    if (at < text.size() && (text[at] == u'+' || text[at] == u'-')) {
+        sign = text[at] == u'-' ? -1 : 1;
+        ++at;
+    }
+    int base = 10;
+    const QString rest = text.mid(at).toLower();
+    if (rest.startsWith(u'$') || rest.startsWith(u'x')) {
+        base = 16;
+        ++at;
+    } else if (rest.startsWith(QLatin1String("0x")) && rest.size() > 2) {
+        base = 16;
+        at += 2;
+    }
+    if (at == text.size()) {
+        return 0;
+    }
+    int value = 0;
+    for (; at < text.size(); ++at) {
+        const int digit = QStringLiteral("0123456789abcdef").indexOf(text[at].toLower());
+        if (digit < 0 || digit >= base) {
+            return 0;
+        }
+        value = value * base + digit;
+    }
+    return sign * value;
+}
+
+Component Clamp(int value)
+{
+    return static_cast<Component>(value < 0 ? 0 : value > 255 ? 255 : value);
+}
+
+// The test's own rule for a typed colour: one leading # dropped, then six
+// ASCII hex digits. Empty when refused.
+QStringList TypedComponents(const QString &typed)
+{
+    const QString digits = typed.startsWith(u'#') ? typed.mid(1) : typed;
+    if (digits.size() != 6) {
+        return {};
+    }
+    static const QString hex = QStringLiteral("0123456789abcdef");
+    QStringList components;
+    for (int i = 0; i < 6; i += 2) {
+        const int high = hex.indexOf(digits[i].toLower());
+        const int low = hex.indexOf(digits[i + 1].toLower());
+        if (high < 0 || low < 0 || digits[i].unicode() > 0x7f || digits[i + 1].unicode() > 0x7f) {
+            return {};
+        }
+        components << QString::number(high * 16 + low);
+    }
+    return components;
+}
+
+QStringList FieldTexts()
+{
+    QStringList texts;
+    for (const TSpinEdit *field : Fields()) {
+        texts << field->Text();
+    }
+    return texts;
+}
+
+// After a dialog: its side shows the colour when one was given, and the other
+// side never moved.
+QString SideCheck(const QStringList &before, int side, const QStringList &colour)
+{
+    QStringList expected = before;
+    for (int i = 0; i < colour.size(); ++i) {
+        expected[side * 3 + i] = colour.at(i);
+    }
+    const QStringList now = FieldTexts();
+    return now == expected ? QString()
+                           : QStringLiteral("fields show %1, expected %2")
+                                 .arg(now.join(u','), expected.join(u','));
+}
+
 QWidget *Focused()
 {
     QWidget *focus = QApplication::focusWidget();
@@ -238,9 +323,15 @@ QString tst_Soak::Perform(const Action &action)
                 QTest::keyClick(modal, Qt::Key_Escape);
             }
         });
+        const QStringList before = FieldTexts();
         QTest::mouseClick(action.target == 0 ? frmTintora->imgFore : frmTintora->imgBack,
                           Qt::LeftButton, {}, QPoint(10, 10));
-        return Reactivated();
+        const QStringList picked =
+            accept ? QStringList{QString::number(colour.red()), QString::number(colour.green()),
+                                 QString::number(colour.blue())}
+                   : QStringList();
+        const QString problem = SideCheck(before, action.target, picked);
+        return problem.isEmpty() ? Reactivated() : problem;
     }
     case Kind::TypeHex: {
         const bool accept = action.flag;
@@ -252,9 +343,12 @@ QString tst_Soak::Perform(const Action &action)
             }
             QTest::keyClick(modal->focusWidget(), accept ? Qt::Key_Return : Qt::Key_Escape);
         });
+        const QStringList before = FieldTexts();
         QTest::mouseClick(action.target == 0 ? frmTintora->sbnFore : frmTintora->sbnBack,
                           Qt::LeftButton);
-        return Reactivated();
+        const QString problem =
+            SideCheck(before, action.target, accept ? TypedComponents(text) : QStringList());
+        return problem.isEmpty() ? Reactivated() : problem;
     }
     }
     return QString();
@@ -270,7 +364,7 @@ QString tst_Soak::Disagreement() const
         if (text.size() > 3) {
             return QStringLiteral("field %1 holds %2 characters").arg(i).arg(text.size());
         }
-        expected[i] = ClampComponent(StrToInt(text).value_or(0));
+        expected[i] = Clamp(ReadField(text));
         if (pair[i] != expected[i]) {
             return QStringLiteral("field %1 reads \"%2\" but the pair holds %3")
                 .arg(i)
