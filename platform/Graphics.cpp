@@ -43,40 +43,65 @@ QFont NearestFont(const QString &face)
 }
 
 TCanvas::TCanvas(QWidget *owner, QSize size, qreal devicePixelRatio)
-    : owner_(owner), bitmap_(size * devicePixelRatio, QImage::Format_RGB32)
+    : owner_(owner), size_(size), bitmap_(size * devicePixelRatio, QImage::Format_RGB32)
 {
     bitmap_.setDevicePixelRatio(devicePixelRatio);
     bitmap_.fill(Qt::white);
 }
 
-const QFont &TCanvas::CurrentFont()
+const QFont &TCanvas::CurrentFont(const TFont &font)
 {
-    if (Font.Name != fontName_ || Font.Size != fontSize_) {
-        fontName_ = Font.Name;
-        fontSize_ = Font.Size;
+    if (font.Name != fontName_ || font.Size != fontSize_) {
+        fontName_ = font.Name;
+        fontSize_ = font.Size;
         font_ = NearestFont(fontName_);
         font_.setPointSize(fontSize_);
     }
     return font_;
 }
 
-void TCanvas::FillRect(const QRect &rect)
+void TCanvas::Draw(const Drawing &drawing)
 {
     QPainter painter(&bitmap_);
-    painter.fillRect(rect, ToQColor(Brush.Color));
-    painter.end();
+    if (!drawing.rect.isEmpty()) {
+        painter.fillRect(drawing.rect, ToQColor(drawing.brush.Color));
+        return;
+    }
+    // An opaque background fills the text's cells with the brush, as it draws.
+    painter.setFont(CurrentFont(drawing.font));
+    painter.setBackgroundMode(Qt::OpaqueMode);
+    painter.setBackground(ToQColor(drawing.brush.Color));
+    painter.setPen(ToQColor(drawing.font.Color));
+    painter.drawText(drawing.at + QPoint(0, painter.fontMetrics().ascent()), drawing.text);
+}
+
+void TCanvas::FillRect(const QRect &rect)
+{
+    if (rect.contains(QRect(QPoint(0, 0), size_))) {
+        drawings_.clear(); // nothing drawn before shows any more
+    }
+    drawings_.push_back({rect, {}, {}, Brush, Font});
+    Draw(drawings_.back());
     owner_->update(rect);
 }
 
 void TCanvas::TextOut(int x, int y, const QString &text)
 {
-    // An opaque background fills the text's cells with the brush, as it draws.
-    QPainter painter(&bitmap_);
-    painter.setFont(CurrentFont());
-    painter.setBackgroundMode(Qt::OpaqueMode);
-    painter.setBackground(ToQColor(Brush.Color));
-    painter.setPen(ToQColor(Font.Color));
-    painter.drawText(QPoint(x, y + painter.fontMetrics().ascent()), text);
-    painter.end();
+    drawings_.push_back({{}, QPoint(x, y), text, Brush, Font});
+    Draw(drawings_.back());
+    owner_->update();
+}
+
+void TCanvas::SetDevicePixelRatio(qreal ratio)
+{
+    if (qFuzzyCompare(ratio, bitmap_.devicePixelRatio())) {
+        return;
+    }
+    bitmap_ = QImage(size_ * ratio, QImage::Format_RGB32);
+    bitmap_.setDevicePixelRatio(ratio);
+    bitmap_.fill(Qt::white);
+    for (const Drawing &drawing : drawings_) {
+        Draw(drawing);
+    }
     owner_->update();
 }

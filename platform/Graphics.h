@@ -7,6 +7,8 @@
 #include <QRect>
 #include <QString>
 
+#include <vector>
+
 class QWidget;
 
 enum TCursor { crDefault, crHandPoint };
@@ -42,11 +44,26 @@ public:
     void TextOut(int x, int y, const QString &text);
 
     const QImage &Bitmap() const { return bitmap_; }
+    // Makes the bitmap anew at another pixel ratio and draws again, sharp,
+    // what was drawn since the canvas was last filled whole.
+    void SetDevicePixelRatio(qreal ratio);
 
 private:
-    const QFont &CurrentFont();
+    // What was drawn, kept to draw it again at another pixel ratio.
+    struct Drawing {
+        QRect rect; // a fill; empty for a text
+        QPoint at;
+        QString text;
+        TBrush brush;
+        TFont font;
+    };
+
+    const QFont &CurrentFont(const TFont &font);
+    void Draw(const Drawing &drawing);
 
     QWidget *owner_;
+    QSize size_;
+    std::vector<Drawing> drawings_;
     QImage bitmap_;
     QFont font_;
     QString fontName_;

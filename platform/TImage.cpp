@@ -26,6 +26,8 @@ bool TImage::IsClickable() const
 void TImage::paintEvent(QPaintEvent * /*event*/)
 {
     if (canvas_) {
+        // Moved to a screen of another scale: what was drawn, drawn again sharp.
+        canvas_->SetDevicePixelRatio(devicePixelRatioF());
         QPainter painter(this);
         painter.drawImage(QPoint(0, 0), canvas_->Bitmap());
     }
