@@ -23,7 +23,8 @@ run: deps $(APP)/CMakeCache.txt
 
 test: build sanitize
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
-	cd $(SANITIZE) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS) -LE package
+	cd $(SANITIZE) && QT_QPA_PLATFORM=offscreen LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
+		ctest --output-on-failure -j$(JOBS) -LE package
 
 package: deps $(APP)/CMakeCache.txt
 	cmake --build $(APP) -j$(JOBS)

@@ -261,6 +261,7 @@ public:
 
     QLineEdit *Edit() const { return static_cast<QLineEdit *>(widget()); }
 
+    using LineEditText::text;
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Value && Edit()->echoMode() == QLineEdit::Normal) {
@@ -342,6 +343,7 @@ public:
 
     TSpinEdit *Spin() const { return static_cast<TSpinEdit *>(widget()); }
 
+    using LineEditText::text;
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Value) {
