@@ -5,6 +5,7 @@
 #include "TSpinEdit.h"
 
 #include <QAccessibleWidget>
+#include <QAction>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPointer>
@@ -438,8 +439,53 @@ public:
     }
 };
 
+// A window's commands (its actions, with their keys) as actions of the window.
+class AccessibleForm : public QAccessibleWidget {
+public:
+    explicit AccessibleForm(TForm *form) : QAccessibleWidget(form, QAccessible::Window) {}
+
+    static QString NameOf(const QAction *action) { return action->text().remove(u'&'); }
+
+    QStringList actionNames() const override
+    {
+        QStringList names;
+        for (const QAction *action : widget()->actions()) {
+            names << NameOf(action);
+        }
+        return names + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString &actionName) override
+    {
+        for (QAction *action : widget()->actions()) {
+            if (NameOf(action) == actionName) {
+                // Later, so that the caller is answered before a dialog opens.
+                QPointer<QAction> later = action;
+                QTimer::singleShot(0, action, [later] {
+                    if (later) {
+                        later->trigger();
+                    }
+                });
+                return;
+            }
+        }
+        QAccessibleWidget::doAction(actionName);
+    }
+    QStringList keyBindingsForAction(const QString &actionName) const override
+    {
+        for (const QAction *action : widget()->actions()) {
+            if (NameOf(action) == actionName && !action->shortcut().isEmpty()) {
+                return {action->shortcut().toString(QKeySequence::NativeText)};
+            }
+        }
+        return QAccessibleWidget::keyBindingsForAction(actionName);
+    }
+};
+
 QAccessibleInterface *Factory(const QString & /*classname*/, QObject *object)
 {
+    if (auto *form = qobject_cast<TForm *>(object)) {
+        return new AccessibleForm(form);
+    }
     if (auto *spin = qobject_cast<TSpinEdit *>(object)) {
         return new AccessibleSpinEdit(spin);
     }

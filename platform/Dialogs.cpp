@@ -3,6 +3,7 @@
 #include "Forms.h"
 #include "Graphics.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
@@ -113,4 +115,16 @@ QString InputBox(const QString &caption, const QString &prompt, const QString &i
     dialog.hide();
     ReturnActivation(owner);
     return confirmed ? typed : initial;
+}
+
+void ShowMessage(QWidget *window, const QString &text)
+{
+    QWidget *shown = window->window();
+    const QPoint below = shown->mapToGlobal(QPoint(8, shown->height() + 4));
+    QToolTip::showText(below, text, shown, QRect(), 6000);
+    // Screen readers announce it as they would a tooltip's appearance.
+    if (QAccessible::isActive()) {
+        QAccessibleEvent alert(shown, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
+    }
 }

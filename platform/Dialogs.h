@@ -30,3 +30,6 @@ private:
 // A modal prompt centred on the screen: the edit's text on "OK", the initial
 // text on "Cancel" or Escape.
 QString InputBox(const QString &caption, const QString &prompt, const QString &initial);
+
+// A short message just below the window, gone by itself: no modal box.
+void ShowMessage(QWidget *window, const QString &text);

@@ -318,9 +318,12 @@ void tst_Accessible::menuKeysOpenTheCommands()
     QTest::mouseClick(frmTintora->txtFore, Qt::LeftButton);
     QTest::keyClick(frmTintora->txtFocusThief, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QTRY_VERIFY(OpenMenu());
-    QCOMPARE(Items(OpenMenu()), (QStringList{"Select &Fore Colour…", "Select &Back Colour…", "-",
-                                             "&Input Fore Colour…", "I&nput Back Colour…", "-",
-                                             "&Copy Fore Colour", "C&opy Back Colour"}));
+    QCOMPARE(Items(OpenMenu()),
+             (QStringList{"Select the &fore colour…", "Select the &back colour…",
+                          "&Pick the fore colour from the screen",
+                          "Pic&k the back colour from the screen", "-", "&Input the fore colour…",
+                          "I&nput the back colour…", "-", "&Copy the fore colour",
+                          "C&opy the back colour"}));
     QVERIFY(frmTintora->rect().contains(frmTintora->mapFromGlobal(OpenMenu()->pos())));
 }
 
@@ -330,7 +333,7 @@ void tst_Accessible::menuCommandsRun()
     QTest::keyClick(frmTintora->seFR, Qt::Key_F10, Qt::ShiftModifier);
     QTRY_VERIFY(OpenMenu());
     QGuiApplication::clipboard()->clear();
-    QTest::keyClick(OpenMenu(), Qt::Key_C); // Copy Fore Colour
+    QTest::keyClick(OpenMenu(), Qt::Key_C); // Copy the fore colour
     QTRY_VERIFY(!OpenMenu());
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("#FF0000"));
     QCOMPARE(frmTintora->seFR->Text(), QStringLiteral("255")); // corrected before the copy
@@ -344,7 +347,7 @@ void tst_Accessible::menuCommandsRun()
     });
     QTest::keyClick(frmTintora->txtFocusThief, Qt::Key_Menu);
     QTRY_VERIFY(OpenMenu());
-    QTest::keyClick(OpenMenu(), Qt::Key_N); // Input Back Colour
+    QTest::keyClick(OpenMenu(), Qt::Key_N); // Input the back colour
     QTRY_COMPARE(frmTintora->txtBack->Text(), QStringLiteral("#FF800A"));
 }
 
@@ -353,7 +356,7 @@ void tst_Accessible::spinFieldMenuHasItsEditing()
     RightClick(frmTintora->seBR, QPoint(10, 10));
     QTRY_VERIFY(OpenMenu());
     const QList<QAction *> actions = OpenMenu()->actions();
-    QCOMPARE(actions.constFirst()->text(), QStringLiteral("&Edit Field"));
+    QCOMPARE(actions.constFirst()->text(), QStringLiteral("&Edit field"));
     QMenu *field = actions.constFirst()->menu();
     QVERIFY(field);
     const QStringList items = Items(field);
@@ -369,7 +372,7 @@ void tst_Accessible::spinFieldMenuHasItsEditing()
     // Over anything but a spin field, the field's commands are not offered.
     RightClick(frmTintora, QPoint(270, 20));
     QTRY_VERIFY(OpenMenu());
-    QCOMPARE(OpenMenu()->actions().constFirst()->text(), QStringLiteral("Select &Fore Colour…"));
+    QCOMPARE(OpenMenu()->actions().constFirst()->text(), QStringLiteral("Select the &fore colour…"));
 }
 
 void tst_Accessible::rightClickOnReadoutCopiesAndOpensMenu()

@@ -1,8 +1,10 @@
 #pragma once
 
 // The window's command menu: every command beyond the window's own controls is
-// listed and bound here, and nowhere else. The right mouse button and the menu
-// keys (Menu, Shift+F10) open it; it is made the first time it opens.
+// listed and bound here, and nowhere else. Each command is an action of the
+// window, with its shortcut key where it has one and open to assistive
+// technology; the right mouse button and the menu keys (Menu, Shift+F10)
+// show them as a menu, which is made the first time it opens.
 
 #include <QObject>
 #include <QPoint>
@@ -30,6 +32,7 @@ private:
     void Build();
 
     TfrmTintora *form_;
+    QList<QAction *> actions_; // in menu order; null for a separator
     QMenu *menu_ = nullptr;
     QPointer<QMenu> fieldMenu_;
     QPointer<QAction> fieldSeparator_;

@@ -2,11 +2,15 @@
 
 #include "CommandMenu.h"
 #include "Contrast.h"
+#include "ScreenPicker.h"
 
 TfrmTintora *frmTintora = nullptr;
 bool FirstPaint = true;
 
-TfrmTintora::TfrmTintora(QWidget *parent) : TForm(parent) {}
+TfrmTintora::TfrmTintora(QWidget *parent) : TForm(parent)
+{
+    Commands = new TCommandMenu(this);
+}
 
 void TfrmTintora::FormPaint(QObject * /*Sender*/)
 {
@@ -90,10 +94,33 @@ void TfrmTintora::txtBackEnter(QObject * /*Sender*/)
 
 void TfrmTintora::FormContextPopup(QObject *Sender, QPoint MousePos)
 {
-    if (!Commands) {
-        Commands = new TCommandMenu(this);
-    }
     Commands->Popup(qobject_cast<QWidget *>(Sender), MousePos);
+}
+
+void TfrmTintora::PickForeFromScreen(QObject * /*Sender*/)
+{
+    PickFromScreen(ForeSide(), BackSide());
+}
+
+void TfrmTintora::PickBackFromScreen(QObject * /*Sender*/)
+{
+    PickFromScreen(BackSide(), ForeSide());
+}
+
+void TfrmTintora::PickFromScreen(const Side &side, const Side &other)
+{
+    if (!ScreenPicker) {
+        ScreenPicker = new TScreenPicker(this);
+    }
+    // The loupe shows how the pixel would read against the other side.
+    ScreenPicker->Against = PackedColour(other.redVar, other.greenVar, other.blueVar);
+    if (!ScreenPicker->Execute()) {
+        if (!ScreenPicker->Failure.isEmpty()) {
+            ShowMessage(this, ScreenPicker->Failure);
+        }
+        return;
+    }
+    AssignColour(side, ComponentsOf(ScreenPicker->Color));
 }
 
 void TfrmTintora::PickColour(const Side &side)

@@ -19,6 +19,7 @@
 #include <string>
 
 class TCommandMenu;
+class TScreenPicker;
 
 class TfrmTintora : public TForm {
     Q_OBJECT
@@ -62,9 +63,13 @@ public:
     void txtForeEnter(QObject *Sender);
     void txtBackEnter(QObject *Sender);
     void FormContextPopup(QObject *Sender, QPoint MousePos);
+    void PickForeFromScreen(QObject *Sender);
+    void PickBackFromScreen(QObject *Sender);
 
-    // The command menu, made when it first opens.
+    // The commands beyond the controls' own; the menu is made when it first opens.
     TCommandMenu *Commands = nullptr;
+    // Made at the first pick.
+    TScreenPicker *ScreenPicker = nullptr;
 
 private:
     bool IsValidHex(std::string text) const;
@@ -83,6 +88,7 @@ private:
     Side BackSide() { return {seBR, seBG, seBB, BackRed, BackGreen, BackBlue, txtBack}; }
 
     void PickColour(const Side &side);
+    void PickFromScreen(const Side &side, const Side &other);
     void TypeColour(const Side &side);
     static void AssignColour(const Side &side, const Rgb &rgb);
     void CopyReadout(TEdit *readout);

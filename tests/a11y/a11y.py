@@ -188,8 +188,10 @@ ok("Escape closes it")
 
 # The menu keys open the command menu. A popup is not a child of the
 # application: a screen reader meets it through the focus of its items.
-items = ["Select Fore Colour…", "Select Back Colour…", "Input Fore Colour…",
-         "Input Back Colour…", "Copy Fore Colour", "Copy Back Colour"]
+items = ["Select the fore colour…", "Select the back colour…",
+         "Pick the fore colour from the screen", "Pick the back colour from the screen",
+         "Input the fore colour…", "Input the back colour…", "Copy the fore colour",
+         "Copy the back colour"]
 sources.clear()
 key("shift+F10")
 pump(0.5)

@@ -1,0 +1,58 @@
+#!/usr/bin/python3
+"""X helpers for the picker test.
+
+xhelper.py paint: covers the screen with known colours and waits to be killed:
+  the ground #123456; a 1-pixel column of #FF0000 at x = 101; one pixel of
+  #00FF00 at (50, 50); the right edge column #0000FF; the top-left pixel #FF00FF.
+xhelper.py can-grab: exits 0 when this client can grab the pointer (nobody
+  else holds it), 1 when it cannot.
+"""
+
+import sys
+import time
+
+from Xlib import X, display
+
+
+def paint():
+    d = display.Display()
+    screen = d.screen()
+    width, height = screen.width_in_pixels, screen.height_in_pixels
+    window = screen.root.create_window(0, 0, width, height, 0, screen.root_depth,
+                                       override_redirect=True, background_pixel=0x123456)
+    gc = window.create_gc()
+
+    def fill(colour, x, y, w, h):
+        gc.change(foreground=colour)
+        window.fill_rectangle(gc, x, y, w, h)
+
+    window.map()
+    d.sync()
+    while True:
+        # Drawn again and again: an exposure needs no handling.
+        fill(0x123456, 0, 0, width, height)
+        fill(0xFF0000, 101, 0, 1, height)
+        fill(0x00FF00, 50, 50, 1, 1)
+        fill(0x0000FF, width - 1, 0, 1, height)
+        fill(0xFF00FF, 0, 0, 1, 1)
+        d.sync()
+        print("painted", flush=True)
+        time.sleep(0.2)
+
+
+def can_grab():
+    d = display.Display()
+    status = d.screen().root.grab_pointer(False, X.ButtonPressMask, X.GrabModeAsync,
+                                          X.GrabModeAsync, X.NONE, X.NONE, X.CurrentTime)
+    d.ungrab_pointer(X.CurrentTime)
+    d.sync()
+    return 0 if status == X.GrabSuccess else 1
+
+
+if __name__ == "__main__":
+    if sys.argv[1:] == ["paint"]:
+        paint()
+    elif sys.argv[1:] == ["can-grab"]:
+        sys.exit(can_grab())
+    else:
+        sys.exit(__doc__)
