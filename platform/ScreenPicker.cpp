@@ -129,7 +129,22 @@ public:
     // Ends the pick without a colour.
     void Cancel() { Finish(false); }
 
+    // The window going away (closed, hidden) ends the pick, and every grab with it.
+    void EndWith(QWidget *window)
+    {
+        window->installEventFilter(this);
+        connect(window, &QObject::destroyed, this, &Loupe::Cancel);
+    }
+
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide || event->type() == QEvent::Close) {
+            Cancel();
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
     void paintEvent(QPaintEvent * /*event*/) override
     {
         QPainter painter(this);
@@ -288,9 +303,8 @@ bool TScreenPicker::Execute()
 
     QPointer<TScreenPicker> alive(this);
     Loupe loupe(ComponentsOf(Against));
-    // The window going away ends the pick, and every grab with it.
     if (owner_) {
-        connect(owner_, &QObject::destroyed, &loupe, &Loupe::Cancel);
+        loupe.EndWith(owner_->window());
     }
     QRgb pixel = 0;
     const bool picked = loupe.Run(&pixel);

@@ -372,7 +372,8 @@ void tst_Accessible::spinFieldMenuHasItsEditing()
     // Over anything but a spin field, the field's commands are not offered.
     RightClick(frmTintora, QPoint(270, 20));
     QTRY_VERIFY(OpenMenu());
-    QCOMPARE(OpenMenu()->actions().constFirst()->text(), QStringLiteral("Select the &fore colour…"));
+    QCOMPARE(OpenMenu()->actions().constFirst()->text(),
+             QStringLiteral("Select the &fore colour…"));
 }
 
 void tst_Accessible::rightClickOnReadoutCopiesAndOpensMenu()
