@@ -4,6 +4,7 @@
 // field, place, texts and settings, and the handler its event calls. LoadForm
 // makes the controls, stores each in its field and binds the handlers.
 
+#include "Clipbrd.h"
 #include "Dialogs.h"
 #include "Forms.h"
 #include "Graphics.h"

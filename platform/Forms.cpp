@@ -139,6 +139,22 @@ void TForm::Show()
     show();
 }
 
+void TForm::SetStayOnTop(bool onTop)
+{
+    if (onTop == StayOnTop()) {
+        return;
+    }
+    // A change of flags hides the window: show it again where it was.
+    const QPoint place = pos();
+    const bool shown = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    move(place);
+    if (shown) {
+        show();
+        activateWindow();
+    }
+}
+
 void TForm::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);

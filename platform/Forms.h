@@ -25,6 +25,9 @@ public:
     bool ShowHint = false;
 
     void Show();
+    // Above all windows that are not themselves on top, or an ordinary window.
+    void SetStayOnTop(bool onTop);
+    bool StayOnTop() const { return windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
     void DoCreate() { emit OnCreate(this); }
 
     // The client area the form was designed for. A window manager may force a

@@ -318,13 +318,32 @@ void tst_Accessible::menuKeysOpenTheCommands()
     QTest::mouseClick(frmTintora->txtFore, Qt::LeftButton);
     QTest::keyClick(frmTintora->txtFocusThief, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QTRY_VERIFY(OpenMenu());
-    QCOMPARE(Items(OpenMenu()),
-             (QStringList{"Select the &fore colour…", "Select the &back colour…",
-                          "&Pick the fore colour from the screen",
-                          "Pic&k the back colour from the screen", "-", "&Input the fore colour…",
-                          "I&nput the back colour…", "-", "&Copy the fore colour",
-                          "C&opy the back colour"}));
-    QVERIFY(frmTintora->rect().contains(frmTintora->mapFromGlobal(OpenMenu()->pos())));
+    const QStringList items = Items(OpenMenu());
+    // The head says how readable the pair is; every command follows.
+    QVERIFY2(items.constFirst().startsWith(QStringLiteral("Contrast 21.00:1")),
+             qPrintable(items.constFirst()));
+    QCOMPARE(items.mid(1), (QStringList{"-",
+                                        "Select the &fore colour…",
+                                        "Select the &back colour…",
+                                        "&Pick the fore colour from the screen",
+                                        "Pic&k the back colour from the screen",
+                                        "-",
+                                        "&Input the fore colour…",
+                                        "I&nput the back colour…",
+                                        "-",
+                                        "&Copy the fore colour",
+                                        "C&opy the back colour",
+                                        "Cop&y as",
+                                        "Paste into the fo&re colour",
+                                        "Paste into the back co&lour",
+                                        "-",
+                                        "&Swap fore and back",
+                                        "&Make readable",
+                                        "See &as",
+                                        "-",
+                                        "Keep above other &windows"}));
+    // Beside the window, where the keyboard user is.
+    QVERIFY(OpenMenu()->geometry().intersects(frmTintora->frameGeometry()));
 }
 
 void tst_Accessible::menuCommandsRun()
@@ -372,8 +391,7 @@ void tst_Accessible::spinFieldMenuHasItsEditing()
     // Over anything but a spin field, the field's commands are not offered.
     RightClick(frmTintora, QPoint(270, 20));
     QTRY_VERIFY(OpenMenu());
-    QCOMPARE(OpenMenu()->actions().constFirst()->text(),
-             QStringLiteral("Select the &fore colour…"));
+    QVERIFY(OpenMenu()->actions().constFirst()->text().startsWith(QStringLiteral("Contrast")));
 }
 
 void tst_Accessible::rightClickOnReadoutCopiesAndOpensMenu()

@@ -1,60 +1,145 @@
 #include "CommandMenu.h"
 
 #include "MainForm.h"
+#include "Oklab.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QMenu>
+
+#include <functional>
 
 namespace {
 
+using F = TfrmTintora;
+using Target = TfrmTintora::Target;
+using Form = TfrmTintora::CopyForm;
+
+// Where a command goes: the menu itself, or one of its submenus.
+enum class Place { Menu, CopyAs, Readable, SeeAs };
+
 struct Command {
-    const char *text; // with its accelerator letter; null for a separator
-    QKeySequence::StandardKey standardKey;
-    int key; // a key no spin field uses for editing, or 0
-    void (*run)(TfrmTintora &form);
+    Place place;
+    const char *text;    // with its accelerator letter; null for a separator
+    QKeyCombination key; // a key no spin field uses for editing, or none
+    std::function<void(F &)> run;
 };
 
-constexpr auto none = QKeySequence::UnknownKey;
+const char *const readableTexts[] = {"&Fore colour to AA (4.5:1)", "F&ore colour to AAA (7:1)",
+                                     "&Back colour to AA (4.5:1)", "B&ack colour to AAA (7:1)"};
+struct ReadableGoal {
+    Target side;
+    double ratio;
+};
+const ReadableGoal readableGoals[] = {
+    {Target::Fore, 4.5}, {Target::Fore, 7.0}, {Target::Back, 4.5}, {Target::Back, 7.0}};
+
+const char *const visionTexts[] = {"&Normal vision", "&Protanopia (no red cones)",
+                                   "&Deuteranopia (no green cones)", "&Tritanopia (no blue cones)",
+                                   "&Achromatopsia (no colour)"};
 
 // The commands, in menu order.
-const Command commands[] = {
-    {"Select the &fore colour…", none, 0, [](TfrmTintora &f) { f.imgForeClick(nullptr); }},
-    {"Select the &back colour…", none, 0, [](TfrmTintora &f) { f.imgBackClick(nullptr); }},
-    {"&Pick the fore colour from the screen", none, Qt::Key_F11,
-     [](TfrmTintora &f) { f.PickForeFromScreen(nullptr); }},
-    {"Pic&k the back colour from the screen", none, Qt::Key_F12,
-     [](TfrmTintora &f) { f.PickBackFromScreen(nullptr); }},
-    {nullptr, none, 0, nullptr},
-    {"&Input the fore colour…", none, 0, [](TfrmTintora &f) { f.sbnForeClick(nullptr); }},
-    {"I&nput the back colour…", none, 0, [](TfrmTintora &f) { f.sbnBackClick(nullptr); }},
-    {nullptr, none, 0, nullptr},
-    // A copy is a click on the readout: its focus runs the copy.
-    {"&Copy the fore colour", none, 0, [](TfrmTintora &f) { f.txtFore->SetFocus(); }},
-    {"C&opy the back colour", none, 0, [](TfrmTintora &f) { f.txtBack->SetFocus(); }},
-};
+std::vector<Command> Commands()
+{
+    const auto none = Place::Menu;
+    std::vector<Command> commands = {
+        {none, "Select the &fore colour…", {}, [](F &f) { f.imgForeClick(nullptr); }},
+        {none, "Select the &back colour…", {}, [](F &f) { f.imgBackClick(nullptr); }},
+        {none, "&Pick the fore colour from the screen", Qt::Key_F11,
+         [](F &f) { f.PickForeFromScreen(nullptr); }},
+        {none, "Pic&k the back colour from the screen", Qt::Key_F12,
+         [](F &f) { f.PickBackFromScreen(nullptr); }},
+        {none, nullptr, {}, nullptr},
+        {none, "&Input the fore colour…", {}, [](F &f) { f.sbnForeClick(nullptr); }},
+        {none, "I&nput the back colour…", {}, [](F &f) { f.sbnBackClick(nullptr); }},
+        {none, nullptr, {}, nullptr},
+        // A copy is a click on the readout: its focus runs the copy.
+        {none, "&Copy the fore colour", {}, [](F &f) { f.txtFore->SetFocus(); }},
+        {none, "C&opy the back colour", {}, [](F &f) { f.txtBack->SetFocus(); }},
+        {Place::CopyAs,
+         "&Fore colour as #RRGGBB",
+         {},
+         [](F &f) { f.CopyAs(Target::Fore, Form::Hex); }},
+        {Place::CopyAs,
+         "F&ore colour as rgb()",
+         {},
+         [](F &f) { f.CopyAs(Target::Fore, Form::Rgb); }},
+        {Place::CopyAs,
+         "Fo&re colour as hsl()",
+         {},
+         [](F &f) { f.CopyAs(Target::Fore, Form::Hsl); }},
+        {Place::CopyAs,
+         "&Back colour as #RRGGBB",
+         {},
+         [](F &f) { f.CopyAs(Target::Back, Form::Hex); }},
+        {Place::CopyAs,
+         "B&ack colour as rgb()",
+         {},
+         [](F &f) { f.CopyAs(Target::Back, Form::Rgb); }},
+        {Place::CopyAs,
+         "Ba&ck colour as hsl()",
+         {},
+         [](F &f) { f.CopyAs(Target::Back, Form::Hsl); }},
+        {Place::CopyAs, nullptr, {}, nullptr},
+        {Place::CopyAs,
+         "The &pair as CSS",
+         {},
+         [](F &f) { f.CopyAs(Target::Fore, Form::PairCss); }},
+        {Place::CopyAs, "Contrast &report", {}, [](F &f) { f.CopyAs(Target::Fore, Form::Report); }},
+        {none, "Paste into the fo&re colour", QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_F),
+         [](F &f) { f.PasteInto(Target::Fore); }},
+        {none, "Paste into the back co&lour", QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_B),
+         [](F &f) { f.PasteInto(Target::Back); }},
+        {none, nullptr, {}, nullptr},
+        {none, "&Swap fore and back", QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_S),
+         [](F &f) { f.SwapColours(); }},
+    };
+    for (int i = 0; i < 4; ++i) {
+        const ReadableGoal goal = readableGoals[i];
+        commands.push_back({Place::Readable, readableTexts[i], {}, [goal](F &f) {
+                                f.MakeReadable(goal.side, goal.ratio);
+                            }});
+    }
+    for (int i = 0; i < 5; ++i) {
+        const auto vision = static_cast<Vision>(i);
+        commands.push_back(
+            {Place::SeeAs, visionTexts[i], {}, [vision](F &f) { f.SetVision(vision); }});
+    }
+    return commands;
+}
 
 } // namespace
 
 TCommandMenu::TCommandMenu(TfrmTintora *form) : QObject(form), form_(form)
 {
     // The actions exist from the start, so that their keys work before the
-    // menu is ever shown.
-    for (const Command &command : commands) {
-        if (!command.text) {
-            actions_.append(nullptr);
-            continue;
+    // menu is ever shown; every one is an action of the window.
+    auto *visions = new QActionGroup(this);
+    for (const Command &command : Commands()) {
+        Item item{static_cast<int>(command.place), nullptr};
+        if (command.text) {
+            auto *action = new QAction(QString::fromUtf8(command.text), form_);
+            if (command.key != QKeyCombination()) {
+                action->setShortcut(QKeySequence(command.key));
+            }
+            const auto run = command.run;
+            connect(action, &QAction::triggered, form_, [this, run] { run(*form_); });
+            if (command.place == Place::SeeAs) {
+                action->setCheckable(true);
+                action->setChecked(form_->SeenWith() ==
+                                   static_cast<Vision>(visions->actions().size()));
+                visions->addAction(action);
+            }
+            form_->addAction(action);
+            item.action = action;
         }
-        auto *action = new QAction(QString::fromUtf8(command.text), form_);
-        if (command.key) {
-            action->setShortcut(QKeySequence(command.key));
-        } else if (command.standardKey != none) {
-            action->setShortcut(command.standardKey);
-        }
-        const auto run = command.run;
-        connect(action, &QAction::triggered, form_, [this, run] { run(*form_); });
-        form_->addAction(action);
-        actions_.append(action);
+        items_.append(item);
     }
+    keepAbove_ = new QAction(QStringLiteral("Keep above other &windows"), form_);
+    keepAbove_->setCheckable(true);
+    keepAbove_->setChecked(true);
+    connect(keepAbove_, &QAction::toggled, form_, [this](bool on) { form_->KeepAbove(on); });
+    form_->addAction(keepAbove_);
 }
 
 void TCommandMenu::Build()
@@ -62,12 +147,73 @@ void TCommandMenu::Build()
     menu_ = new QMenu(form_);
     menu_->setObjectName(QStringLiteral("commandMenu"));
     menu_->setAccessibleName(QStringLiteral("Commands"));
-    for (QAction *action : std::as_const(actions_)) {
-        if (action) {
-            menu_->addAction(action);
-        } else {
-            menu_->addSeparator();
+    // The head: how readable the pair is now.
+    head_ = menu_->addAction(QString());
+    head_->setEnabled(false);
+    menu_->addSeparator();
+
+    QMenu *copyAs = nullptr;
+    QMenu *readable = nullptr;
+    QMenu *seeAs = nullptr;
+    for (const Item &item : std::as_const(items_)) {
+        QMenu *into = menu_;
+        switch (static_cast<Place>(item.place)) {
+        case Place::Menu:
+            break;
+        case Place::CopyAs:
+            if (!copyAs) {
+                copyAs = menu_->addMenu(QStringLiteral("Cop&y as"));
+            }
+            into = copyAs;
+            break;
+        case Place::Readable:
+            if (!readable) {
+                readable = menu_->addMenu(QStringLiteral("&Make readable"));
+                readable_ = readable;
+            }
+            into = readable;
+            break;
+        case Place::SeeAs:
+            if (!seeAs) {
+                seeAs = menu_->addMenu(QStringLiteral("See &as"));
+            }
+            into = seeAs;
+            break;
         }
+        if (item.action) {
+            into->addAction(item.action);
+        } else {
+            into->addSeparator();
+        }
+    }
+    menu_->addSeparator();
+    menu_->addAction(keepAbove_);
+    connect(menu_, &QMenu::aboutToShow, this, &TCommandMenu::Update);
+}
+
+void TCommandMenu::Update()
+{
+    head_->setText(form_->ContrastLine());
+    // Each target: met already, out of reach with that side alone, or open.
+    int i = 0;
+    for (QAction *action : readable_->actions()) {
+        const ReadableGoal goal = readableGoals[i];
+        const Rgb colour = goal.side == Target::Fore ? Rgb{ForeRed, ForeGreen, ForeBlue}
+                                                     : Rgb{BackRed, BackGreen, BackBlue};
+        const Rgb other = goal.side == Target::Fore ? Rgb{BackRed, BackGreen, BackBlue}
+                                                    : Rgb{ForeRed, ForeGreen, ForeBlue};
+        const Readable result = ::MakeReadable(colour, other, goal.ratio);
+        QString text = QString::fromUtf8(readableTexts[i]);
+        if (result.alreadyMet) {
+            text += QStringLiteral(": met already");
+        } else if (!result.colour) {
+            text += goal.side == Target::Fore
+                        ? QStringLiteral(": out of reach moving the fore colour")
+                        : QStringLiteral(": out of reach moving the back colour");
+        }
+        action->setText(text);
+        action->setEnabled(result.colour.has_value());
+        ++i;
     }
 }
 

@@ -30,10 +30,19 @@ public:
 
 private:
     void Build();
+    // The head's contrast and which readable targets are open, as the menu opens.
+    void Update();
 
+    struct Item {
+        int place;       // where it goes: the menu or a submenu
+        QAction *action; // null for a separator
+    };
     TfrmTintora *form_;
-    QList<QAction *> actions_; // in menu order; null for a separator
+    QList<Item> items_; // in menu order
+    QAction *keepAbove_ = nullptr;
     QMenu *menu_ = nullptr;
+    QAction *head_ = nullptr;
+    QMenu *readable_ = nullptr;
     QPointer<QMenu> fieldMenu_;
     QPointer<QAction> fieldSeparator_;
 };

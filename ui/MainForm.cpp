@@ -2,6 +2,7 @@
 
 #include "CommandMenu.h"
 #include "Contrast.h"
+#include "CssColour.h"
 #include "ScreenPicker.h"
 
 TfrmTintora *frmTintora = nullptr;
@@ -60,14 +61,13 @@ void TfrmTintora::InputChange(QObject * /*Sender*/)
     back->FillRect(QRect(0, 0, imgBack->width(), imgBack->height()));
 
     TCanvas *sample = imgBoth->Canvas();
-    sample->Font.Color = fore->Brush.Color;
-    sample->Brush.Color = back->Brush.Color;
+    sample->Font.Color = AsSeen(fore->Brush.Color);
+    sample->Brush.Color = AsSeen(back->Brush.Color);
     sample->FillRect(QRect(0, 0, imgBoth->width(), imgBoth->height()));
     sample->TextOut(15, 5, QStringLiteral("This Is A Test"));
 
     // How readable the pair is, for hovering and for screen readers.
-    const QString contrast = QString::fromStdString(
-        ContrastSummary({ForeRed, ForeGreen, ForeBlue}, {BackRed, BackGreen, BackBlue}));
+    const QString contrast = ContrastLine();
     imgBoth->setToolTip(contrast);
     imgBoth->setAccessibleDescription(contrast);
 }
@@ -173,4 +173,99 @@ void TfrmTintora::CopyReadout(TEdit *readout)
 bool TfrmTintora::IsValidHex(std::string text) const
 {
     return ::IsValidHex(std::move(text));
+}
+
+TColor TfrmTintora::AsSeen(TColor colour) const
+{
+    const Rgb seen = SeenAs(Seen, ComponentsOf(colour));
+    return PackedColour(seen.Red, seen.Green, seen.Blue);
+}
+
+QString TfrmTintora::ContrastLine() const
+{
+    static const char *const names[] = {"", "protanopia", "deuteranopia", "tritanopia",
+                                        "achromatopsia"};
+    const Rgb fore = SeenAs(Seen, {ForeRed, ForeGreen, ForeBlue});
+    const Rgb back = SeenAs(Seen, {BackRed, BackGreen, BackBlue});
+    const QString summary = QString::fromStdString(ContrastSummary(fore, back));
+    if (Seen == Vision::Normal) {
+        return summary;
+    }
+    return QStringLiteral("Seen with %1: ").arg(QLatin1String(names[static_cast<int>(Seen)])) +
+           summary;
+}
+
+void TfrmTintora::SwapColours()
+{
+    const Rgb fore = ColourOf(ForeSide());
+    const Rgb back = ColourOf(BackSide());
+    AssignColour(ForeSide(), back);
+    AssignColour(BackSide(), fore);
+}
+
+void TfrmTintora::MakeReadable(Target target, double ratio)
+{
+    const Side side = SideOf(target);
+    const Side other = SideOf(target == Target::Fore ? Target::Back : Target::Fore);
+    const Readable readable = ::MakeReadable(ColourOf(side), ColourOf(other), ratio);
+    if (readable.colour) {
+        AssignColour(side, *readable.colour);
+    }
+}
+
+void TfrmTintora::SetVision(Vision vision)
+{
+    // Only the sample and its contrast change; the colours stay as they are.
+    Seen = vision;
+    InputChange(nullptr);
+}
+
+void TfrmTintora::CopyAs(Target target, CopyForm form)
+{
+    const Rgb colour = ColourOf(SideOf(target));
+    const Rgb fore = ColourOf(ForeSide());
+    const Rgb back = ColourOf(BackSide());
+    std::string text;
+    switch (form) {
+    case CopyForm::Hex:
+        text = ReadoutText(colour.Red, colour.Green, colour.Blue);
+        break;
+    case CopyForm::Rgb:
+        text = RgbText(colour);
+        break;
+    case CopyForm::Hsl:
+        text = HslText(colour);
+        break;
+    case CopyForm::PairCss:
+        text = PairCss(fore, back);
+        break;
+    case CopyForm::Report:
+        text = ContrastReport(fore, back);
+        break;
+    }
+    CopyText(QString::fromStdString(text));
+}
+
+void TfrmTintora::PasteInto(Target target)
+{
+    const CssParse parsed = ParseCssColour(ClipboardText().toStdString());
+    if (!parsed.ok) {
+        ShowMessage(this, QString::fromStdString(parsed.why));
+        return;
+    }
+    AssignColour(SideOf(target), parsed.colour);
+}
+
+void TfrmTintora::KeepAbove(bool above)
+{
+    SetStayOnTop(above);
+}
+
+void TfrmTintora::CopyText(const QString &text)
+{
+    // As a readout's copy: plain text on the clipboard, and focus where a
+    // screen reader says what was copied.
+    SetClipboardText(text);
+    txtFocusThief->setAccessibleName(QStringLiteral("Copied ") + text.section(u'\n', 0, 0));
+    txtFocusThief->SetFocus();
 }

@@ -13,6 +13,7 @@
 
 #include "Colour.h"
 #include "FormDescription.h"
+#include "Oklab.h"
 
 #include <QPoint>
 
@@ -66,6 +67,19 @@ public:
     void PickForeFromScreen(QObject *Sender);
     void PickBackFromScreen(QObject *Sender);
 
+    // The readable-pair commands, run from the command menu.
+    enum class Target { Fore, Back };
+    void SwapColours();
+    void MakeReadable(Target target, double ratio);
+    void SetVision(Vision vision);
+    Vision SeenWith() const { return Seen; }
+    enum class CopyForm { Hex, Rgb, Hsl, PairCss, Report };
+    void CopyAs(Target target, CopyForm form);
+    void PasteInto(Target target);
+    void KeepAbove(bool above);
+    // The pair's contrast, as seen, in one line: the sample's tooltip.
+    QString ContrastLine() const;
+
     // The commands beyond the controls' own; the menu is made when it first opens.
     TCommandMenu *Commands = nullptr;
     // Made at the first pick.
@@ -89,6 +103,13 @@ private:
 
     void PickColour(const Side &side);
     void PickFromScreen(const Side &side, const Side &other);
+    Side SideOf(Target target) { return target == Target::Fore ? ForeSide() : BackSide(); }
+    static Rgb ColourOf(const Side &side) { return {side.redVar, side.greenVar, side.blueVar}; }
+    TColor AsSeen(TColor colour) const;
+    void CopyText(const QString &text);
+
+    // How the sample is drawn: as people with this vision see it.
+    Vision Seen = Vision::Normal;
     void TypeColour(const Side &side);
     static void AssignColour(const Side &side, const Rgb &rgb);
     void CopyReadout(TEdit *readout);

@@ -207,7 +207,7 @@ def menu_items():
 
 
 shown = wait_for("a focused item of the command menu", menu_items)
-if shown != items:
+if not shown[0].startswith("Contrast ") or any(item not in shown for item in items):
     fail(f"the command menu holds {shown}")
 ok("Shift+F10 opens the command menu with every command named")
 key("Escape")

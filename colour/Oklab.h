@@ -1,0 +1,53 @@
+#pragma once
+
+// Perceptual colour maths on sRGB colours: Björn Ottosson's OKLab and its
+// polar form OKLCH, the nearest readable colour along a lightness line, and how
+// people with a colour-vision deficiency see a colour. Plain C++, no Qt.
+
+#include "Colour.h"
+
+#include <optional>
+#include <string>
+
+struct Oklab {
+    double L = 0;
+    double a = 0;
+    double b = 0;
+};
+
+struct Oklch {
+    double L = 0;
+    double C = 0;
+    double h = 0; // degrees, 0 to 360
+};
+
+// sRGB's transfer function, one channel of 0..1.
+double LinearFromSrgb(double encoded);
+double SrgbFromLinear(double linear);
+
+Oklab OklabFromLinearRgb(double red, double green, double blue);
+// Linear sRGB, unclamped: outside 0..1 where the colour lies outside sRGB.
+void LinearRgbFromOklab(const Oklab &lab, double *red, double *green, double *blue);
+// From CIE XYZ (D65), the reference of Ottosson's published examples.
+Oklab OklabFromXyz(double x, double y, double z);
+
+Oklab OklabFromRgb(const Rgb &colour);
+Oklch OklchFromRgb(const Rgb &colour);
+
+// The 8-bit colour of a lightness, chroma and hue, with the chroma reduced only
+// as far as sRGB's gamut demands.
+Rgb RgbFromOklchInGamut(double lightness, double chroma, double hue);
+
+// The colour closest to colour that reaches target (4.5 for AA, 7 for AAA)
+// against other, moving only its OKLCH lightness: darker or lighter, whichever
+// is closer. Its hue is kept; its chroma is reduced only to stay in sRGB.
+struct Readable {
+    std::optional<Rgb> colour; // none when the target is met already or out of reach
+    bool alreadyMet = false;
+};
+Readable MakeReadable(const Rgb &colour, const Rgb &other, double target);
+
+// How a colour is seen with a colour-vision deficiency (Machado, Oliveira and
+// Fernandes 2009, severity 1, in linear RGB), or without colour at all.
+enum class Vision { Normal, Protanopia, Deuteranopia, Tritanopia, Achromatopsia };
+Rgb SeenAs(Vision vision, const Rgb &colour);
