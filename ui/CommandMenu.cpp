@@ -85,7 +85,7 @@ std::vector<Command> Commands()
          "The &pair as CSS",
          {},
          [](F &f) { f.CopyAs(Target::Fore, Form::PairCss); }},
-        {Place::CopyAs, "Contrast &report", {}, [](F &f) { f.CopyAs(Target::Fore, Form::Report); }},
+        {Place::CopyAs, "Contrast repor&t", {}, [](F &f) { f.CopyAs(Target::Fore, Form::Report); }},
         {none, "Paste into the fo&re colour", QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_F),
          [](F &f) { f.PasteInto(Target::Fore); }},
         {none, "Paste into the back co&lour", QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_B),

@@ -1,0 +1,250 @@
+// The readable-pair commands, run from the command menu as a keyboard user
+// would: what the readouts, swatches, sample, clipboard and messages show.
+
+#include "FormFixture.h"
+#include "TestMain.h"
+
+#include "Contrast.h"
+#include "Oklab.h"
+
+#include <QClipboard>
+#include <QMenu>
+#include <QToolTip>
+
+class tst_ReadablePair : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void menuHeadGivesTheContrast();
+    void swapExchangesTheSides();
+    void makeReadable();
+    void readableTargetsSayWhyTheyAreClosed();
+    void seeAsDrawsOnlyTheSample();
+    void copyAs_data();
+    void copyAs();
+    void pasteInto_data();
+    void pasteInto();
+    void keepAboveIsATick();
+
+private:
+    static QMenu *Open();
+    static void FromMenu(const QString &keys);
+    static void SetFore(const QString &hex);
+};
+
+using namespace Fixture;
+
+void tst_ReadablePair::init()
+{
+    QVERIFY(OpenWindow());
+}
+
+void tst_ReadablePair::cleanup()
+{
+    if (QWidget *popup = QApplication::activePopupWidget()) {
+        popup->close();
+    }
+    CloseWindow();
+}
+
+QMenu *tst_ReadablePair::Open()
+{
+    return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+}
+
+// Opens the command menu with Shift+F10 and types each accelerator in turn.
+void tst_ReadablePair::FromMenu(const QString &keys)
+{
+    QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : frmTintora;
+    QTest::keyClick(focus, Qt::Key_F10, Qt::ShiftModifier);
+    for (const QChar key : keys) {
+        QTRY_VERIFY(Open());
+        QTest::keyClick(Open(), key.toLatin1());
+    }
+    QTRY_VERIFY(!Open());
+}
+
+void tst_ReadablePair::SetFore(const QString &hex)
+{
+    const Rgb rgb = *TypedColour(hex.toStdString());
+    Retype(frmTintora->seFR, QString::number(rgb.Red));
+    Retype(frmTintora->seFG, QString::number(rgb.Green));
+    Retype(frmTintora->seFB, QString::number(rgb.Blue));
+}
+
+void tst_ReadablePair::menuHeadGivesTheContrast()
+{
+    SetFore(QStringLiteral("#767676"));
+    QTest::keyClick(frmTintora->seFB, Qt::Key_F10, Qt::ShiftModifier);
+    QTRY_VERIFY(Open());
+    const QList<QAction *> actions = Open()->actions();
+    // Over a field, its editing commands first, then the head.
+    QCOMPARE(actions.at(2)->text(), frmTintora->imgBoth->toolTip());
+    QVERIFY(actions.at(2)->text().startsWith(QStringLiteral("Contrast 4.54:1")));
+    QVERIFY(!actions.at(2)->isEnabled());
+}
+
+void tst_ReadablePair::swapExchangesTheSides()
+{
+    SetFore(QStringLiteral("#FF800A"));
+    FromMenu(QStringLiteral("s"));
+    QCOMPARE(frmTintora->txtFore->Text(), QStringLiteral("#FFFFFF"));
+    QCOMPARE(frmTintora->txtBack->Text(), QStringLiteral("#FF800A"));
+    QCOMPARE(frmTintora->seBR->Text(), QStringLiteral("255"));
+    QCOMPARE(frmTintora->seBB->Text(), QStringLiteral("10"));
+    QCOMPARE(Pixel(frmTintora->imgFore, 5, 5), QColor(Qt::white));
+    QCOMPARE(Pixel(frmTintora->imgBack, 5, 5), QColor(255, 128, 10));
+    QCOMPARE(Pixel(frmTintora->imgBoth, 2, 2), QColor(255, 128, 10));
+    // Its key does the same, back again.
+    QTest::keyClick(frmTintora->txtFocusThief, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(frmTintora->txtFore->Text(), QStringLiteral("#FF800A"));
+    QCOMPARE(frmTintora->txtBack->Text(), QStringLiteral("#FFFFFF"));
+}
+
+void tst_ReadablePair::makeReadable()
+{
+    SetFore(QStringLiteral("#AAAAAA"));
+    FromMenu(QStringLiteral("mf")); // fore to AA
+    QCOMPARE(frmTintora->txtFore->Text(), QStringLiteral("#767676"));
+    QCOMPARE(Pixel(frmTintora->imgFore, 5, 5), QColor(0x76, 0x76, 0x76));
+    QCOMPARE(frmTintora->txtBack->Text(), QStringLiteral("#FFFFFF"));
+    FromMenu(QStringLiteral("mo")); // fore to AAA
+    QCOMPARE(frmTintora->txtFore->Text(), QStringLiteral("#595959"));
+    QVERIFY(ContrastRatio({ForeRed, ForeGreen, ForeBlue}, {BackRed, BackGreen, BackBlue}) >= 7);
+}
+
+void tst_ReadablePair::readableTargetsSayWhyTheyAreClosed()
+{
+    // Black on mid grey: the fore side meets AA already, and no fore colour reaches AAA.
+    Retype(frmTintora->seBR, QStringLiteral("118"));
+    Retype(frmTintora->seBG, QStringLiteral("118"));
+    Retype(frmTintora->seBB, QStringLiteral("118"));
+    QTest::keyClick(frmTintora->txtFocusThief, Qt::Key_F10, Qt::ShiftModifier);
+    QTRY_VERIFY(Open());
+    QTest::keyClick(Open(), Qt::Key_M);
+    QTRY_VERIFY(Open() && Open()->title() == QLatin1String("&Make readable"));
+    QStringList texts;
+    QList<bool> enabled;
+    for (const QAction *action : Open()->actions()) {
+        texts << action->text();
+        enabled << action->isEnabled();
+    }
+    QCOMPARE(texts,
+             (QStringList{"&Fore colour to AA (4.5:1): met already",
+                          "F&ore colour to AAA (7:1): out of reach moving the fore colour",
+                          "&Back colour to AA (4.5:1): met already", "B&ack colour to AAA (7:1)"}));
+    QCOMPARE(enabled, (QList<bool>{false, false, false, true}));
+}
+
+void tst_ReadablePair::seeAsDrawsOnlyTheSample()
+{
+    SetFore(QStringLiteral("#FF0000"));
+    FromMenu(QStringLiteral("ap")); // protanopia
+    const Rgb seen = SeenAs(Vision::Protanopia, {255, 0, 0});
+    QCOMPARE(CountPixels(frmTintora->imgBoth, QColor(seen.Red, seen.Green, seen.Blue)) > 100, true);
+    QCOMPARE(CountPixels(frmTintora->imgBoth, QColor(255, 0, 0)), 0);
+    QVERIFY(frmTintora->imgBoth->toolTip().startsWith(QStringLiteral("Seen with protanopia: ")));
+    // The colours themselves stay true.
+    QCOMPARE(frmTintora->txtFore->Text(), QStringLiteral("#FF0000"));
+    QCOMPARE(Pixel(frmTintora->imgFore, 5, 5), QColor(255, 0, 0));
+    QTest::mouseClick(frmTintora->txtFore, Qt::LeftButton);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("#FF0000"));
+    // A change while seen so is drawn so too; normal vision draws it true again.
+    Retype(frmTintora->seFG, QStringLiteral("255"));
+    const Rgb yellow = SeenAs(Vision::Protanopia, {255, 255, 0});
+    QVERIFY(CountPixels(frmTintora->imgBoth, QColor(yellow.Red, yellow.Green, yellow.Blue)) > 100);
+    FromMenu(QStringLiteral("an"));
+    QVERIFY(CountPixels(frmTintora->imgBoth, QColor(255, 255, 0)) > 100);
+    QVERIFY(frmTintora->imgBoth->toolTip().startsWith(QStringLiteral("Contrast ")));
+}
+
+void tst_ReadablePair::copyAs_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("copied");
+    QTest::newRow("fore as hex") << "yf"
+                                 << "#FF800A";
+    QTest::newRow("fore as rgb()") << "yo"
+                                   << "rgb(255, 128, 10)";
+    QTest::newRow("fore as hsl()") << "yr"
+                                   << "hsl(29, 100%, 52%)";
+    QTest::newRow("back as rgb()") << "ya"
+                                   << "rgb(255, 255, 255)";
+    QTest::newRow("pair as CSS") << "yp"
+                                 << "color: #FF800A; background-color: #FFFFFF;";
+    QTest::newRow("report") << "yt"
+                            << "Foreground: #FF800A\nBackground: #FFFFFF\nContrast ratio: 2.51:1\n"
+                               "Normal text: AA fail, AAA fail\nLarge text: AA fail, AAA fail\n"
+                               "Non-text (3:1): fail\n";
+}
+
+void tst_ReadablePair::copyAs()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, copied);
+    SetFore(QStringLiteral("#FF800A"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("old"));
+    FromMenu(keys);
+    QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+    QVERIFY(frmTintora->txtFocusThief->hasFocus());
+    QCOMPARE(frmTintora->txtFocusThief->accessibleName(),
+             QStringLiteral("Copied ") + copied.section(u'\n', 0, 0));
+}
+
+void tst_ReadablePair::pasteInto_data()
+{
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<bool>("fore");
+    QTest::addColumn<QString>("readout"); // empty: nothing changes
+    QTest::addColumn<QString>("message");
+    QTest::newRow("named into fore") << " RebeccaPurple " << true << "#663399"
+                                     << "";
+    QTest::newRow("rgb() into back") << "rgb(10 20 30)" << false << "#0A141E"
+                                     << "";
+    QTest::newRow("#rgb into back") << "#f80" << false << "#FF8800"
+                                    << "";
+    QTest::newRow("transparent") << "rgba(0, 0, 0, 0.5)" << true << ""
+                                 << "That colour has transparency; only opaque colours fit.";
+    QTest::newRow("no colour") << "hello" << false << ""
+                               << "That is not a colour.";
+}
+
+void tst_ReadablePair::pasteInto()
+{
+    QFETCH(QString, clipboard);
+    QFETCH(bool, fore);
+    QFETCH(QString, readout);
+    QFETCH(QString, message);
+    QGuiApplication::clipboard()->setText(clipboard);
+    const QString foreBefore = frmTintora->txtFore->Text();
+    const QString backBefore = frmTintora->txtBack->Text();
+    QToolTip::hideText();
+    FromMenu(fore ? QStringLiteral("r") : QStringLiteral("l"));
+    TEdit *side = fore ? frmTintora->txtFore : frmTintora->txtBack;
+    TEdit *other = fore ? frmTintora->txtBack : frmTintora->txtFore;
+    QCOMPARE(other->Text(), fore ? backBefore : foreBefore);
+    if (readout.isEmpty()) {
+        QCOMPARE(side->Text(), fore ? foreBefore : backBefore);
+        QTRY_COMPARE(QToolTip::text(), message);
+        return;
+    }
+    QCOMPARE(side->Text(), readout);
+    QCOMPARE(Pixel(fore ? frmTintora->imgFore : frmTintora->imgBack, 5, 5), QColor(readout));
+}
+
+void tst_ReadablePair::keepAboveIsATick()
+{
+    QVERIFY(frmTintora->StayOnTop());
+    FromMenu(QStringLiteral("w"));
+    QVERIFY(!frmTintora->StayOnTop());
+    QTRY_VERIFY(frmTintora->isVisible());
+    QCOMPARE(frmTintora->txtBack->Text(), QStringLiteral("#FFFFFF"));
+    QCOMPARE(Pixel(frmTintora->imgBack, 5, 5), QColor(Qt::white));
+    FromMenu(QStringLiteral("w"));
+    QVERIFY(frmTintora->StayOnTop());
+}
+
+TINTORA_TEST_MAIN(tst_ReadablePair)
+#include "tst_readablepair.moc"
