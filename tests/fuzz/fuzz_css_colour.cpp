@@ -1,0 +1,38 @@
+// libFuzzer target for the CSS colour reader. Checks, for every text:
+// - it never crashes, and it either gives a colour or a reason, never both;
+// - an accepted colour, copied as #RRGGBB or rgb(), reads back as the same
+//   colour, and copied as hsl() reads back as a colour.
+
+#include "Colour.h"
+#include "CssColour.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+namespace {
+
+void Require(bool condition)
+{
+    if (!condition) {
+        std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const std::string_view text(reinterpret_cast<const char *>(data), size);
+    const CssParse parsed = ParseCssColour(text);
+    Require(parsed.ok == parsed.why.empty());
+    if (parsed.ok) {
+        const Rgb c = parsed.colour;
+        const CssParse hex = ParseCssColour(ReadoutText(c.Red, c.Green, c.Blue));
+        const CssParse rgb = ParseCssColour(RgbText(c));
+        Require(hex.ok && hex.colour == c);
+        Require(rgb.ok && rgb.colour == c);
+        Require(ParseCssColour(HslText(c)).ok);
+    }
+    return 0;
+}
