@@ -4,7 +4,9 @@
 // TINTORA_SOAK_SEED and TINTORA_SOAK_ACTIONS choose the run. A failure prints
 // the seed and the shortest list of actions found that still fails.
 
+#include "CssColour.h"
 #include "FormFixture.h"
+#include "Oklab.h"
 #include "SpinButtons.h"
 #include "TestMain.h"
 
@@ -32,6 +34,10 @@ enum class Kind {
     ClickReadout,
     PickColour,
     TypeHex,
+    Swap,
+    Readable,
+    SeeAs,
+    PasteInto,
 };
 
 struct Action {
@@ -45,8 +51,9 @@ struct Action {
 QString Describe(const Action &action)
 {
     static const char *const names[] = {
-        "ClickField", "TypeKey", "Paste",   "SelectAll",  "Backspace",    "Delete",     "ArrowUp",
-        "ArrowDown",  "Tab",     "Backtab", "SpinButton", "ClickReadout", "PickColour", "TypeHex"};
+        "ClickField", "TypeKey",   "Paste", "SelectAll", "Backspace",  "Delete",
+        "ArrowUp",    "ArrowDown", "Tab",   "Backtab",   "SpinButton", "ClickReadout",
+        "PickColour", "TypeHex",   "Swap",  "Readable",  "SeeAs",      "PasteInto"};
     return QStringLiteral("%1(target %2, flag %3, text \"%4\", colour %5)")
         .arg(QLatin1String(names[static_cast<int>(action.kind)]))
         .arg(action.target)
@@ -79,7 +86,7 @@ QString RandomHex(std::mt19937 &random)
 std::vector<Action> Generate(unsigned seed, int count)
 {
     std::mt19937 random(seed);
-    std::discrete_distribution<int> kinds({8, 30, 6, 4, 5, 3, 6, 6, 5, 3, 6, 5, 3, 4});
+    std::discrete_distribution<int> kinds({8, 30, 6, 4, 5, 3, 6, 6, 5, 3, 6, 5, 3, 4, 2, 2, 1, 2});
     std::vector<Action> actions;
     actions.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
@@ -111,6 +118,21 @@ std::vector<Action> Generate(unsigned seed, int count)
         case Kind::ClickReadout:
             action.target %= 2;
             break;
+        case Kind::Readable:
+            action.target %= 4;
+            break;
+        case Kind::SeeAs:
+            action.target %= 5;
+            break;
+        case Kind::PasteInto: {
+            static const char *const pasted[] = {"#f80", "rgb(10 20 30)",  "hsl(200, 50%, 40%)",
+                                                 "navy", "rgba(0,0,0,.5)", "nonsense",
+                                                 ""};
+            action.target %= 2;
+            action.text =
+                QString::fromLatin1(pasted[std::uniform_int_distribution<int>(0, 6)(random)]);
+            break;
+        }
         default:
             break;
         }
@@ -136,6 +158,7 @@ private:
     std::vector<Action> Shrink(std::vector<Action> actions);
 
     QPoint textPixel_;
+    Vision vision_ = Vision::Normal;
 };
 
 using namespace Fixture;
@@ -255,6 +278,18 @@ QString SideCheck(const QStringList &before, int side, const QStringList &colour
                                  .arg(now.join(u','), expected.join(u','));
 }
 
+// Runs a command of the window by its name, as assistive technology would.
+void RunCommand(const QString &prefix)
+{
+    for (QAction *action : frmTintora->actions()) {
+        if (action->text().startsWith(prefix)) {
+            action->trigger();
+            return;
+        }
+    }
+    QFAIL(qPrintable(QStringLiteral("no command %1").arg(prefix)));
+}
+
 QWidget *Focused()
 {
     QWidget *focus = QApplication::focusWidget();
@@ -350,6 +385,50 @@ QString tst_Soak::Perform(const Action &action)
             SideCheck(before, action.target, accept ? TypedComponents(text) : QStringList());
         return problem.isEmpty() ? Reactivated() : problem;
     }
+    case Kind::Swap: {
+        const QStringList before = FieldTexts();
+        QTest::keyClick(Focused(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        // Each side takes the other's colour as the refresh read it.
+        const QStringList now = FieldTexts();
+        for (int i = 0; i < 3; ++i) {
+            if (now[i].toInt() != Clamp(ReadField(before[i + 3])) ||
+                now[i + 3].toInt() != Clamp(ReadField(before[i]))) {
+                return QStringLiteral("swap of %1 gave %2").arg(before.join(u','), now.join(u','));
+            }
+        }
+        break;
+    }
+    case Kind::Readable: {
+        static const char *const targets[] = {"&Fore colour to AA", "F&ore colour to AAA",
+                                              "&Back colour to AA", "B&ack colour to AAA"};
+        const QStringList before = FieldTexts();
+        RunCommand(QString::fromLatin1(targets[action.target]));
+        const int side = action.target / 2;
+        const QString problem = SideCheck(before, side, FieldTexts().mid(side * 3, 3));
+        if (!problem.isEmpty()) {
+            return problem;
+        }
+        break;
+    }
+    case Kind::SeeAs: {
+        static const char *const visions[] = {"&Normal", "&Protanopia", "&Deuteranopia",
+                                              "&Tritanopia", "&Achromatopsia"};
+        RunCommand(QString::fromLatin1(visions[action.target]));
+        vision_ = static_cast<Vision>(action.target);
+        break;
+    }
+    case Kind::PasteInto: {
+        const QStringList before = FieldTexts();
+        QGuiApplication::clipboard()->setText(action.text);
+        QTest::keyClick(Focused(), action.target == 0 ? Qt::Key_F : Qt::Key_B,
+                        Qt::ControlModifier | Qt::ShiftModifier);
+        const CssParse parsed = ParseCssColour(action.text.toStdString());
+        const QStringList pasted = parsed.ok ? QStringList{QString::number(parsed.colour.Red),
+                                                           QString::number(parsed.colour.Green),
+                                                           QString::number(parsed.colour.Blue)}
+                                             : QStringList();
+        return SideCheck(before, action.target, pasted);
+    }
     }
     return QString();
 }
@@ -388,7 +467,13 @@ QString tst_Soak::Disagreement() const
                  Pixel(frmTintora->imgBack, 60, 12).name());
     }
     const QImage &sample = frmTintora->imgBoth->Canvas()->Bitmap();
-    if (sample.pixelColor(2, 2) != back || sample.pixelColor(textPixel_) != fore) {
+    // The sample as the chosen vision sees it.
+    const auto seen = [this](const QColor &c) {
+        const Rgb rgb =
+            SeenAs(vision_, {Component(c.red()), Component(c.green()), Component(c.blue())});
+        return QColor(rgb.Red, rgb.Green, rgb.Blue);
+    };
+    if (sample.pixelColor(2, 2) != seen(back) || sample.pixelColor(textPixel_) != seen(fore)) {
         return QStringLiteral("the sample shows %1 on %2")
             .arg(sample.pixelColor(textPixel_).name(), sample.pixelColor(2, 2).name());
     }
@@ -398,6 +483,7 @@ QString tst_Soak::Disagreement() const
 int tst_Soak::Replay(const std::vector<Action> &actions, QString *message)
 {
     CloseWindow();
+    vision_ = Vision::Normal;
     if (!OpenWindow()) {
         *message = QStringLiteral("the window did not open");
         return 0;
