@@ -1,6 +1,7 @@
 #include "Accessible.h"
 
 #include "Forms.h"
+#include "StdCtrls.h"
 #include "TImage.h"
 #include "TSpinEdit.h"
 
@@ -439,6 +440,30 @@ public:
     }
 };
 
+// A button that opens a modal prompt: pressed later, so that the caller's
+// request is answered at once instead of when the prompt closes.
+class AccessibleSpeedButton : public QAccessibleWidget {
+public:
+    explicit AccessibleSpeedButton(TSpeedButton *button)
+        : QAccessibleWidget(button, QAccessible::Button)
+    {
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &actionName) override
+    {
+        if (actionName != pressAction()) {
+            return;
+        }
+        QPointer<TSpeedButton> button = static_cast<TSpeedButton *>(widget());
+        QTimer::singleShot(0, button, [button] {
+            if (button && button->isEnabled()) {
+                button->click();
+            }
+        });
+    }
+};
+
 // A window's commands (its actions, with their keys) as actions of the window.
 class AccessibleForm : public QAccessibleWidget {
 public:
@@ -491,6 +516,9 @@ QAccessibleInterface *Factory(const QString & /*classname*/, QObject *object)
     }
     if (auto *image = qobject_cast<TImage *>(object)) {
         return new AccessibleImage(image);
+    }
+    if (auto *button = qobject_cast<TSpeedButton *>(object)) {
+        return new AccessibleSpeedButton(button);
     }
     if (auto *edit = qobject_cast<QLineEdit *>(object)) {
         return new AccessibleLineEdit(edit);

@@ -186,6 +186,18 @@ key("Escape")
 wait_for("the dialog to close", lambda: open_dialog() is None or None)
 ok("Escape closes it")
 
+# The type-in button's action answers at once, though it opens a modal prompt.
+started = time.monotonic()
+do_action(by_name(window, "Type the foreground colour"), "press")
+if time.monotonic() - started > 1:
+    fail("the type-in button's press waited for the prompt")
+prompt = wait_for("the hex prompt", open_dialog)
+if prompt.name != "Enter Hex Colour":
+    fail(f"the type-in button opened {prompt.name!r}")
+key("Escape")
+wait_for("the prompt to close", lambda: open_dialog() is None or None)
+ok("the type-in button's action opens the hex prompt without holding the caller")
+
 # The menu keys open the command menu. A popup is not a child of the
 # application: a screen reader meets it through the focus of its items.
 items = ["Select the fore colour…", "Select the back colour…",
