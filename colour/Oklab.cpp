@@ -158,8 +158,8 @@ Readable MakeReadable(const Rgb &colour, const Rgb &other, double target)
     std::optional<Found> best;
     for (const double direction : {-1.0, 1.0}) {
         double missed = start.L;
-        for (double distance = step; distance <= 1.0 + step; distance += step) {
-            const double lightness = std::clamp(start.L + direction * distance, 0.0, 1.0);
+        for (int steps = 1; steps <= 1025; ++steps) {
+            const double lightness = std::clamp(start.L + direction * steps * step, 0.0, 1.0);
             if (!meets(lightness)) {
                 missed = lightness;
                 if (lightness == 0.0 || lightness == 1.0) {

@@ -39,7 +39,10 @@ void DialogFrame(QWidget *dialog)
 int RunModal(QDialog *dialog)
 {
     // Once exec() has shown it modal: shown earlier, it would not be modal.
-    QTimer::singleShot(0, dialog, [dialog] { dialog->activateWindow(); });
+    QTimer activate;
+    activate.setSingleShot(true);
+    QObject::connect(&activate, &QTimer::timeout, dialog, &QWidget::activateWindow);
+    activate.start(0);
     return dialog->exec();
 }
 

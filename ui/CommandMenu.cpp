@@ -114,7 +114,7 @@ TCommandMenu::TCommandMenu(TfrmTintora *form) : QObject(form), form_(form)
 {
     // The actions exist from the start, so that their keys work before the
     // menu is ever shown; every one is an action of the window.
-    auto *visions = new QActionGroup(this);
+    visions_ = new QActionGroup(this);
     for (const Command &command : Commands()) {
         Item item{static_cast<int>(command.place), nullptr};
         if (command.text) {
@@ -127,8 +127,8 @@ TCommandMenu::TCommandMenu(TfrmTintora *form) : QObject(form), form_(form)
             if (command.place == Place::SeeAs) {
                 action->setCheckable(true);
                 action->setChecked(form_->SeenWith() ==
-                                   static_cast<Vision>(visions->actions().size()));
-                visions->addAction(action);
+                                   static_cast<Vision>(visions_->actions().size()));
+                visions_->addAction(action);
             }
             form_->addAction(action);
             item.action = action;

@@ -11,6 +11,7 @@
 #include <QPointer>
 
 class QAction;
+class QActionGroup;
 class QMenu;
 class QWidget;
 class TfrmTintora;
@@ -40,6 +41,7 @@ private:
     TfrmTintora *form_;
     QList<Item> items_; // in menu order
     QAction *keepAbove_ = nullptr;
+    QActionGroup *visions_ = nullptr; // one way of seeing at a time
     QMenu *menu_ = nullptr;
     QAction *head_ = nullptr;
     QMenu *readable_ = nullptr;
