@@ -1,5 +1,7 @@
 #include "Accessible.h"
 
+#include "Later.h"
+
 #include "Forms.h"
 #include "StdCtrls.h"
 #include "TImage.h"
@@ -432,7 +434,7 @@ public:
         // Later, so that the caller's request is answered before a click
         // opens a modal dialog.
         QPointer<TImage> image = static_cast<TImage *>(widget());
-        QTimer::singleShot(0, image, [image] {
+        Later(image, [image] {
             if (image) {
                 image->Click();
             }
@@ -456,7 +458,7 @@ public:
             return;
         }
         QPointer<TSpeedButton> button = static_cast<TSpeedButton *>(widget());
-        QTimer::singleShot(0, button, [button] {
+        Later(button, [button] {
             if (button && button->isEnabled()) {
                 button->click();
             }
@@ -485,7 +487,7 @@ public:
             if (NameOf(action) == actionName) {
                 // Later, so that the caller is answered before a dialog opens.
                 QPointer<QAction> later = action;
-                QTimer::singleShot(0, action, [later] {
+                Later(action, [later] {
                     if (later) {
                         later->trigger();
                     }

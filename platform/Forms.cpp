@@ -92,11 +92,19 @@ void TForm::resizeEvent(QResizeEvent *event)
     // window manager that insists is never fought.
     if (fixedSize_ && !askedBack_.contains(size())) {
         askedBack_.append(size());
-        QTimer::singleShot(0, this, [this] {
-            if (size() != clientSize_) {
-                resize(clientSize_);
-            }
-        });
+        if (!restore_) {
+            restore_ = new QTimer(this);
+            restore_->setSingleShot(true);
+            connect(restore_, &QTimer::timeout, this, &TForm::RestoreClientSize);
+        }
+        restore_->start(0);
+    }
+}
+
+void TForm::RestoreClientSize()
+{
+    if (size() != clientSize_) {
+        resize(clientSize_);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QList>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <vector>
@@ -52,11 +53,13 @@ protected:
 
 private:
     void KeyboardContextPopup();
+    void RestoreClientSize();
 
     QSize clientSize_;
     bool fixedSize_ = false;
     QList<QSize> askedBack_;
     QWidget *margin_ = nullptr;
+    QTimer *restore_ = nullptr;
 };
 
 // The application object: owns its forms, shows the first one created as the

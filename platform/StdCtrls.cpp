@@ -1,5 +1,7 @@
 #include "StdCtrls.h"
 
+#include "Later.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QIcon>
@@ -50,7 +52,7 @@ void TEdit::focusInEvent(QFocusEvent *event)
     // the control that has focus: announce that one again, last.
     QWidget *now = QApplication::focusWidget();
     if (now && now != this && QAccessible::isActive()) {
-        QTimer::singleShot(0, now, [now] {
+        Later(now, [now] {
             if (now->hasFocus()) {
                 QAccessibleEvent focus(now, QAccessible::Focus);
                 QAccessible::updateAccessibility(&focus);
