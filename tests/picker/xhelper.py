@@ -28,6 +28,7 @@ def paint():
 
     window.map()
     d.sync()
+    said = False
     while True:
         # Drawn again and again: an exposure needs no handling.
         fill(0x123456, 0, 0, width, height)
@@ -36,7 +37,9 @@ def paint():
         fill(0x0000FF, width - 1, 0, 1, height)
         fill(0xFF00FF, 0, 0, 1, 1)
         d.sync()
-        print("painted", flush=True)
+        if not said:
+            print("painted", flush=True)
+            said = True
         time.sleep(0.2)
 
 

@@ -8,30 +8,11 @@ if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] || [ -z "${TINTORA_A11Y_BUS:-}" ]; the
     # A bus of its own, gone when the test ends.
     TINTORA_A11Y_BUS=1 exec dbus-run-session -- sh "$0" "$@"
 fi
-# shellcheck source=scripts/xvfb.sh
-. "$here/../../scripts/xvfb.sh"
-work=$(mktemp -d)
-xvfb=""
-app=""
-cleanup() {
-    [ -n "$app" ] && kill "$app" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
-fail() {
-    echo "FAIL: $*" >&2
-    [ -s "$work/app.log" ] && sed 's/^/  tintora: /' "$work/app.log" >&2
-    xvfb_log >&2
-    echo "0 passed, 1 failed"
-    exit 1
-}
+# shellcheck source=tests/scripts/lib.sh
+. "$here/lib.sh"
 
-cmake --install "$build" --prefix "$work/usr" >/dev/null || fail "could not install the build"
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR="$work/runtime"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY QT_SCALE_FACTOR
+install_tintora "$build"
+unset WAYLAND_DISPLAY
 start_xvfb "$work" || fail "$xvfb_error"
 
 # The accessibility bus must be there before the program looks for it.
@@ -40,5 +21,6 @@ timeout 10 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
 
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$work/usr/bin/tintora" >"$work/app.log" 2>&1 &
 app=$!
+ends "$app"
 timeout 90 /usr/bin/python3 "$here/../a11y/a11y.py" || fail "the accessibility client failed"
 kill -0 "$app" 2>/dev/null || fail "tintora died"

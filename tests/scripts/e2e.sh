@@ -155,6 +155,7 @@ place
 # Where the hidden field lies, if the window grew; and a point of plain face.
 if [ "$HEIGHT" -gt 210 ]; then
     colours=$("$grab" "$window" --at 100,210 270,100 | tr '\n' ' ')
+    # shellcheck disable=SC2086 # two words
     set -- $colours
     [ "$1" = "$2" ] || fail "below the designed area: $1, not the face colour $2"
     pass "forced to ${WIDTH}x$HEIGHT, nothing shows below the designed area"

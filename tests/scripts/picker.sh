@@ -6,75 +6,32 @@ set -u
 build=$1
 scale=${2:-1}
 here=$(dirname "$0")
-# shellcheck source=scripts/xvfb.sh
-. "$here/../../scripts/xvfb.sh"
-work=$(mktemp -d)
-xvfb=""
-app=""
-painter=""
-passed=0
-cleanup() {
-    for pid in $app $painter $xvfb; do
-        kill "$pid" 2>/dev/null
-    done
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
-fail() {
-    echo "FAIL: $*" >&2
-    [ -s "$work/app.log" ] && sed 's/^/  tintora: /' "$work/app.log" >&2
-    xvfb_log >&2
-    echo "$passed passed, 1 failed"
-    exit 1
-}
-pass() {
-    echo "ok: $*"
-    passed=$((passed + 1))
-}
+# shellcheck source=tests/scripts/lib.sh
+. "$here/lib.sh"
 helper() {
     /usr/bin/python3 "$here/../picker/xhelper.py" "$@"
 }
 
-cmake --install "$build" --prefix "$work/usr" >/dev/null || fail "could not install the build"
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR="$work/runtime"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+install_tintora "$build"
+unset WAYLAND_DISPLAY
 start_xvfb "$work" 800x600x24 || fail "$xvfb_error"
 
 helper paint >"$work/painter.log" 2>&1 &
-painter=$!
+ends $!
 retry 100 grep -q painted "$work/painter.log" || fail "the helper did not paint"
 
 QT_SCALE_FACTOR=$scale "$work/usr/bin/tintora" >"$work/app.log" 2>&1 &
 app=$!
-find_window() {
-    window=$(xdotool search --name '^Tintora v3\.08\.01$' 2>/dev/null | head -n 1)
-    [ -n "$window" ]
-}
+ends "$app"
 retry 100 find_window || fail "the window did not appear"
-info=$(xwininfo -id "$window")
-X=$(echo "$info" | awk '/Absolute upper-left X/ { print $4 }')
-Y=$(echo "$info" | awk '/Absolute upper-left Y/ { print $4 }')
+place
 
 # at X Y: a point of the window, in its own (logical) pixels.
 at() {
     echo $((X + $1 * scale)) $((Y + $2 * scale))
 }
-clipboard_is() {
-    [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$1" ]
-}
-# readouts FORE BACK: what the two readouts hold, read by clicking them.
-readouts() {
-    # shellcheck disable=SC2046 # two numbers
-    xdotool mousemove --sync $(at 40 82) click 1
-    retry 50 clipboard_is "$1" || fail "the fore readout holds $(xclip -o -selection clipboard 2>&1), not $1"
-    # shellcheck disable=SC2046
-    xdotool mousemove --sync $(at 170 82) click 1
-    retry 50 clipboard_is "$2" || fail "the back readout holds $(xclip -o -selection clipboard 2>&1), not $2"
-}
 picking() {
-    ! helper can-grab
+    ! can_grab
 }
 # start KEY: starts a pick from the window, and waits until it holds the pointer.
 start() {
@@ -83,20 +40,20 @@ start() {
     retry 50 picking || fail "$1 started no pick"
 }
 released() {
-    retry 50 helper can-grab || fail "the pointer is still held after $1"
+    retry 50 can_grab || fail "the pointer is still held after $1"
 }
 
-readouts '#000000' '#FFFFFF'
+readouts '#000000' '#FFFFFF' "$scale"
 start F11
 xdotool mousemove --sync 30 300 click 1
 released "a click"
-readouts '#123456' '#FFFFFF'
+readouts '#123456' '#FFFFFF' "$scale"
 pass "F11 and a click take the ground for the fore colour"
 
 start F12
 xdotool mousemove --sync 799 300 key space
 released "Space"
-readouts '#123456' '#0000FF'
+readouts '#123456' '#0000FF' "$scale"
 pass "F12 and Space take a pixel at the screen's right edge for the back colour"
 
 # The keys move by device pixels: from the ground to the 1-pixel line.
@@ -104,14 +61,14 @@ start F11
 xdotool mousemove --sync 98 300
 xdotool key Right Right Right Return
 released "Return"
-readouts '#FF0000' '#0000FF'
+readouts '#FF0000' '#0000FF' "$scale"
 pass "three steps right land on the 1-pixel line at x 101"
 
 start F11
 xdotool mousemove --sync 40 40
 xdotool key shift+Right shift+Down Return
 released "Return"
-readouts '#00FF00' '#0000FF'
+readouts '#00FF00' '#0000FF' "$scale"
 pass "Shift steps by ten onto the one pixel at 50, 50"
 
 start F11
@@ -120,8 +77,8 @@ released "Escape"
 start F12
 xdotool mousemove --sync 30 300 click 3
 released "a right click"
-readouts '#00FF00' '#0000FF'
+readouts '#00FF00' '#0000FF' "$scale"
 pass "Escape and a right click change nothing"
 
 kill -0 "$app" 2>/dev/null || fail "tintora died"
-echo "$passed passed, 0 failed"
+passed_all

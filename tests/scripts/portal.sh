@@ -10,75 +10,33 @@ if [ -z "${TINTORA_PORTAL_BUS:-}" ]; then
     # A bus of its own, gone when the test ends.
     TINTORA_PORTAL_BUS=1 exec dbus-run-session -- sh "$0" "$@"
 fi
-# shellcheck source=scripts/xvfb.sh
-. "$here/../../scripts/xvfb.sh"
-work=$(mktemp -d)
-xvfb=""
-app=""
-backend=""
-frontend=""
-passed=0
-cleanup() {
-    for pid in $app $frontend $backend $xvfb; do
-        kill "$pid" 2>/dev/null
-    done
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
-fail() {
-    echo "FAIL: $*" >&2
-    for log in app backend frontend; do
-        [ -s "$work/$log.log" ] && sed "s/^/  $log: /" "$work/$log.log" >&2
-    done
-    echo "$passed passed, 1 failed"
-    exit 1
-}
-pass() {
-    echo "ok: $*"
-    passed=$((passed + 1))
-}
+# shellcheck source=tests/scripts/lib.sh
+. "$here/lib.sh"
 owned() {
     dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
         org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true'
 }
 
-cmake --install "$build" --prefix "$work/usr" >/dev/null || fail "could not install the build"
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR="$work/runtime"
-unset QT_QPA_PLATFORM QT_SCALE_FACTOR
+install_tintora "$build"
 start_xvfb "$work" 800x600x24 || fail "$xvfb_error"
 
 : >"$work/calls"
 echo "pick 0.5 0.25 1" >"$work/answer"
 /usr/bin/python3 "$here/../portal/backend.py" "$work/calls" "$work/answer" >"$work/backend.log" 2>&1 &
-backend=$!
+ends $!
 retry 100 grep -q ready "$work/backend.log" || fail "the stand-in backend did not start"
 XDG_DESKTOP_PORTAL_DIR="$here/../portal" XDG_CURRENT_DESKTOP=tintoratest \
     /usr/libexec/xdg-desktop-portal --replace >"$work/frontend.log" 2>&1 &
 frontend=$!
+ends "$frontend"
 retry 100 owned org.freedesktop.portal.Desktop || fail "xdg-desktop-portal did not start"
 
 # A Wayland session whose compositor Tintora does not reach: it runs through X11.
 WAYLAND_DISPLAY=wayland-tintora-test "$work/usr/bin/tintora" >"$work/app.log" 2>&1 &
 app=$!
-find_window() {
-    window=$(xdotool search --name '^Tintora v3\.08\.01$' 2>/dev/null | head -n 1)
-    [ -n "$window" ]
-}
+ends "$app"
 retry 100 find_window || fail "the window did not appear"
-info=$(xwininfo -id "$window")
-X=$(echo "$info" | awk '/Absolute upper-left X/ { print $4 }')
-Y=$(echo "$info" | awk '/Absolute upper-left Y/ { print $4 }')
-clipboard_is() {
-    [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$1" ]
-}
-readouts() {
-    xdotool mousemove --sync $((X + 40)) $((Y + 82)) click 1
-    retry 50 clipboard_is "$1" || fail "the fore readout holds $(xclip -o -selection clipboard 2>&1), not $1"
-    xdotool mousemove --sync $((X + 170)) $((Y + 82)) click 1
-    retry 50 clipboard_is "$2" || fail "the back readout holds $(xclip -o -selection clipboard 2>&1), not $2"
-}
+place
 calls_are() {
     [ "$(wc -l <"$work/calls")" -eq "$1" ]
 }
@@ -88,7 +46,7 @@ press() {
     retry 50 calls_are "$2" || fail "$1 made no call to the portal ($(cat "$work/calls"))"
 }
 picking() {
-    ! /usr/bin/python3 "$here/../picker/xhelper.py" can-grab
+    ! can_grab
 }
 
 readouts '#000000' '#FFFFFF'
@@ -113,21 +71,20 @@ echo fail >"$work/answer"
 press F11 3
 retry 50 picking || fail "after the portal failed, no X11 picker"
 xdotool key Escape
-retry 50 /usr/bin/python3 "$here/../picker/xhelper.py" can-grab || fail "the pointer is still held"
+retry 50 can_grab || fail "the pointer is still held"
 readouts '#8040FF' '#FFFFFF'
 pass "a failed portal falls back to the X11 picker"
 
 # No portal at all: the X11 picker too.
 kill "$frontend"
 wait "$frontend" 2>/dev/null
-frontend=""
 retry 50 sh -c '! dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus.NameHasOwner string:org.freedesktop.portal.Desktop | grep -q "boolean true"' ||
     fail "the portal did not go"
 xdotool mousemove --sync $((X + 135)) $((Y + 20)) click 1 key F12
 retry 50 picking || fail "without a portal, no X11 picker"
 xdotool key Escape
-retry 50 /usr/bin/python3 "$here/../picker/xhelper.py" can-grab || fail "the pointer is still held"
+retry 50 can_grab || fail "the pointer is still held"
 pass "without a portal the X11 picker picks"
 
 kill -0 "$app" 2>/dev/null || fail "tintora died"
-echo "$passed passed, 0 failed"
+passed_all

@@ -1,0 +1,84 @@
+# shellcheck shell=sh disable=SC2034 # the variables it sets are for its callers
+# lib.sh, sourced by the tests that drive Tintora as installed on a real X
+# server: a scratch folder that goes at the end with every process started,
+# ok/FAIL lines with the closing count, and what a user reads of the window.
+# The caller sets $here to its own folder first.
+
+# shellcheck source=scripts/xvfb.sh
+# shellcheck disable=SC2154 # $here is the caller's
+. "$here/../../scripts/xvfb.sh"
+work=$(mktemp -d)
+xvfb=""
+pids=""
+passed=0
+
+# ends PID...: processes to end when the test ends.
+ends() {
+    pids="$pids $*"
+}
+cleanup() {
+    for pid in $pids $xvfb; do
+        kill "$pid" 2>/dev/null
+    done
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+
+pass() {
+    echo "ok: $*"
+    passed=$((passed + 1))
+}
+# fail WHY: every log in the scratch folder, then the count.
+fail() {
+    echo "FAIL: $*" >&2
+    for log in "$work"/*.log; do
+        [ -s "$log" ] && sed "s/^/  $(basename "$log" .log): /" "$log" >&2
+    done
+    xvfb_log >&2
+    echo "$passed passed, 1 failed"
+    exit 1
+}
+passed_all() {
+    echo "$passed passed, 0 failed"
+}
+
+# install_tintora BUILD-DIR: installs into the scratch folder, with a private
+# runtime folder and no Qt platform chosen.
+install_tintora() {
+    cmake --install "$1" --prefix "$work/usr" >/dev/null || fail "could not install the build"
+    mkdir -m 700 "$work/runtime"
+    XDG_RUNTIME_DIR="$work/runtime"
+    export XDG_RUNTIME_DIR
+    unset QT_QPA_PLATFORM QT_SCALE_FACTOR
+}
+
+# find_window: sets $window to Tintora's window, if it is there.
+find_window() {
+    window=$(xdotool search --name '^Tintora v3\.08\.01$' 2>/dev/null | head -n 1)
+    [ -n "$window" ]
+}
+# place: the client area's place and size on the screen in $X $Y $WIDTH
+# $HEIGHT (xdotool's own answer is off by the frame under a window manager).
+place() {
+    info=$(xwininfo -id "$window")
+    X=$(echo "$info" | awk '/Absolute upper-left X/ { print $4 }')
+    Y=$(echo "$info" | awk '/Absolute upper-left Y/ { print $4 }')
+    WIDTH=$(echo "$info" | awk '/Width:/ { print $2 }')
+    HEIGHT=$(echo "$info" | awk '/Height:/ { print $2 }')
+}
+clipboard_is() {
+    [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$1" ]
+}
+# readouts FORE BACK [SCALE]: what the two readouts hold, read by clicking them.
+readouts() {
+    s=${3:-1}
+    xdotool mousemove --sync $((X + 40 * s)) $((Y + 82 * s)) click 1
+    retry 50 clipboard_is "$1" || fail "the fore readout holds $(xclip -o -selection clipboard 2>&1), not $1"
+    xdotool mousemove --sync $((X + 170 * s)) $((Y + 82 * s)) click 1
+    retry 50 clipboard_is "$2" || fail "the back readout holds $(xclip -o -selection clipboard 2>&1), not $2"
+}
+# can_grab: true when another client can grab the pointer.
+can_grab() {
+    /usr/bin/python3 "$here/../picker/xhelper.py" can-grab
+}
