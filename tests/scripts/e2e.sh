@@ -3,12 +3,10 @@
 # real X clients standing in for the user's other programs.
 set -u
 build=$1
-# shellcheck source=scripts/xvfb.sh
-. "$(dirname "$0")/../../scripts/xvfb.sh"
-work=$(mktemp -d)
-xvfb=""
+here=$(dirname "$0")
+# shellcheck source=tests/scripts/lib.sh
+. "$here/lib.sh"
 app=""
-passed=0
 
 wm=""
 cleanup() {
@@ -60,10 +58,6 @@ launch() {
 window_or_exit() {
     ! kill -0 "$app" 2>/dev/null || find_window
 }
-find_window() {
-    window=$(xdotool search --name '^Tintora v3\.08\.01$' 2>/dev/null | head -n 1)
-    [ -n "$window" ]
-}
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY QT_SCALE_FACTOR
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
@@ -104,22 +98,10 @@ if ! echo "$properties" | grep -q 'minimum size: 276 by 183' ||
 fi
 pass "fixed size 276 x 183"
 
-# The client area's place on the screen (xdotool's own answer is off by the
-# frame under a window manager).
-place() {
-    info=$(xwininfo -id "$window")
-    X=$(echo "$info" | awk '/Absolute upper-left X/ { print $4 }')
-    Y=$(echo "$info" | awk '/Absolute upper-left Y/ { print $4 }')
-    WIDTH=$(echo "$info" | awk '/Width:/ { print $2 }')
-    HEIGHT=$(echo "$info" | awk '/Height:/ { print $2 }')
-}
 place
 # click X Y: a left click at a point of the window's client area.
 click() {
     xdotool mousemove --sync $((X + $1)) $((Y + $2)) click 1
-}
-clipboard_is() {
-    [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$1" ]
 }
 
 click 40 82 # the fore readout
