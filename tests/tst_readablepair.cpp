@@ -81,8 +81,10 @@ void tst_ReadablePair::menuHeadGivesTheContrast()
     QTRY_VERIFY(Open());
     const QList<QAction *> actions = Open()->actions();
     // Over a field, its editing commands first, then the head.
-    QCOMPARE(actions.at(2)->text(), frmTintora->imgBoth->toolTip());
-    QVERIFY(actions.at(2)->text().startsWith(QStringLiteral("Contrast 4.54:1")));
+    QCOMPARE(actions.at(2)->text(),
+             QStringLiteral("Contrast 4.54:1 \u00B7 AA: normal and large text \u00B7 AAA: large "
+                            "text only"));
+    QVERIFY(frmTintora->imgBoth->toolTip().startsWith(actions.at(2)->text()));
     QVERIFY(!actions.at(2)->isEnabled());
 }
 

@@ -193,7 +193,9 @@ void TCommandMenu::Build()
 
 void TCommandMenu::Update()
 {
-    head_->setText(form_->ContrastLine());
+    // The tooltip's ratio and verdicts, without its word on the sample: a
+    // menu as wide as the whole line would hide the window.
+    head_->setText(form_->ContrastLine().section(QStringLiteral(" \u00B7 The sample"), 0, 0));
     // Each target: met already, out of reach with that side alone, or open.
     int i = 0;
     for (QAction *action : readable_->actions()) {
