@@ -258,7 +258,6 @@ std::optional<Number> ParseNumber(const std::string &token)
     if (at < token.size() && (token[at] == '+' || token[at] == '-')) {
         ++at;
     }
-    const std::size_t digitsStart = at;
     bool digits = false;
     while (at < token.size() && token[at] >= '0' && token[at] <= '9') {
         ++at;
@@ -283,7 +282,6 @@ std::optional<Number> ParseNumber(const std::string &token)
             ++at;
         }
     }
-    (void)digitsStart;
     const std::string number = token.substr(0, at);
     char *end = nullptr;
     const double value = std::strtod(number.c_str(), &end);
@@ -307,12 +305,8 @@ std::optional<std::vector<std::string>> Arguments(std::string_view inside, bool 
             current.clear();
         }
     };
-    int emptyCommaFields = 0;
     for (const char c : inside) {
         if (commas ? c == ',' : IsSpace(c)) {
-            if (commas && Trimmed(current).empty()) {
-                ++emptyCommaFields;
-            }
             current = std::string(Trimmed(current));
             if (commas) {
                 arguments.push_back(current);
@@ -346,7 +340,6 @@ std::optional<std::vector<std::string>> Arguments(std::string_view inside, bool 
             *slashAlpha = true;
         }
     }
-    (void)emptyCommaFields;
     return arguments;
 }
 
