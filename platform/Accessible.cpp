@@ -12,7 +12,6 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPointer>
-#include <QTimer>
 
 #include <cmath>
 
@@ -143,10 +142,10 @@ bool LiesOutsideItsWindow(const QWidget *control)
     if (window == control) {
         return false;
     }
-    const auto *form = qobject_cast<const TForm *>(window);
-    const QRect shown = form ? form->ClientRect() : window->rect();
-    const QRect place(control->mapTo(window, QPoint(0, 0)), control->size());
-    return !shown.intersects(place);
+    if (const auto *form = qobject_cast<const TForm *>(window)) {
+        return !form->Shows(control);
+    }
+    return !window->rect().intersects(QRect(control->mapTo(window, QPoint(0, 0)), control->size()));
 }
 
 namespace {

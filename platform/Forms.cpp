@@ -66,6 +66,12 @@ void TForm::SetClientSize(int width, int height, bool fixed)
     }
 }
 
+bool TForm::Shows(const QWidget *control) const
+{
+    return isAncestorOf(control) &&
+           ClientRect().intersects(QRect(control->mapTo(this, QPoint(0, 0)), control->size()));
+}
+
 void TForm::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -129,8 +135,7 @@ void TForm::KeyboardContextPopup()
 {
     // Beside the control with focus, as long as that one is in view.
     QWidget *control = focusWidget();
-    if (!control || !isAncestorOf(control) ||
-        !ClientRect().intersects(QRect(control->mapTo(this, QPoint(0, 0)), control->size()))) {
+    if (!control || !Shows(control)) {
         ContextPopup(this, mapToGlobal(QPoint(0, 0)));
         return;
     }

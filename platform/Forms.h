@@ -3,10 +3,11 @@
 #include <QApplication>
 #include <QList>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 #include <vector>
+
+class QTimer;
 
 // A top-level window. OnCreate fires once its controls exist; OnPaint each time
 // its own surface is painted.
@@ -35,6 +36,8 @@ public:
     // larger one; what lies outside the designed area is never seen.
     void SetClientSize(int width, int height, bool fixed);
     QRect ClientRect() const { return QRect(QPoint(0, 0), clientSize_); }
+    // Whether a control lies, at least in part, within the designed area.
+    bool Shows(const QWidget *control) const;
 
     // A right click on the form or any control, or the menu keys (Menu,
     // Shift+F10) anywhere in it, fire OnContextPopup with the control and a

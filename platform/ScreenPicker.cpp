@@ -311,7 +311,6 @@ bool TScreenPicker::Execute()
     if (!alive || !picked) {
         return false;
     }
-    Color = PackedColour(static_cast<Component>(qRed(pixel)), static_cast<Component>(qGreen(pixel)),
-                         static_cast<Component>(qBlue(pixel)));
+    Color = ToTColor(QColor(pixel));
     return true;
 }

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QIcon>
 #include <QPixmap>
-#include <QTimer>
 
 TLabel::TLabel(QWidget *parent) : QLabel(parent)
 {

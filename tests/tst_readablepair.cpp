@@ -21,6 +21,7 @@ private slots:
     void swapExchangesTheSides();
     void makeReadable();
     void readableTargetsSayWhyTheyAreClosed();
+    void readableTargetsReopenOutsideTheMenu();
     void seeAsDrawsOnlyTheSample();
     void copyAs_data();
     void copyAs();
@@ -138,6 +139,45 @@ void tst_ReadablePair::readableTargetsSayWhyTheyAreClosed()
                           "F&ore colour to AAA (7:1): out of reach moving the fore colour",
                           "&Back colour to AA (4.5:1): met already", "B&ack colour to AAA (7:1)"}));
     QCOMPARE(enabled, (QList<bool>{false, false, false, true}));
+}
+
+void tst_ReadablePair::readableTargetsReopenOutsideTheMenu()
+{
+    // Grey on grey: the menu shows fore to AAA closed.
+    SetFore(QStringLiteral("#777777"));
+    for (TSpinEdit *field : {frmTintora->seBR, frmTintora->seBG, frmTintora->seBB}) {
+        Retype(field, QStringLiteral("118"));
+    }
+    QTest::keyClick(frmTintora->seBB, Qt::Key_F10, Qt::ShiftModifier);
+    QTRY_VERIFY(Open());
+    QTest::keyClick(Open(), Qt::Key_M);
+    QTRY_VERIFY(Open() && Open()->title() == QLatin1String("&Make readable"));
+    QVERIFY(!Open()->actions().at(1)->isEnabled());
+    QTest::keyClick(Open(), Qt::Key_Escape);
+    QTest::keyClick(Open(), Qt::Key_Escape);
+    QTRY_VERIFY(!Open());
+
+    // On white it can be reached: the command, run as assistive technology
+    // runs it, acts.
+    for (TSpinEdit *field : {frmTintora->seBR, frmTintora->seBG, frmTintora->seBB}) {
+        Retype(field, QStringLiteral("255"));
+    }
+    const auto run = [](const QString &text) {
+        for (QAction *action : frmTintora->actions()) {
+            if (action->text() == text) {
+                action->trigger();
+                return true;
+            }
+        }
+        return false;
+    };
+    QVERIFY(run(QStringLiteral("F&ore colour to AAA (7:1)")));
+    QCOMPARE(frmTintora->txtFore->Text(), QStringLiteral("#595959"));
+    // A target met already says so.
+    QToolTip::hideText();
+    QVERIFY(run(QStringLiteral("&Fore colour to AA (4.5:1)")));
+    QCOMPARE(frmTintora->txtFore->Text(), QStringLiteral("#595959"));
+    QTRY_COMPARE(QToolTip::text(), QStringLiteral("Fore colour to 4.5:1: met already."));
 }
 
 void tst_ReadablePair::seeAsDrawsOnlyTheSample()

@@ -189,6 +189,7 @@ void TCommandMenu::Build()
     menu_->addSeparator();
     menu_->addAction(keepAbove_);
     connect(menu_, &QMenu::aboutToShow, this, &TCommandMenu::Update);
+    connect(menu_, &QMenu::aboutToHide, this, &TCommandMenu::Reopen);
 }
 
 void TCommandMenu::Update()
@@ -196,26 +197,30 @@ void TCommandMenu::Update()
     // The tooltip's ratio and verdicts, without its word on the sample: a
     // menu as wide as the whole line would hide the window.
     head_->setText(form_->ContrastLine().section(QStringLiteral(" \u00B7 The sample"), 0, 0));
+    keepAbove_->setChecked(form_->StayOnTop());
     // Each target: met already, out of reach with that side alone, or open.
     int i = 0;
     for (QAction *action : readable_->actions()) {
         const ReadableGoal goal = readableGoals[i];
-        const Rgb colour = goal.side == Target::Fore ? Rgb{ForeRed, ForeGreen, ForeBlue}
-                                                     : Rgb{BackRed, BackGreen, BackBlue};
-        const Rgb other = goal.side == Target::Fore ? Rgb{BackRed, BackGreen, BackBlue}
-                                                    : Rgb{ForeRed, ForeGreen, ForeBlue};
-        const Readable result = ::MakeReadable(colour, other, goal.ratio);
+        const Readable result = form_->ReadableFor(goal.side, goal.ratio);
         QString text = QString::fromUtf8(readableTexts[i]);
-        if (result.alreadyMet) {
-            text += QStringLiteral(": met already");
-        } else if (!result.colour) {
-            text += goal.side == Target::Fore
-                        ? QStringLiteral(": out of reach moving the fore colour")
-                        : QStringLiteral(": out of reach moving the back colour");
+        if (!result.colour) {
+            text += QStringLiteral(": ") + TfrmTintora::WhyNotReadable(goal.side, result);
         }
         action->setText(text);
         action->setEnabled(result.colour.has_value());
         ++i;
+    }
+}
+
+void TCommandMenu::Reopen()
+{
+    // Outside the menu the pair goes on changing: its keys and assistive
+    // technology find every target open, and the command says why it cannot act.
+    int i = 0;
+    for (QAction *action : readable_->actions()) {
+        action->setText(QString::fromUtf8(readableTexts[i++]));
+        action->setEnabled(true);
     }
 }
 

@@ -33,6 +33,7 @@ private:
     void Build();
     // The head's contrast and which readable targets are open, as the menu opens.
     void Update();
+    void Reopen();
 
     struct Item {
         int place;       // where it goes: the menu or a submenu

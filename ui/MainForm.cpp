@@ -203,14 +203,34 @@ void TfrmTintora::SwapColours()
     AssignColour(BackSide(), fore);
 }
 
+Readable TfrmTintora::ReadableFor(Target target, double ratio)
+{
+    const Side other = SideOf(target == Target::Fore ? Target::Back : Target::Fore);
+    return ::MakeReadable(ColourOf(SideOf(target)), ColourOf(other), ratio);
+}
+
+QString TfrmTintora::WhyNotReadable(Target target, const Readable &readable)
+{
+    if (readable.alreadyMet) {
+        return QStringLiteral("met already");
+    }
+    return target == Target::Fore ? QStringLiteral("out of reach moving the fore colour")
+                                  : QStringLiteral("out of reach moving the back colour");
+}
+
 void TfrmTintora::MakeReadable(Target target, double ratio)
 {
-    const Side side = SideOf(target);
-    const Side other = SideOf(target == Target::Fore ? Target::Back : Target::Fore);
-    const Readable readable = ::MakeReadable(ColourOf(side), ColourOf(other), ratio);
-    if (readable.colour) {
-        AssignColour(side, *readable.colour);
+    const Readable readable = ReadableFor(target, ratio);
+    if (!readable.colour) {
+        // Run by its key or by assistive technology, where no greyed item showed why.
+        ShowMessage(this,
+                    QStringLiteral("%1 colour to %2:1: %3.")
+                        .arg(target == Target::Fore ? QLatin1String("Fore") : QLatin1String("Back"))
+                        .arg(ratio)
+                        .arg(WhyNotReadable(target, readable)));
+        return;
     }
+    AssignColour(SideOf(target), *readable.colour);
 }
 
 void TfrmTintora::SetVision(Vision vision)

@@ -71,6 +71,9 @@ public:
     enum class Target { Fore, Back };
     void SwapColours();
     void MakeReadable(Target target, double ratio);
+    // What MakeReadable would give the side now, and why not where it cannot.
+    Readable ReadableFor(Target target, double ratio);
+    static QString WhyNotReadable(Target target, const Readable &readable);
     void SetVision(Vision vision);
     Vision SeenWith() const { return Seen; }
     enum class CopyForm { Hex, Rgb, Hsl, PairCss, Report };
