@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -172,21 +174,43 @@ constexpr Named names[] = {
 const char *const notAColour = "That is not a colour.";
 const char *const transparent = "That colour has transparency; only opaque colours fit.";
 
-CssParse Refused(const char *why)
+CssColour Refused(const char *why)
 {
-    return {false, {}, why};
+    CssColour refused;
+    refused.why = why;
+    return refused;
 }
 
-CssParse Accepted(int r, int g, int b)
+// A channel of 0..255 as the nearest whole value, halves up; beyond the range it clamps.
+Component ToByte(double value)
 {
-    return {true,
-            {static_cast<Component>(r), static_cast<Component>(g), static_cast<Component>(b)},
-            {}};
+    return static_cast<Component>(std::floor(std::clamp(value, 0.0, 255.0) + 0.5));
+}
+
+CssColour Accepted(double red, double green, double blue, double alpha = 1)
+{
+    CssColour colour;
+    colour.ok = true;
+    colour.colour = {ToByte(red), ToByte(green), ToByte(blue)};
+    colour.alpha = std::clamp(alpha, 0.0, 1.0);
+    return colour;
 }
 
 bool IsSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+bool IsNameStart(char c)
+{
+    return (c >= 'a' && c <= 'z') || c == '_' || static_cast<unsigned char>(c) >= 0x80;
+}
+bool IsName(char c)
+{
+    return IsNameStart(c) || IsDigit(c) || c == '-';
 }
 
 std::string Lower(std::string_view text)
@@ -213,7 +237,7 @@ std::string_view Trimmed(std::string_view text)
 
 int HexValue(char c)
 {
-    if (c >= '0' && c <= '9') {
+    if (IsDigit(c)) {
         return c - '0';
     }
     if (c >= 'a' && c <= 'f') {
@@ -222,271 +246,390 @@ int HexValue(char c)
     return -1;
 }
 
-std::optional<CssParse> ParseHex(const std::string &digits)
+std::optional<CssColour> ParseHex(std::string_view digits)
 {
     for (const char c : digits) {
         if (HexValue(c) < 0) {
             return std::nullopt;
         }
     }
-    const auto at = [&digits](std::size_t i) { return HexValue(digits[i]); };
+    const auto one = [&digits](std::size_t i) { return HexValue(digits[i]) * 17; };
+    const auto two = [&digits](std::size_t i) {
+        return HexValue(digits[i]) * 16 + HexValue(digits[i + 1]);
+    };
     switch (digits.size()) {
     case 3:
-        return Accepted(at(0) * 17, at(1) * 17, at(2) * 17);
+        return Accepted(one(0), one(1), one(2));
     case 4:
-        return at(3) == 15 ? Accepted(at(0) * 17, at(1) * 17, at(2) * 17) : Refused(transparent);
+        return Accepted(one(0), one(1), one(2), one(3) / 255.0);
     case 6:
-        return Accepted(at(0) * 16 + at(1), at(2) * 16 + at(3), at(4) * 16 + at(5));
+        return Accepted(two(0), two(2), two(4));
     case 8:
-        return at(6) * 16 + at(7) == 255
-                   ? Accepted(at(0) * 16 + at(1), at(2) * 16 + at(3), at(4) * 16 + at(5))
-                   : Refused(transparent);
+        return Accepted(two(0), two(2), two(4), two(6) / 255.0);
     default:
         return std::nullopt;
     }
 }
 
-// A CSS number with an optional unit ("%", "deg", ...): the whole token must be one.
-struct Number {
+// A token of CSS syntax, as far as colour functions need them. The text is
+// lower case already, so units and keywords compare as written.
+struct Token {
+    enum Kind { Number, Percentage, Dimension, Ident, Comma, Slash, Close, Other, End };
+    Kind kind = End;
     double value = 0;
-    std::string unit;
+    std::string unit; // a dimension's unit, an ident's name
 };
 
-std::optional<Number> ParseNumber(const std::string &token)
+// The text of a number, whatever the locale. One too large to hold is the
+// largest there is, which clamps like any other; one too small is zero.
+double NumberOf(std::string_view text)
 {
-    std::size_t at = 0;
-    if (at < token.size() && (token[at] == '+' || token[at] == '-')) {
-        ++at;
+    const bool negative = !text.empty() && text.front() == '-';
+    if (!text.empty() && (text.front() == '+' || negative)) {
+        text.remove_prefix(1);
     }
-    bool digits = false;
-    while (at < token.size() && token[at] >= '0' && token[at] <= '9') {
-        ++at;
-        digits = true;
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error == std::errc::result_out_of_range) {
+        const std::size_t e = text.find('e');
+        const bool tiny = e != std::string_view::npos && e + 1 < text.size() && text[e + 1] == '-';
+        value = tiny ? 0 : std::numeric_limits<double>::max();
     }
-    if (at < token.size() && token[at] == '.') {
-        ++at;
-        while (at < token.size() && token[at] >= '0' && token[at] <= '9') {
-            ++at;
-            digits = true;
+    return negative ? -value : value;
+}
+
+class Tokens {
+public:
+    explicit Tokens(std::string_view text) : text_(text) {}
+
+    // The next token that is not white space or a comment.
+    Token Next()
+    {
+        SkipSpaceAndComments();
+        if (at_ >= text_.size()) {
+            return {};
+        }
+        const char c = text_[at_];
+        if (StartsNumber()) {
+            return ConsumeNumeric();
+        }
+        if (IsNameStart(c) || (c == '-' && at_ + 1 < text_.size() &&
+                               (IsNameStart(text_[at_ + 1]) || text_[at_ + 1] == '-'))) {
+            return {Token::Ident, 0, ConsumeName()};
+        }
+        ++at_;
+        switch (c) {
+        case ',':
+            return {Token::Comma, 0, {}};
+        case '/':
+            return {Token::Slash, 0, {}};
+        case ')':
+            return {Token::Close, 0, {}};
+        default:
+            return {Token::Other, 0, {}};
         }
     }
-    if (!digits) {
+
+private:
+    void SkipSpaceAndComments()
+    {
+        for (;;) {
+            while (at_ < text_.size() && IsSpace(text_[at_])) {
+                ++at_;
+            }
+            if (text_.substr(at_, 2) != "/*") {
+                return;
+            }
+            const std::size_t end = text_.find("*/", at_ + 2);
+            at_ = end == std::string_view::npos ? text_.size() : end + 2;
+        }
+    }
+
+    bool DigitAt(std::size_t i) const { return i < text_.size() && IsDigit(text_[i]); }
+
+    bool StartsNumber() const
+    {
+        std::size_t i = at_;
+        if (i < text_.size() && (text_[i] == '+' || text_[i] == '-')) {
+            ++i;
+        }
+        return DigitAt(i) || (i < text_.size() && text_[i] == '.' && DigitAt(i + 1));
+    }
+
+    std::string ConsumeName()
+    {
+        const std::size_t start = at_;
+        while (at_ < text_.size() && IsName(text_[at_])) {
+            ++at_;
+        }
+        return std::string(text_.substr(start, at_ - start));
+    }
+
+    // A number: sign, digits, a fraction only with a digit after the point, an
+    // exponent only with a digit after the e; then %, a unit, or nothing.
+    Token ConsumeNumeric()
+    {
+        const std::size_t start = at_;
+        if (text_[at_] == '+' || text_[at_] == '-') {
+            ++at_;
+        }
+        while (DigitAt(at_)) {
+            ++at_;
+        }
+        if (at_ < text_.size() && text_[at_] == '.' && DigitAt(at_ + 1)) {
+            at_ += 2;
+            while (DigitAt(at_)) {
+                ++at_;
+            }
+        }
+        if (at_ < text_.size() && text_[at_] == 'e') {
+            const std::size_t sign = at_ + 1;
+            const bool signed_ = sign < text_.size() && (text_[sign] == '+' || text_[sign] == '-');
+            if (DigitAt(signed_ ? sign + 1 : sign)) {
+                at_ = signed_ ? sign + 2 : sign + 1;
+                while (DigitAt(at_)) {
+                    ++at_;
+                }
+            }
+        }
+        const double value = NumberOf(text_.substr(start, at_ - start));
+        if (at_ < text_.size() && text_[at_] == '%') {
+            ++at_;
+            return {Token::Percentage, value, {}};
+        }
+        if (at_ < text_.size() &&
+            (IsNameStart(text_[at_]) ||
+             (text_[at_] == '-' && at_ + 1 < text_.size() && IsNameStart(text_[at_ + 1])))) {
+            return {Token::Dimension, value, ConsumeName()};
+        }
+        return {Token::Number, value, {}};
+    }
+
+    std::string_view text_;
+    std::size_t at_ = 0;
+};
+
+bool IsNone(const Token &token)
+{
+    return token.kind == Token::Ident && token.unit == "none";
+}
+
+// An alpha of 0..1 or 0%..100%, clamped; none is fully transparent.
+std::optional<double> Alpha(const Token &token, bool modern)
+{
+    if (token.kind == Token::Number) {
+        return token.value;
+    }
+    if (token.kind == Token::Percentage) {
+        return token.value / 100;
+    }
+    if (modern && IsNone(token)) {
+        return 0.0;
+    }
+    return std::nullopt;
+}
+
+// A hue in degrees: a bare number is degrees.
+std::optional<double> Degrees(const Token &hue)
+{
+    if (hue.kind == Token::Number) {
+        return hue.value;
+    }
+    if (hue.kind != Token::Dimension) {
         return std::nullopt;
     }
-    if (at + 1 < token.size() && token[at] == 'e' &&
-        ((token[at + 1] >= '0' && token[at + 1] <= '9') ||
-         ((token[at + 1] == '+' || token[at + 1] == '-') && at + 2 < token.size() &&
-          token[at + 2] >= '0' && token[at + 2] <= '9'))) {
-        at += 2;
-        while (at < token.size() && token[at] >= '0' && token[at] <= '9') {
-            ++at;
-        }
+    if (hue.unit == "deg") {
+        return hue.value;
     }
-    const std::string number = token.substr(0, at);
-    char *end = nullptr;
-    const double value = std::strtod(number.c_str(), &end);
-    if (end != number.c_str() + number.size() || !std::isfinite(value)) {
-        return std::nullopt;
+    if (hue.unit == "grad") {
+        return hue.value * 0.9;
     }
-    return Number{value, token.substr(at)};
+    if (hue.unit == "rad") {
+        return hue.value * 180 / 3.14159265358979323846;
+    }
+    if (hue.unit == "turn") {
+        return hue.value * 360;
+    }
+    return std::nullopt;
 }
 
-// The arguments of a function: either all separated by commas, or by spaces
-// with an optional "/ alpha" at the end.
-std::optional<std::vector<std::string>> Arguments(std::string_view inside, bool *slashAlpha)
-{
-    std::vector<std::string> arguments;
-    *slashAlpha = false;
-    const bool commas = inside.find(',') != std::string_view::npos;
-    std::string current;
-    const auto flush = [&] {
-        if (!current.empty()) {
-            arguments.push_back(current);
-            current.clear();
-        }
-    };
-    for (const char c : inside) {
-        if (commas ? c == ',' : IsSpace(c)) {
-            current = std::string(Trimmed(current));
-            if (commas) {
-                arguments.push_back(current);
-                current.clear();
-            } else {
-                flush();
-            }
-        } else if (c == '/' && !commas) {
-            flush();
-            arguments.emplace_back("/");
-        } else {
-            current += c;
-        }
-    }
-    current = std::string(Trimmed(current));
-    if (commas) {
-        arguments.push_back(current);
-        for (const std::string &argument : arguments) {
-            if (argument.empty() || argument.find_first_of(" \t\n\r\f") != std::string::npos) {
-                return std::nullopt;
-            }
-        }
-    } else {
-        flush();
-        const auto slash = std::find(arguments.begin(), arguments.end(), "/");
-        if (slash != arguments.end()) {
-            if (slash - arguments.begin() != 3 || arguments.size() != 5) {
-                return std::nullopt;
-            }
-            arguments.erase(slash);
-            *slashAlpha = true;
-        }
-    }
-    return arguments;
-}
-
-// An alpha of 1 (or 100%) is opaque; any other is transparency.
-std::optional<bool> Opaque(const std::string &token)
-{
-    const std::optional<Number> alpha = ParseNumber(token);
-    if (!alpha || (!alpha->unit.empty() && alpha->unit != "%")) {
-        return std::nullopt;
-    }
-    const double value = alpha->unit == "%" ? alpha->value / 100 : alpha->value;
-    return value >= 1;
-}
-
-int Channel(const Number &number)
-{
-    const double value = number.unit == "%" ? number.value / 100 * 255 : number.value;
-    return static_cast<int>(std::lround(std::clamp(value, 0.0, 255.0)));
-}
-
-CssParse FromHsl(double hue, double saturation, double lightness)
+// CSS Color 4's hsl to sRGB, each channel 0..255 before rounding.
+std::array<double, 3> HslChannels(double hue, double saturation, double lightness)
 {
     hue = std::fmod(hue, 360.0);
     if (hue < 0) {
         hue += 360.0;
     }
-    saturation = std::clamp(saturation, 0.0, 1.0);
-    lightness = std::clamp(lightness, 0.0, 1.0);
+    // Only a negative saturation is clamped; the channels clamp after conversion.
+    saturation = std::max(saturation, 0.0);
     const auto f = [&](double n) {
         const double k = std::fmod(n + hue / 30.0, 12.0);
         const double a = saturation * std::min(lightness, 1 - lightness);
-        return lightness - a * std::max(-1.0, std::min({k - 3, 9 - k, 1.0}));
+        return 255 * (lightness - a * std::max(-1.0, std::min({k - 3, 9 - k, 1.0})));
     };
-    const auto to = [](double unit) { return static_cast<int>(std::lround(unit * 255)); };
-    return Accepted(to(f(0)), to(f(8)), to(f(4)));
+    return {f(0), f(8), f(4)};
 }
 
-std::optional<double> Degrees(const Number &hue)
+CssColour FromHsl(double hue, double saturation, double lightness, double alpha)
 {
-    if (hue.unit.empty() || hue.unit == "deg") {
-        return hue.value;
-    }
-    if (hue.unit == "turn") {
-        return hue.value * 360;
-    }
-    if (hue.unit == "rad") {
-        return hue.value * 180 / 3.14159265358979323846;
-    }
-    if (hue.unit == "grad") {
-        return hue.value * 0.9;
-    }
-    return std::nullopt;
+    const std::array<double, 3> channels = HslChannels(hue, saturation, lightness);
+    return Accepted(channels[0], channels[1], channels[2], alpha);
 }
 
-std::optional<CssParse> ParseFunction(const std::string &text)
+// rgb() and hsl() with their a-forms, in the comma (legacy) or the space
+// (modern) syntax; the opening bracket is read already.
+std::optional<CssColour> ParseFunction(const std::string &name, Tokens &tokens)
 {
-    const std::size_t open = text.find('(');
-    if (open == std::string::npos || text.back() != ')') {
-        return std::nullopt;
-    }
-    const std::string name(Trimmed(std::string_view(text).substr(0, open)));
     const bool rgb = name == "rgb" || name == "rgba";
-    const bool hsl = name == "hsl" || name == "hsla";
-    if (!rgb && !hsl) {
+    if (!rgb && name != "hsl" && name != "hsla") {
         return std::nullopt;
     }
-    const std::string_view inside = std::string_view(text).substr(open + 1, text.size() - open - 2);
-    if (inside.find_first_of("()") != std::string_view::npos) {
-        return std::nullopt;
-    }
-    bool slashAlpha = false;
-    const std::optional<std::vector<std::string>> arguments = Arguments(inside, &slashAlpha);
-    if (!arguments || (arguments->size() != 3 && arguments->size() != 4)) {
-        return std::nullopt;
-    }
-    std::vector<Number> numbers;
-    for (std::size_t i = 0; i < 3; ++i) {
-        const std::optional<Number> number = ParseNumber((*arguments)[i]);
-        if (!number) {
+    // The arguments, with where the commas and the slash stood.
+    std::vector<Token> values;
+    std::vector<Token::Kind> separators; // before each value after the first
+    Token::Kind pending = Token::End;
+    for (Token token = tokens.Next();; token = tokens.Next()) {
+        if (token.kind == Token::Close) {
+            break;
+        }
+        if (token.kind == Token::Comma || token.kind == Token::Slash) {
+            if (pending != Token::End || values.empty()) {
+                return std::nullopt;
+            }
+            pending = token.kind;
+            continue;
+        }
+        if (token.kind == Token::End || token.kind == Token::Other) {
             return std::nullopt;
         }
-        numbers.push_back(*number);
+        if (!values.empty()) {
+            separators.push_back(pending);
+        }
+        values.push_back(token);
+        pending = Token::End;
     }
-    bool opaque = true;
-    if (arguments->size() == 4) {
-        const std::optional<bool> alpha = Opaque((*arguments)[3]);
-        if (!alpha) {
+    if (pending != Token::End || tokens.Next().kind != Token::End) {
+        return std::nullopt;
+    }
+    if (values.size() != 3 && values.size() != 4) {
+        return std::nullopt;
+    }
+    const bool legacy = separators.front() == Token::Comma;
+    for (std::size_t i = 0; i < separators.size(); ++i) {
+        const Token::Kind wanted = legacy ? Token::Comma : i == 2 ? Token::Slash : Token::End;
+        if (separators[i] != wanted) {
             return std::nullopt;
         }
-        opaque = *alpha;
     }
-    if (rgb) {
-        // All three numbers, or all three percentages.
-        const bool percent = numbers[0].unit == "%";
-        for (const Number &number : numbers) {
-            if (number.unit != (percent ? "%" : "")) {
+    double alpha = 1;
+    if (values.size() == 4) {
+        const std::optional<double> value = Alpha(values[3], !legacy);
+        if (!value) {
+            return std::nullopt;
+        }
+        alpha = *value;
+    }
+    if (legacy) {
+        for (std::size_t i = 0; i < 3; ++i) {
+            if (IsNone(values[i])) {
                 return std::nullopt;
             }
         }
-        if (!opaque) {
-            return Refused(transparent);
-        }
-        return Accepted(Channel(numbers[0]), Channel(numbers[1]), Channel(numbers[2]));
     }
-    const std::optional<double> hue = Degrees(numbers[0]);
+
+    if (rgb) {
+        // The comma form takes three numbers or three percentages; the space
+        // form mixes them, and none is zero.
+        if (legacy && (values[0].kind != values[1].kind || values[1].kind != values[2].kind)) {
+            return std::nullopt;
+        }
+        double channels[3] = {};
+        for (std::size_t i = 0; i < 3; ++i) {
+            const Token &value = values[i];
+            if (value.kind == Token::Number) {
+                channels[i] = value.value;
+            } else if (value.kind == Token::Percentage) {
+                channels[i] = value.value / 100 * 255;
+            } else if (!IsNone(value)) {
+                return std::nullopt;
+            }
+        }
+        return Accepted(channels[0], channels[1], channels[2], alpha);
+    }
+
+    std::optional<double> hue = IsNone(values[0]) ? 0.0 : Degrees(values[0]);
     if (!hue) {
         return std::nullopt;
     }
+    // Saturation and lightness: percentages; the space form also takes
+    // numbers (as percentages) and none.
+    double parts[2] = {};
     for (std::size_t i = 1; i < 3; ++i) {
-        if (numbers[i].unit != "%" && !numbers[i].unit.empty()) {
+        const Token &value = values[i];
+        if (value.kind == Token::Percentage || (!legacy && value.kind == Token::Number)) {
+            parts[i - 1] = value.value / 100;
+        } else if (!IsNone(value)) {
             return std::nullopt;
         }
     }
-    if (!opaque) {
-        return Refused(transparent);
-    }
-    return FromHsl(*hue, numbers[1].value / 100, numbers[2].value / 100);
+    return FromHsl(*hue, parts[0], parts[1], alpha);
 }
 
 } // namespace
 
-CssParse ParseCssColour(std::string_view text)
+CssColour ReadCssColour(std::string_view text)
 {
     const std::string lower = Lower(Trimmed(text));
     if (lower.empty()) {
         return Refused(notAColour);
     }
-    if (lower == "transparent") {
-        return Refused(transparent);
-    }
     if (lower.front() == '#') {
-        const std::optional<CssParse> hex = ParseHex(lower.substr(1));
+        const std::optional<CssColour> hex = ParseHex(std::string_view(lower).substr(1));
         return hex ? *hex : Refused(notAColour);
     }
+    // Six bare digits, as the type-in buttons take them.
     if (lower.size() == 6) {
-        if (const std::optional<CssParse> hex = ParseHex(lower)) {
+        if (const std::optional<CssColour> hex = ParseHex(lower); hex && hex->alpha == 1) {
             return *hex;
         }
     }
+    Tokens tokens(lower);
+    const Token first = tokens.Next();
+    if (first.kind != Token::Ident) {
+        return Refused(notAColour);
+    }
+    // A function's name is followed by its bracket at once: "rgb (" is no colour.
+    const std::size_t nameEnd = lower.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-_");
+    if (nameEnd != std::string::npos && lower[nameEnd] == '(' && nameEnd == first.unit.size()) {
+        Tokens inside(std::string_view(lower).substr(nameEnd + 1));
+        const std::optional<CssColour> function = ParseFunction(first.unit, inside);
+        return function ? *function : Refused(notAColour);
+    }
+    if (tokens.Next().kind != Token::End) {
+        return Refused(notAColour);
+    }
+    if (first.unit == "transparent") {
+        return Accepted(0, 0, 0, 0);
+    }
     const auto named = std::lower_bound(
-        std::begin(names), std::end(names), lower,
+        std::begin(names), std::end(names), first.unit,
         [](const Named &entry, const std::string &name) { return name.compare(entry.name) > 0; });
-    if (named != std::end(names) && lower == named->name) {
+    if (named != std::end(names) && first.unit == named->name) {
         return Accepted((named->rgb >> 16) & 0xFF, (named->rgb >> 8) & 0xFF, named->rgb & 0xFF);
     }
-    const std::optional<CssParse> function = ParseFunction(lower);
-    return function ? *function : Refused(notAColour);
+    return Refused(notAColour);
+}
+
+CssParse ParseCssColour(std::string_view text)
+{
+    const CssColour read = ReadCssColour(text);
+    if (!read.ok) {
+        return {false, {}, read.why};
+    }
+    if (read.alpha < 1) {
+        return {false, {}, transparent};
+    }
+    return {true, read.colour, {}};
 }
 
 std::string RgbText(const Rgb &colour)
@@ -494,6 +637,36 @@ std::string RgbText(const Rgb &colour)
     return "rgb(" + std::to_string(colour.Red) + ", " + std::to_string(colour.Green) + ", " +
            std::to_string(colour.Blue) + ")";
 }
+
+namespace {
+
+// A number with a given count of decimals, without trailing zeros.
+std::string Decimals(double value, int decimals)
+{
+    std::array<char, 64> text{};
+    const auto result = std::to_chars(text.data(), text.data() + text.size(), value,
+                                      std::chars_format::fixed, decimals);
+    std::string out(text.data(), result.ptr);
+    if (out.find('.') != std::string::npos) {
+        out.erase(out.find_last_not_of('0') + 1);
+        if (out.back() == '.') {
+            out.pop_back();
+        }
+    }
+    return out == "-0" ? "0" : out;
+}
+
+std::string HslWith(double hue, double saturation, double lightness, const int decimals[3])
+{
+    std::string degrees = Decimals(hue, decimals[0]);
+    if (NumberOf(degrees) >= 360) {
+        degrees = "0"; // 359.96 rounds to a full turn
+    }
+    return "hsl(" + degrees + ", " + Decimals(saturation, decimals[1]) + "%, " +
+           Decimals(lightness, decimals[2]) + "%)";
+}
+
+} // namespace
 
 std::string HslText(const Rgb &colour)
 {
@@ -519,9 +692,38 @@ std::string HslText(const Rgb &colour)
             hue += 360;
         }
     }
-    const long degrees = std::lround(hue) % 360;
-    return "hsl(" + std::to_string(degrees) + ", " + std::to_string(std::lround(saturation * 100)) +
-           "%, " + std::to_string(std::lround(lightness * 100)) + "%)";
+    // The fewest decimals in all that read back as this very colour, hue's
+    // first. A decimal q/10^d is the double nearest it, as the reader takes
+    // it, so candidates are tried in numbers and only the winner as text.
+    const double exact[3] = {hue, saturation * 100, lightness * 100};
+    const auto readsBack = [&](const int decimals[3]) {
+        double shown[3] = {};
+        for (int i = 0; i < 3; ++i) {
+            const double scale = std::pow(10.0, decimals[i]);
+            shown[i] = std::round(exact[i] * scale) / scale;
+        }
+        const std::array<double, 3> back = HslChannels(shown[0], shown[1] / 100, shown[2] / 100);
+        return Rgb{ToByte(back[0]), ToByte(back[1]), ToByte(back[2])} == colour;
+    };
+    constexpr int most = 4;
+    for (int total = 0; total <= 3 * most; ++total) {
+        for (int h = std::min(total, most); h >= 0; --h) {
+            for (int s = std::min(total - h, most); s >= 0; --s) {
+                const int l = total - h - s;
+                const int decimals[3] = {h, s, l};
+                if (l > most || !readsBack(decimals)) {
+                    continue;
+                }
+                std::string text = HslWith(exact[0], exact[1], exact[2], decimals);
+                const CssParse read = ParseCssColour(text);
+                if (read.ok && read.colour == colour) {
+                    return text;
+                }
+            }
+        }
+    }
+    const int all[3] = {most, most, most};
+    return HslWith(exact[0], exact[1], exact[2], all);
 }
 
 std::string PairCss(const Rgb &fore, const Rgb &back)

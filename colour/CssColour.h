@@ -9,10 +9,21 @@
 #include <string>
 #include <string_view>
 
-// A CSS colour: #rgb, #rrggbb, six bare hex digits, rgb()/rgba() and
-// hsl()/hsla() in comma or space syntax, numbers or percentages, or a CSS
-// colour name; spaces around it and case are ignored. A colour with
-// transparency, or text that is no colour, is refused with the reason.
+// A CSS colour as CSS Color 4 reads it: #rgb, #rgba, #rrggbb, #rrggbbaa,
+// rgb()/rgba() and hsl()/hsla() in the comma or the space syntax (with
+// "/ alpha" and none), a colour name or transparent; also six bare hex
+// digits, as the type-in buttons take them. Spaces around it and case are
+// ignored. Channels are rounded to the nearest of 0..255, halves up.
+struct CssColour {
+    bool ok = false;
+    Rgb colour;
+    double alpha = 1; // 0..1
+    std::string why;  // when refused
+};
+CssColour ReadCssColour(std::string_view text);
+
+// The same, for a place that takes only opaque colours: a colour with
+// transparency is refused with its own reason.
 struct CssParse {
     bool ok = false;
     Rgb colour;
@@ -21,7 +32,9 @@ struct CssParse {
 CssParse ParseCssColour(std::string_view text);
 
 std::string RgbText(const Rgb &colour); // "rgb(255, 128, 10)"
-std::string HslText(const Rgb &colour); // "hsl(30, 100%, 52%)", whole numbers
+// "hsl(29, 100%, 52%)": whole numbers where they read back as the same colour,
+// else the fewest decimals that do.
+std::string HslText(const Rgb &colour);
 // "color: #000000; background-color: #FFFFFF;"
 std::string PairCss(const Rgb &fore, const Rgb &back);
 // Both colours, the ratio and its verdicts for normal and large text at AA and

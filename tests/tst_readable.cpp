@@ -276,7 +276,7 @@ void tst_Readable::copyForms()
 {
     const Rgb orange{255, 128, 10};
     QCOMPARE(QString::fromStdString(RgbText(orange)), QStringLiteral("rgb(255, 128, 10)"));
-    QCOMPARE(QString::fromStdString(HslText(orange)), QStringLiteral("hsl(29, 100%, 52%)"));
+    QCOMPARE(QString::fromStdString(HslText(orange)), QStringLiteral("hsl(28.9, 100%, 52%)"));
     QCOMPARE(QString::fromStdString(HslText({255, 128, 0})), QStringLiteral("hsl(30, 100%, 50%)"));
     QCOMPARE(QString::fromStdString(HslText({128, 128, 128})), QStringLiteral("hsl(0, 0%, 50%)"));
     QCOMPARE(QString::fromStdString(PairCss({0, 0, 0}, {255, 255, 255})),
