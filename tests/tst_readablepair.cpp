@@ -211,7 +211,7 @@ void tst_ReadablePair::copyAs_data()
     QTest::newRow("fore as rgb()") << "yo"
                                    << "rgb(255, 128, 10)";
     QTest::newRow("fore as hsl()") << "yr"
-                                   << "hsl(29, 100%, 52%)";
+                                   << "hsl(28.9, 100%, 52%)";
     QTest::newRow("back as rgb()") << "ya"
                                    << "rgb(255, 255, 255)";
     QTest::newRow("pair as CSS") << "yp"
