@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstring>
 
@@ -17,6 +18,8 @@ namespace {
 
 // A window destroyed from outside (xdotool windowclose, a killed frame) is
 // gone for good, but Qt keeps running without it: end the program instead.
+// A change of flags makes xcb replace the native window by a new one and
+// destroy the old: that destroy names a window the form no longer has.
 class WindowDestroyedFilter : public QAbstractNativeEventFilter {
 public:
     bool nativeEventFilter(const QByteArray &eventType, void *message,
@@ -34,7 +37,7 @@ public:
         quint32 window = 0;
         std::memcpy(&window, bytes + 8, sizeof window);
         const TForm *form = Application ? Application->MainForm() : nullptr;
-        if (form && form->isVisible() && form->internalWinId() == window) {
+        if (form && form->isVisible() && form->NativeWindow() == window) {
             QCoreApplication::exit(0);
         }
         return false;
@@ -54,6 +57,13 @@ void PreferX11ForStayOnTop()
 }
 
 TForm::TForm(QWidget *parent) : QWidget(parent) {}
+
+WId TForm::NativeWindow() const
+{
+    // Not internalWinId(): it keeps the old id after xcb has replaced the window.
+    const QWindow *native = windowHandle();
+    return native && native->handle() ? native->winId() : 0;
+}
 
 void TForm::SetClientSize(int width, int height, bool fixed)
 {

@@ -45,6 +45,9 @@ public:
     void EnableContextPopup();
     void ContextPopup(QWidget *control, QPoint mousePos);
 
+    // The id of the native window the form has now, or 0 before it has one.
+    WId NativeWindow() const;
+
 signals:
     void OnCreate(QObject *Sender);
     void OnPaint(QObject *Sender);
