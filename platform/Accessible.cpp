@@ -10,6 +10,7 @@
 #include <QAccessibleWidget>
 #include <QAction>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -346,6 +347,20 @@ public:
 
     TSpinEdit *Spin() const { return static_cast<TSpinEdit *>(widget()); }
 
+    // A label whose words the field's own name holds already ("Red" for
+    // "Foreground red") is left out: screen readers would say both.
+    QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override
+    {
+        auto found = QAccessibleWidget::relations(match);
+        const QString name = text(QAccessible::Name);
+        found.removeIf([&name](const QPair<QAccessibleInterface *, QAccessible::Relation> &r) {
+            return (r.second & QAccessible::Label) &&
+                   name.contains(r.first->text(QAccessible::Name), Qt::CaseInsensitive);
+        });
+        return found;
+    }
+
     using LineEditText::text;
     QString text(QAccessible::Text t) const override
     {
@@ -507,8 +522,27 @@ public:
     }
 };
 
+// A message below the window: an alert, read by its text.
+class AccessibleMessage : public QAccessibleWidget {
+public:
+    explicit AccessibleMessage(QLabel *label) : QAccessibleWidget(label, QAccessible::Notification)
+    {
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name || t == QAccessible::Description) {
+            return static_cast<QLabel *>(widget())->text();
+        }
+        return QAccessibleWidget::text(t);
+    }
+};
+
 QAccessibleInterface *Factory(const QString & /*classname*/, QObject *object)
 {
+    if (auto *label = qobject_cast<QLabel *>(object);
+        label && label->isWindow() && label->objectName() == QLatin1String("message")) {
+        return new AccessibleMessage(label);
+    }
     if (auto *form = qobject_cast<TForm *>(object)) {
         return new AccessibleForm(form);
     }

@@ -3,10 +3,10 @@
 #include "Forms.h"
 #include "Graphics.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -120,14 +122,125 @@ QString InputBox(const QString &caption, const QString &prompt, const QString &i
     return confirmed ? typed : initial;
 }
 
+namespace {
+
+// The message below a window: a small window of its own that takes no focus,
+// an alert to assistive technology, readable for a few seconds at least and
+// then until the user's next key or click.
+class MessageWindow : public QLabel {
+    Q_OBJECT
+
+public:
+    static constexpr int shortest = 5000; // ms
+
+    explicit MessageWindow(QWidget *owner)
+        : QLabel(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                              Qt::WindowDoesNotAcceptFocus),
+          owner_(owner)
+    {
+        setObjectName(QStringLiteral("message"));
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setAttribute(Qt::WA_X11DoNotAcceptFocus);
+        setFrameStyle(QFrame::Box | QFrame::Plain);
+        setMargin(4);
+        setWordWrap(true);
+        setPalette(QToolTip::palette());
+        setAutoFillBackground(true);
+        timer_.setSingleShot(true);
+        timer_.setTimerType(Qt::PreciseTimer); // a coarse one may end it early
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            if (acted_) {
+                hide();
+            }
+        });
+        // The window going away takes its message with it.
+        owner_->installEventFilter(this);
+        connect(owner_, &QObject::destroyed, this, [this] {
+            owner_ = nullptr;
+            deleteLater();
+        });
+    }
+
+    void Say(const QString &text)
+    {
+        if (!owner_) {
+            return;
+        }
+        setText(text);
+        setAccessibleName(text);
+        setWindowTitle(text); // what window lists and X clients read of it
+        setMaximumWidth(std::max(owner_->width(), 320));
+        adjustSize();
+        const QRect frame = owner_->frameGeometry();
+        QPoint place(frame.left(), frame.bottom() + 4);
+        if (const QScreen *screen = owner_->screen();
+            screen && place.y() + height() > screen->availableGeometry().bottom()) {
+            place.setY(frame.top() - 4 - height()); // no room below: above it
+        }
+        move(place);
+        acted_ = false;
+        hide(); // shown anew, so that assistive technology hears it anew
+        show();
+        raise();
+        timer_.start(shortest);
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (!owner_) {
+            return false;
+        }
+        if (watched == owner_ && (type == QEvent::Hide || type == QEvent::Close)) {
+            hide();
+        } else if (isVisible() && (type == QEvent::KeyPress || type == QEvent::MouseButtonPress)) {
+            // The user's next action ends it, once it has been there long enough.
+            if (timer_.isActive()) {
+                acted_ = true;
+            } else {
+                hide();
+            }
+        }
+        return QLabel::eventFilter(watched, event);
+    }
+
+    void hideEvent(QHideEvent *event) override
+    {
+        qApp->removeEventFilter(this);
+        QLabel::hideEvent(event);
+    }
+
+private:
+    QWidget *owner_;
+    QTimer timer_;
+    bool acted_ = false;
+};
+
+} // namespace
+
+namespace {
+const char *const messageProperty = "tintoraMessage";
+}
+
 void ShowMessage(QWidget *window, const QString &text)
 {
-    QWidget *shown = window->window();
-    const QPoint below = shown->mapToGlobal(QPoint(8, shown->height() + 4));
-    QToolTip::showText(below, text, shown, QRect(), 6000);
-    // Screen readers announce it as they would a tooltip's appearance.
-    if (QAccessible::isActive()) {
-        QAccessibleEvent alert(shown, QAccessible::Alert);
-        QAccessible::updateAccessibility(&alert);
+    QWidget *owner = window->window();
+    auto *message =
+        qobject_cast<MessageWindow *>(owner->property(messageProperty).value<QObject *>());
+    if (!message) {
+        message = new MessageWindow(owner); // made at the first message
+        owner->setProperty(messageProperty, QVariant::fromValue<QObject *>(message));
     }
+    message->Say(text);
 }
+
+QWidget *ShownMessage(QWidget *window)
+{
+    auto *message =
+        qobject_cast<QWidget *>(window->window()->property(messageProperty).value<QObject *>());
+    return message && message->isVisible() ? message : nullptr;
+}
+
+#include "Dialogs.moc"

@@ -31,5 +31,9 @@ private:
 // text on "Cancel" or Escape.
 QString InputBox(const QString &caption, const QString &prompt, const QString &initial);
 
-// A short message just below the window, gone by itself: no modal box.
+// A short message just below the window, in a small window of its own that
+// takes no focus and that assistive technology hears as an alert: no modal
+// box. It stays five seconds at least, then until the next key or click.
 void ShowMessage(QWidget *window, const QString &text);
+// The message the window shows now, or null.
+QWidget *ShownMessage(QWidget *window);

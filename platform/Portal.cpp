@@ -7,7 +7,6 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QWidget>
 
@@ -19,37 +18,12 @@ namespace {
 const QString desktopService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString desktopPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString screenshotInterface = QStringLiteral("org.freedesktop.portal.Screenshot");
-constexpr int callTimeout = 5000; // ms; the user's own picking takes as long as it takes
+const QString requestInterface = QStringLiteral("org.freedesktop.portal.Request");
+constexpr int callTimeout = 5000; // ms for each call; the pick itself has the picker's deadline
 
-// Waits for a reply in a local loop, so that the window keeps painting.
-QDBusMessage CallAndWait(const QDBusConnection &bus, const QDBusMessage &call)
-{
-    QDBusPendingCall pending = bus.asyncCall(call, callTimeout);
-    QDBusPendingCallWatcher watcher(pending);
-    if (!watcher.isFinished()) {
-        QEventLoop loop;
-        QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return pending.reply();
-}
+} // namespace
 
-bool HasPickColor(const QDBusConnection &bus)
-{
-    QDBusMessage get = QDBusMessage::createMethodCall(
-        desktopService, desktopPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-        QStringLiteral("Get"));
-    get << screenshotInterface << QStringLiteral("version");
-    const QDBusMessage reply = CallAndWait(bus, get);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-        return false;
-    }
-    const QVariant version = reply.arguments().constFirst().value<QDBusVariant>().variant();
-    return version.toUInt() >= 2; // PickColor came with version 2
-}
-
-// A component of 0..1 as the nearest of 0..255.
-bool ToComponent(double value, int *component)
+bool PortalComponent(double value, int *component)
 {
     if (!std::isfinite(value)) {
         return false;
@@ -58,96 +32,117 @@ bool ToComponent(double value, int *component)
     return true;
 }
 
-} // namespace
+TPortalPicker::TPortalPicker(QObject *parent) : QObject(parent) {}
 
-// Receives the request's one Response.
-class PortalRequest : public QObject {
-    Q_OBJECT
-
-public:
-    QEventLoop loop;
-    bool answered = false;
-    uint response = 2;
-    QVariantMap results;
-
-public slots:
-    void Response(uint code, const QVariantMap &map)
-    {
-        answered = true;
-        response = code;
-        results = map;
-        loop.quit();
-    }
-};
-
-PortalPick PickColorWithPortal(QWidget *window, QColor *colour)
+TPortalPicker::~TPortalPicker()
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || !HasPickColor(bus)) {
-        return PortalPick::Unavailable;
+    if (running_) {
+        CloseRequest();
+        Subscribe(path_, false);
     }
+}
 
+void TPortalPicker::Start(QWidget *window)
+{
+    running_ = true;
+    path_.clear();
+    parent_.clear();
+    // The window the desktop's picker belongs to: an X11 one by its id.
+    if (window && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        parent_ = QStringLiteral("x11:") + QString::number(window->window()->winId(), 16);
+    }
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    delete step_;
+    step_ = new QObject(this);
+    if (!bus.isConnected()) {
+        // Answered from the event loop, as every other way of ending is.
+        QMetaObject::invokeMethod(
+            step_, [this] { Finish(Unavailable); }, Qt::QueuedConnection);
+        return;
+    }
+    // A portal that goes away answers nothing: stop waiting then.
+    auto *gone = new QDBusServiceWatcher(desktopService, bus,
+                                         QDBusServiceWatcher::WatchForUnregistration, step_);
+    connect(gone, &QDBusServiceWatcher::serviceUnregistered, this, &TPortalPicker::PortalGone);
+
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        desktopService, desktopPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+        QStringLiteral("Get"));
+    get << screenshotInterface << QStringLiteral("version");
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(get, callTimeout), step_);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, &TPortalPicker::VersionAnswered);
+}
+
+void TPortalPicker::VersionAnswered(QDBusPendingCallWatcher *watcher)
+{
+    const QDBusMessage reply = watcher->reply();
+    watcher->deleteLater();
+    if (!running_) {
+        return;
+    }
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty() ||
+        reply.arguments().constFirst().value<QDBusVariant>().variant().toUInt() < 2) {
+        Finish(Unavailable); // PickColor came with version 2
+        return;
+    }
     // The request's path is known before the call, so the answer cannot be missed.
     static int requests = 0;
-    const QString token = QStringLiteral("tintora%1").arg(++requests);
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    token_ = QStringLiteral("tintora%1").arg(++requests);
     const QString sender = bus.baseService().mid(1).replace(u'.', u'_');
-    QString path = desktopPath + QStringLiteral("/request/") + sender + u'/' + token;
-    PortalRequest request;
-    const auto subscribe = [&bus, &request](const QString &at, bool on) {
-        const QString interface = QStringLiteral("org.freedesktop.portal.Request");
-        const QString name = QStringLiteral("Response");
-        if (on) {
-            bus.connect(desktopService, at, interface, name, &request,
-                        SLOT(Response(uint, QVariantMap)));
-        } else {
-            bus.disconnect(desktopService, at, interface, name, &request,
-                           SLOT(Response(uint, QVariantMap)));
-        }
-    };
-    subscribe(path, true);
+    path_ = desktopPath + QStringLiteral("/request/") + sender + u'/' + token_;
+    Subscribe(path_, true);
 
-    // The window the desktop's picker belongs to: an X11 one by its id.
-    QString parent;
-    if (window && QGuiApplication::platformName() == QLatin1String("xcb")) {
-        parent = QStringLiteral("x11:") + QString::number(window->window()->winId(), 16);
-    }
     QDBusMessage pick = QDBusMessage::createMethodCall(
         desktopService, desktopPath, screenshotInterface, QStringLiteral("PickColor"));
-    pick << parent << QVariantMap{{QStringLiteral("handle_token"), token}};
-    const QDBusMessage reply = CallAndWait(bus, pick);
+    pick << parent_ << QVariantMap{{QStringLiteral("handle_token"), token_}};
+    auto *call = new QDBusPendingCallWatcher(bus.asyncCall(pick, callTimeout), step_);
+    connect(call, &QDBusPendingCallWatcher::finished, this, &TPortalPicker::PickAnswered);
+}
+
+void TPortalPicker::PickAnswered(QDBusPendingCallWatcher *watcher)
+{
+    const QDBusMessage reply = watcher->reply();
+    watcher->deleteLater();
+    if (!running_) {
+        return;
+    }
     if (reply.type() != QDBusMessage::ReplyMessage) {
-        subscribe(path, false);
-        return PortalPick::Unavailable;
+        Finish(Unavailable);
+        return;
     }
     const QString handle = reply.arguments().value(0).value<QDBusObjectPath>().path();
-    if (!handle.isEmpty() && handle != path) {
+    if (!handle.isEmpty() && handle != path_) {
         // An older portal chose its own path.
-        subscribe(path, false);
-        path = handle;
-        subscribe(path, true);
+        Subscribe(path_, false);
+        path_ = handle;
+        Subscribe(path_, true);
     }
+}
 
-    // A portal that goes away answers nothing: stop waiting then.
-    QDBusServiceWatcher gone(desktopService, bus, QDBusServiceWatcher::WatchForUnregistration);
-    QObject::connect(&gone, &QDBusServiceWatcher::serviceUnregistered, &request.loop,
-                     &QEventLoop::quit);
-    if (!request.answered) {
-        request.loop.exec();
+void TPortalPicker::Response(uint code, const QVariantMap &results)
+{
+    if (!running_) {
+        return;
     }
-    subscribe(path, false);
-    if (!request.answered || request.response == 2) {
-        return PortalPick::Unavailable;
+    if (code == 1) {
+        Finish(Cancelled);
+        return;
     }
-    if (request.response != 0) {
-        return PortalPick::Cancelled;
+    if (code != 0) {
+        Finish(Failed, QColor(), QStringLiteral("The desktop refused or failed to pick a colour."));
+        return;
     }
-    const QVariant value = request.results.value(QStringLiteral("color"));
+    const QString noColour = QStringLiteral("The desktop's colour picker gave no colour.");
+    const QVariant value = results.value(QStringLiteral("color"));
     if (!value.canConvert<QDBusArgument>()) {
-        return PortalPick::Unavailable;
+        Finish(Failed, QColor(), noColour);
+        return;
     }
     const QDBusArgument argument = value.value<QDBusArgument>();
     if (argument.currentSignature() != QLatin1String("(ddd)")) {
-        return PortalPick::Unavailable;
+        Finish(Failed, QColor(), noColour);
+        return;
     }
     double red = -1;
     double green = -1;
@@ -158,11 +153,65 @@ PortalPick PickColorWithPortal(QWidget *window, QColor *colour)
     int r = 0;
     int g = 0;
     int b = 0;
-    if (!ToComponent(red, &r) || !ToComponent(green, &g) || !ToComponent(blue, &b)) {
-        return PortalPick::Unavailable;
+    if (!PortalComponent(red, &r) || !PortalComponent(green, &g) || !PortalComponent(blue, &b)) {
+        Finish(Failed, QColor(), noColour);
+        return;
     }
-    *colour = QColor(r, g, b);
-    return PortalPick::Picked;
+    Finish(Picked, QColor(r, g, b));
 }
 
-#include "Portal.moc"
+void TPortalPicker::PortalGone()
+{
+    if (running_) {
+        Finish(Failed, QColor(), QStringLiteral("The desktop's colour picker went away."));
+    }
+}
+
+void TPortalPicker::Cancel()
+{
+    if (running_) {
+        CloseRequest();
+        Finish(Cancelled);
+    }
+}
+
+void TPortalPicker::CloseRequest()
+{
+    // The desktop's picker goes away with its request; nobody waits for the answer.
+    if (path_.isEmpty()) {
+        return;
+    }
+    QDBusMessage close = QDBusMessage::createMethodCall(desktopService, path_, requestInterface,
+                                                        QStringLiteral("Close"));
+    close.setAutoStartService(false);
+    QDBusConnection::sessionBus().asyncCall(close, callTimeout);
+}
+
+void TPortalPicker::Subscribe(const QString &path, bool on)
+{
+    if (path.isEmpty()) {
+        return;
+    }
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const QString name = QStringLiteral("Response");
+    if (on) {
+        bus.connect(desktopService, path, requestInterface, name, this,
+                    SLOT(Response(uint, QVariantMap)));
+    } else {
+        bus.disconnect(desktopService, path, requestInterface, name, this,
+                       SLOT(Response(uint, QVariantMap)));
+    }
+}
+
+void TPortalPicker::Finish(Result result, const QColor &colour, const QString &why)
+{
+    running_ = false;
+    Subscribe(path_, false);
+    path_.clear();
+    // The calls still under way answer nobody.
+    if (step_) {
+        step_->deleteLater();
+        step_ = nullptr;
+    }
+    emit Finished(result, colour, why);
+}

@@ -5,17 +5,18 @@
 #include "Portal.h"
 
 #include <QCursor>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 QString LoupeCaption(const Rgb &pixel, const Rgb &against)
 {
@@ -109,50 +110,41 @@ public:
         setMouseTracking(true); // follows the pointer with no button down
         setAccessibleName(QStringLiteral("Colour under the pointer"));
         const int side = (2 * radius + 1) * zoom;
-        setFixedSize(side + 2, side + fontMetrics().height() + 6);
+        // As wide as the widest caption ("#RRGGBB  21.00:1": ten digits) in its font.
+        int digit = 0;
+        for (const QChar c : QStringLiteral("0123456789ABCDEF")) {
+            digit = std::max(digit, fontMetrics().horizontalAdvance(c));
+        }
+        const int caption =
+            fontMetrics().horizontalAdvance(QStringLiteral("#  .:")) + 10 * digit + 8;
+        setFixedSize(std::max(side + 2, caption), side + fontMetrics().height() + 6);
     }
 
-    bool Run(QRgb *picked)
+    // Shows the loupe and holds the pointer and the keyboard until Done.
+    void Begin()
     {
         MoveTo(PixelUnder(QCursor::pos()));
         show();
         grabMouse(Qt::CrossCursor);
         grabKeyboard();
-        loop_.exec();
-        releaseKeyboard();
-        releaseMouse();
-        hide();
-        *picked = centre_;
-        return picked_;
     }
 
     // Ends the pick without a colour.
     void Cancel() { Finish(false); }
 
-    // The window going away (closed, hidden) ends the pick, and every grab with it.
-    void EndWith(QWidget *window)
-    {
-        window->installEventFilter(this);
-        connect(window, &QObject::destroyed, this, &Loupe::Cancel);
-    }
+    // Once, when the pick ends: the grabs are let go already.
+    std::function<void(bool picked, QRgb pixel)> Done;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Hide || event->type() == QEvent::Close) {
-            Cancel();
-        }
-        return QWidget::eventFilter(watched, event);
-    }
-
     void paintEvent(QPaintEvent * /*event*/) override
     {
         QPainter painter(this);
         painter.fillRect(rect(), palette().window());
         const int side = (2 * radius + 1) * zoom;
-        painter.drawImage(QRect(1, 1, side, side), pixels_);
+        const int left = (width() - side) / 2;
+        painter.drawImage(QRect(left, 1, side, side), pixels_);
         // The centre pixel, marked in black and white so it shows on any colour.
-        const QRect centre(1 + radius * zoom, 1 + radius * zoom, zoom, zoom);
+        const QRect centre(left + radius * zoom, 1 + radius * zoom, zoom, zoom);
         painter.setPen(Qt::black);
         painter.drawRect(centre.adjusted(-1, -1, 0, 0));
         painter.setPen(Qt::white);
@@ -261,8 +253,16 @@ private:
 
     void Finish(bool picked)
     {
-        picked_ = picked;
-        loop_.quit();
+        if (finished_) {
+            return;
+        }
+        finished_ = true;
+        releaseKeyboard();
+        releaseMouse();
+        hide();
+        if (Done) {
+            Done(picked, centre_);
+        }
     }
 
     Rgb against_;
@@ -271,46 +271,137 @@ private:
     QImage pixels_;
     QRgb centre_ = 0;
     QString caption_;
-    bool picked_ = false;
-    QEventLoop loop_;
+    bool finished_ = false;
 };
 
 } // namespace
 
-TScreenPicker::TScreenPicker(QWidget *owner) : QObject(owner), owner_(owner) {}
-
-bool TScreenPicker::Execute()
+TScreenPicker::TScreenPicker(QWidget *owner) : QObject(owner), owner_(owner)
 {
-    Failure.clear();
-    const QString platform = QGuiApplication::platformName();
-    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        QColor picked;
-        switch (PickColorWithPortal(owner_, &picked)) {
-        case PortalPick::Picked:
-            Color = ToTColor(picked);
-            return true;
-        case PortalPick::Cancelled:
-            return false;
-        case PortalPick::Unavailable:
-            break;
-        }
-        // Through XWayland the pointer can still be followed, over X11 windows.
-        if (platform.startsWith(QLatin1String("wayland"))) {
-            Failure = QStringLiteral("The desktop offers no colour picker.");
-            return false;
-        }
+    // A desktop that answers slowly on purpose may be given longer (seconds).
+    bool given = false;
+    const int seconds = qEnvironmentVariableIntValue("TINTORA_PICK_TIMEOUT", &given);
+    if (given && seconds > 0 && seconds <= 24 * 3600) {
+        Deadline = seconds * 1000;
     }
-
-    QPointer<TScreenPicker> alive(this);
-    Loupe loupe(ComponentsOf(Against));
+    // The window going away (closed, hidden) ends the pick, and every grab with it.
     if (owner_) {
-        loupe.EndWith(owner_->window());
+        owner_->window()->installEventFilter(this);
     }
-    QRgb pixel = 0;
-    const bool picked = loupe.Run(&pixel);
-    if (!alive || !picked) {
+}
+
+TScreenPicker::~TScreenPicker()
+{
+    // Silently: the window that would hear of it is going too. The loupe lets
+    // go of its grabs as it goes, and the portal closes its request.
+    delete loupe_;
+}
+
+bool TScreenPicker::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Hide || event->type() == QEvent::Close) {
+        Cancel();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool TScreenPicker::Start()
+{
+    if (running_) {
         return false;
     }
-    Color = ToTColor(QColor(pixel));
+    running_ = true;
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        StartLoupe();
+        return true;
+    }
+    if (!portal_) {
+        portal_ = new TPortalPicker(this);
+        connect(portal_, &TPortalPicker::Finished, this,
+                [this](TPortalPicker::Result result, const QColor &colour, const QString &why) {
+                    PortalFinished(result, colour, why);
+                });
+        deadline_ = new QTimer(this);
+        deadline_->setSingleShot(true);
+        connect(deadline_, &QTimer::timeout, this, [this] {
+            End();
+            portal_->Cancel();
+            emit Failed(QStringLiteral("The desktop's colour picker did not answer in time."));
+        });
+    }
+    deadline_->start(Deadline);
+    portal_->Start(owner_);
     return true;
+}
+
+void TScreenPicker::PortalFinished(int result, const QColor &colour, const QString &why)
+{
+    if (!running_) {
+        return; // ended already, by a cancel or the deadline
+    }
+    deadline_->stop();
+    switch (result) {
+    case TPortalPicker::Picked:
+        End();
+        emit Picked(ToTColor(colour));
+        return;
+    case TPortalPicker::Cancelled:
+        End();
+        emit Cancelled();
+        return;
+    case TPortalPicker::Failed:
+        End();
+        emit Failed(why);
+        return;
+    default:
+        break;
+    }
+    // Through XWayland the pointer can still be followed, over X11 windows.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        StartLoupe();
+        return;
+    }
+    End();
+    emit Failed(QStringLiteral("The desktop offers no colour picker."));
+}
+
+void TScreenPicker::StartLoupe()
+{
+    auto *loupe = new Loupe(ComponentsOf(Against));
+    loupe_ = loupe;
+    loupe->Done = [this, loupe](bool picked, QRgb pixel) {
+        loupe->deleteLater();
+        loupe_ = nullptr;
+        End();
+        if (picked) {
+            emit Picked(ToTColor(QColor(pixel)));
+        } else {
+            emit Cancelled();
+        }
+    };
+    loupe->Begin();
+}
+
+void TScreenPicker::Cancel()
+{
+    if (!running_) {
+        return;
+    }
+    if (loupe_) {
+        static_cast<Loupe *>(loupe_)->Cancel(); // ends through its Done
+        return;
+    }
+    End(); // first: the portal's own end is then no news
+    if (deadline_) {
+        deadline_->stop();
+    }
+    if (portal_) {
+        portal_->Cancel();
+    }
+    emit Cancelled();
+}
+
+void TScreenPicker::End()
+{
+    running_ = false;
 }

@@ -7,29 +7,52 @@
 
 class QWidget;
 
-// Takes the colour of one pixel anywhere on the screen, as a component of its
-// window, modal like a dialog. In a Wayland session it asks the desktop's
-// portal; elsewhere, and where the portal cannot pick, the pointer becomes a
-// crosshair over every screen with a loupe beside it. Nothing of it is made
-// before the first pick.
+class QTimer;
+class TPortalPicker;
+
+// Takes the colour of one pixel anywhere on the screen, for its window. In a
+// Wayland session it asks the desktop's portal; elsewhere, and where no portal
+// can pick, the pointer becomes a crosshair over every screen with a loupe
+// beside it. A pick never blocks: Start returns at once and the pick ends in
+// exactly one of Picked, Cancelled or Failed. Nothing of it is made before
+// the first pick.
 class TScreenPicker : public QObject {
     Q_OBJECT
 
 public:
     explicit TScreenPicker(QWidget *owner = nullptr);
+    ~TScreenPicker() override;
 
-    // The colour picked, top byte zero.
-    TColor Color = 0;
     // The colour the loupe measures the contrast against.
     TColor Against = 0;
-    // Why nothing could pick, after Execute returned false for that reason.
-    QString Failure;
+    // How long the desktop's picker may take before the pick ends, in ms.
+    int Deadline = 120000;
 
-    // True when a pixel was picked; false on cancel, or with Failure set.
-    bool Execute();
+    // Starts a pick; false, and nothing starts, while one is under way.
+    bool Start();
+    bool Running() const { return running_; }
+    // Ends the pick under way without a colour.
+    void Cancel();
+
+signals:
+    void Picked(TColor colour);
+    void Cancelled();
+    // Nothing could pick, or the desktop refused: why, for the user.
+    void Failed(const QString &why);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void StartLoupe();
+    void PortalFinished(int result, const QColor &colour, const QString &why);
+    void End();
+
     QWidget *owner_;
+    bool running_ = false;
+    TPortalPicker *portal_ = nullptr;
+    QObject *loupe_ = nullptr;
+    QTimer *deadline_ = nullptr;
 };
 
 // The loupe's caption for a pixel: "#RRGGBB  4.52:1" against the other colour.

@@ -2,9 +2,13 @@
 
 // Makes and drops Tintora's window for each test, and reads what a user sees.
 
+#include "Dialogs.h"
 #include "MainForm.h"
+#include "ScreenPicker.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
 
@@ -109,6 +113,25 @@ inline void StopWaiting()
         delete poll.data();
     }
     Waits().clear();
+}
+
+// Runs one of the window's commands by its name, as assistive technology does.
+inline bool RunCommand(const QString &name)
+{
+    for (QAction *action : frmTintora->actions()) {
+        if (action->text().remove(u'&') == name) {
+            action->trigger();
+            return true;
+        }
+    }
+    return false;
+}
+
+// The message the window shows now, or an empty text.
+inline QString ShownMessage()
+{
+    const auto *message = qobject_cast<QLabel *>(ShownMessage(frmTintora));
+    return message ? message->text() : QString();
 }
 
 } // namespace Fixture

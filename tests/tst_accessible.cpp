@@ -283,11 +283,13 @@ void tst_Accessible::labelsNameTheirFields()
         {frmTintora->seFR, frmTintora->Label2}, {frmTintora->seFG, frmTintora->Label3},
         {frmTintora->seFB, frmTintora->Label4}, {frmTintora->seBR, frmTintora->Label5},
         {frmTintora->seBG, frmTintora->Label6}, {frmTintora->seBB, frmTintora->Label7}};
+    // Each label leads to its field, whose own name holds the label's word:
+    // the label is not reported again, or a screen reader says it twice.
     for (const auto &[field, label] : pairs) {
-        const auto relations =
-            QAccessible::queryAccessibleInterface(field)->relations(QAccessible::Label);
-        QCOMPARE(relations.size(), 1);
-        QCOMPARE(relations.constFirst().first->object(), label);
+        QCOMPARE(label->buddy(), field);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(field);
+        QVERIFY(accessible->text(QAccessible::Name).endsWith(label->text().toLower()));
+        QCOMPARE(accessible->relations(QAccessible::Label).size(), 0);
     }
 }
 

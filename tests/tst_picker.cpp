@@ -22,6 +22,8 @@ private slots:
     void picksLandOnTheirSide_data();
     void picksLandOnTheirSide();
     void closingTheWindowEndsThePick();
+    void aPickDuringAPickIsRefused();
+    void captionFits();
 
 private:
     std::unique_ptr<QWidget> painted_;
@@ -107,6 +109,7 @@ void tst_Picker::loupeShowsThePixelAndItsContrast()
         QTest::keyClick(loupe, Qt::Key_Escape);
     });
     QTest::keyClick(frmTintora, Qt::Key_F11);
+    QTRY_VERIFY(!after.isEmpty());
     const Rgb ground{0x33, 0x66, 0x99};
     const Rgb red{0xFF, 0x00, 0x00};
     const Rgb yellow{0xFF, 0xFF, 0x00};
@@ -145,6 +148,7 @@ void tst_Picker::picksLandOnTheirSide()
         QTest::keyClick(loupe, Qt::Key(end));
     });
     QTest::keyClick(frmTintora, Qt::Key(key));
+    QTRY_VERIFY(!frmTintora->ScreenPicker->Running());
     QVERIFY(grabbed);
     QCOMPARE(frmTintora->txtFore->Text(), fore);
     QCOMPARE(frmTintora->txtBack->Text(), back);
@@ -155,12 +159,56 @@ void tst_Picker::picksLandOnTheirSide()
 
 void tst_Picker::closingTheWindowEndsThePick()
 {
-    WhenLoupe([](QWidget *) { frmTintora->close(); });
+    bool closed = false;
+    WhenLoupe([&closed](QWidget *) { closed = frmTintora->close(); });
     QTest::keyClick(frmTintora, Qt::Key_F12);
+    QTRY_VERIFY(closed);
+    QVERIFY(!frmTintora->ScreenPicker->Running());
     QCOMPARE(QWidget::mouseGrabber(), nullptr);
     QCOMPARE(QWidget::keyboardGrabber(), nullptr);
     QVERIFY(!OpenLoupe());
     QCOMPARE(frmTintora->txtBack->Text(), QStringLiteral("#FFFFFF"));
+}
+
+void tst_Picker::aPickDuringAPickIsRefused()
+{
+    // F12 measures the pixel against the fore colour; a second pick, asked
+    // for while the first runs (as assistive technology can), is refused
+    // with a message, and the first lands where it was meant to.
+    Retype(frmTintora->seFG, QStringLiteral("255")); // fore #00FF00
+    QString caption;
+    QString message;
+    WhenLoupe([&](QWidget *loupe) {
+        caption = loupe->accessibleDescription();
+        RunCommand(QStringLiteral("Pick the fore colour from the screen"));
+        message = ShownMessage();
+        QTest::keyClick(loupe, Qt::Key_Right);
+        QTest::keyClick(loupe, Qt::Key_Return);
+    });
+    QTest::keyClick(frmTintora, Qt::Key_F12);
+    QTRY_VERIFY(!caption.isEmpty() && !frmTintora->ScreenPicker->Running());
+    const Rgb ground{0x33, 0x66, 0x99};
+    QCOMPARE(caption, QString::fromStdString("#336699  " +
+                                             RatioText(ContrastRatio(ground, Rgb{0, 255, 0}))));
+    QCOMPARE(message, QStringLiteral("A colour pick is under way already."));
+    QCOMPARE(frmTintora->txtFore->Text(), QStringLiteral("#00FF00"));
+    QCOMPARE(frmTintora->txtBack->Text(), QStringLiteral("#FF0000"));
+}
+
+void tst_Picker::captionFits()
+{
+    // The widest caption there is, in full, inside the loupe.
+    Retype(frmTintora->seBR, QStringLiteral("0")); // back #00FFFF
+    int room = 0;
+    int needed = 0;
+    WhenLoupe([&](QWidget *loupe) {
+        needed = loupe->fontMetrics().horizontalAdvance(QStringLiteral("#DDDDDD  21.00:1"));
+        room = loupe->width();
+        QTest::keyClick(loupe, Qt::Key_Escape);
+    });
+    QTest::keyClick(frmTintora, Qt::Key_F11);
+    QTRY_VERIFY(room > 0);
+    QVERIFY2(needed < room, qPrintable(QStringLiteral("%1 in %2").arg(needed).arg(room)));
 }
 
 TINTORA_TEST_MAIN(tst_Picker)

@@ -9,7 +9,8 @@
 
 #include <QClipboard>
 #include <QMenu>
-#include <QToolTip>
+
+#include <QElapsedTimer>
 
 class tst_ReadablePair : public QObject {
     Q_OBJECT
@@ -28,6 +29,9 @@ private slots:
     void pasteInto_data();
     void pasteInto();
     void keepAboveIsATick();
+    void copyCommandsCopyWhileInactive_data();
+    void copyCommandsCopyWhileInactive();
+    void messageStaysUntilTheNextAction();
 
 private:
     static QMenu *Open();
@@ -138,7 +142,19 @@ void tst_ReadablePair::readableTargetsSayWhyTheyAreClosed()
              (QStringList{"&Fore colour to AA (4.5:1): met already",
                           "F&ore colour to AAA (7:1): out of reach moving the fore colour",
                           "&Back colour to AA (4.5:1): met already", "B&ack colour to AAA (7:1)"}));
-    QCOMPARE(enabled, (QList<bool>{false, false, false, true}));
+    QList<bool> italic;
+    for (const QAction *action : Open()->actions()) {
+        italic << action->font().italic();
+    }
+    QCOMPARE(enabled, (QList<bool>{true, true, true, true}));
+    QCOMPARE(italic, (QList<bool>{true, true, true, false}));
+    // The keyboard reaches one that cannot act (opened by its key, the
+    // submenu starts on its first item), and running it says why.
+    QCOMPARE(Open()->activeAction(), Open()->actions().at(0));
+    QTest::keyClick(Open(), Qt::Key_Return);
+    QTRY_VERIFY(!Open());
+    QCOMPARE(ShownMessage(), QStringLiteral("Fore colour to 4.5:1: met already."));
+    QCOMPARE(frmTintora->txtFore->Text(), QStringLiteral("#000000"));
 }
 
 void tst_ReadablePair::readableTargetsReopenOutsideTheMenu()
@@ -152,7 +168,7 @@ void tst_ReadablePair::readableTargetsReopenOutsideTheMenu()
     QTRY_VERIFY(Open());
     QTest::keyClick(Open(), Qt::Key_M);
     QTRY_VERIFY(Open() && Open()->title() == QLatin1String("&Make readable"));
-    QVERIFY(!Open()->actions().at(1)->isEnabled());
+    QVERIFY(Open()->actions().at(1)->font().italic());
     QTest::keyClick(Open(), Qt::Key_Escape);
     QTest::keyClick(Open(), Qt::Key_Escape);
     QTRY_VERIFY(!Open());
@@ -174,10 +190,9 @@ void tst_ReadablePair::readableTargetsReopenOutsideTheMenu()
     QVERIFY(run(QStringLiteral("F&ore colour to AAA (7:1)")));
     QCOMPARE(frmTintora->txtFore->Text(), QStringLiteral("#595959"));
     // A target met already says so.
-    QToolTip::hideText();
     QVERIFY(run(QStringLiteral("&Fore colour to AA (4.5:1)")));
     QCOMPARE(frmTintora->txtFore->Text(), QStringLiteral("#595959"));
-    QTRY_COMPARE(QToolTip::text(), QStringLiteral("Fore colour to 4.5:1: met already."));
+    QTRY_COMPARE(ShownMessage(), QStringLiteral("Fore colour to 4.5:1: met already."));
 }
 
 void tst_ReadablePair::seeAsDrawsOnlyTheSample()
@@ -262,14 +277,13 @@ void tst_ReadablePair::pasteInto()
     QGuiApplication::clipboard()->setText(clipboard);
     const QString foreBefore = frmTintora->txtFore->Text();
     const QString backBefore = frmTintora->txtBack->Text();
-    QToolTip::hideText();
     FromMenu(fore ? QStringLiteral("r") : QStringLiteral("l"));
     TEdit *side = fore ? frmTintora->txtFore : frmTintora->txtBack;
     TEdit *other = fore ? frmTintora->txtBack : frmTintora->txtFore;
     QCOMPARE(other->Text(), fore ? backBefore : foreBefore);
     if (readout.isEmpty()) {
         QCOMPARE(side->Text(), fore ? foreBefore : backBefore);
-        QTRY_COMPARE(QToolTip::text(), message);
+        QTRY_COMPARE(ShownMessage(), message);
         return;
     }
     QCOMPARE(side->Text(), readout);
@@ -286,6 +300,59 @@ void tst_ReadablePair::keepAboveIsATick()
     QCOMPARE(Pixel(frmTintora->imgBack, 5, 5), QColor(Qt::white));
     FromMenu(QStringLiteral("w"));
     QVERIFY(frmTintora->StayOnTop());
+}
+
+void tst_ReadablePair::copyCommandsCopyWhileInactive_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("copied");
+    QTest::newRow("fore") << "Copy the fore colour"
+                          << "#102030";
+    QTest::newRow("back") << "Copy the back colour"
+                          << "#FFFFFF";
+}
+
+void tst_ReadablePair::copyCommandsCopyWhileInactive()
+{
+    // Run as assistive technology runs it, while another window is active:
+    // the clipboard holds the colour at once, and what was copied is named
+    // where focus lands when the window is active again.
+    QFETCH(QString, command);
+    QFETCH(QString, copied);
+    SetFore(QStringLiteral("#102030"));
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    QVERIFY(RunCommand(command));
+    QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+    QCOMPARE(frmTintora->focusWidget(), frmTintora->txtFocusThief);
+    QCOMPARE(frmTintora->txtFocusThief->accessibleName(), QStringLiteral("Copied ") + copied);
+}
+
+void tst_ReadablePair::messageStaysUntilTheNextAction()
+{
+    // Shown five seconds at least, whatever the user does meanwhile; after
+    // that, until the next key or click.
+    const QString message = QStringLiteral("That is not a colour.");
+    QGuiApplication::clipboard()->setText(QStringLiteral("nope"));
+    QElapsedTimer shown;
+    QVERIFY(RunCommand(QStringLiteral("Paste into the fore colour")));
+    shown.start();
+    QCOMPARE(ShownMessage(), message);
+    QTest::keyClick(frmTintora->seFR, Qt::Key_Up); // acted on at once: stays its five seconds
+    QTest::mouseClick(frmTintora->txtFore, Qt::LeftButton);
+    QCOMPARE(ShownMessage(), message);
+    QTRY_COMPARE_WITH_TIMEOUT(ShownMessage(), QString(), 7000);
+    QVERIFY(shown.elapsed() >= 5000);
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("nope")); // the click copied
+    QVERIFY(RunCommand(QStringLiteral("Paste into the fore colour")));
+    QTest::qWait(5500); // untouched, it outlasts the five seconds
+    QCOMPARE(ShownMessage(), message);
+    QTest::keyClick(frmTintora->seFR, Qt::Key_Up);
+    QCOMPARE(ShownMessage(), QString());
 }
 
 TINTORA_TEST_MAIN(tst_ReadablePair)

@@ -279,7 +279,7 @@ QString SideCheck(const QStringList &before, int side, const QStringList &colour
 }
 
 // Runs a command of the window by its name, as assistive technology would.
-void RunCommand(const QString &prefix)
+void RunCommandNamed(const QString &prefix)
 {
     for (QAction *action : frmTintora->actions()) {
         if (action->text().startsWith(prefix)) {
@@ -402,7 +402,7 @@ QString tst_Soak::Perform(const Action &action)
         static const char *const targets[] = {"&Fore colour to AA", "F&ore colour to AAA",
                                               "&Back colour to AA", "B&ack colour to AAA"};
         const QStringList before = FieldTexts();
-        RunCommand(QString::fromLatin1(targets[action.target]));
+        RunCommandNamed(QString::fromLatin1(targets[action.target]));
         const int side = action.target / 2;
         const QString problem = SideCheck(before, side, FieldTexts().mid(side * 3, 3));
         if (!problem.isEmpty()) {
@@ -413,7 +413,7 @@ QString tst_Soak::Perform(const Action &action)
     case Kind::SeeAs: {
         static const char *const visions[] = {"&Normal", "&Protanopia", "&Deuteranopia",
                                               "&Tritanopia", "&Achromatopsia"};
-        RunCommand(QString::fromLatin1(visions[action.target]));
+        RunCommandNamed(QString::fromLatin1(visions[action.target]));
         vision_ = static_cast<Vision>(action.target);
         break;
     }

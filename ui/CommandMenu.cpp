@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QFont>
 #include <QMenu>
 
 #include <functional>
@@ -53,9 +54,10 @@ std::vector<Command> Commands()
         {none, "&Input the fore colour…", {}, [](F &f) { f.sbnForeClick(nullptr); }},
         {none, "I&nput the back colour…", {}, [](F &f) { f.sbnBackClick(nullptr); }},
         {none, nullptr, {}, nullptr},
-        // A copy is a click on the readout: its focus runs the copy.
-        {none, "&Copy the fore colour", {}, [](F &f) { f.txtFore->SetFocus(); }},
-        {none, "C&opy the back colour", {}, [](F &f) { f.txtBack->SetFocus(); }},
+        // The readout's own copy, at once: not through focus, which an
+        // inactive window gets only when it is activated.
+        {none, "&Copy the fore colour", {}, [](F &f) { f.txtForeEnter(nullptr); }},
+        {none, "C&opy the back colour", {}, [](F &f) { f.txtBackEnter(nullptr); }},
         {Place::CopyAs,
          "&Fore colour as #RRGGBB",
          {},
@@ -199,6 +201,9 @@ void TCommandMenu::Update()
     head_->setText(form_->ContrastLine().section(QStringLiteral(" \u00B7 The sample"), 0, 0));
     keepAbove_->setChecked(form_->StayOnTop());
     // Each target: met already, out of reach with that side alone, or open.
+    // One that cannot act says why in its text, in italics, and stays
+    // enabled: a menu skips disabled items, so the keyboard and screen
+    // readers could never reach it to read why. Run, it says why again.
     int i = 0;
     for (QAction *action : readable_->actions()) {
         const ReadableGoal goal = readableGoals[i];
@@ -208,7 +213,9 @@ void TCommandMenu::Update()
             text += QStringLiteral(": ") + TfrmTintora::WhyNotReadable(goal.side, result);
         }
         action->setText(text);
-        action->setEnabled(result.colour.has_value());
+        QFont font = action->font();
+        font.setItalic(!result.colour);
+        action->setFont(font);
         ++i;
     }
 }
@@ -216,11 +223,11 @@ void TCommandMenu::Update()
 void TCommandMenu::Reopen()
 {
     // Outside the menu the pair goes on changing: its keys and assistive
-    // technology find every target open, and the command says why it cannot act.
+    // technology find every target by its plain name.
     int i = 0;
     for (QAction *action : readable_->actions()) {
         action->setText(QString::fromUtf8(readableTexts[i++]));
-        action->setEnabled(true);
+        action->setFont(QFont());
     }
 }
 

@@ -99,28 +99,33 @@ void TfrmTintora::FormContextPopup(QObject *Sender, QPoint MousePos)
 
 void TfrmTintora::PickForeFromScreen(QObject * /*Sender*/)
 {
-    PickFromScreen(ForeSide(), BackSide());
+    PickFromScreen(Target::Fore);
 }
 
 void TfrmTintora::PickBackFromScreen(QObject * /*Sender*/)
 {
-    PickFromScreen(BackSide(), ForeSide());
+    PickFromScreen(Target::Back);
 }
 
-void TfrmTintora::PickFromScreen(const Side &side, const Side &other)
+void TfrmTintora::PickFromScreen(Target target)
 {
     if (!ScreenPicker) {
         ScreenPicker = new TScreenPicker(this);
+        connect(ScreenPicker, &TScreenPicker::Picked, this,
+                [this](TColor colour) { AssignColour(SideOf(Picking), ComponentsOf(colour)); });
+        connect(ScreenPicker, &TScreenPicker::Failed, this,
+                [this](const QString &why) { ShowMessage(this, why); });
     }
-    // The loupe shows how the pixel would read against the other side.
-    ScreenPicker->Against = PackedColour(other.redVar, other.greenVar, other.blueVar);
-    if (!ScreenPicker->Execute()) {
-        if (!ScreenPicker->Failure.isEmpty()) {
-            ShowMessage(this, ScreenPicker->Failure);
-        }
+    // One pick at a time: a second would land its colour after the first.
+    if (ScreenPicker->Running()) {
+        ShowMessage(this, QStringLiteral("A colour pick is under way already."));
         return;
     }
-    AssignColour(side, ComponentsOf(ScreenPicker->Color));
+    Picking = target;
+    // The loupe shows how the pixel would read against the other side.
+    const Side other = SideOf(target == Target::Fore ? Target::Back : Target::Fore);
+    ScreenPicker->Against = PackedColour(other.redVar, other.greenVar, other.blueVar);
+    ScreenPicker->Start();
 }
 
 void TfrmTintora::PickColour(const Side &side)

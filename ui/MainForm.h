@@ -105,7 +105,9 @@ private:
     Side BackSide() { return {seBR, seBG, seBB, BackRed, BackGreen, BackBlue, txtBack}; }
 
     void PickColour(const Side &side);
-    void PickFromScreen(const Side &side, const Side &other);
+    void PickFromScreen(Target target);
+    // The side the pick under way is for.
+    Target Picking = Target::Fore;
     Side SideOf(Target target) { return target == Target::Fore ? ForeSide() : BackSide(); }
     static Rgb ColourOf(const Side &side) { return {side.redVar, side.greenVar, side.blueVar}; }
     TColor AsSeen(TColor colour) const;

@@ -6,12 +6,14 @@ xhelper.py paint: covers the screen with known colours and waits to be killed:
   #00FF00 at (50, 50); the right edge column #0000FF; the top-left pixel #FF00FF.
 xhelper.py can-grab: exits 0 when this client can grab the pointer (nobody
   else holds it), 1 when it cannot.
+xhelper.py close WINDOW: asks the window to close (WM_DELETE_WINDOW), as a
+  window manager's close button does.
 """
 
 import sys
 import time
 
-from Xlib import X, display
+from Xlib import X, display, protocol
 
 
 def paint():
@@ -52,10 +54,23 @@ def can_grab():
     return 0 if status == X.GrabSuccess else 1
 
 
+def close(window_id):
+    d = display.Display()
+    window = d.create_resource_object("window", window_id)
+    protocols = d.intern_atom("WM_PROTOCOLS")
+    delete = d.intern_atom("WM_DELETE_WINDOW")
+    event = protocol.event.ClientMessage(window=window, client_type=protocols,
+                                         data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+    window.send_event(event)
+    d.sync()
+
+
 if __name__ == "__main__":
     if sys.argv[1:] == ["paint"]:
         paint()
     elif sys.argv[1:] == ["can-grab"]:
         sys.exit(can_grab())
+    elif len(sys.argv) == 3 and sys.argv[1] == "close":
+        close(int(sys.argv[2], 0))
     else:
         sys.exit(__doc__)

@@ -8,7 +8,8 @@ build=$1
 here=$(cd "$(dirname "$0")" && pwd)
 if [ -z "${TINTORA_PORTAL_BUS:-}" ]; then
     # A bus of its own, gone when the test ends.
-    TINTORA_PORTAL_BUS=1 exec dbus-run-session -- sh "$0" "$@"
+    TINTORA_PORTAL_BUS=1 exec dbus-run-session --config-file="$here/../portal/session.conf" -- \
+        sh "$0" "$@"
 fi
 # shellcheck source=tests/scripts/lib.sh
 . "$here/lib.sh"
@@ -31,14 +32,19 @@ frontend=$!
 ends "$frontend"
 retry 100 owned org.freedesktop.portal.Desktop || fail "xdg-desktop-portal did not start"
 
-# A Wayland session whose compositor Tintora does not reach: it runs through X11.
-WAYLAND_DISPLAY=wayland-tintora-test "$work/usr/bin/tintora" >"$work/app.log" 2>&1 &
-app=$!
-ends "$app"
-retry 100 find_window || fail "the window did not appear"
-place
+# A Wayland session whose compositor Tintora does not reach: it runs through
+# X11. A pick the desktop never answers ends after three seconds here.
+launch() {
+    WAYLAND_DISPLAY=wayland-tintora-test TINTORA_PICK_TIMEOUT=3 "$work/usr/bin/tintora" \
+        >"$work/app.log" 2>&1 &
+    app=$!
+    ends "$app"
+    retry 100 find_window || fail "the window did not appear"
+    place
+}
+launch
 calls_are() {
-    [ "$(wc -l <"$work/calls")" -eq "$1" ]
+    [ "$(grep -c parent_window "$work/calls")" -eq "$1" ]
 }
 # press KEY CALLS: the key in the window, then the portal's call count.
 press() {
@@ -48,13 +54,23 @@ press() {
 picking() {
     ! can_grab
 }
+# message TEXT: the window's message says TEXT.
+message() {
+    retry 50 message_shown "$1" || fail "no message '$1'"
+}
+message_shown() {
+    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1
+}
+closed_requests() {
+    [ "$(grep -c '"closed"' "$work/calls")" -eq "$1" ]
+}
 
 readouts '#000000' '#FFFFFF'
 press F11 1
 readouts '#8040FF' '#FFFFFF'
 pass "the portal's colour (0.5, 0.25, 1) reaches the fore side rounded to #8040FF"
 
-call=$(tail -n 1 "$work/calls")
+call=$(grep parent_window "$work/calls" | tail -n 1)
 expected_parent=$(printf 'x11:%x' "$window")
 echo "$call" | grep -q "\"parent_window\": \"$expected_parent\"" || fail "the call's parent window: $call, not $expected_parent"
 echo "$call" | grep -Eq '"handle": "/org/freedesktop/portal/desktop/request/[0-9_]+/tintora1"' ||
@@ -66,18 +82,47 @@ press F12 2
 readouts '#8040FF' '#FFFFFF'
 pass "a cancel in the portal changes nothing"
 
-# The portal fails (response 2): the X11 picker takes over.
+# The portal refuses or fails (response 2): it says so, and no other picker starts.
 echo fail >"$work/answer"
 press F11 3
-retry 50 picking || fail "after the portal failed, no X11 picker"
-xdotool key Escape
-retry 50 can_grab || fail "the pointer is still held"
+message "The desktop refused or failed to pick a colour."
+can_grab || fail "another picker started after the portal refused"
 readouts '#8040FF' '#FFFFFF'
-pass "a failed portal falls back to the X11 picker"
+pass "a refusal by the portal says so and changes nothing"
 
-# No portal at all: the X11 picker too.
+# A pick the portal never answers: a second pick is refused meanwhile, and the
+# first ends at its deadline, closing its request.
+echo hang >"$work/answer"
+press F11 4
+xdotool key F12
+message "A colour pick is under way already."
+sleep 0.5
+calls_are 4 || fail "a second pick reached the portal: $(cat "$work/calls")"
+pass "a second pick while one is under way is refused with a message"
+message "The desktop's colour picker did not answer in time."
+retry 50 closed_requests 1 || fail "the request was not closed at the deadline: $(cat "$work/calls")"
+readouts '#8040FF' '#FFFFFF'
+pass "an unanswered pick ends after its deadline and closes its request"
+
+# Closing the window during a pick closes the request, and the program ends.
+press F11 5
+/usr/bin/python3 "$here/../picker/xhelper.py" close "$window"
+retry 50 closed_requests 2 || fail "closing the window left the request open: $(cat "$work/calls")"
+retry 50 sh -c "! kill -0 $app 2>/dev/null" || fail "tintora kept running without its window"
+wait "$app"
+[ $? -eq 0 ] || fail "tintora ended with an error after its window closed during a pick"
+pass "closing the window during a pick closes the request and ends tintora with 0"
+launch
+
+# The portal going away during a pick ends it with a message.
+press F11 6
 kill "$frontend"
 wait "$frontend" 2>/dev/null
+message "The desktop's colour picker went away."
+readouts '#000000' '#FFFFFF'
+pass "the portal going away during a pick says so"
+
+# No portal at all: the X11 picker.
 retry 50 sh -c '! dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus.NameHasOwner string:org.freedesktop.portal.Desktop | grep -q "boolean true"' ||
     fail "the portal did not go"
 xdotool mousemove --sync $((X + 135)) $((Y + 20)) click 1 key F12
@@ -85,6 +130,20 @@ retry 50 picking || fail "without a portal, no X11 picker"
 xdotool key Escape
 retry 50 can_grab || fail "the pointer is still held"
 pass "without a portal the X11 picker picks"
+
+# A portal older than PickColor (Screenshot version 1): the X11 picker too,
+# and PickColor is never called.
+: >"$work/old"
+/usr/bin/python3 "$here/../portal/backend.py" --frontend-version 1 "$work/old" >"$work/old.log" 2>&1 &
+ends $!
+retry 100 owned org.freedesktop.portal.Desktop || fail "the old frontend did not start"
+xdotool mousemove --sync $((X + 135)) $((Y + 20)) click 1 key F11
+retry 50 picking || fail "with a version 1 portal, no X11 picker"
+xdotool key Escape
+retry 50 can_grab || fail "the pointer is still held"
+grep -q '"get"' "$work/old" || fail "the old portal's version was not asked: $(cat "$work/old")"
+! grep -q parent_window "$work/old" || fail "PickColor was called on a version 1 portal"
+pass "a version 1 portal is not asked to pick; the X11 picker picks"
 
 kill -0 "$app" 2>/dev/null || fail "tintora died"
 passed_all
