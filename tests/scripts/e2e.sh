@@ -6,6 +6,8 @@ build=$1
 here=$(dirname "$0")
 # shellcheck source=tests/scripts/lib.sh
 . "$here/lib.sh"
+# shellcheck source=tests/scripts/commands.sh
+. "$here/commands.sh"
 app=""
 
 wm=""
@@ -121,6 +123,8 @@ pass "clicking the back readout puts #FFFFFF on the clipboard"
 
 kill -0 "$app" 2>/dev/null || fail "tintora died"
 
+command_table "bare X"
+
 # Under fluxbox, which ignores a fixed size: a forced size shows nothing
 # beyond the designed area, and the hidden field keeps working.
 mkdir "$work/home"
@@ -131,6 +135,8 @@ wm_running() {
 }
 retry 100 wm_running || fail "fluxbox did not start"
 retry 50 sh -c "xprop -id $window _NET_FRAME_EXTENTS | grep -q ' = '" || fail "fluxbox did not frame the window"
+place
+command_table fluxbox
 xdotool windowsize "$window" 400 300
 sleep 0.5
 place
@@ -147,10 +153,10 @@ else
 fi
 printf 'old' | xclip -selection clipboard
 click 40 82
-retry 50 clipboard_is '#C80000' || fail "a readout click under fluxbox: $(xclip -o -selection clipboard 2>&1)"
+retry 50 clipboard_is '#FF0000' || fail "a readout click under fluxbox: $(xclip -o -selection clipboard 2>&1)"
 xdotool type --delay 30 7
 click 40 82
-retry 50 clipboard_is '#C80000' || fail "typed keys reached a field: $(xclip -o -selection clipboard 2>&1)"
+retry 50 clipboard_is '#FF0000' || fail "typed keys reached a field: $(xclip -o -selection clipboard 2>&1)"
 pass "under fluxbox a readout click copies, and typed keys vanish"
 
 # A window destroyed from outside ends the program.

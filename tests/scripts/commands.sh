@@ -1,0 +1,230 @@
+# shellcheck shell=sh
+# commands.sh, sourced by e2e.sh: every command of the command menu, run once
+# through its key or the menu on the real X server, with what the user then
+# sees. A command added to the menu gets its row here.
+#
+# command_table WHERE: runs the table; WHERE names the desktop in each line.
+# Needs $window, place, click, readouts, clipboard_is, fail and pass, and
+# $app and $grab, from the caller.
+
+# Tintora's open menus: its visible windows without a name.
+menus_open() {
+    count=0
+    for id in $(xdotool search --onlyvisible --class '^tintora$' 2>/dev/null); do
+        xprop -id "$id" WM_NAME 2>/dev/null | grep -Eq ' = ("")?$' && count=$((count + 1))
+    done
+    [ "$count" -eq "$1" ]
+}
+# menu KEY...: Shift+F10, then each accelerator once its menu is up.
+menu() {
+    xdotool windowfocus --sync "$window" 2>/dev/null
+    xdotool key --clearmodifiers shift+F10
+    open=1
+    for k in "$@"; do
+        retry 50 menus_open "$open" || fail "menu level $open did not open for $*"
+        xdotool key --clearmodifiers "$k"
+        open=$((open + 1))
+    done
+    retry 50 menus_open 0 || fail "the menu stayed open after $*"
+}
+# keys KEY: a key straight to the window.
+keys() {
+    xdotool windowfocus --sync "$window" 2>/dev/null
+    xdotool key --clearmodifiers "$1"
+}
+shown() {
+    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1
+}
+# dialog TITLE: waits for a dialog of Tintora's to be up.
+dialog() {
+    retry 50 shown "$1" || fail "no dialog '$1'"
+    dialog_id=$(xdotool search --onlyvisible --name "^$1\$" | head -n 1)
+    retry 50 focused_on "$dialog_id" || fail "the dialog '$1' has no focus"
+}
+focused_on() {
+    [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$1" ]
+}
+gone() {
+    retry 50 sh -c "! xdotool search --onlyvisible --name '^$1\$' >/dev/null 2>&1" ||
+        fail "'$1' stayed up"
+}
+# still_there: the program runs and its window shows, found anew (a change of
+# flags gives it a new native window).
+still_there() {
+    kill -0 "$app" 2>/dev/null || fail "tintora ended after: $1"
+    retry 20 find_window || fail "the window is gone after: $1"
+    xwininfo -id "$window" | grep -q 'IsViewable' || fail "the window is not shown after: $1"
+    place
+}
+copies() {
+    retry 50 clipboard_is "$1" || fail "$2 put $(xclip -o -selection clipboard 2>&1) on the clipboard, not $1"
+}
+set_clipboard() {
+    printf '%s' "$1" | xclip -selection clipboard
+}
+# sample: the sample's ground, as drawn on the screen.
+sample() {
+    "$grab" "$window" --at 10,138
+}
+message_says() {
+    retry 50 shown "$1" || fail "no message '$1'"
+}
+above() {
+    xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE
+}
+# type_in TITLE TEXT: types the text into the dialog and confirms it.
+type_in() {
+    dialog "$1"
+    xdotool type --delay 20 "$2"
+    xdotool key Return
+    gone "$1"
+}
+
+command_table() {
+    where=$1
+    row() {
+        still_there "$1"
+        pass "$where: $1"
+    }
+
+    # From black on white, whatever came before.
+    set_clipboard black
+    keys ctrl+shift+f
+    set_clipboard white
+    keys ctrl+shift+b
+    readouts '#000000' '#FFFFFF'
+
+    menu i
+    type_in "Enter Hex Colour" 102030
+    readouts '#102030' '#FFFFFF'
+    row "Input the fore colour… sets the fore colour"
+    menu n
+    type_in "Enter Hex Colour" F0E0D0
+    readouts '#102030' '#F0E0D0'
+    row "Input the back colour… sets the back colour"
+
+    set_clipboard old
+    menu c
+    copies '#102030' "Copy the fore colour"
+    row "Copy the fore colour copies #102030"
+    menu o
+    copies '#F0E0D0' "Copy the back colour"
+    row "Copy the back colour copies #F0E0D0"
+
+    for form in "f:#102030" "o:rgb(16, 32, 48)" "r:hsl(210, 50%, 12.5%)" "b:#F0E0D0" \
+        "a:rgb(240, 224, 208)" "c:hsl(30, 52%, 88%)" \
+        "p:color: #102030; background-color: #F0E0D0;"; do
+        menu y "${form%%:*}"
+        copies "${form#*:}" "Copy as ${form%%:*}"
+        row "Copy as gives ${form#*:}"
+    done
+    menu y t
+    retry 50 sh -c "xclip -o -selection clipboard | head -n 3 | tr '\n' '|' | grep -qx 'Foreground: #102030|Background: #F0E0D0|Contrast ratio: 12.80:1|'" ||
+        fail "the contrast report: $(xclip -o -selection clipboard)"
+    row "Copy as contrast report gives both colours and 12.80:1"
+
+    set_clipboard 'rgb(1 2 3)'
+    keys ctrl+shift+f
+    readouts '#010203' '#F0E0D0'
+    row "Paste into the fore colour (Ctrl+Shift+F) reads rgb(1 2 3)"
+    set_clipboard 'hsl(120 100% 25%)'
+    keys ctrl+shift+b
+    readouts '#010203' '#008000'
+    row "Paste into the back colour (Ctrl+Shift+B) reads hsl(120 100% 25%)"
+    set_clipboard 'nope'
+    keys ctrl+shift+b
+    message_says "That is not a colour."
+    readouts '#010203' '#008000'
+    row "a paste of no colour says so and changes nothing"
+
+    keys ctrl+shift+s
+    readouts '#008000' '#010203'
+    row "Swap fore and back (Ctrl+Shift+S) swaps"
+
+    set_clipboard '#AAAAAA'
+    keys ctrl+shift+f
+    set_clipboard white
+    keys ctrl+shift+b
+    menu m f
+    readouts '#767676' '#FFFFFF'
+    row "Make readable, fore colour to AA gives #767676"
+    menu m o
+    readouts '#595959' '#FFFFFF'
+    row "Make readable, fore colour to AAA gives #595959"
+    menu m b
+    message_says "Back colour to 4.5:1: met already."
+    readouts '#595959' '#FFFFFF'
+    row "Make readable, back colour to AA met already says so"
+    keys ctrl+shift+s
+    set_clipboard '#AAAAAA'
+    keys ctrl+shift+b
+    menu m a
+    readouts '#FFFFFF' '#595959'
+    row "Make readable, back colour to AAA gives #595959"
+
+    set_clipboard red
+    keys ctrl+shift+b
+    menu a n
+    [ "$(sample)" = "#FF0000" ] || fail "normal vision draws $(sample)"
+    for vision in p:protanopia d:deuteranopia t:tritanopia; do
+        menu a "${vision%%:*}"
+        seen=$(sample)
+        [ "$seen" != "#FF0000" ] || fail "${vision#*:} draws red as it is"
+        row "See as ${vision#*:} draws red as $seen"
+    done
+    menu a a
+    seen=$(sample)
+    echo "$seen" | grep -Eq '^#(..)\1\1$' || fail "achromatopsia draws red as $seen"
+    menu a n
+    [ "$(sample)" = "#FF0000" ] || fail "normal vision again draws $(sample)"
+    readouts '#FFFFFF' '#FF0000'
+    row "See as achromatopsia draws red as grey $seen, and Normal vision as red; the readouts keep it"
+
+    before_place="$X,$Y"
+    menu w
+    still_there "Keep above other windows unticked"
+    ! above || fail "still kept above after unticking"
+    [ "$X,$Y" = "$before_place" ] || fail "the window moved from $before_place to $X,$Y"
+    readouts '#FFFFFF' '#FF0000'
+    row "unticking Keep above other windows drops _NET_WM_STATE_ABOVE where the window was"
+    menu w
+    still_there "Keep above other windows ticked"
+    retry 20 above || fail "not kept above after ticking"
+    [ "$X,$Y" = "$before_place" ] || fail "the window moved from $before_place to $X,$Y"
+    row "ticking it again adds _NET_WM_STATE_ABOVE"
+
+    menu f
+    dialog "Select Color"
+    xdotool key alt+h ctrl+a
+    xdotool type --delay 20 '#123456'
+    xdotool key Return
+    gone "Select Color"
+    readouts '#123456' '#FF0000'
+    row "Select the fore colour… sets it from the colour dialog"
+    menu b
+    dialog "Select Color"
+    xdotool key Escape
+    gone "Select Color"
+    readouts '#123456' '#FF0000'
+    row "Select the back colour… cancelled changes nothing"
+
+    # The picker reads the screen: the pointer over the back swatch, then the fore one.
+    xdotool mousemove --sync $((X + 200)) $((Y + 115))
+    keys F11
+    retry 50 sh -c '! /usr/bin/python3 "$0" can-grab' "$here/../picker/xhelper.py" ||
+        fail "F11 started no picker"
+    xdotool key Return
+    retry 50 can_grab || fail "the picker kept the pointer"
+    readouts '#FF0000' '#FF0000'
+    row "Pick the fore colour from the screen (F11) takes the pixel under the pointer"
+    set_clipboard white
+    keys ctrl+shift+b
+    xdotool mousemove --sync $((X + 60)) $((Y + 115))
+    keys F12
+    retry 50 sh -c '! /usr/bin/python3 "$0" can-grab' "$here/../picker/xhelper.py" ||
+        fail "F12 started no picker"
+    xdotool key space
+    retry 50 can_grab || fail "the picker kept the pointer"
+    readouts '#FF0000' '#FF0000'
+    row "Pick the back colour from the screen (F12) takes the pixel under the pointer"
+}
