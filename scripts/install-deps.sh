@@ -6,7 +6,7 @@ set -eu
 
 packages="cmake make g++ clang file dpkg-dev qt6-base-dev fonts-dejavu-core fonts-liberation2
 xvfb xauth x11-utils xdotool xclip desktop-file-utils appstream lintian fluxbox
-dbus-daemon dbus-bin at-spi2-core python3-pyatspi python3-xlib
+dbus-daemon dbus-bin at-spi2-core python3-pyatspi python3-xlib orca
 xdg-desktop-portal python3-dbus python3-gi"
 
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then

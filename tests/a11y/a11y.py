@@ -224,4 +224,71 @@ if not shown[0].startswith("Contrast ") or any(item not in shown for item in ite
 ok("Shift+F10 opens the command menu with every command named")
 key("Escape")
 
+# Messages reach a screen reader as a notification that shows, with its text.
+notices = []
+
+
+def on_showing(event):
+    if event.detail1 == 1 and event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
+        notices.append(event.source.name)
+
+
+def notice(what, said, act):
+    notices.clear()
+    act()
+    wait_for(f"the notification after {what}", lambda: said in notices)
+    ok(f"{what}: a notification says {said!r}")
+
+
+pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
+subprocess.run("printf nope | xclip -selection clipboard", shell=True, check=True, timeout=10)
+notice("a paste of no colour (Ctrl+Shift+B)", "That is not a colour.",
+      lambda: key("ctrl+shift+b"))
+
+# The window's commands run through AT-SPI as actions of the frame. Fore red
+# is 201 now, on white.
+notice("the action Fore colour to AA (4.5:1), met already",
+       "Fore colour to 4.5:1: met already.",
+       lambda: do_action(window, "fore colour to aa (4.5:1)"))
+do_action(window, "fore colour to aaa (7:1)")
+wait_for("the fore colour made readable to AAA", lambda: text.getText(0, -1) != "#C90000")
+ok(f"the action Fore colour to AAA (7:1) makes it {text.getText(0, -1)}")
+
+# A second pick while one runs is refused; the first ends with Escape.
+do_action(window, "pick the fore colour from the screen")
+wait_for("the loupe", lambda: subprocess.run(
+    ["/usr/bin/python3", f"{sys.path[0]}/../picker/xhelper.py", "can-grab"],
+    timeout=10).returncode == 1)
+notice("the action Pick the back colour during a pick", "A colour pick is under way already.",
+       lambda: do_action(window, "pick the back colour from the screen"))
+key("Escape")
+
+# A copy command copies at once, though another window is active.
+other = subprocess.Popen(["/usr/bin/python3", "-c", """
+import time
+from Xlib import X, display
+d = display.Display()
+s = d.screen()
+w = s.root.create_window(0, 0, 50, 50, 0, s.root_depth, override_redirect=True)
+w.map()
+d.sync()
+w.set_input_focus(X.RevertToParent, X.CurrentTime)
+d.sync()
+print("focused", flush=True)
+time.sleep(30)
+"""], stdout=subprocess.PIPE, text=True)
+try:
+    if other.stdout.readline().strip() != "focused":
+        fail("the other window did not take focus")
+    wait_for("the window to be inactive",
+             lambda: not window.getState().contains(pyatspi.STATE_ACTIVE))
+    subprocess.run("printf old | xclip -selection clipboard", shell=True, check=True, timeout=10)
+    do_action(window, "copy the back colour")
+    wait_for("the copy", lambda: subprocess.run(
+        ["xclip", "-o", "-selection", "clipboard"], capture_output=True, text=True,
+        timeout=10).stdout == "#FFFFFF")
+    ok("Copy the back colour, run while another window is active, copies #FFFFFF at once")
+finally:
+    other.kill()
+
 print(f"{passed} passed, 0 failed", flush=True)

@@ -1,0 +1,74 @@
+#!/bin/sh
+# orca.sh BUILD-DIR: what Orca, the screen reader, says of Tintora: Tintora as
+# installed on a private X server and session bus, Orca started headless with
+# its debug file, whose "SPEECH OUTPUT" lines are what a user would hear.
+set -u
+build=$1
+here=$(dirname "$0")
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] || [ -z "${TINTORA_ORCA_BUS:-}" ]; then
+    # A bus of its own, gone when the test ends.
+    TINTORA_ORCA_BUS=1 exec dbus-run-session -- sh "$0" "$@"
+fi
+# shellcheck source=tests/scripts/lib.sh
+. "$here/lib.sh"
+
+install_tintora "$build"
+unset WAYLAND_DISPLAY
+start_xvfb "$work" || fail "$xvfb_error"
+timeout 10 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+    org.a11y.Bus.GetAddress >/dev/null || fail "no accessibility bus"
+
+# Orca keeps its settings in a folder of the test's; nothing of the user's is read.
+mkdir "$work/home"
+HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
+    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$work/usr/bin/tintora" >"$work/app.log" 2>&1 &
+app=$!
+ends "$app"
+retry 100 find_window || fail "the window did not appear"
+# Orca writes its debug file in blocks, but line by line to a terminal: it
+# gets one from script(1), which passes each line on to the file at once.
+HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local" \
+    script -qfec "orca --user-prefs '$work/prefs' --debug-file /dev/tty" "$work/orca.debug" \
+    </dev/null >/dev/null 2>"$work/orca.log" &
+ends $!
+
+said() {
+    grep 'SPEECH OUTPUT' "$work/orca.debug" 2>/dev/null | sed "s/^.*SPEECH OUTPUT: '//; s/'[{ ].*\$//"
+}
+heard() {
+    said | grep -Fxq "$1"
+}
+# hears TEXT: Orca says TEXT (a whole utterance) within ten seconds.
+hears() {
+    retry 100 heard "$1" || fail "Orca did not say '$1'; it said: $(said | tr '\n' '|')"
+}
+
+retry 300 heard "Screen reader on." || fail "Orca did not start within 30 seconds"
+xdotool windowfocus --sync "$window"
+hears "Tintora v3.08.01 frame."
+xdotool key --clearmodifiers Tab
+hears "Foreground green 0 spin button."
+xdotool key --clearmodifiers shift+Tab
+hears "Foreground red 0 spin button."
+if said | grep -Eiq '(^| )(red|green|blue) foreground'; then
+    fail "a field's label is said before its name: $(said | tr '\n' '|')"
+fi
+pass "each field is said once by its name: 'Foreground red 0 spin button.'"
+
+printf nope | xclip -selection clipboard
+xdotool key --clearmodifiers ctrl+shift+b
+hears "notification That is not a colour."
+pass "a refused paste is heard: 'notification That is not a colour.'"
+
+# A make-readable target that cannot act: reached by the keyboard, read with
+# its reason, and run, heard.
+xdotool key --clearmodifiers shift+F10
+sleep 0.3
+xdotool key --clearmodifiers m
+hears "Fore colour to AA (4.5:1): met already."
+xdotool key --clearmodifiers Return
+hears "notification Fore colour to 4.5:1: met already."
+pass "a make-readable target met already is read with its reason and heard when run"
+
+kill -0 "$app" 2>/dev/null || fail "tintora died"
+passed_all
