@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 TApplication *Application = nullptr;
@@ -45,6 +47,31 @@ public:
 };
 
 } // namespace
+
+namespace {
+
+QtMessageHandler qtHandler = nullptr;
+
+void StartMessages(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtFatalMsg) {
+        std::fputs("tintora: cannot open a display (is DISPLAY or WAYLAND_DISPLAY set?)\n", stderr);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    // Qt's advice on plugins, before the fatal one, says the same at length.
+    if (context.category && std::strncmp(context.category, "qt.qpa", 6) == 0) {
+        return;
+    }
+    qtHandler(type, context, text);
+}
+
+} // namespace
+
+void ExitPlainlyWithoutDisplay()
+{
+    qtHandler = qInstallMessageHandler(StartMessages);
+}
 
 QByteArray PlatformToChoose(const QByteArray &chosenPlatform)
 {
@@ -186,6 +213,10 @@ void TForm::paintEvent(QPaintEvent *event)
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
+    if (qtHandler) {
+        qInstallMessageHandler(qtHandler); // the display is open: Qt's own messages again
+        qtHandler = nullptr;
+    }
     Application = this;
     InstallAccessibleInterfaces();
     static WindowDestroyedFilter destroyed;

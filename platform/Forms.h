@@ -99,6 +99,11 @@ private:
 
 extern TApplication *Application;
 
+// Without a display Qt prints a page on platform plugins and aborts. From
+// this call until the application object exists, that becomes one line on
+// standard error and exit status 1.
+void ExitPlainlyWithoutDisplay();
+
 // Qt's Wayland backend cannot keep a window above the others on common
 // compositors. Where nobody chose a Qt platform, the window goes through X11
 // when it can and through Wayland when X11 is not there (a stale DISPLAY, say).

@@ -37,7 +37,7 @@ start_xvfb "$work" 640x480x24 || { echo "$xvfb_error." >&2; xvfb_log >&2; exit 1
 
 QT_QPA_PLATFORM=xcb "$program" &
 app=$!
-title="Tintora v3.08.01"
+title="Tintora v$("$program" --version | cut -d" " -f2)"
 if ! retry 100 xwininfo -name "$title" >/dev/null 2>&1; then
     echo "The window did not appear." >&2
     exit 1

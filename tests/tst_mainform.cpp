@@ -79,7 +79,7 @@ void tst_MainForm::startsBlackOnWhite()
 
 void tst_MainForm::windowSettings()
 {
-    QCOMPARE(frmTintora->windowTitle(), QStringLiteral("Tintora v3.08.01"));
+    QCOMPARE(frmTintora->windowTitle(), QStringLiteral("Tintora v" TINTORA_VERSION));
     QCOMPARE(QApplication::applicationName(), QStringLiteral("Tintora"));
     QCOMPARE(frmTintora->size(), QSize(276, 183));
     QCOMPARE(frmTintora->minimumSize(), QSize(276, 183));

@@ -23,7 +23,7 @@ void TfrmTintora::FormPaint(QObject * /*Sender*/)
 
 void TfrmTintora::FormCreate(QObject * /*Sender*/)
 {
-    frmTintora->SetCaption(QStringLiteral("Tintora v3.08.01"));
+    frmTintora->SetCaption(QStringLiteral("Tintora v" TINTORA_VERSION));
     frmTintora->DoubleBuffered = true;
     TCanvas *sample = imgBoth->Canvas();
     sample->Font.Name = QStringLiteral("FIXEDSYS");

@@ -3,6 +3,7 @@
 accessibility bus, with X input from xdotool. Every call to the program has a
 one-second deadline, so a hang fails instead of stalling."""
 
+import os
 import subprocess
 import sys
 import time
@@ -85,7 +86,7 @@ def do_action(accessible, *names):
 
 
 app = wait_for("Tintora on the accessibility bus", application)
-window = wait_for("the window", lambda: next((w for w in app if w.name == "Tintora v3.08.01"), None))
+window = wait_for("the window", lambda: next((w for w in app if w.name == "Tintora v" + os.environ["TINTORA_VERSION"]), None))
 ok("the window is on the bus")
 
 # Every control that acts has a name.

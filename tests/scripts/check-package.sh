@@ -46,7 +46,7 @@ check "manual page" test -f "$root/share/man/man1/tintora.1.gz"
 check "copyright" test -f "$root/share/doc/tintora/copyright"
 check "changelog" test -f "$root/share/doc/tintora/changelog.gz"
 check "description lines are text, not a list" sh -c "! dpkg-deb -f '$deb' Description | grep -q '^ *;'"
-check "the packaged program answers --version" sh -c "'$root/bin/tintora' --version | grep -qx 'tintora 3.08.01'"
+check "the packaged program answers --version" sh -c "'$root/bin/tintora' --version | grep -qx 'tintora $TINTORA_VERSION'"
 # Debian's package checker, pedantic and with information tags: no error, no warning.
 lint() {
     lintian -I --pedantic --fail-on error,warning "$deb" 2>&1 && ! grep -q '^[EW]:' "$scratch/out"

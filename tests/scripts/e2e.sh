@@ -38,9 +38,15 @@ pass() {
 cmake --install "$build" --prefix "$work/usr" >/dev/null || fail "could not install the build"
 grab="$build/tests/tools/grab"
 
-[ "$("$work/usr/bin/tintora" --version)" = "tintora 3.08.01" ] || fail "--version"
+[ "$("$work/usr/bin/tintora" --version)" = "tintora $TINTORA_VERSION" ] || fail "--version"
 "$work/usr/bin/tintora" --help | grep -q '^Usage: tintora' || fail "--help"
 pass "--help and --version answer without a display"
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$work/usr/bin/tintora" >"$work/out" 2>"$work/err"
+status=$?
+[ "$status" -eq 1 ] || fail "with no display tintora ended with $status, not 1"
+[ "$(wc -l <"$work/err")" -eq 1 ] && grep -q '^tintora: cannot open a display' "$work/err" ||
+    fail "with no display tintora said: $(cat "$work/err")"
+pass "with no display it says so in one line and ends with 1"
 
 # launch: a private X server, then Tintora on it, until its window shows.
 launch() {
@@ -86,10 +92,17 @@ until launch; do
 done
 pass "window appeared"
 
+"$work/usr/bin/tintora" --bogus >"$work/out" 2>"$work/err"
+status=$?
+[ "$status" -eq 2 ] || fail "tintora --bogus ended with $status, not 2"
+grep -q '^tintora: unknown option --bogus$' "$work/err" && grep -q '^Usage: tintora' "$work/err" &&
+    [ ! -s "$work/out" ] || fail "tintora --bogus said: $(cat "$work/out" "$work/err")"
+pass "an unknown option gives the usage on standard error and ends with 2"
+
 properties=$(xprop -id "$window" WM_NAME _NET_WM_NAME WM_CLASS _NET_WM_STATE WM_NORMAL_HINTS)
-echo "$properties" | grep -q '^_NET_WM_NAME(UTF8_STRING) = "Tintora v3.08.01"$' ||
+echo "$properties" | grep -q "^_NET_WM_NAME(UTF8_STRING) = \"Tintora v$TINTORA_VERSION\"\$" ||
     fail "title: $properties"
-pass "title reads Tintora v3.08.01"
+pass "title reads Tintora v$TINTORA_VERSION"
 echo "$properties" | grep -q '^WM_CLASS(STRING) = "tintora", "Tintora"$' || fail "class: $properties"
 pass "class is tintora, Tintora"
 echo "$properties" | grep -q '_NET_WM_STATE_ABOVE' || fail "not kept above: $properties"

@@ -55,7 +55,7 @@ install_tintora() {
 
 # find_window: sets $window to Tintora's window, if it is there.
 find_window() {
-    window=$(xdotool search --name '^Tintora v3\.08\.01$' 2>/dev/null | head -n 1)
+    window=$(xdotool search --name "^Tintora v$TINTORA_VERSION\$" 2>/dev/null | head -n 1)
     [ -n "$window" ]
 }
 # place: the client area's place and size on the screen in $X $Y $WIDTH

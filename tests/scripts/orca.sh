@@ -45,7 +45,7 @@ hears() {
 
 retry 300 heard "Screen reader on." || fail "Orca did not start within 30 seconds"
 xdotool windowfocus --sync "$window"
-hears "Tintora v3.08.01 frame."
+hears "Tintora v$TINTORA_VERSION frame."
 xdotool key --clearmodifiers Tab
 hears "Foreground green 0 spin button."
 xdotool key --clearmodifiers shift+Tab
