@@ -1,9 +1,12 @@
 #include "Forms.h"
 
 #include "Accessible.h"
+#include "Graphics.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShortcut>
@@ -234,7 +237,7 @@ TApplication::~TApplication()
 void TApplication::Initialize()
 {
     // The executable's main icon serves every window and the task bar.
-    setWindowIcon(QIcon(QStringLiteral(":/MAINICON.png")));
+    setWindowIcon(QIcon(QPixmap::fromImage(LoadImage(QStringLiteral(":/MAINICON.png"), "png"))));
 }
 
 void TApplication::Adopt(TForm *form)

@@ -1,5 +1,7 @@
 #include "Graphics.h"
 
+#include <QImageReader>
+
 #include <QPainter>
 #include <QWidget>
 
@@ -104,4 +106,11 @@ void TCanvas::SetDevicePixelRatio(qreal ratio)
         Draw(drawing);
     }
     owner_->update();
+}
+
+QImage LoadImage(const QString &path, const char *format)
+{
+    QImageReader reader(path, format);
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
 }

@@ -92,6 +92,13 @@ until launch; do
 done
 pass "window appeared"
 
+# What the first window does not draw is not loaded: no image-format or
+# icon-engine plugin, and no image library beside them.
+loaded=$(grep -E '/(imageformats|iconengines)/|libjpeg|libgif|libtiff|libwebp' "/proc/$app/maps" |
+    awk '{ print $6 }' | sort -u)
+[ -z "$loaded" ] || fail "loaded at start: $loaded"
+pass "no image-format plugin or image library is loaded at start"
+
 "$work/usr/bin/tintora" --bogus >"$work/out" 2>"$work/err"
 status=$?
 [ "$status" -eq 2 ] || fail "tintora --bogus ended with $status, not 2"
