@@ -24,6 +24,8 @@ private slots:
     void readableTargetsSayWhyTheyAreClosed();
     void readableTargetsReopenOutsideTheMenu();
     void seeAsDrawsOnlyTheSample();
+    void seeAsNamesTheVision_data();
+    void seeAsNamesTheVision();
     void copyAs_data();
     void copyAs();
     void pasteInto_data();
@@ -217,6 +219,32 @@ void tst_ReadablePair::seeAsDrawsOnlyTheSample()
     QVERIFY(frmTintora->imgBoth->toolTip().startsWith(QStringLiteral("Contrast ")));
 }
 
+void tst_ReadablePair::seeAsNamesTheVision_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("start"); // of the sample's tooltip
+    QTest::newRow("normal") << "an"
+                            << "Contrast ";
+    QTest::newRow("protanopia") << "ap"
+                                << "Seen with protanopia: Contrast ";
+    QTest::newRow("deuteranopia") << "ad"
+                                  << "Seen with deuteranopia: Contrast ";
+    QTest::newRow("tritanopia") << "at"
+                                << "Seen with tritanopia: Contrast ";
+    QTest::newRow("achromatopsia") << "aa"
+                                   << "Seen with achromatopsia: Contrast ";
+}
+
+void tst_ReadablePair::seeAsNamesTheVision()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, start);
+    FromMenu(keys);
+    const QString tip = frmTintora->imgBoth->toolTip();
+    QVERIFY2(tip.startsWith(start), qPrintable(tip));
+    QCOMPARE(frmTintora->imgBoth->accessibleDescription(), tip);
+}
+
 void tst_ReadablePair::copyAs_data()
 {
     QTest::addColumn<QString>("keys");
@@ -227,8 +255,12 @@ void tst_ReadablePair::copyAs_data()
                                    << "rgb(255, 128, 10)";
     QTest::newRow("fore as hsl()") << "yr"
                                    << "hsl(28.9, 100%, 52%)";
+    QTest::newRow("back as hex") << "yb"
+                                 << "#FFFFFF";
     QTest::newRow("back as rgb()") << "ya"
                                    << "rgb(255, 255, 255)";
+    QTest::newRow("back as hsl()") << "yc"
+                                   << "hsl(0, 0%, 100%)";
     QTest::newRow("pair as CSS") << "yp"
                                  << "color: #FF800A; background-color: #FFFFFF;";
     QTest::newRow("report") << "yt"
