@@ -80,6 +80,16 @@ type_in() {
     gone "$1"
 }
 
+# pick_at X Y KEY END: the pointer at that point of the window, KEY starts the
+# picker, END takes the pixel.
+pick_at() {
+    xdotool mousemove --sync $((X + $1)) $((Y + $2))
+    keys "$3"
+    retry 50 picking || fail "$3 started no picker"
+    xdotool key "$4"
+    retry 50 can_grab || fail "the picker kept the pointer"
+}
+
 command_table() {
     where=$1
     row() {
@@ -209,22 +219,12 @@ command_table() {
     row "Select the back colour… cancelled changes nothing"
 
     # The picker reads the screen: the pointer over the back swatch, then the fore one.
-    xdotool mousemove --sync $((X + 200)) $((Y + 115))
-    keys F11
-    retry 50 sh -c '! /usr/bin/python3 "$0" can-grab' "$here/../picker/xhelper.py" ||
-        fail "F11 started no picker"
-    xdotool key Return
-    retry 50 can_grab || fail "the picker kept the pointer"
+    pick_at 200 115 F11 Return
     readouts '#FF0000' '#FF0000'
     row "Pick the fore colour from the screen (F11) takes the pixel under the pointer"
     set_clipboard white
     keys ctrl+shift+b
-    xdotool mousemove --sync $((X + 60)) $((Y + 115))
-    keys F12
-    retry 50 sh -c '! /usr/bin/python3 "$0" can-grab' "$here/../picker/xhelper.py" ||
-        fail "F12 started no picker"
-    xdotool key space
-    retry 50 can_grab || fail "the picker kept the pointer"
+    pick_at 60 115 F12 space
     readouts '#FF0000' '#FF0000'
     row "Pick the back colour from the screen (F12) takes the pixel under the pointer"
 }

@@ -82,3 +82,7 @@ readouts() {
 can_grab() {
     /usr/bin/python3 "$here/../picker/xhelper.py" can-grab
 }
+# picking: true while a picker holds the pointer.
+picking() {
+    ! can_grab
+}

@@ -30,9 +30,6 @@ place
 at() {
     echo $((X + $1 * scale)) $((Y + $2 * scale))
 }
-picking() {
-    ! can_grab
-}
 # start KEY: starts a pick from the window, and waits until it holds the pointer.
 start() {
     # shellcheck disable=SC2046

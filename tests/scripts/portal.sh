@@ -51,9 +51,6 @@ press() {
     xdotool mousemove --sync $((X + 135)) $((Y + 20)) click 1 key "$1"
     retry 50 calls_are "$2" || fail "$1 made no call to the portal ($(cat "$work/calls"))"
 }
-picking() {
-    ! can_grab
-}
 # message TEXT: the window's message says TEXT.
 message() {
     retry 50 message_shown "$1" || fail "no message '$1'"

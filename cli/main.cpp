@@ -1,0 +1,623 @@
+// tintora-cli: the window's colour maths for scripts and build pipelines.
+// Results on standard output; every error on standard error, naming the
+// argument or file:line, with exit status 2; status 1 for a clear no (a pair
+// that fails what it must meet, a colour out of reach, a failing rule).
+
+#include "Composite.h"
+#include "Contrast.h"
+#include "CssColour.h"
+#include "Oklab.h"
+#include "Palette.h"
+
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// An error of the user's: said on standard error, status 2.
+struct Failure {
+    std::string why;
+};
+
+const char *const usage = "Usage: tintora-cli COMMAND [ARGUMENTS]\n";
+const char *const help =
+    "Contrast of text and background colours, for scripts and build pipelines.\n"
+    "\n"
+    "Commands:\n"
+    "  contrast FORE BACK   the ratio of a pair and the levels it meets\n"
+    "  readable FORE BACK   the nearest colour that reaches a level\n"
+    "  palette FILE         the ratio of every pair of a palette's colours\n"
+    "  check FILE --pairs RULES   whether every rule of a rules file holds\n"
+    "\n"
+    "tintora-cli COMMAND --help tells more. Exit status: 0 yes, 1 no, 2 an error.\n";
+
+const char *const contrastHelp =
+    "Usage: tintora-cli contrast FORE BACK [--require LEVEL] [--page COLOUR] [--json]\n"
+    "\n"
+    "The contrast ratio of FORE text on BACK, and the levels it meets: AA and AAA\n"
+    "for normal and large text, and 3:1 for non-text. Colours are CSS colours,\n"
+    "with alpha too (#rrggbbaa, rgb(0 0 0 / 50%), transparent ...). A fore colour\n"
+    "with alpha is drawn over the back colour; a back colour with alpha over\n"
+    "--page, or else over white and over black, and the lower ratio holds.\n"
+    "\n"
+    "  --require LEVEL  exit with 1 when the pair fails LEVEL: AA, AAA, AA-large,\n"
+    "                   AAA-large, non-text, or a ratio such as 4.5\n"
+    "  --page COLOUR    what a transparent back colour is drawn over\n"
+    "  --json           one JSON object instead of text\n";
+
+const char *const readableHelp =
+    "Usage: tintora-cli readable FORE BACK [--target LEVEL] [--move fore|back] [--json]\n"
+    "\n"
+    "The colour nearest to the moving one (FORE unless --move back) that reaches\n"
+    "LEVEL (AA unless --target) against the other, moving only its OKLCH\n"
+    "lightness, and its ratio. Exit status 1 when no such colour exists.\n";
+
+const char *const paletteHelp =
+    "Usage: tintora-cli palette FILE [--format table|json|csv|markdown]\n"
+    "\n"
+    "The contrast of every ordered pair of FILE's colours, fore by back, each\n"
+    "with the best level it meets. FILE: CSS custom properties or Sass\n"
+    "variables, design tokens in JSON (W3C or Style Dictionary), a GIMP palette\n"
+    "(.gpl) or a plain list, one colour a line with a name after it. Entries that\n"
+    "are no colour are skipped, each said on standard error.\n";
+
+const char *const checkHelp =
+    "Usage: tintora-cli check FILE --pairs RULES [--json]\n"
+    "\n"
+    "Checks each rule of RULES against the colours of FILE (a palette, as for\n"
+    "palette). A rule is a line \"FORE on BACK: LEVEL\"; FORE and BACK are names\n"
+    "from FILE or CSS colours; a # followed by a space, or alone, starts a\n"
+    "comment. Exit status 0 when every rule holds; else 1, with each failing pair,\n"
+    "its ratio and the nearest fore colour that passes.\n";
+
+// The shortest text that reads back as the number: 7, 4.5.
+std::string Number(double value)
+{
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
+std::string Hex(const Rgb &c)
+{
+    return ReadoutText(c.Red, c.Green, c.Blue);
+}
+
+CssColour ColourArgument(const std::string &text, const char *what)
+{
+    const CssColour colour = ReadCssColour(text);
+    if (!colour.ok) {
+        throw Failure{std::string(what) + " '" + text + "': " + colour.why};
+    }
+    return colour;
+}
+
+double LevelArgument(const std::string &text, const char *option)
+{
+    const std::optional<double> ratio = RatioNeeded(text);
+    if (!ratio) {
+        throw Failure{std::string(option) + " '" + text +
+                      "': not a level (AA, AAA, AA-large, AAA-large, non-text, or a ratio "
+                      "from 1 to 21)"};
+    }
+    return *ratio;
+}
+
+std::string ReadFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw Failure{path + ": cannot be read: " + std::strerror(errno)};
+    }
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        throw Failure{path + ": cannot be read"};
+    }
+    return text;
+}
+
+Palette ReadPaletteFile(const std::string &path)
+{
+    Palette palette = ReadPalette(ReadFile(path), path);
+    if (!palette.error.empty()) {
+        throw Failure{palette.error};
+    }
+    for (const PaletteSkip &skip : palette.skipped) {
+        std::fprintf(stderr, "%s: skipped %s: %s\n", skip.where.c_str(), skip.name.c_str(),
+                     skip.reason.c_str());
+    }
+    return palette;
+}
+
+// The arguments of a command: its words, and its options with their values.
+struct Arguments {
+    std::vector<std::string> words;
+    std::vector<std::pair<std::string, std::string>> options;
+    bool json = false;
+
+    std::optional<std::string> Option(const std::string &name) const
+    {
+        std::optional<std::string> value;
+        for (const auto &[option, given] : options) {
+            if (option == name) {
+                value = given;
+            }
+        }
+        return value;
+    }
+};
+
+Arguments Parse(int argc, char *argv[], const std::vector<std::string> &valued, int words,
+                const char *command)
+{
+    Arguments arguments;
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--json") {
+            arguments.json = true;
+        } else if (arg.rfind("--", 0) == 0 && arg.size() > 2) {
+            std::string name = arg;
+            std::optional<std::string> value;
+            if (const std::size_t equals = arg.find('='); equals != std::string::npos) {
+                name = arg.substr(0, equals);
+                value = arg.substr(equals + 1);
+            }
+            if (std::find(valued.begin(), valued.end(), name) == valued.end()) {
+                throw Failure{std::string(command) + ": unknown option " + name};
+            }
+            if (!value) {
+                if (i + 1 >= argc) {
+                    throw Failure{std::string(command) + ": " + name + " needs a value"};
+                }
+                value = argv[++i];
+            }
+            arguments.options.emplace_back(name, *value);
+        } else {
+            arguments.words.push_back(arg);
+        }
+    }
+    if (static_cast<int>(arguments.words.size()) < words) {
+        throw Failure{std::string(command) + ": missing argument (" + command +
+                      " --help tells which)"};
+    }
+    if (static_cast<int>(arguments.words.size()) > words) {
+        throw Failure{std::string(command) + ": unexpected argument '" +
+                      arguments.words[static_cast<std::size_t>(words)] + "'"};
+    }
+    return arguments;
+}
+
+Json LevelsJson(double ratio)
+{
+    const Levels levels = LevelsOf(ratio);
+    Json json;
+    json["AA"] = {{"normal", levels.aaNormal}, {"large", levels.aaLarge}};
+    json["AAA"] = {{"normal", levels.aaaNormal}, {"large", levels.aaaLarge}};
+    json["non-text"] = levels.nonText;
+    return json;
+}
+
+void Print(const Json &json)
+{
+    std::printf("%s\n", json.dump(2).c_str());
+}
+
+int Contrast(int argc, char *argv[])
+{
+    const Arguments args = Parse(argc, argv, {"--require", "--page"}, 2, "contrast");
+    const CssColour fore = ColourArgument(args.words[0], "FORE");
+    const CssColour back = ColourArgument(args.words[1], "BACK");
+    std::optional<Rgb> page;
+    if (const auto given = args.Option("--page")) {
+        const CssColour colour = ColourArgument(*given, "--page");
+        if (colour.alpha < 1) {
+            throw Failure{"--page '" + *given + "': a page must be opaque"};
+        }
+        page = colour.colour;
+    }
+    std::optional<double> needed;
+    if (const auto level = args.Option("--require")) {
+        needed = LevelArgument(*level, "--require");
+    }
+    const PairContrast pair = ContrastOfPair(fore, back, page);
+    if (args.json) {
+        Json json;
+        json["fore"] = Hex(pair.fore);
+        json["back"] = Hex(pair.back);
+        json["ratio"] = pair.ratio;
+        const Json levels = LevelsJson(pair.ratio);
+        for (const auto &[key, value] : levels.items()) {
+            json[key] = value;
+        }
+        if (pair.page) {
+            json["page"] = Hex(*pair.page);
+        }
+        Print(json);
+    } else {
+        const Levels levels = LevelsOf(pair.ratio);
+        const auto word = [](bool pass) { return pass ? "pass" : "fail"; };
+        std::printf("%s on %s: %s", Hex(pair.fore).c_str(), Hex(pair.back).c_str(),
+                    RatioText(pair.ratio).c_str());
+        if (pair.page) {
+            std::printf(" (on a %s page, the lower of white and black)", Hex(*pair.page).c_str());
+        }
+        std::printf("\nAA normal:  %s\nAA large:   %s\nAAA normal: %s\nAAA large:  %s\n"
+                    "non-text:   %s\n",
+                    word(levels.aaNormal), word(levels.aaLarge), word(levels.aaaNormal),
+                    word(levels.aaaLarge), word(levels.nonText));
+    }
+    return needed && pair.ratio < *needed ? 1 : 0;
+}
+
+int ReadableCommand(int argc, char *argv[])
+{
+    const Arguments args = Parse(argc, argv, {"--target", "--move"}, 2, "readable");
+    const CssColour fore = ColourArgument(args.words[0], "FORE");
+    const CssColour back = ColourArgument(args.words[1], "BACK");
+    const double target = LevelArgument(args.Option("--target").value_or("AA"), "--target");
+    const std::string move = args.Option("--move").value_or("fore");
+    if (move != "fore" && move != "back") {
+        throw Failure{"--move '" + move + "': fore or back"};
+    }
+    const PairContrast pair = ContrastOfPair(fore, back);
+    const bool moveFore = move == "fore";
+    const Rgb moving = moveFore ? pair.fore : pair.back;
+    const Rgb other = moveFore ? pair.back : pair.fore;
+    const Readable readable = MakeReadable(moving, other, target);
+    if (!readable.colour && !readable.alreadyMet) {
+        if (args.json) {
+            Print(Json{{"moved", move}, {"colour", nullptr}, {"target", target}});
+        } else {
+            std::printf("No %s colour reaches %s:1 against %s.\n", move.c_str(),
+                        Number(target).c_str(), Hex(other).c_str());
+        }
+        return 1;
+    }
+    const Rgb colour = readable.colour.value_or(moving);
+    const double ratio = ContrastRatio(colour, other);
+    if (args.json) {
+        Print(Json{{"moved", move},
+                   {"colour", Hex(colour)},
+                   {"ratio", ratio},
+                   {"target", target},
+                   {"met already", readable.alreadyMet}});
+    } else {
+        std::printf("%s %s\n", Hex(colour).c_str(), RatioText(ratio).c_str());
+    }
+    return 0;
+}
+
+// A CSV field, quoted where it must be.
+std::string Csv(const std::string &field)
+{
+    if (field.find_first_of(",\"\n\r") == std::string::npos) {
+        return field;
+    }
+    std::string quoted = "\"";
+    for (const char c : field) {
+        quoted += c;
+        if (c == '"') {
+            quoted += '"';
+        }
+    }
+    return quoted + "\"";
+}
+
+std::string Markdown(const std::string &cell)
+{
+    std::string escaped;
+    for (const char c : cell) {
+        if (c == '|') {
+            escaped += '\\';
+        }
+        escaped += c == '\n' ? ' ' : c;
+    }
+    return escaped;
+}
+
+int PaletteCommand(int argc, char *argv[])
+{
+    const Arguments args = Parse(argc, argv, {"--format"}, 1, "palette");
+    const std::string format = args.Option("--format").value_or(args.json ? "json" : "table");
+    if (format != "table" && format != "json" && format != "csv" && format != "markdown") {
+        throw Failure{"--format '" + format + "': table, json, csv or markdown"};
+    }
+    const Palette palette = ReadPaletteFile(args.words[0]);
+    const std::vector<PaletteColour> &colours = palette.colours;
+    const std::size_t n = colours.size();
+    // Opaque colours once: their luminance is all a pair needs. A colour
+    // with alpha is drawn over the other as the pair is drawn.
+    std::vector<double> luminance(n);
+    bool allOpaque = true;
+    for (std::size_t i = 0; i < n; ++i) {
+        luminance[i] = RelativeLuminance(colours[i].colour.colour);
+        allOpaque = allOpaque && colours[i].colour.alpha >= 1;
+    }
+    const auto ratio = [&](std::size_t fore, std::size_t back) {
+        if (allOpaque) {
+            const double high = std::max(luminance[fore], luminance[back]);
+            const double low = std::min(luminance[fore], luminance[back]);
+            return (high + 0.05) / (low + 0.05);
+        }
+        return ContrastOfPair(colours[fore].colour, colours[back].colour).ratio;
+    };
+
+    std::string out;
+    const auto flush = [&out](bool always) {
+        if (always || out.size() > (1U << 16)) {
+            std::fwrite(out.data(), 1, out.size(), stdout);
+            out.clear();
+        }
+    };
+    if (format == "json") {
+        // Streamed, a pair at a time: a million pairs would not fit a document
+        // in memory. Names are escaped by the JSON library; ratios are the
+        // shortest text that reads back as the very number.
+        Json list = Json::array();
+        for (const PaletteColour &colour : colours) {
+            list.push_back(Json{{"name", colour.name}, {"hex", Hex(colour.colour.colour)}});
+        }
+        std::vector<std::string> names;
+        for (const PaletteColour &colour : colours) {
+            names.push_back(Json(colour.name).dump());
+        }
+        out = "{\"colours\": " + list.dump() + ", \"pairs\": [";
+        bool first = true;
+        for (std::size_t f = 0; f < n; ++f) {
+            for (std::size_t b = 0; b < n; ++b) {
+                if (f == b) {
+                    continue;
+                }
+                out += first ? "\n" : ",\n";
+                first = false;
+                out += "{\"fore\": " + names[f] + ", \"back\": " + names[b] +
+                       ", \"ratio\": " + Number(ratio(f, b)) + "}";
+                flush(false);
+            }
+        }
+        out += "\n]}\n";
+        flush(true);
+        return 0;
+    }
+    if (format == "csv") {
+        out = "fore,back,ratio,level\n";
+        for (std::size_t f = 0; f < n; ++f) {
+            for (std::size_t b = 0; b < n; ++b) {
+                if (f != b) {
+                    const double r = ratio(f, b);
+                    out += Csv(colours[f].name) + "," + Csv(colours[b].name) + "," +
+                           RatioText(r).substr(0, RatioText(r).size() - 2) + "," + BestLevel(r) +
+                           "\n";
+                    flush(false);
+                }
+            }
+        }
+        flush(true);
+        return 0;
+    }
+    // The grid: rows are fore colours, columns back colours.
+    const bool markdown = format == "markdown";
+    std::vector<std::vector<std::string>> grid(n + 1, std::vector<std::string>(n + 1));
+    grid[0][0] = "fore \\ back";
+    for (std::size_t i = 0; i < n; ++i) {
+        grid[0][i + 1] = grid[i + 1][0] = markdown ? Markdown(colours[i].name) : colours[i].name;
+        for (std::size_t b = 0; b < n; ++b) {
+            if (i == b) {
+                grid[i + 1][b + 1] = "-";
+            } else {
+                const double r = ratio(i, b);
+                const std::string text = RatioText(r);
+                grid[i + 1][b + 1] = text.substr(0, text.size() - 2) + " " + BestLevel(r);
+            }
+        }
+    }
+    std::vector<std::size_t> width(n + 1, 0);
+    for (const auto &row : grid) {
+        for (std::size_t c = 0; c <= n; ++c) {
+            width[c] = std::max(width[c], row[c].size());
+        }
+    }
+    for (std::size_t r = 0; r <= n; ++r) {
+        std::string line = markdown ? "|" : "";
+        for (std::size_t c = 0; c <= n; ++c) {
+            std::string cell = grid[r][c];
+            cell.resize(width[c], ' ');
+            line += markdown ? " " + cell + " |" : (c ? "  " : "") + cell;
+        }
+        while (!markdown && !line.empty() && line.back() == ' ') {
+            line.pop_back();
+        }
+        out += line + "\n";
+        if (markdown && r == 0) {
+            out += "|";
+            for (std::size_t c = 0; c <= n; ++c) {
+                out += " " + std::string(width[c], '-') + " |";
+            }
+            out += "\n";
+        }
+    }
+    flush(true);
+    return 0;
+}
+
+// A rule's side: a palette name, or a CSS colour written out.
+CssColour RuleColour(const Palette &palette, const std::string &name, const std::string &where)
+{
+    if (const PaletteColour *colour = palette.Find(name)) {
+        return colour->colour;
+    }
+    if (const PaletteSkip *skip = palette.Skipped(name)) {
+        throw Failure{where + ": '" + name + "' was skipped (" + skip->where + ": " + skip->reason +
+                      ")"};
+    }
+    const CssColour colour = ReadCssColour(name);
+    if (!colour.ok) {
+        throw Failure{where + ": unknown colour '" + name +
+                      "': neither in the palette nor a CSS colour"};
+    }
+    return colour;
+}
+
+std::string Trim(const std::string &text)
+{
+    const std::size_t start = text.find_first_not_of(" \t\r");
+    const std::size_t end = text.find_last_not_of(" \t\r");
+    return start == std::string::npos ? std::string() : text.substr(start, end - start + 1);
+}
+
+int Check(int argc, char *argv[])
+{
+    const Arguments args = Parse(argc, argv, {"--pairs"}, 1, "check");
+    const auto rulesFile = args.Option("--pairs");
+    if (!rulesFile) {
+        throw Failure{"check: --pairs RULES is needed"};
+    }
+    const Palette palette = ReadPaletteFile(args.words[0]);
+    const std::string rules = ReadFile(*rulesFile);
+
+    struct Rule {
+        std::string where, foreName, backName, level;
+        PairContrast pair;
+        double needed = 0;
+        std::optional<Rgb> nearest;
+    };
+    std::vector<Rule> checked;
+    std::istringstream lines(rules);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        // "# " or a lone "#" starts a comment; "#fff" is a colour.
+        for (std::size_t at = line.find('#'); at != std::string::npos;
+             at = line.find('#', at + 1)) {
+            const bool starts = at == 0 || line[at - 1] == ' ' || line[at - 1] == '\t';
+            const bool ends = at + 1 == line.size() || line[at + 1] == ' ' || line[at + 1] == '\t';
+            if (starts && ends) {
+                line.resize(at);
+                break;
+            }
+        }
+        line = Trim(line);
+        if (line.empty()) {
+            continue;
+        }
+        Rule rule;
+        rule.where = *rulesFile + ":" + std::to_string(number);
+        const std::size_t colon = line.rfind(':');
+        const std::size_t on = line.find(" on ");
+        if (colon == std::string::npos || on == std::string::npos || on > colon) {
+            throw Failure{rule.where + ": not a rule: '" + line + "' (FORE on BACK: LEVEL)"};
+        }
+        rule.foreName = Trim(line.substr(0, on));
+        rule.backName = Trim(line.substr(on + 4, colon - on - 4));
+        rule.level = Trim(line.substr(colon + 1));
+        const std::optional<double> needed = RatioNeeded(rule.level);
+        if (!needed) {
+            throw Failure{rule.where + ": not a level: '" + rule.level + "'"};
+        }
+        rule.needed = *needed;
+        rule.pair = ContrastOfPair(RuleColour(palette, rule.foreName, rule.where),
+                                   RuleColour(palette, rule.backName, rule.where));
+        if (rule.pair.ratio < rule.needed) {
+            rule.nearest = MakeReadable(rule.pair.fore, rule.pair.back, rule.needed).colour;
+        }
+        checked.push_back(rule);
+    }
+
+    int failing = 0;
+    Json results = Json::array();
+    for (const Rule &rule : checked) {
+        const bool holds = rule.pair.ratio >= rule.needed;
+        failing += holds ? 0 : 1;
+        if (args.json) {
+            results.push_back(Json{
+                {"rule", rule.where},
+                {"fore", rule.foreName},
+                {"back", rule.backName},
+                {"level", rule.level},
+                {"ratio", rule.pair.ratio},
+                {"holds", holds},
+                {"nearest passing fore", rule.nearest ? Json(Hex(*rule.nearest)) : Json(nullptr)}});
+        } else if (!holds) {
+            std::printf("%s: %s on %s: %s, needs %s", rule.where.c_str(), rule.foreName.c_str(),
+                        rule.backName.c_str(), RatioText(rule.pair.ratio).c_str(),
+                        rule.level.c_str());
+            if (rule.nearest) {
+                std::printf("; nearest passing fore colour %s (%s)\n", Hex(*rule.nearest).c_str(),
+                            RatioText(ContrastRatio(*rule.nearest, rule.pair.back)).c_str());
+            } else {
+                std::printf("; no fore colour reaches it on %s\n", Hex(rule.pair.back).c_str());
+            }
+        }
+    }
+    if (args.json) {
+        Print(Json{{"rules", results}, {"failing", failing}});
+    } else {
+        std::printf("%zu rules, %d failing\n", checked.size(), failing);
+    }
+    return failing ? 1 : 0;
+}
+
+bool AsksForHelp(int argc, char *argv[])
+{
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "%s%s", usage, help);
+        return 2;
+    }
+    const std::string command = argv[1];
+    if (command == "--help" || command == "-h" || command == "help") {
+        std::printf("%s%s", usage, help);
+        return 0;
+    }
+    if (command == "--version") {
+        std::puts("tintora-cli " TINTORA_VERSION);
+        return 0;
+    }
+    struct Command {
+        const char *name;
+        const char *help;
+        int (*run)(int, char *[]);
+    };
+    const Command commands[] = {{"contrast", contrastHelp, Contrast},
+                                {"readable", readableHelp, ReadableCommand},
+                                {"palette", paletteHelp, PaletteCommand},
+                                {"check", checkHelp, Check}};
+    for (const Command &known : commands) {
+        if (command != known.name) {
+            continue;
+        }
+        if (AsksForHelp(argc, argv)) {
+            std::fputs(known.help, stdout);
+            return 0;
+        }
+        try {
+            return known.run(argc, argv);
+        } catch (const Failure &failure) {
+            std::fprintf(stderr, "tintora-cli: %s\n", failure.why.c_str());
+            return 2;
+        }
+    }
+    std::fprintf(stderr, "tintora-cli: unknown command '%s'\n%s", command.c_str(), usage);
+    return 2;
+}

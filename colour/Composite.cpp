@@ -1,0 +1,96 @@
+#include "Composite.h"
+
+#include "Contrast.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+Component Blend(Component top, Component under, double alpha)
+{
+    const double value = alpha * top + (1 - alpha) * under;
+    return static_cast<Component>(std::floor(value + 0.5));
+}
+
+std::string Lower(const std::string &text)
+{
+    std::string lower = text;
+    for (char &c : lower) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return lower;
+}
+
+} // namespace
+
+Rgb Over(const CssColour &top, const Rgb &under)
+{
+    return {Blend(top.colour.Red, under.Red, top.alpha),
+            Blend(top.colour.Green, under.Green, top.alpha),
+            Blend(top.colour.Blue, under.Blue, top.alpha)};
+}
+
+Levels LevelsOf(double ratio)
+{
+    return {ratio >= 4.5, ratio >= 3, ratio >= 7, ratio >= 4.5, ratio >= 3};
+}
+
+PairContrast ContrastOfPair(const CssColour &fore, const CssColour &back,
+                            const std::optional<Rgb> &page)
+{
+    const auto on = [&fore, &back](const Rgb &under) {
+        PairContrast pair;
+        pair.back = Over(back, under);
+        pair.fore = Over(fore, pair.back);
+        pair.ratio = ContrastRatio(pair.fore, pair.back);
+        return pair;
+    };
+    if (page || back.alpha >= 1) {
+        return on(page.value_or(back.colour));
+    }
+    const Rgb white{255, 255, 255};
+    const Rgb black{0, 0, 0};
+    PairContrast onWhite = on(white);
+    PairContrast onBlack = on(black);
+    PairContrast &lower = onBlack.ratio < onWhite.ratio ? onBlack : onWhite;
+    lower.page = &lower == &onBlack ? black : white;
+    return lower;
+}
+
+std::optional<double> RatioNeeded(const std::string &level)
+{
+    const std::string name = Lower(level);
+    if (name == "aa" || name == "aaa-large") {
+        return 4.5;
+    }
+    if (name == "aaa") {
+        return 7.0;
+    }
+    if (name == "aa-large" || name == "non-text") {
+        return 3.0;
+    }
+    double ratio = 0;
+    const char *end = level.data() + level.size();
+    const auto [stop, error] = std::from_chars(level.data(), end, ratio);
+    if (error != std::errc() || stop != end || !(ratio >= 1 && ratio <= 21)) {
+        return std::nullopt;
+    }
+    return ratio;
+}
+
+const char *BestLevel(double ratio)
+{
+    if (ratio >= 7) {
+        return "AAA";
+    }
+    if (ratio >= 4.5) {
+        return "AA";
+    }
+    if (ratio >= 3) {
+        return "AA-large";
+    }
+    return "fail";
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+// Palettes as people keep them: CSS custom properties and Sass variables in a
+// stylesheet, design tokens in JSON (the W3C Design Tokens format and Style
+// Dictionary's), GIMP palettes and plain lists. One reader for the command-line
+// tool and the window alike. Plain C++, no Qt.
+
+#include "CssColour.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct PaletteColour {
+    std::string name;
+    CssColour colour;  // ok, with its alpha
+    std::string where; // "file:line", or "file: token" for JSON
+};
+
+// An entry that is no colour: a size, a font, calc(), a reference to nothing
+// or to itself, a name given twice.
+struct PaletteSkip {
+    std::string name;
+    std::string where;
+    std::string reason;
+};
+
+struct Palette {
+    std::vector<PaletteColour> colours; // in the file's order
+    std::vector<PaletteSkip> skipped;
+    std::string error; // set when the file is no palette at all: "file:line: why"
+
+    // By name; for a stylesheet's "--text" or "$text", "text" finds it too.
+    const PaletteColour *Find(const std::string &name) const;
+    const PaletteSkip *Skipped(const std::string &name) const;
+};
+
+enum class PaletteFormat { Stylesheet, Tokens, Gimp, List };
+
+// Told apart by the file's extension (.json, .gpl, .css/.scss/.sass/.less),
+// else by its content.
+PaletteFormat FormatOf(std::string_view text, const std::string &file);
+
+// file names the palette in every "where".
+Palette ReadPalette(std::string_view text, const std::string &file);
