@@ -270,7 +270,7 @@ void ReadTokens(const Json &node, const std::string &path, const std::string &ty
     if (dtcg || styleDictionary) {
         Entry entry;
         entry.name = path;
-        entry.where = file + ": " + path;
+        entry.where = file; // JSON has no lines to name: the token's name tells where
         const char *typeKey = dtcg ? "$type" : "type";
         const std::string own = node.contains(typeKey) && node[typeKey].is_string()
                                     ? node[typeKey].get<std::string>()

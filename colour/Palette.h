@@ -14,7 +14,7 @@
 struct PaletteColour {
     std::string name;
     CssColour colour;  // ok, with its alpha
-    std::string where; // "file:line", or "file: token" for JSON
+    std::string where; // "file:line", or the file alone for JSON
 };
 
 // An entry that is no colour: a size, a font, calc(), a reference to nothing

@@ -1,0 +1,219 @@
+// The palette readers and compositing, beside the colour model: what each
+// format yields, what it skips and why, and transparency worked out by hand.
+
+#include "Composite.h"
+#include "Contrast.h"
+#include "Palette.h"
+
+#include <QTest>
+
+namespace {
+QString Hex(const Rgb &c)
+{
+    return QString::fromStdString(ReadoutText(c.Red, c.Green, c.Blue));
+}
+
+// "name=#RRGGBB@alpha" for each colour, and "name: reason" for each skip.
+QStringList Read(const char *text, const char *file)
+{
+    const Palette palette = ReadPalette(text, file);
+    QStringList read;
+    if (!palette.error.empty()) {
+        return {QStringLiteral("error ") + QString::fromStdString(palette.error)};
+    }
+    for (const PaletteColour &colour : palette.colours) {
+        QString entry = QString::fromStdString(colour.name) + u'=' + Hex(colour.colour.colour);
+        if (colour.colour.alpha < 1) {
+            entry += QStringLiteral("@%1").arg(colour.colour.alpha, 0, 'f', 2);
+        }
+        read << entry + u' ' + QString::fromStdString(colour.where);
+    }
+    for (const PaletteSkip &skip : palette.skipped) {
+        read << QString::fromStdString(skip.where + " " + skip.name + ": " + skip.reason);
+    }
+    return read;
+}
+} // namespace
+
+class tst_Palette : public QObject {
+    Q_OBJECT
+
+private slots:
+    void over_data();
+    void over();
+    void transparentBack();
+    void levels_data();
+    void levels();
+    void readers_data();
+    void readers();
+};
+
+void tst_Palette::over_data()
+{
+    QTest::addColumn<QString>("top");
+    QTest::addColumn<QString>("under");
+    QTest::addColumn<QString>("drawn");
+    // Each channel a·top + (1 − a)·under, halves rounded up.
+    QTest::newRow("half black on white: 127.5 up") << "rgb(0 0 0 / 50%)"
+                                                   << "#FFFFFF"
+                                                   << "#808080";
+    QTest::newRow("#ff000080 on black: 128/255 of 255") << "#ff000080"
+                                                        << "#000000"
+                                                        << "#800000";
+    QTest::newRow("quarter white on black: 63.75") << "rgb(255 255 255 / .25)"
+                                                   << "#000"
+                                                   << "#404040";
+    QTest::newRow("three quarters red on blue") << "rgb(255 0 0 / 75%)"
+                                                << "#0000FF"
+                                                << "#BF0040";
+    QTest::newRow("transparent shows what is under") << "transparent"
+                                                     << "#123456"
+                                                     << "#123456";
+    QTest::newRow("opaque hides it") << "#ABCDEF"
+                                     << "#123456"
+                                     << "#ABCDEF";
+}
+
+void tst_Palette::over()
+{
+    QFETCH(QString, top);
+    QFETCH(QString, under);
+    QFETCH(QString, drawn);
+    const CssColour colour = ReadCssColour(top.toStdString());
+    QVERIFY(colour.ok);
+    QCOMPARE(Hex(Over(colour, ReadCssColour(under.toStdString()).colour)), drawn);
+}
+
+void tst_Palette::transparentBack()
+{
+    // White at half over white stays white, over black it is #808080: black
+    // text reads worse on the second, so that one holds.
+    const CssColour black = ReadCssColour("black");
+    const CssColour halfWhite = ReadCssColour("rgb(255 255 255 / 50%)");
+    PairContrast pair = ContrastOfPair(black, halfWhite);
+    QCOMPARE(Hex(pair.back), QStringLiteral("#808080"));
+    QVERIFY(pair.page.has_value());
+    QCOMPARE(Hex(*pair.page), QStringLiteral("#000000"));
+    QCOMPARE(pair.ratio, ContrastRatio({0, 0, 0}, {128, 128, 128}));
+    // White text: the white page gives the lower ratio.
+    pair = ContrastOfPair(ReadCssColour("white"), halfWhite);
+    QCOMPARE(Hex(*pair.page), QStringLiteral("#FFFFFF"));
+    QCOMPARE(pair.ratio, 1.0);
+    // A page given is the page.
+    pair = ContrastOfPair(black, halfWhite, Rgb{0x80, 0x80, 0x80});
+    QCOMPARE(Hex(pair.back), QStringLiteral("#C0C0C0"));
+    QVERIFY(!pair.page.has_value());
+    // A fore colour with alpha is drawn over the back colour as drawn.
+    pair = ContrastOfPair(ReadCssColour("rgb(0 0 0 / 50%)"), ReadCssColour("#ff0000"));
+    QCOMPARE(Hex(pair.fore), QStringLiteral("#800000"));
+}
+
+void tst_Palette::levels_data()
+{
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<double>("needed"); // 0: not a level
+    QTest::newRow("AA") << "AA" << 4.5;
+    QTest::newRow("aaa") << "aaa" << 7.0;
+    QTest::newRow("AA-large") << "AA-large" << 3.0;
+    QTest::newRow("AAA-large") << "AAA-large" << 4.5;
+    QTest::newRow("non-text") << "non-text" << 3.0;
+    QTest::newRow("a ratio") << "5.25" << 5.25;
+    QTest::newRow("below 1") << "0.5" << 0.0;
+    QTest::newRow("above 21") << "22" << 0.0;
+    QTest::newRow("a word") << "A" << 0.0;
+    QTest::newRow("a ratio with text") << "4.5:1" << 0.0;
+}
+
+void tst_Palette::levels()
+{
+    QFETCH(QString, level);
+    QFETCH(double, needed);
+    const std::optional<double> ratio = RatioNeeded(level.toStdString());
+    QCOMPARE(ratio.value_or(0), needed);
+}
+
+void tst_Palette::readers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("read");
+    QTest::newRow("stylesheet")
+        << ":root {\n  --a: #fff; /* --b: #000; */\n  --c: var(--a, red);\n}\n"
+           "$d: rgb(0 0 0 / 50%) !default; // $e: #111;\n$f: $d;\n--g: 1rem;\nfont: var(--a);\n"
+        << "s.scss"
+        << QStringList{"--a=#FFFFFF s.scss:2", "--c=#FFFFFF s.scss:3", "$d=#000000@0.50 s.scss:5",
+                       "$f=#000000@0.50 s.scss:6", "s.scss:7 --g: not a colour: 1rem"};
+    QTest::newRow("stylesheet references")
+        << "--x: var(--y);\n--y: var(--x);\n--z: var(--none);\n--w: var(--g);\n--g: 2px;\n"
+           "--x: red;\n"
+        << "r.css"
+        << QStringList{"r.css:1 --x: refers to itself: --x -> --y -> --x",
+                       "r.css:2 --y: refers to itself: --y -> --x -> --y",
+                       "r.css:3 --z: refers to --none, which is not in the palette",
+                       "r.css:4 --w: refers to --g, which is no colour",
+                       "r.css:5 --g: not a colour: 2px",
+                       "r.css:6 --x: named again (first at r.css:1)"};
+    QTest::newRow("design tokens")
+        << "{\"brand\": {\"$type\": \"color\", \"main\": {\"$value\": \"#f80\"},"
+           " \"dim\": {\"$value\": {\"colorSpace\": \"srgb\", \"components\": [1, 0.5, 0],"
+           " \"alpha\": 0.5}}, \"link\": {\"$value\": \"{brand.main}\"}},"
+           " \"gap\": {\"$type\": \"dimension\", \"$value\": \"4px\"},"
+           " \"bare\": {\"$value\": \"teal\"}, \"nope\": {\"$value\": 12},"
+           " \"font\": {\"$type\": \"fontFamily\", \"body\": {\"$value\": \"serif\"}}}"
+        << "t.json"
+        << QStringList{"brand.main=#FF8800 t.json",
+                       "brand.dim=#FF8000@0.50 t.json",
+                       "brand.link=#FF8800 t.json",
+                       "bare=#008080 t.json",
+                       "t.json gap: not a colour: a dimension token",
+                       "t.json nope: not a colour: 12",
+                       "t.json font.body: not a colour: a fontFamily token"};
+    QTest::newRow("style dictionary")
+        << "{\"color\": {\"base\": {\"red\": {\"value\": \"#f00\"}},"
+           " \"text\": {\"value\": \"{color.base.red.value}\"}},"
+           " \"size\": {\"value\": \"2px\", \"type\": \"dimension\"}}"
+        << "sd.json"
+        << QStringList{"color.base.red=#FF0000 sd.json", "color.text=#FF0000 sd.json",
+                       "sd.json size: not a colour: a dimension token"};
+    QTest::newRow("GIMP palette")
+        << "GIMP Palette\nName: x\nColumns: 2\n# comment\n255   0   0 Red\n  0 0 255\t"
+           "Untitled\n1 2\n300 0 0 too much\n"
+        << "p.gpl"
+        << QStringList{"Red=#FF0000 p.gpl:5", "#0000FF=#0000FF p.gpl:6",
+                       "p.gpl:7 1 2: not a colour line: 1 2",
+                       "p.gpl:8 300 0 0 too much: not a colour line: 300 0 0 too much"};
+    QTest::newRow("GIMP palette without its header")
+        << "0 0 0 black\n"
+        << "q.gpl"
+        << QStringList{"error q.gpl:1: not a GIMP palette: "
+                       "it does not begin with \"GIMP "
+                       "Palette\""};
+    QTest::newRow("plain list")
+        << "// colours\n#102030 ink\n\nrgb(1 2 3 / 50%) glass pane\n# a comment\nhsl(0 100% 50%)\n"
+           "wobble\n"
+        << "l.txt"
+        << QStringList{"ink=#102030 l.txt:2", "glass pane=#010203@0.50 l.txt:4",
+                       "hsl(0 100% 50%)=#FF0000 l.txt:6", "l.txt:7 wobble: not a colour: wobble"};
+    QTest::newRow("told by content: JSON")
+        << "{\"a\": {\"$value\": \"#000\", \"$type\": \"color\"}}"
+        << "colours" << QStringList{"a=#000000 colours"};
+    QTest::newRow("told by content: stylesheet")
+        << "--a: #000;\n"
+        << "colours" << QStringList{"--a=#000000 colours:1"};
+    QTest::newRow("malformed JSON")
+        << "{\n \"a\": {\"$value\": \"#000\"},\n}\n"
+        << "m.json"
+        << QStringList{"error m.json:3: malformed JSON: parse error at line 3, column 1: syntax "
+                       "error while parsing object key - unexpected '}'; expected string literal"};
+}
+
+void tst_Palette::readers()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, file);
+    QFETCH(QStringList, read);
+    QCOMPARE(Read(text.toUtf8().constData(), file.toUtf8().constData()), read);
+}
+
+QTEST_APPLESS_MAIN(tst_Palette)
+#include "tst_palette.moc"
