@@ -43,6 +43,11 @@ check "depends on Qt Widgets" sh -c "dpkg-deb -f '$deb' Depends | grep -q libqt6
 check "recommends the layout's fonts" sh -c "dpkg-deb -f '$deb' Recommends | grep -q fonts-liberation2"
 
 check "manual page" test -f "$root/share/man/man1/tintora.1.gz"
+check "command-line tool" test -x "$root/bin/tintora-cli"
+check "its manual page" test -f "$root/share/man/man1/tintora-cli.1.gz"
+check "its bash completion" bash -n "$root/share/bash-completion/completions/tintora-cli"
+check "the packaged tool answers --version" sh -c "'$root/bin/tintora-cli' --version | grep -qx 'tintora-cli $TINTORA_VERSION'"
+check "the packaged tool measures" sh -c "'$root/bin/tintora-cli' contrast black white | grep -qx '#000000 on #FFFFFF: 21.00:1'"
 check "copyright" test -f "$root/share/doc/tintora/copyright"
 check "changelog" test -f "$root/share/doc/tintora/changelog.gz"
 check "description lines are text, not a list" sh -c "! dpkg-deb -f '$deb' Description | grep -q '^ *;'"

@@ -1,0 +1,45 @@
+# bash completion for tintora-cli
+_tintora_cli()
+{
+    local cur prev words cword
+    _init_completion || return
+
+    if [[ $cword -eq 1 ]]; then
+        COMPREPLY=($(compgen -W 'contrast readable palette check --help --version' -- "$cur"))
+        return
+    fi
+    case $prev in
+        --require | --target)
+            COMPREPLY=($(compgen -W 'AA AAA AA-large AAA-large non-text' -- "$cur"))
+            return
+            ;;
+        --move)
+            COMPREPLY=($(compgen -W 'fore back' -- "$cur"))
+            return
+            ;;
+        --format)
+            COMPREPLY=($(compgen -W 'table json csv markdown' -- "$cur"))
+            return
+            ;;
+        --pairs)
+            _filedir
+            return
+            ;;
+        --page)
+            return
+            ;;
+    esac
+    if [[ $cur == -* ]]; then
+        case ${words[1]} in
+            contrast) COMPREPLY=($(compgen -W '--require --page --json --help' -- "$cur")) ;;
+            readable) COMPREPLY=($(compgen -W '--target --move --json --help' -- "$cur")) ;;
+            palette) COMPREPLY=($(compgen -W '--format --help' -- "$cur")) ;;
+            check) COMPREPLY=($(compgen -W '--pairs --json --help' -- "$cur")) ;;
+        esac
+        return
+    fi
+    case ${words[1]} in
+        palette | check) _filedir ;;
+    esac
+} &&
+    complete -F _tintora_cli tintora-cli
