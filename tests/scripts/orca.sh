@@ -70,5 +70,33 @@ xdotool key --clearmodifiers Return
 hears "notification Fore colour to 4.5:1: met already."
 pass "a make-readable target met already is read with its reason and heard when run"
 
+# A picker message: a second pick asked for, as assistive technology can,
+# while the first holds the pointer.
+action() {
+    timeout 10 /usr/bin/python3 -c '
+import sys
+import pyatspi
+from gi.repository import Atspi
+Atspi.set_timeout(1000, 5000)
+for app in pyatspi.Registry.getDesktop(0):
+    if app is not None and app.name == "Tintora":
+        for window in app:
+            if window.name.startswith("Tintora v"):
+                action = window.queryAction()
+                for i in range(action.nActions):
+                    if action.getName(i) == sys.argv[1]:
+                        action.doAction(i)
+                        sys.exit(0)
+sys.exit(1)
+' "$1" || fail "no action '$1'"
+}
+action "Pick the fore colour from the screen"
+retry 50 picking || fail "no pick started"
+action "Pick the back colour from the screen"
+hears "notification A colour pick is under way already."
+xdotool key Escape
+retry 50 can_grab || fail "the pick did not end"
+pass "a picker message is heard: 'notification A colour pick is under way already.'"
+
 kill -0 "$app" 2>/dev/null || fail "tintora died"
 passed_all
