@@ -77,6 +77,13 @@ bool TColorDialog::Execute()
 
 QString InputBox(const QString &caption, const QString &prompt, const QString &initial)
 {
+    QString value = initial;
+    return InputQuery(caption, prompt, value) ? value : initial;
+}
+
+bool InputQuery(const QString &caption, const QString &prompt, QString &value)
+{
+    const QString initial = value;
     // Owned by the program's window, so that it shows above a window that stays on top.
     QWidget *owner = QApplication::activeWindow();
     if (!owner && Application) {
@@ -119,7 +126,10 @@ QString InputBox(const QString &caption, const QString &prompt, const QString &i
     const QString typed = edit->text();
     dialog.hide();
     ReturnActivation(owner);
-    return confirmed ? typed : initial;
+    if (confirmed) {
+        value = typed;
+    }
+    return confirmed;
 }
 
 namespace {
@@ -204,6 +214,16 @@ protected:
             }
         }
         return QLabel::eventFilter(watched, event);
+    }
+
+    bool event(QEvent *event) override
+    {
+        // A platform that activates every window it shows (offscreen does), or
+        // a click on it, would take the keys from the window it speaks of.
+        if (event->type() == QEvent::WindowActivate && owner_ && owner_->isVisible()) {
+            owner_->activateWindow();
+        }
+        return QLabel::event(event);
     }
 
     void hideEvent(QHideEvent *event) override

@@ -30,6 +30,9 @@ private:
 // A modal prompt centred on the screen: the edit's text on "OK", the initial
 // text on "Cancel" or Escape.
 QString InputBox(const QString &caption, const QString &prompt, const QString &initial);
+// The same prompt, telling a cancel apart: true and the text on "OK", false on
+// "Cancel" or Escape, with value as it was.
+bool InputQuery(const QString &caption, const QString &prompt, QString &value);
 
 // A short message just below the window, in a small window of its own that
 // takes no focus and that assistive technology hears as an alert: no modal

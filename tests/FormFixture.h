@@ -127,6 +127,15 @@ inline bool RunCommand(const QString &name)
     return false;
 }
 
+inline QStringList Names(const QList<SavedPair> &pairs)
+{
+    QStringList names;
+    for (const SavedPair &pair : pairs) {
+        names << pair.name;
+    }
+    return names;
+}
+
 // The message the window shows now, or an empty text.
 inline QString ShownMessage()
 {

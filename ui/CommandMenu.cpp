@@ -1,7 +1,9 @@
 #include "CommandMenu.h"
 
+#include "Contrast.h"
 #include "MainForm.h"
 #include "Oklab.h"
+#include "PairStore.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -17,7 +19,7 @@ using Target = TfrmTintora::Target;
 using Form = TfrmTintora::CopyForm;
 
 // Where a command goes: the menu itself, or one of its submenus.
-enum class Place { Menu, CopyAs, Readable, SeeAs };
+enum class Place { Menu, CopyAs, Readable, SeeAs, Pairs };
 
 struct Command {
     Place place;
@@ -95,6 +97,10 @@ std::vector<Command> Commands()
         {none, nullptr, {}, nullptr},
         {none, "&Swap fore and back", QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_S),
          [](F &f) { f.SwapColours(); }},
+        {none, nullptr, {}, nullptr},
+        // Followed by the saved and the recent pairs, listed as the menu opens.
+        {Place::Pairs, "Sa&ve this pair…", QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_D),
+         [](F &f) { f.SavePair(); }},
     };
     for (int i = 0; i < 4; ++i) {
         const ReadableGoal goal = readableGoals[i];
@@ -162,6 +168,13 @@ void TCommandMenu::Build()
         switch (static_cast<Place>(item.place)) {
         case Place::Menu:
             break;
+        case Place::Pairs:
+            menu_->addAction(item.action);
+            saved_ = menu_->addMenu(QStringLiteral("Save&d pairs"));
+            recent_ = menu_->addMenu(QStringLiteral("Recen&t pairs"));
+            connect(saved_, &QMenu::aboutToShow, this, &TCommandMenu::ListSaved);
+            connect(recent_, &QMenu::aboutToShow, this, &TCommandMenu::ListRecent);
+            continue;
         case Place::CopyAs:
             if (!copyAs) {
                 copyAs = menu_->addMenu(QStringLiteral("Cop&y as"));
@@ -253,4 +266,60 @@ void TCommandMenu::Popup(QWidget *control, QPoint mousePos)
 QMenu *TCommandMenu::OpenMenu() const
 {
     return menu_ && menu_->isVisible() ? menu_ : nullptr;
+}
+
+namespace {
+
+QString PairText(const SavedPair &pair)
+{
+    return QString::fromStdString(ReadoutText(pair.fore.Red, pair.fore.Green, pair.fore.Blue) +
+                                  " on " +
+                                  ReadoutText(pair.back.Red, pair.back.Green, pair.back.Blue) +
+                                  ", " + RatioText(ContrastRatio(pair.fore, pair.back)));
+}
+
+// A pair's name as a menu shows it: an ampersand is no accelerator.
+QString Named(const SavedPair &pair)
+{
+    return QString(pair.name).replace(u'&', QLatin1String("&&")) + QStringLiteral(": ") +
+           PairText(pair);
+}
+
+} // namespace
+
+void TCommandMenu::ListSaved()
+{
+    saved_->clear();
+    const QList<SavedPair> pairs = form_->SavedPairs();
+    if (pairs.isEmpty()) {
+        saved_->addAction(QStringLiteral("No pair saved yet"))->setEnabled(false);
+        return;
+    }
+    for (const SavedPair &pair : pairs) {
+        connect(saved_->addAction(Named(pair)), &QAction::triggered, form_,
+                [this, pair] { form_->LoadPair(pair); });
+    }
+    saved_->addSeparator();
+    QMenu *rename = saved_->addMenu(QStringLiteral("&Rename"));
+    QMenu *remove = saved_->addMenu(QStringLiteral("Re&move"));
+    for (const SavedPair &pair : pairs) {
+        connect(rename->addAction(Named(pair) + QStringLiteral("…")), &QAction::triggered, form_,
+                [this, pair] { form_->RenamePair(pair); });
+        connect(remove->addAction(Named(pair)), &QAction::triggered, form_,
+                [this, pair] { form_->RemovePair(pair); });
+    }
+}
+
+void TCommandMenu::ListRecent()
+{
+    recent_->clear();
+    const QList<SavedPair> pairs = form_->RecentPairs();
+    if (pairs.isEmpty()) {
+        recent_->addAction(QStringLiteral("No recent pair"))->setEnabled(false);
+        return;
+    }
+    for (const SavedPair &pair : pairs) {
+        connect(recent_->addAction(PairText(pair)), &QAction::triggered, form_,
+                [this, pair] { form_->LoadPair(pair); });
+    }
 }

@@ -34,6 +34,9 @@ private:
     // The head's contrast and which readable targets are open, as the menu opens.
     void Update();
     void Reopen();
+    // The saved and the recent pairs, read as their submenus open.
+    void ListSaved();
+    void ListRecent();
 
     struct Item {
         int place;       // where it goes: the menu or a submenu
@@ -46,6 +49,8 @@ private:
     QMenu *menu_ = nullptr;
     QAction *head_ = nullptr;
     QMenu *readable_ = nullptr;
+    QMenu *saved_ = nullptr;
+    QMenu *recent_ = nullptr;
     QPointer<QMenu> fieldMenu_;
     QPointer<QAction> fieldSeparator_;
 };

@@ -3,6 +3,7 @@
 #include "CommandMenu.h"
 #include "Contrast.h"
 #include "CssColour.h"
+#include "PairStore.h"
 #include "ScreenPicker.h"
 
 TfrmTintora *frmTintora = nullptr;
@@ -111,8 +112,10 @@ void TfrmTintora::PickFromScreen(Target target)
 {
     if (!ScreenPicker) {
         ScreenPicker = new TScreenPicker(this);
-        connect(ScreenPicker, &TScreenPicker::Picked, this,
-                [this](TColor colour) { AssignColour(SideOf(Picking), ComponentsOf(colour)); });
+        connect(ScreenPicker, &TScreenPicker::Picked, this, [this](TColor colour) {
+            AssignColour(SideOf(Picking), ComponentsOf(colour));
+            NoteRecentPair();
+        });
         connect(ScreenPicker, &TScreenPicker::Failed, this,
                 [this](const QString &why) { ShowMessage(this, why); });
     }
@@ -135,6 +138,7 @@ void TfrmTintora::PickColour(const Side &side)
         return;
     }
     AssignColour(side, ComponentsOf(ColourDialog->Color));
+    NoteRecentPair();
 }
 
 void TfrmTintora::TypeColour(const Side &side)
@@ -148,6 +152,7 @@ void TfrmTintora::TypeColour(const Side &side)
         return;
     }
     AssignColour(side, HexComponents(digits));
+    NoteRecentPair();
 }
 
 void TfrmTintora::AssignColour(const Side &side, const Rgb &rgb)
@@ -206,6 +211,7 @@ void TfrmTintora::SwapColours()
     const Rgb back = ColourOf(BackSide());
     AssignColour(ForeSide(), back);
     AssignColour(BackSide(), fore);
+    NoteRecentPair();
 }
 
 Readable TfrmTintora::ReadableFor(Target target, double ratio)
@@ -236,6 +242,7 @@ void TfrmTintora::MakeReadable(Target target, double ratio)
         return;
     }
     AssignColour(SideOf(target), *readable.colour);
+    NoteRecentPair();
 }
 
 void TfrmTintora::SetVision(Vision vision)
@@ -279,6 +286,7 @@ void TfrmTintora::PasteInto(Target target)
         return;
     }
     AssignColour(SideOf(target), parsed.colour);
+    NoteRecentPair();
 }
 
 void TfrmTintora::KeepAbove(bool above)
@@ -293,4 +301,108 @@ void TfrmTintora::CopyText(const QString &text)
     SetClipboardText(text);
     txtFocusThief->setAccessibleName(QStringLiteral("Copied ") + text.section(u'\n', 0, 0));
     txtFocusThief->SetFocus();
+}
+
+TPairStore *TfrmTintora::PairStore()
+{
+    if (!Store) {
+        Store = new TPairStore;
+    }
+    return Store;
+}
+
+void TfrmTintora::SayStoreNotice()
+{
+    const QString notice = PairStore()->TakeNotice();
+    if (!notice.isEmpty()) {
+        ShowMessage(this, notice);
+    }
+}
+
+void TfrmTintora::NoteRecentPair()
+{
+    const Rgb fore = ColourOf(ForeSide());
+    const Rgb back = ColourOf(BackSide());
+    SessionRecent.removeIf(
+        [&](const SavedPair &pair) { return pair.fore == fore && pair.back == back; });
+    SessionRecent.prepend({QString(), fore, back});
+    while (SessionRecent.size() > TPairStore::recentKept) {
+        SessionRecent.removeLast();
+    }
+    if (!PairStore()->NoteRecent(fore, back)) {
+        ShowMessage(this, PairStore()->Error());
+    }
+    SayStoreNotice();
+}
+
+void TfrmTintora::SavePair()
+{
+    const Rgb fore = ColourOf(ForeSide());
+    const Rgb back = ColourOf(BackSide());
+    QString name = QString::fromStdString(ReadoutText(fore.Red, fore.Green, fore.Blue) + " on " +
+                                          ReadoutText(back.Red, back.Green, back.Blue));
+    if (!InputQuery(QStringLiteral("Save This Pair"), QStringLiteral("Name of the pair"), name)) {
+        return;
+    }
+    name = name.trimmed();
+    if (name.isEmpty()) {
+        name = QString::fromStdString(ReadoutText(fore.Red, fore.Green, fore.Blue) + " on " +
+                                      ReadoutText(back.Red, back.Green, back.Blue));
+    }
+    const bool saved = PairStore()->Save({name, fore, back});
+    SayStoreNotice();
+    if (!saved) {
+        ShowMessage(this, PairStore()->Error());
+        return;
+    }
+    // The recent pairs of this session go into the file with the first save.
+    for (auto pair = SessionRecent.crbegin(); pair != SessionRecent.crend(); ++pair) {
+        PairStore()->NoteRecent(pair->fore, pair->back);
+    }
+    ShowMessage(this, QStringLiteral("Saved \u201C%1\u201D.").arg(name));
+}
+
+void TfrmTintora::LoadPair(const SavedPair &pair)
+{
+    // As the colour dialog sets a colour, side by side.
+    AssignColour(ForeSide(), pair.fore);
+    AssignColour(BackSide(), pair.back);
+    NoteRecentPair();
+}
+
+void TfrmTintora::RenamePair(const SavedPair &pair)
+{
+    QString name = pair.name;
+    if (!InputQuery(QStringLiteral("Rename The Pair"), QStringLiteral("Name of the pair"), name) ||
+        name.trimmed().isEmpty() || name == pair.name) {
+        return;
+    }
+    if (!PairStore()->Rename(pair, name.trimmed())) {
+        ShowMessage(this, PairStore()->Error());
+    }
+    SayStoreNotice();
+}
+
+void TfrmTintora::RemovePair(const SavedPair &pair)
+{
+    if (!PairStore()->Remove(pair)) {
+        ShowMessage(this, PairStore()->Error());
+        return;
+    }
+    SayStoreNotice();
+    ShowMessage(this, QStringLiteral("Removed \u201C%1\u201D.").arg(pair.name));
+}
+
+QList<SavedPair> TfrmTintora::SavedPairs()
+{
+    const QList<SavedPair> saved = PairStore()->Saved();
+    SayStoreNotice();
+    return saved;
+}
+
+QList<SavedPair> TfrmTintora::RecentPairs()
+{
+    const QList<SavedPair> kept = PairStore()->Recent();
+    SayStoreNotice();
+    return kept.isEmpty() ? SessionRecent : kept;
 }

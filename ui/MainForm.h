@@ -14,6 +14,7 @@
 #include "Colour.h"
 #include "FormDescription.h"
 #include "Oklab.h"
+#include "PairStore.h"
 
 #include <QPoint>
 
@@ -83,6 +84,16 @@ public:
     // The pair's contrast, as seen, in one line: the sample's tooltip.
     QString ContrastLine() const;
 
+    // Pairs that last: saved with a name, and the recent ones, kept in a
+    // store made at its first use.
+    void SavePair();
+    void LoadPair(const SavedPair &pair);
+    void RenamePair(const SavedPair &pair);
+    void RemovePair(const SavedPair &pair);
+    QList<SavedPair> SavedPairs();
+    QList<SavedPair> RecentPairs();
+    TPairStore *PairStore();
+
     // The commands beyond the controls' own; the menu is made when it first opens.
     TCommandMenu *Commands = nullptr;
     // Made at the first pick.
@@ -112,6 +123,12 @@ private:
     static Rgb ColourOf(const Side &side) { return {side.redVar, side.greenVar, side.blueVar}; }
     TColor AsSeen(TColor colour) const;
     void CopyText(const QString &text);
+
+    // A whole colour was set: the pair goes first in the recent pairs.
+    void NoteRecentPair();
+    void SayStoreNotice();
+    TPairStore *Store = nullptr;
+    QList<SavedPair> SessionRecent; // before anything is saved, kept here alone
 
     // How the sample is drawn: as people with this vision see it.
     Vision Seen = Vision::Normal;

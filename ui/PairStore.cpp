@@ -1,0 +1,272 @@
+#include "PairStore.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLockFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <optional>
+
+namespace {
+
+// A file larger than this is no file of ours: thousands of pairs fit in less.
+constexpr qint64 largestFile = 4 * 1024 * 1024;
+
+QString Hex(const Rgb &c)
+{
+    return QString::fromStdString(ReadoutText(c.Red, c.Green, c.Blue));
+}
+
+std::optional<Rgb> Colour(const QJsonValue &value)
+{
+    if (!value.isString()) {
+        return std::nullopt;
+    }
+    return TypedColour(value.toString().toStdString());
+}
+
+// A list of pairs, or nothing where any entry is not a pair.
+std::optional<QList<SavedPair>> Pairs(const QJsonValue &value, bool named)
+{
+    if (value.isUndefined()) {
+        return QList<SavedPair>();
+    }
+    if (!value.isArray()) {
+        return std::nullopt;
+    }
+    QList<SavedPair> pairs;
+    for (const QJsonValue &entry : value.toArray()) {
+        const QJsonObject object = entry.toObject();
+        const std::optional<Rgb> fore = Colour(object.value(QLatin1String("fore")));
+        const std::optional<Rgb> back = Colour(object.value(QLatin1String("back")));
+        const QJsonValue name = object.value(QLatin1String("name"));
+        if (!entry.isObject() || !fore || !back || (named && !name.isString())) {
+            return std::nullopt;
+        }
+        pairs.append({name.toString(), *fore, *back});
+    }
+    return pairs;
+}
+
+QJsonArray ToJson(const QList<SavedPair> &pairs, bool named)
+{
+    QJsonArray array;
+    for (const SavedPair &pair : pairs) {
+        QJsonObject object{{QStringLiteral("fore"), Hex(pair.fore)},
+                           {QStringLiteral("back"), Hex(pair.back)}};
+        if (named) {
+            object.insert(QStringLiteral("name"), pair.name);
+        }
+        array.append(object);
+    }
+    return array;
+}
+
+} // namespace
+
+TPairStore::TPairStore(QString path) : path_(path.isEmpty() ? DefaultPath() : std::move(path)) {}
+
+QString TPairStore::DefaultPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/tintora/pairs.json");
+}
+
+QList<SavedPair> TPairStore::Saved()
+{
+    bool exists = false;
+    return Read(&exists).saved;
+}
+
+QList<SavedPair> TPairStore::Recent()
+{
+    bool exists = false;
+    return Read(&exists).recent;
+}
+
+QString TPairStore::TakeNotice()
+{
+    QString notice;
+    notice.swap(notice_);
+    return notice;
+}
+
+TPairStore::Content TPairStore::Read(bool *exists)
+{
+    QFile file(path_);
+    *exists = file.exists();
+    if (!*exists) {
+        return {};
+    }
+    QString why;
+    Content content;
+    if (!file.open(QIODevice::ReadOnly)) {
+        // Unreadable for want of permission: nothing to keep aside, nothing to write over.
+        error_ = file.errorString();
+        return {};
+    }
+    if (file.size() > largestFile) {
+        why = QStringLiteral("it is too large");
+    } else {
+        QJsonParseError parsed{};
+        const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parsed);
+        const QJsonObject root = document.object();
+        const QJsonValue format = root.value(QLatin1String("format"));
+        const auto saved = Pairs(root.value(QLatin1String("saved")), true);
+        const auto recent = Pairs(root.value(QLatin1String("recent")), false);
+        if (parsed.error != QJsonParseError::NoError || !document.isObject()) {
+            why = QStringLiteral("it is not JSON");
+        } else if (!format.isDouble()) {
+            why = QStringLiteral("it has no format version");
+        } else if (format.toInt() > formatVersion) {
+            why = QStringLiteral("a newer Tintora wrote it");
+        } else if (!saved || !recent) {
+            why = QStringLiteral("its pairs are not pairs");
+        } else {
+            content.saved = *saved;
+            content.recent = *recent;
+            return content;
+        }
+    }
+    file.close();
+    // Kept aside under a name of its own: the user's data is never written over.
+    const QString aside =
+        path_ + QStringLiteral(".unreadable-") +
+        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmsszzz"));
+    if (QFile::rename(path_, aside)) {
+        notice_ = QStringLiteral("The saved pairs could not be read (%1); the file was kept as %2.")
+                      .arg(why, QFileInfo(aside).fileName());
+        *exists = false;
+    } else {
+        error_ = QStringLiteral("The saved pairs could not be read (%1) nor moved aside.").arg(why);
+    }
+    return {};
+}
+
+template <class Change> bool TPairStore::Update(Change change, bool create)
+{
+    error_.clear();
+    const QFileInfo info(path_);
+    if (!create && !info.exists()) {
+        return true; // nothing saved yet: nothing to write
+    }
+    if (create && !QDir().mkpath(info.absolutePath())) {
+        error_ = QStringLiteral("The folder %1 cannot be made.").arg(info.absolutePath());
+        return false;
+    }
+    // One writer at a time: another window's change is read, then ours goes on it.
+    QLockFile lock(path_ + QStringLiteral(".lock"));
+    lock.setStaleLockTime(10000);
+    if (!lock.tryLock(5000)) {
+        error_ = lock.error() == QLockFile::PermissionError
+                     ? QStringLiteral("The folder %1 cannot be written.").arg(info.absolutePath())
+                     : QStringLiteral("Another Tintora holds the saved pairs.");
+        return false;
+    }
+    bool exists = false;
+    Content content = Read(&exists);
+    if (!error_.isEmpty()) {
+        return false;
+    }
+    if (!exists && !create) {
+        return true; // nothing saved yet: nothing to write
+    }
+    if (!change(content)) {
+        return true; // no change: nothing to write
+    }
+    return Write(content);
+}
+
+bool TPairStore::Write(const Content &content)
+{
+    const QJsonObject root{{QStringLiteral("format"), formatVersion},
+                           {QStringLiteral("saved"), ToJson(content.saved, true)},
+                           {QStringLiteral("recent"), ToJson(content.recent, false)}};
+    QSaveFile file(path_);
+    if (!file.open(QIODevice::WriteOnly)) {
+        error_ = QStringLiteral("The pair was not saved: %1.").arg(file.errorString());
+        return false;
+    }
+    const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Indented);
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        error_ = QStringLiteral("The pair was not saved: %1.").arg(file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool TPairStore::Save(const SavedPair &pair)
+{
+    return Update(
+        [&pair](Content &content) {
+            content.saved.append(pair);
+            return true;
+        },
+        true);
+}
+
+namespace {
+qsizetype IndexOf(const QList<SavedPair> &pairs, const SavedPair &pair)
+{
+    for (qsizetype i = 0; i < pairs.size(); ++i) {
+        if (pairs[i].name == pair.name && pairs[i].fore == pair.fore &&
+            pairs[i].back == pair.back) {
+            return i;
+        }
+    }
+    return -1;
+}
+} // namespace
+
+bool TPairStore::Rename(const SavedPair &pair, const QString &name)
+{
+    return Update(
+        [&pair, &name](Content &content) {
+            const qsizetype at = IndexOf(content.saved, pair);
+            if (at < 0) {
+                return false;
+            }
+            content.saved[at].name = name;
+            return true;
+        },
+        false);
+}
+
+bool TPairStore::Remove(const SavedPair &pair)
+{
+    return Update(
+        [&pair](Content &content) {
+            const qsizetype at = IndexOf(content.saved, pair);
+            if (at < 0) {
+                return false;
+            }
+            content.saved.removeAt(at);
+            return true;
+        },
+        false);
+}
+
+bool TPairStore::NoteRecent(const Rgb &fore, const Rgb &back)
+{
+    return Update(
+        [&fore, &back](Content &content) {
+            if (!content.recent.isEmpty() && content.recent.first().fore == fore &&
+                content.recent.first().back == back) {
+                return false;
+            }
+            content.recent.removeIf(
+                [&](const SavedPair &pair) { return pair.fore == fore && pair.back == back; });
+            content.recent.prepend({QString(), fore, back});
+            while (content.recent.size() > recentKept) {
+                content.recent.removeLast();
+            }
+            return true;
+        },
+        false);
+}

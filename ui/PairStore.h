@@ -1,0 +1,63 @@
+#pragma once
+
+// The pairs the user keeps: saved pairs, with a name, and the recent pairs,
+// newest first. They live in one JSON file with a format version, under the
+// user's configuration folder (tintora/pairs.json). Every change is written at
+// once and whole (a new file renamed over the old), under a lock, after
+// reading what another window may have written meanwhile; a file this version
+// cannot read is kept aside under a new name, never written over. Nothing is
+// written before the first save.
+
+#include "Colour.h"
+
+#include <QList>
+#include <QString>
+
+struct SavedPair {
+    QString name;
+    Rgb fore;
+    Rgb back;
+};
+
+class TPairStore {
+public:
+    static constexpr int formatVersion = 1;
+    static constexpr int recentKept = 20;
+
+    // The file in the folder given, or in the user's configuration folder.
+    explicit TPairStore(QString path = QString());
+
+    QString Path() const { return path_; }
+    static QString DefaultPath();
+
+    // What the file holds now; empty where there is none.
+    QList<SavedPair> Saved();
+    QList<SavedPair> Recent();
+
+    // Each returns false, with Error() saying why, when nothing could be written.
+    bool Save(const SavedPair &pair);
+    // The first saved pair like this one: another window may have moved it.
+    bool Rename(const SavedPair &pair, const QString &name);
+    bool Remove(const SavedPair &pair);
+    // A pair a whole-colour command set: first in the recent list, once. Kept
+    // only once the user has saved a pair, so that nothing is written before.
+    bool NoteRecent(const Rgb &fore, const Rgb &back);
+
+    QString Error() const { return error_; }
+    // Once, after a file that could not be read was kept aside: where it went.
+    QString TakeNotice();
+
+private:
+    struct Content {
+        QList<SavedPair> saved;
+        QList<SavedPair> recent;
+    };
+    // Reads the file; one that cannot be read is moved aside (and noticed).
+    Content Read(bool *exists);
+    template <class Change> bool Update(Change change, bool create);
+    bool Write(const Content &content);
+
+    QString path_;
+    QString error_;
+    QString notice_;
+};
