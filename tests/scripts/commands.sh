@@ -15,12 +15,19 @@ menus_open() {
     done
     [ "$count" -eq "$1" ]
 }
-# menu KEY...: Shift+F10, then each accelerator once its menu is up.
+# menu KEY...: Shift+F10, then each accelerator once its menu is up; Down
+# and Up move within the menu that is open.
 menu() {
     xdotool windowfocus --sync "$window" 2>/dev/null
     xdotool key --clearmodifiers shift+F10
     open=1
     for k in "$@"; do
+        case $k in
+        Down | Up)
+            xdotool key --clearmodifiers "$k" # moves within the open menu
+            continue
+            ;;
+        esac
         retry 50 menus_open "$open" || fail "menu level $open did not open for $*"
         xdotool key --clearmodifiers "$k"
         open=$((open + 1))
@@ -218,7 +225,28 @@ command_table() {
     readouts '#123456' '#FF0000'
     row "Select the back colour… cancelled changes nothing"
 
+    # Pairs that last, in the scratch folder's configuration.
+    set_clipboard '#102030'
+    keys ctrl+shift+f
+    set_clipboard white
+    keys ctrl+shift+b
+    keys ctrl+shift+d
+    type_in "Save This Pair" body
+    message_says "Saved .*body.*"
+    row "Save this pair… (Ctrl+Shift+D) saves the pair under the name typed"
+    set_clipboard red
+    keys ctrl+shift+f
+    readouts '#FF0000' '#FFFFFF'
+    menu d Return
+    readouts '#102030' '#FFFFFF'
+    row "Saved pairs loads the saved pair"
+    menu t Down Return
+    readouts '#FF0000' '#FFFFFF'
+    row "Recent pairs loads the pair before"
+
     # The picker reads the screen: the pointer over the back swatch, then the fore one.
+    set_clipboard red
+    keys ctrl+shift+b
     pick_at 200 115 F11 Return
     readouts '#FF0000' '#FF0000'
     row "Pick the fore colour from the screen (F11) takes the pixel under the pointer"

@@ -69,6 +69,8 @@ window_or_exit() {
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY QT_SCALE_FACTOR
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
+# Saved pairs go to the scratch folder, never to the user's own.
+export XDG_CONFIG_HOME="$work/config"
 
 # An X server that dies, or that Qt cannot reach although it answers other
 # clients, is the machine's fault, not Tintora's: up to two more tries, each
@@ -187,4 +189,14 @@ status=$?
 app=""
 [ "$status" -eq 0 ] || fail "tintora ended with $status when its window was destroyed"
 pass "destroying the window ends tintora with 0 within a second"
+
+# Started again, it starts as ever, black on white, and the saved pair is there.
+"$work/usr/bin/tintora" >"$work/app.log" 2>&1 &
+app=$!
+retry 100 find_window || fail "the window did not appear again"
+place
+readouts '#000000' '#FFFFFF'
+menu d Return
+readouts '#102030' '#FFFFFF'
+pass "after a restart, black on white, and the pair saved before loads from Saved pairs"
 echo "$passed passed, 0 failed"
