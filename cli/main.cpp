@@ -8,6 +8,7 @@
 #include "CssColour.h"
 #include "Oklab.h"
 #include "Palette.h"
+#include "PaletteGrid.h"
 
 #include <nlohmann/json.hpp>
 
@@ -298,34 +299,6 @@ int ReadableCommand(int argc, char *argv[])
     return 0;
 }
 
-// A CSV field, quoted where it must be.
-std::string Csv(const std::string &field)
-{
-    if (field.find_first_of(",\"\n\r") == std::string::npos) {
-        return field;
-    }
-    std::string quoted = "\"";
-    for (const char c : field) {
-        quoted += c;
-        if (c == '"') {
-            quoted += '"';
-        }
-    }
-    return quoted + "\"";
-}
-
-std::string Markdown(const std::string &cell)
-{
-    std::string escaped;
-    for (const char c : cell) {
-        if (c == '|') {
-            escaped += '\\';
-        }
-        escaped += c == '\n' ? ' ' : c;
-    }
-    return escaped;
-}
-
 int PaletteCommand(int argc, char *argv[])
 {
     const Arguments args = Parse(argc, argv, {"--format"}, 1, "palette");
@@ -334,42 +307,22 @@ int PaletteCommand(int argc, char *argv[])
         throw Failure{"--format '" + format + "': table, json, csv or markdown"};
     }
     const Palette palette = ReadPaletteFile(args.words[0]);
-    const std::vector<PaletteColour> &colours = palette.colours;
-    const std::size_t n = colours.size();
-    // Opaque colours once: their luminance is all a pair needs. A colour
-    // with alpha is drawn over the other as the pair is drawn.
-    std::vector<double> luminance(n);
-    bool allOpaque = true;
-    for (std::size_t i = 0; i < n; ++i) {
-        luminance[i] = RelativeLuminance(colours[i].colour.colour);
-        allOpaque = allOpaque && colours[i].colour.alpha >= 1;
-    }
-    const auto ratio = [&](std::size_t fore, std::size_t back) {
-        if (allOpaque) {
-            const double high = std::max(luminance[fore], luminance[back]);
-            const double low = std::min(luminance[fore], luminance[back]);
-            return (high + 0.05) / (low + 0.05);
-        }
-        return ContrastOfPair(colours[fore].colour, colours[back].colour).ratio;
-    };
-
+    const PaletteGrid grid(palette.colours);
+    const std::size_t n = grid.Size();
     std::string out;
-    const auto flush = [&out](bool always) {
-        if (always || out.size() > (1U << 16)) {
-            std::fwrite(out.data(), 1, out.size(), stdout);
-            out.clear();
-        }
+    const Flush flush = [](std::string &text) {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        text.clear();
     };
     if (format == "json") {
         // Streamed, a pair at a time: a million pairs would not fit a document
         // in memory. Names are escaped by the JSON library; ratios are the
         // shortest text that reads back as the very number.
         Json list = Json::array();
-        for (const PaletteColour &colour : colours) {
-            list.push_back(Json{{"name", colour.name}, {"hex", Hex(colour.colour.colour)}});
-        }
         std::vector<std::string> names;
-        for (const PaletteColour &colour : colours) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const PaletteColour &colour = grid.Colour(i);
+            list.push_back(Json{{"name", colour.name}, {"hex", Hex(colour.colour.colour)}});
             names.push_back(Json(colour.name).dump());
         }
         out = "{\"colours\": " + list.dump() + ", \"pairs\": [";
@@ -382,72 +335,19 @@ int PaletteCommand(int argc, char *argv[])
                 out += first ? "\n" : ",\n";
                 first = false;
                 out += "{\"fore\": " + names[f] + ", \"back\": " + names[b] +
-                       ", \"ratio\": " + Number(ratio(f, b)) + "}";
-                flush(false);
-            }
-        }
-        out += "\n]}\n";
-        flush(true);
-        return 0;
-    }
-    if (format == "csv") {
-        out = "fore,back,ratio,level\n";
-        for (std::size_t f = 0; f < n; ++f) {
-            for (std::size_t b = 0; b < n; ++b) {
-                if (f != b) {
-                    const double r = ratio(f, b);
-                    out += Csv(colours[f].name) + "," + Csv(colours[b].name) + "," +
-                           RatioText(r).substr(0, RatioText(r).size() - 2) + "," + BestLevel(r) +
-                           "\n";
-                    flush(false);
+                       ", \"ratio\": " + Number(grid.Ratio(f, b)) + "}";
+                if (out.size() > (1U << 16)) {
+                    flush(out);
                 }
             }
         }
-        flush(true);
-        return 0;
+        out += "\n]}\n";
+    } else if (format == "csv") {
+        WriteGridCsv(grid, out, flush);
+    } else {
+        WriteGridTable(grid, format == "markdown", out);
     }
-    // The grid: rows are fore colours, columns back colours.
-    const bool markdown = format == "markdown";
-    std::vector<std::vector<std::string>> grid(n + 1, std::vector<std::string>(n + 1));
-    grid[0][0] = "fore \\ back";
-    for (std::size_t i = 0; i < n; ++i) {
-        grid[0][i + 1] = grid[i + 1][0] = markdown ? Markdown(colours[i].name) : colours[i].name;
-        for (std::size_t b = 0; b < n; ++b) {
-            if (i == b) {
-                grid[i + 1][b + 1] = "-";
-            } else {
-                const double r = ratio(i, b);
-                const std::string text = RatioText(r);
-                grid[i + 1][b + 1] = text.substr(0, text.size() - 2) + " " + BestLevel(r);
-            }
-        }
-    }
-    std::vector<std::size_t> width(n + 1, 0);
-    for (const auto &row : grid) {
-        for (std::size_t c = 0; c <= n; ++c) {
-            width[c] = std::max(width[c], row[c].size());
-        }
-    }
-    for (std::size_t r = 0; r <= n; ++r) {
-        std::string line = markdown ? "|" : "";
-        for (std::size_t c = 0; c <= n; ++c) {
-            std::string cell = grid[r][c];
-            cell.resize(width[c], ' ');
-            line += markdown ? " " + cell + " |" : (c ? "  " : "") + cell;
-        }
-        while (!markdown && !line.empty() && line.back() == ' ') {
-            line.pop_back();
-        }
-        out += line + "\n";
-        if (markdown && r == 0) {
-            out += "|";
-            for (std::size_t c = 0; c <= n; ++c) {
-                out += " " + std::string(width[c], '-') + " |";
-            }
-            out += "\n";
-        }
-    }
-    flush(true);
+    flush(out);
     return 0;
 }
 
