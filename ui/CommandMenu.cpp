@@ -101,6 +101,9 @@ std::vector<Command> Commands()
         // Followed by the saved and the recent pairs, listed as the menu opens.
         {Place::Pairs, "Sa&ve this pair…", QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_D),
          [](F &f) { f.SavePair(); }},
+        {none, "Op&en palette…", QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_O),
+         [](F &f) { f.OpenPalette(); }},
+        {none, "Saved pairs as a &grid", {}, [](F &f) { f.ShowSavedPairsAsPalette(); }},
     };
     for (int i = 0; i < 4; ++i) {
         const ReadableGoal goal = readableGoals[i];

@@ -4,7 +4,13 @@
 #include "Contrast.h"
 #include "CssColour.h"
 #include "PairStore.h"
+#include "Palette.h"
+#include "PaletteWindow.h"
+
 #include "ScreenPicker.h"
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 
 TfrmTintora *frmTintora = nullptr;
 bool FirstPaint = true;
@@ -405,4 +411,74 @@ QList<SavedPair> TfrmTintora::RecentPairs()
     const QList<SavedPair> kept = PairStore()->Recent();
     SayStoreNotice();
     return kept.isEmpty() ? SessionRecent : kept;
+}
+
+void TfrmTintora::OpenPalette()
+{
+    const QString path = QFileDialog::getOpenFileName(
+        this, QStringLiteral("Open Palette"), QString(),
+        QStringLiteral("Palettes (*.css *.scss *.sass *.less *.json *.gpl *.txt);;All files (*)"),
+        nullptr, QFileDialog::DontUseNativeDialog);
+    if (!path.isEmpty()) {
+        OpenPaletteFile(path);
+    }
+}
+
+bool TfrmTintora::OpenPaletteFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowMessage(this, QStringLiteral("%1 cannot be read: %2.").arg(path, file.errorString()));
+        return false;
+    }
+    const QByteArray text = file.readAll();
+    const Palette palette = ReadPalette(std::string_view(text.constData(), text.size()),
+                                        QFileInfo(path).fileName().toStdString());
+    if (!palette.error.empty()) {
+        ShowMessage(this, QString::fromStdString(palette.error));
+        return false;
+    }
+    if (palette.colours.size() < 2) {
+        ShowMessage(this, QStringLiteral("%1 holds fewer than two colours.").arg(path));
+        return false;
+    }
+    ShowPalette(palette, QFileInfo(path).fileName());
+    return true;
+}
+
+void TfrmTintora::ShowSavedPairsAsPalette()
+{
+    // Each distinct colour of the saved pairs, named after the first pair that has it.
+    Palette palette;
+    for (const SavedPair &pair : SavedPairs()) {
+        for (const auto &[colour, side] :
+             {std::pair{pair.fore, "text"}, std::pair{pair.back, "ground"}}) {
+            const std::string hex = ReadoutText(colour.Red, colour.Green, colour.Blue);
+            const bool known = std::any_of(
+                palette.colours.begin(), palette.colours.end(),
+                [&colour](const PaletteColour &entry) { return entry.colour.colour == colour; });
+            if (!known) {
+                CssColour css;
+                css.ok = true;
+                css.colour = colour;
+                palette.colours.push_back({pair.name.toStdString() + " " + side, css, hex});
+            }
+        }
+    }
+    if (palette.colours.size() < 2) {
+        ShowMessage(this, QStringLiteral("The saved pairs hold fewer than two colours."));
+        return;
+    }
+    ShowPalette(palette, QStringLiteral("saved pairs"));
+}
+
+void TfrmTintora::ShowPalette(const Palette &palette, const QString &title)
+{
+    if (!PaletteWindow) {
+        PaletteWindow = new TPaletteWindow(this);
+        PaletteWindow->OnLoad = [this](const Rgb &fore, const Rgb &back) {
+            LoadPair({QString(), fore, back});
+        };
+    }
+    PaletteWindow->Show(palette, title);
 }

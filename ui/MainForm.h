@@ -21,6 +21,8 @@
 #include <string>
 
 class TCommandMenu;
+class TPaletteWindow;
+struct Palette;
 class TScreenPicker;
 
 class TfrmTintora : public TForm {
@@ -94,6 +96,12 @@ public:
     QList<SavedPair> RecentPairs();
     TPairStore *PairStore();
 
+    // A palette's contrast grid, in a window made at its first use.
+    void OpenPalette();
+    bool OpenPaletteFile(const QString &path);
+    void ShowSavedPairsAsPalette();
+    TPaletteWindow *PaletteWindow = nullptr;
+
     // The commands beyond the controls' own; the menu is made when it first opens.
     TCommandMenu *Commands = nullptr;
     // Made at the first pick.
@@ -127,6 +135,7 @@ private:
     // A whole colour was set: the pair goes first in the recent pairs.
     void NoteRecentPair();
     void SayStoreNotice();
+    void ShowPalette(const Palette &palette, const QString &title);
     TPairStore *Store = nullptr;
     QList<SavedPair> SessionRecent; // before anything is saved, kept here alone
 

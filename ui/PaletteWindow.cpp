@@ -1,0 +1,222 @@
+#include "PaletteWindow.h"
+
+#include "Contrast.h"
+#include "Dialogs.h"
+#include "Graphics.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+struct Level {
+    const char *name;
+    double ratio;
+};
+const Level levels[] = {{"AA", 4.5}, {"AAA", 7}, {"AA-large", 3}, {"non-text", 3}};
+
+QString Name(const PaletteColour &colour)
+{
+    return QString::fromStdString(colour.name);
+}
+
+} // namespace
+
+TPaletteWindow::TPaletteWindow(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("paletteWindow"));
+    level_ = new QComboBox(this);
+    for (const Level &level : levels) {
+        level_->addItem(QString::fromLatin1(level.name));
+    }
+    level_->setAccessibleName(QStringLiteral("Level the pairs must meet"));
+    auto *levelLabel = new QLabel(QStringLiteral("&Level:"), this);
+    levelLabel->setBuddy(level_);
+    filter_ = new QComboBox(this);
+    filter_->addItems({QStringLiteral("All pairs"), QStringLiteral("Only failing"),
+                       QStringLiteral("Only passing")});
+    auto *filterLabel = new QLabel(QStringLiteral("&Show:"), this);
+    filterLabel->setBuddy(filter_);
+    auto *exportButton = new QPushButton(QStringLiteral("&Export…"), this);
+    auto *exportMenu = new QMenu(exportButton);
+    for (const char *format : {"CSV", "Markdown", "HTML"}) {
+        const QString name = QString::fromLatin1(format);
+        connect(exportMenu->addAction(name), &QAction::triggered, this, [this, name] {
+            setProperty("exportFormat", name);
+            ExportTo();
+        });
+    }
+    exportButton->setMenu(exportMenu);
+
+    table_ = new QTableWidget(this);
+    table_->setObjectName(QStringLiteral("grid"));
+    table_->setAccessibleName(QStringLiteral("Contrast of each colour on each colour"));
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setTabKeyNavigation(false);
+    connect(table_, &QTableWidget::cellActivated, this, &TPaletteWindow::Load);
+
+    skippedLabel_ = new QLabel(QStringLiteral("Skipped, being no colour:"), this);
+    skipped_ = new QListWidget(this);
+    skipped_->setAccessibleName(QStringLiteral("Skipped entries"));
+    skipped_->setMaximumHeight(fontMetrics().height() * 5);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(levelLabel);
+    top->addWidget(level_);
+    top->addSpacing(12);
+    top->addWidget(filterLabel);
+    top->addWidget(filter_);
+    top->addStretch();
+    top->addWidget(exportButton);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(table_);
+    layout->addWidget(skippedLabel_);
+    layout->addWidget(skipped_);
+    resize(640, 420);
+
+    connect(level_, &QComboBox::currentIndexChanged, this, &TPaletteWindow::Fill);
+    connect(filter_, &QComboBox::currentIndexChanged, this, &TPaletteWindow::Fill);
+}
+
+void TPaletteWindow::Show(const Palette &palette, const QString &title)
+{
+    grid_ = std::make_unique<PaletteGrid>(palette.colours);
+    title_ = title;
+    setWindowTitle(QStringLiteral("Contrast grid: ") + title);
+    skipped_->clear();
+    for (const PaletteSkip &skip : palette.skipped) {
+        skipped_->addItem(
+            QString::fromStdString(skip.where + ": " + skip.name + ": " + skip.reason));
+    }
+    skippedLabel_->setVisible(!palette.skipped.empty());
+    skipped_->setVisible(!palette.skipped.empty());
+    Fill();
+    show();
+    raise();
+    activateWindow();
+    table_->setFocus();
+    table_->setCurrentCell(0, std::min(1, table_->columnCount() - 1));
+}
+
+void TPaletteWindow::SetLevel(int index)
+{
+    level_->setCurrentIndex(index);
+}
+
+void TPaletteWindow::SetFilter(Filter filter)
+{
+    filter_->setCurrentIndex(filter);
+}
+
+void TPaletteWindow::Fill()
+{
+    if (!grid_) {
+        return;
+    }
+    const auto n = static_cast<int>(grid_->Size());
+    const Level level = levels[std::max(0, level_->currentIndex())];
+    const int filter = filter_->currentIndex();
+    table_->clear();
+    table_->setRowCount(n);
+    table_->setColumnCount(n);
+    QStringList names;
+    for (int i = 0; i < n; ++i) {
+        names << Name(grid_->Colour(static_cast<std::size_t>(i)));
+    }
+    table_->setHorizontalHeaderLabels(names);
+    table_->setVerticalHeaderLabels(names);
+    for (int f = 0; f < n; ++f) {
+        for (int b = 0; b < n; ++b) {
+            auto *cell = new QTableWidgetItem;
+            const auto fore = static_cast<std::size_t>(f);
+            const auto back = static_cast<std::size_t>(b);
+            if (f == b) {
+                cell->setText(QStringLiteral("-"));
+                cell->setData(Qt::AccessibleTextRole, names[f] + QStringLiteral(" on itself"));
+                table_->setItem(f, b, cell);
+                continue;
+            }
+            const PairContrast drawn = grid_->Drawn(fore, back);
+            const double ratio = grid_->Ratio(fore, back);
+            const bool passes = ratio >= level.ratio;
+            const std::string best = BestLevel(ratio);
+            const QString ratioText = QString::fromStdString(RatioText(ratio)).chopped(2);
+            const bool shown = filter == AllPairs || (filter == OnlyPassing) == passes;
+            // A mark, not only a colour, for what fails the level chosen.
+            cell->setText(shown ? ratioText + u' ' + QString::fromStdString(best) +
+                                      (passes ? QString() : QStringLiteral(" \u2717"))
+                                : QString());
+            cell->setForeground(
+                ToQColor(PackedColour(drawn.fore.Red, drawn.fore.Green, drawn.fore.Blue)));
+            cell->setBackground(
+                ToQColor(PackedColour(drawn.back.Red, drawn.back.Green, drawn.back.Blue)));
+            cell->setData(
+                Qt::AccessibleTextRole,
+                QStringLiteral("%1 on %2, %3 to 1, %4%5")
+                    .arg(names[f], names[b], ratioText, QString::fromStdString(best),
+                         passes ? QString()
+                                : QStringLiteral(", fails %1").arg(QLatin1String(level.name))));
+            table_->setItem(f, b, cell);
+        }
+    }
+    table_->resizeColumnsToContents();
+}
+
+void TPaletteWindow::Load(int row, int column)
+{
+    if (!grid_ || row == column || row < 0 || column < 0 || !OnLoad) {
+        return;
+    }
+    const PairContrast drawn =
+        grid_->Drawn(static_cast<std::size_t>(row), static_cast<std::size_t>(column));
+    OnLoad(drawn.fore, drawn.back);
+}
+
+std::string TPaletteWindow::Export(const QString &format) const
+{
+    std::string out;
+    if (!grid_) {
+        return out;
+    }
+    if (format == QLatin1String("CSV")) {
+        WriteGridCsv(*grid_, out, nullptr);
+    } else if (format == QLatin1String("Markdown")) {
+        WriteGridTable(*grid_, true, out);
+    } else {
+        WriteGridHtml(*grid_, title_.toStdString(), out);
+    }
+    return out;
+}
+
+void TPaletteWindow::ExportTo()
+{
+    const QString format = property("exportFormat").toString();
+    const QString suffix = format == QLatin1String("CSV")        ? QStringLiteral("csv")
+                           : format == QLatin1String("Markdown") ? QStringLiteral("md")
+                                                                 : QStringLiteral("html");
+    const QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Export the grid as %1").arg(format),
+        QStringLiteral("contrast.") + suffix, QString(), nullptr, QFileDialog::DontUseNativeDialog);
+    if (path.isEmpty()) {
+        return;
+    }
+    const std::string text = Export(format);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(text.data(), static_cast<qint64>(text.size())) !=
+            static_cast<qint64>(text.size())) {
+        ShowMessage(this, QStringLiteral("The grid was not exported: %1.").arg(file.errorString()));
+    }
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+// A palette's contrast grid in a window of its own: the colours as rows (fore)
+// and columns (back), each cell its ratio and best level drawn in the cell's
+// own colours, marked where it fails the level chosen above the grid. The
+// arrow keys move among the cells and Return loads the pair into the main
+// window. Made the first time a palette is opened.
+
+#include "PaletteGrid.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QTableWidget;
+
+class TPaletteWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TPaletteWindow(QWidget *parent = nullptr);
+
+    // Shows the palette; where names the file or what the colours came from.
+    void Show(const Palette &palette, const QString &title);
+
+    // What loading a cell does: the main window takes the pair.
+    std::function<void(const Rgb &fore, const Rgb &back)> OnLoad;
+
+    enum Filter { AllPairs, OnlyFailing, OnlyPassing };
+    void SetLevel(int index); // AA, AAA, AA-large, non-text
+    void SetFilter(Filter filter);
+    // The grid as text, for the export.
+    std::string Export(const QString &format) const;
+
+    QTableWidget *Table() const { return table_; }
+    QListWidget *SkippedList() const { return skipped_; }
+
+private:
+    void Fill();
+    void ExportTo();
+    void Load(int row, int column);
+
+    std::unique_ptr<PaletteGrid> grid_;
+    QString title_;
+    QComboBox *level_ = nullptr;
+    QComboBox *filter_ = nullptr;
+    QTableWidget *table_ = nullptr;
+    QLabel *skippedLabel_ = nullptr;
+    QListWidget *skipped_ = nullptr;
+};
