@@ -344,6 +344,8 @@ void tst_Accessible::menuKeysOpenTheCommands()
                                         "Sa&ve this pair…",
                                         "Save&d pairs",
                                         "Recen&t pairs",
+                                        "Op&en palette…",
+                                        "Saved pairs as a &grid",
                                         "&Make readable",
                                         "See &as",
                                         "-",
