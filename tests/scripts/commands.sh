@@ -244,6 +244,23 @@ command_table() {
     readouts '#FF0000' '#FFFFFF'
     row "Recent pairs loads the pair before"
 
+    # The palette grid: a file of the tests', its cells loaded by the keyboard.
+    keys ctrl+shift+o
+    type_in "Open Palette" "$(cd "$here/../cli" && pwd)/palette.css"
+    dialog "Contrast grid: palette.css"
+    grid=$dialog_id
+    xdotool key Down Right Return # from --ink on --paper to --paper on --accent
+    # Closed first: the grid may lie over the readouts.
+    /usr/bin/python3 "$here/../picker/xhelper.py" close "$grid"
+    gone "Contrast grid: palette.css"
+    readouts '#FFFFFF' '#0066CC'
+    row "Open palette… (Ctrl+Shift+O) shows the grid, whose cell loads by Return"
+    menu g
+    dialog "Contrast grid: saved pairs"
+    /usr/bin/python3 "$here/../picker/xhelper.py" close "$dialog_id"
+    gone "Contrast grid: saved pairs"
+    row "Saved pairs as a grid shows the saved pairs' colours"
+
     # The picker reads the screen: the pointer over the back swatch, then the fore one.
     set_clipboard red
     keys ctrl+shift+b
