@@ -292,4 +292,21 @@ try:
 finally:
     other.kill()
 
+# A cell of the palette grid reads as a sentence: the pair, its ratio, its level.
+fixture = os.path.join(sys.path[0], "..", "cli", "palette.css")
+do_action(window, "open palette…")
+wait_for("the file dialog", lambda: open_dialog())
+subprocess.run(["xdotool", "type", "--delay", "20", os.path.abspath(fixture)], check=True,
+               timeout=30)
+key("Return")
+grid = wait_for("the grid", lambda: next(
+    (w for w in app if w.name == "Contrast grid: palette.css" and showing(w)), None))
+table = wait_for("the grid's table",
+                 lambda: next((a for a in descendants(grid) if a.getRole() == pyatspi.ROLE_TABLE),
+                              None))
+cell = table.queryTable().getAccessibleAt(0, 1)
+if cell.name != "--ink on --paper, 17.40 to 1, AAA":
+    fail(f"a grid cell reads {cell.name!r}")
+ok(f"a grid cell reads {cell.name!r}")
+
 print(f"{passed} passed, 0 failed", flush=True)
