@@ -451,17 +451,17 @@ void TfrmTintora::ShowSavedPairsAsPalette()
     // Each distinct colour of the saved pairs, named after the first pair that has it.
     Palette palette;
     for (const SavedPair &pair : SavedPairs()) {
-        for (const auto &[colour, side] :
-             {std::pair{pair.fore, "text"}, std::pair{pair.back, "ground"}}) {
-            const std::string hex = ReadoutText(colour.Red, colour.Green, colour.Blue);
+        for (const auto &side : {std::pair{pair.fore, "text"}, std::pair{pair.back, "ground"}}) {
+            const Rgb colour = side.first;
             const bool known = std::any_of(
                 palette.colours.begin(), palette.colours.end(),
-                [&colour](const PaletteColour &entry) { return entry.colour.colour == colour; });
+                [colour](const PaletteColour &entry) { return entry.colour.colour == colour; });
             if (!known) {
                 CssColour css;
                 css.ok = true;
                 css.colour = colour;
-                palette.colours.push_back({pair.name.toStdString() + " " + side, css, hex});
+                palette.colours.push_back({pair.name.toStdString() + " " + side.second, css,
+                                           ReadoutText(colour.Red, colour.Green, colour.Blue)});
             }
         }
     }
