@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -189,6 +190,9 @@ public:
         }
         move(place);
         acted_ = false;
+        if (QApplication::activeWindow() != this) {
+            previous_ = QApplication::activeWindow();
+        }
         hide(); // shown anew, so that assistive technology hears it anew
         show();
         raise();
@@ -219,9 +223,17 @@ protected:
     bool event(QEvent *event) override
     {
         // A platform that activates every window it shows (offscreen does), or
-        // a click on it, would take the keys from the window it speaks of.
-        if (event->type() == QEvent::WindowActivate && owner_ && owner_->isVisible()) {
-            owner_->activateWindow();
+        // a click on it, would take the keys from where they went: a dialog
+        // that is up, else the window that was active, else the one it speaks of.
+        if (event->type() == QEvent::WindowActivate && owner_) {
+            QWidget *back = QApplication::activeModalWidget();
+            if (!back) {
+                back = previous_ && previous_ != this && previous_->isVisible() ? previous_.data()
+                                                                                : owner_;
+            }
+            if (back->isVisible()) {
+                back->activateWindow();
+            }
         }
         return QLabel::event(event);
     }
@@ -234,6 +246,7 @@ protected:
 
 private:
     QWidget *owner_;
+    QPointer<QWidget> previous_;
     QTimer timer_;
     bool acted_ = false;
 };

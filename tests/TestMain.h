@@ -6,11 +6,15 @@
 #include "Forms.h"
 
 #include <QLocale>
+#include <QTemporaryDir>
 #include <QTest>
 
 #define TINTORA_TEST_MAIN(TestObject)                                                              \
     int main(int argc, char *argv[])                                                               \
     {                                                                                              \
+        /* Saved pairs go to a folder of the test's own, never the user's. */                      \
+        QTemporaryDir config;                                                                      \
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());                                   \
         TApplication application(argc, argv);                                                      \
         Application->Initialize();                                                                 \
         Application->SetTitle(QStringLiteral("Tintora"));                                          \

@@ -50,6 +50,9 @@ install_tintora() {
     mkdir -m 700 "$work/runtime"
     XDG_RUNTIME_DIR="$work/runtime"
     export XDG_RUNTIME_DIR
+    # Saved pairs go to the scratch folder, never the user's own.
+    XDG_CONFIG_HOME="$work/config"
+    export XDG_CONFIG_HOME
     unset QT_QPA_PLATFORM QT_SCALE_FACTOR
 }
 
