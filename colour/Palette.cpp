@@ -452,6 +452,11 @@ Palette ReadPalette(std::string_view text, const std::string &file)
             palette.error =
                 file + ":" + std::to_string(LineAt(text, error.byte)) + ": malformed JSON: " + why;
             return palette;
+        } catch (const Json::exception &error) {
+            // A number beyond what a double holds, say: the library names no place.
+            const std::string why = error.what();
+            palette.error = file + ": malformed JSON: " + why.substr(why.find(']') + 2);
+            return palette;
         }
         if (!tokens.is_object()) {
             palette.error = file + ":1: not design tokens: the JSON is no object";

@@ -200,6 +200,9 @@ void tst_Palette::readers_data()
     QTest::newRow("told by content: stylesheet")
         << "--a: #000;\n"
         << "colours" << QStringList{"--a=#000000 colours:1"};
+    QTest::newRow("JSON number out of range")
+        << "{\"a\": {\"$value\": 1e999}}"
+        << "n.json" << QStringList{"error n.json: malformed JSON: number overflow parsing '1e999'"};
     QTest::newRow("malformed JSON")
         << "{\n \"a\": {\"$value\": \"#000\"},\n}\n"
         << "m.json"

@@ -312,9 +312,9 @@ void TfrmTintora::CopyText(const QString &text)
 TPairStore *TfrmTintora::PairStore()
 {
     if (!Store) {
-        Store = new TPairStore;
+        Store = std::make_unique<TPairStore>();
     }
-    return Store;
+    return Store.get();
 }
 
 void TfrmTintora::SayStoreNotice()

@@ -18,6 +18,7 @@
 
 #include <QPoint>
 
+#include <memory>
 #include <string>
 
 class TCommandMenu;
@@ -136,7 +137,7 @@ private:
     void NoteRecentPair();
     void SayStoreNotice();
     void ShowPalette(const Palette &palette, const QString &title);
-    TPairStore *Store = nullptr;
+    std::unique_ptr<TPairStore> Store;
     QList<SavedPair> SessionRecent; // before anything is saved, kept here alone
 
     // How the sample is drawn: as people with this vision see it.
