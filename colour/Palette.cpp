@@ -195,6 +195,9 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
             std::string inner(Trimmed(std::string_view(value).substr(4, value.size() - 5)));
             inner = std::string(Trimmed(inner.substr(0, inner.find(','))));
             entry.reference = inner;
+            if (inner.empty()) {
+                entry.reason = "not a colour: " + value; // var() of nothing
+            }
         } else if (value.size() > 1 && value.front() == '$' &&
                    std::all_of(value.begin() + 1, value.end(), nameChar)) {
             entry.reference = value;

@@ -201,6 +201,11 @@ void tst_PairStore::killedWriterLeavesAWholeFile()
     for (int round = 0; round < 25; ++round) {
         QProcess *writer = StartWriter(path, QStringLiteral("r%1").arg(round), 1000);
         QVERIFY(writer->waitForStarted(5000));
+        // The first writer saves once at least, however slow it starts (under
+        // a sanitizer, say); the others are killed at any moment.
+        if (round == 0) {
+            QVERIFY(QTest::qWaitFor([&path] { return QFile::exists(path); }, 20000));
+        }
         QTest::qWait(static_cast<int>(random->bounded(5, 60)));
         ::kill(static_cast<pid_t>(writer->processId()), SIGKILL);
         QVERIFY(writer->waitForFinished(5000));

@@ -145,14 +145,15 @@ void tst_Palette::readers_data()
                        "$f=#000000@0.50 s.scss:6", "s.scss:7 --g: not a colour: 1rem"};
     QTest::newRow("stylesheet references")
         << "--x: var(--y);\n--y: var(--x);\n--z: var(--none);\n--w: var(--g);\n--g: 2px;\n"
-           "--x: red;\n"
+           "--x: red;\n--v: var(, --g);\n"
         << "r.css"
         << QStringList{"r.css:1 --x: refers to itself: --x -> --y -> --x",
                        "r.css:2 --y: refers to itself: --y -> --x -> --y",
                        "r.css:3 --z: refers to --none, which is not in the palette",
                        "r.css:4 --w: refers to --g, which is no colour",
                        "r.css:5 --g: not a colour: 2px",
-                       "r.css:6 --x: named again (first at r.css:1)"};
+                       "r.css:6 --x: named again (first at r.css:1)",
+                       "r.css:7 --v: not a colour: var(, --g)"};
     QTest::newRow("design tokens")
         << "{\"brand\": {\"$type\": \"color\", \"main\": {\"$value\": \"#f80\"},"
            " \"dim\": {\"$value\": {\"colorSpace\": \"srgb\", \"components\": [1, 0.5, 0],"
