@@ -167,17 +167,22 @@ void tst_CssColour::namesMatchQt()
     QCOMPARE(checked, 147);
 }
 
+#ifndef TINTORA_COLOUR_STRIDE
+#define TINTORA_COLOUR_STRIDE 1
+#endif
+
 void tst_CssColour::everyCopyFormReadsBack()
 {
     // All 16,777,216 colours, on every core: each form that Copy as gives
     // pastes back as the very same colour.
     const unsigned threads = std::max(2U, std::thread::hardware_concurrency());
+    constexpr std::uint32_t stride = TINTORA_COLOUR_STRIDE;
     std::atomic<std::uint32_t> failed{0};
     std::atomic<std::uint32_t> firstFailure{0};
     std::vector<std::thread> workers;
     for (unsigned t = 0; t < threads; ++t) {
         workers.emplace_back([t, threads, &failed, &firstFailure] {
-            for (std::uint32_t v = t; v < (1U << 24); v += threads) {
+            for (std::uint32_t v = t * stride; v < (1U << 24); v += threads * stride) {
                 const Rgb c{static_cast<Component>(v >> 16), static_cast<Component>(v >> 8),
                             static_cast<Component>(v)};
                 for (const std::string &text :
