@@ -77,6 +77,7 @@ private slots:
     void savesAndReadsBack();
     void nothingIsWrittenBeforeTheFirstSave();
     void recentPairsAreDistinctAndFew();
+    void firstSaveKeepsTheSessionsRecentPairs();
     void badFileIsKeptAside_data();
     void badFileIsKeptAside();
     void folderThatCannotBeWritten();
@@ -131,6 +132,24 @@ void tst_PairStore::recentPairsAreDistinctAndFew()
         threes += pair.fore.Red == 3 ? 1 : 0;
     }
     QCOMPARE(threes, 1);
+}
+
+void tst_PairStore::firstSaveKeepsTheSessionsRecentPairs()
+{
+    QTemporaryDir dir;
+    TPairStore store(dir.filePath(QStringLiteral("pairs.json")));
+    const QList<SavedPair> session = {Pair(QString(), 2), Pair(QString(), 1)}; // newest first
+    QVERIFY(store.Save(Pair(QStringLiteral("first"), 9), session));
+    QList<SavedPair> recent = store.Recent();
+    QCOMPARE(recent.size(), 2);
+    QCOMPARE(recent.at(0).fore.Red, Component{2});
+    QCOMPARE(recent.at(1).fore.Red, Component{1});
+    // Once the file is there, the file's own list holds: nothing is replayed.
+    QVERIFY(store.NoteRecent({7, 7, 7}, {255, 255, 255}));
+    QVERIFY(store.Save(Pair(QStringLiteral("second"), 8), session));
+    recent = store.Recent();
+    QCOMPARE(recent.size(), 3);
+    QCOMPARE(recent.at(0).fore.Red, Component{7});
 }
 
 void tst_PairStore::badFileIsKeptAside_data()

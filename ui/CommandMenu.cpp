@@ -281,26 +281,38 @@ QString PairText(const SavedPair &pair)
                                   ", " + RatioText(ContrastRatio(pair.fore, pair.back)));
 }
 
-// A pair's name as a menu shows it: an ampersand is no accelerator.
+// A pair as a menu shows it, after its name where it has one: an ampersand
+// in the name is no accelerator.
 QString Named(const SavedPair &pair)
 {
+    if (pair.name.isEmpty()) {
+        return PairText(pair);
+    }
     return QString(pair.name).replace(u'&', QLatin1String("&&")) + QStringLiteral(": ") +
            PairText(pair);
 }
 
 } // namespace
 
-void TCommandMenu::ListSaved()
+bool TCommandMenu::ListPairs(QMenu *menu, const QList<SavedPair> &pairs, const QString &none)
 {
-    saved_->clear();
-    const QList<SavedPair> pairs = form_->SavedPairs();
+    menu->clear();
     if (pairs.isEmpty()) {
-        saved_->addAction(QStringLiteral("No pair saved yet"))->setEnabled(false);
-        return;
+        menu->addAction(none)->setEnabled(false);
+        return false;
     }
     for (const SavedPair &pair : pairs) {
-        connect(saved_->addAction(Named(pair)), &QAction::triggered, form_,
+        connect(menu->addAction(Named(pair)), &QAction::triggered, form_,
                 [this, pair] { form_->LoadPair(pair); });
+    }
+    return true;
+}
+
+void TCommandMenu::ListSaved()
+{
+    const QList<SavedPair> pairs = form_->SavedPairs();
+    if (!ListPairs(saved_, pairs, QStringLiteral("No pair saved yet"))) {
+        return;
     }
     saved_->addSeparator();
     QMenu *rename = saved_->addMenu(QStringLiteral("&Rename"));
@@ -315,14 +327,5 @@ void TCommandMenu::ListSaved()
 
 void TCommandMenu::ListRecent()
 {
-    recent_->clear();
-    const QList<SavedPair> pairs = form_->RecentPairs();
-    if (pairs.isEmpty()) {
-        recent_->addAction(QStringLiteral("No recent pair"))->setEnabled(false);
-        return;
-    }
-    for (const SavedPair &pair : pairs) {
-        connect(recent_->addAction(PairText(pair)), &QAction::triggered, form_,
-                [this, pair] { form_->LoadPair(pair); });
-    }
+    ListPairs(recent_, form_->RecentPairs(), QStringLiteral("No recent pair"));
 }

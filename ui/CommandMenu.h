@@ -15,6 +15,7 @@ class QActionGroup;
 class QMenu;
 class QWidget;
 class TfrmTintora;
+struct SavedPair;
 
 class TCommandMenu : public QObject {
     Q_OBJECT
@@ -37,6 +38,9 @@ private:
     // The saved and the recent pairs, read as their submenus open.
     void ListSaved();
     void ListRecent();
+    // Fills the menu with the pairs, each loading its pair; false, with the
+    // text none, where there are no pairs.
+    bool ListPairs(QMenu *menu, const QList<SavedPair> &pairs, const QString &none);
 
     struct Item {
         int place;       // where it goes: the menu or a submenu

@@ -6,8 +6,8 @@
 #include "PairStore.h"
 #include "Palette.h"
 #include "PaletteWindow.h"
-
 #include "ScreenPicker.h"
+
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -329,12 +329,7 @@ void TfrmTintora::NoteRecentPair()
 {
     const Rgb fore = ColourOf(ForeSide());
     const Rgb back = ColourOf(BackSide());
-    SessionRecent.removeIf(
-        [&](const SavedPair &pair) { return pair.fore == fore && pair.back == back; });
-    SessionRecent.prepend({QString(), fore, back});
-    while (SessionRecent.size() > TPairStore::recentKept) {
-        SessionRecent.removeLast();
-    }
+    TPairStore::AddRecent(SessionRecent, fore, back);
     if (!PairStore()->NoteRecent(fore, back)) {
         ShowMessage(this, PairStore()->Error());
     }
@@ -345,25 +340,23 @@ void TfrmTintora::SavePair()
 {
     const Rgb fore = ColourOf(ForeSide());
     const Rgb back = ColourOf(BackSide());
-    QString name = QString::fromStdString(ReadoutText(fore.Red, fore.Green, fore.Blue) + " on " +
-                                          ReadoutText(back.Red, back.Green, back.Blue));
+    const QString offered =
+        QString::fromStdString(ReadoutText(fore.Red, fore.Green, fore.Blue) + " on " +
+                               ReadoutText(back.Red, back.Green, back.Blue));
+    QString name = offered;
     if (!InputQuery(QStringLiteral("Save This Pair"), QStringLiteral("Name of the pair"), name)) {
         return;
     }
     name = name.trimmed();
     if (name.isEmpty()) {
-        name = QString::fromStdString(ReadoutText(fore.Red, fore.Green, fore.Blue) + " on " +
-                                      ReadoutText(back.Red, back.Green, back.Blue));
+        name = offered;
     }
-    const bool saved = PairStore()->Save({name, fore, back});
+    // This session's recent pairs go into the file with it, in the same write.
+    const bool saved = PairStore()->Save({name, fore, back}, SessionRecent);
     SayStoreNotice();
     if (!saved) {
         ShowMessage(this, PairStore()->Error());
         return;
-    }
-    // The recent pairs of this session go into the file with the first save.
-    for (auto pair = SessionRecent.crbegin(); pair != SessionRecent.crend(); ++pair) {
-        PairStore()->NoteRecent(pair->fore, pair->back);
     }
     ShowMessage(this, QStringLiteral("Saved \u201C%1\u201D.").arg(name));
 }

@@ -177,6 +177,7 @@ template <class Change> bool TPairStore::Update(Change change, bool create)
     if (!exists && !create) {
         return true; // nothing saved yet: nothing to write
     }
+    content.fresh = !exists;
     if (!change(content)) {
         return true; // no change: nothing to write
     }
@@ -201,11 +202,16 @@ bool TPairStore::Write(const Content &content)
     return true;
 }
 
-bool TPairStore::Save(const SavedPair &pair)
+bool TPairStore::Save(const SavedPair &pair, const QList<SavedPair> &recent)
 {
     return Update(
-        [&pair](Content &content) {
+        [&pair, &recent](Content &content) {
             content.saved.append(pair);
+            if (content.fresh) {
+                for (auto older = recent.crbegin(); older != recent.crend(); ++older) {
+                    AddRecent(content.recent, older->fore, older->back);
+                }
+            }
             return true;
         },
         true);
@@ -252,21 +258,21 @@ bool TPairStore::Remove(const SavedPair &pair)
         false);
 }
 
+bool TPairStore::AddRecent(QList<SavedPair> &recent, const Rgb &fore, const Rgb &back)
+{
+    if (!recent.isEmpty() && recent.first().fore == fore && recent.first().back == back) {
+        return false;
+    }
+    recent.removeIf([&](const SavedPair &pair) { return pair.fore == fore && pair.back == back; });
+    recent.prepend({QString(), fore, back});
+    while (recent.size() > recentKept) {
+        recent.removeLast();
+    }
+    return true;
+}
+
 bool TPairStore::NoteRecent(const Rgb &fore, const Rgb &back)
 {
     return Update(
-        [&fore, &back](Content &content) {
-            if (!content.recent.isEmpty() && content.recent.first().fore == fore &&
-                content.recent.first().back == back) {
-                return false;
-            }
-            content.recent.removeIf(
-                [&](const SavedPair &pair) { return pair.fore == fore && pair.back == back; });
-            content.recent.prepend({QString(), fore, back});
-            while (content.recent.size() > recentKept) {
-                content.recent.removeLast();
-            }
-            return true;
-        },
-        false);
+        [&fore, &back](Content &content) { return AddRecent(content.recent, fore, back); }, false);
 }

@@ -35,13 +35,18 @@ public:
     QList<SavedPair> Recent();
 
     // Each returns false, with Error() saying why, when nothing could be written.
-    bool Save(const SavedPair &pair);
+    // The save that makes the file takes the recent pairs kept so far
+    // (newest first) in with it.
+    bool Save(const SavedPair &pair, const QList<SavedPair> &recent = {});
     // The first saved pair like this one: another window may have moved it.
     bool Rename(const SavedPair &pair, const QString &name);
     bool Remove(const SavedPair &pair);
     // A pair a whole-colour command set: first in the recent list, once. Kept
     // only once the user has saved a pair, so that nothing is written before.
     bool NoteRecent(const Rgb &fore, const Rgb &back);
+    // The rule of the recent list, for the file and for a session's own list
+    // alike: first, once, twenty at most. False when it was first already.
+    static bool AddRecent(QList<SavedPair> &recent, const Rgb &fore, const Rgb &back);
 
     QString Error() const { return error_; }
     // Once, after a file that could not be read was kept aside: where it went.
@@ -51,6 +56,7 @@ private:
     struct Content {
         QList<SavedPair> saved;
         QList<SavedPair> recent;
+        bool fresh = false; // no file was there: this change makes it
     };
     // Reads the file; one that cannot be read is moved aside (and noticed).
     Content Read(bool *exists);
