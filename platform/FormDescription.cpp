@@ -66,7 +66,7 @@ void ApplyControlSettings(TSpeedButton &control, const TControlSettings &setting
 {
     ApplyControlSettings(static_cast<QWidget &>(control), settings);
     if (settings.Glyph) {
-        control.SetGlyph(LoadImage(QString::fromLatin1(settings.Glyph), "xpm"), settings.NumGlyphs);
+        control.SetGlyph(QImage(settings.Glyph), settings.NumGlyphs);
     }
 }
 

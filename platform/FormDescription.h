@@ -47,7 +47,7 @@ struct TControlSettings {
     int MaxLength = 0;
     const char *FontName = nullptr; // own font instead of the window's
     int FontHeight = 0;
-    const char *Glyph = nullptr; // a resource path
+    const char *const *Glyph = nullptr; // XPM data, one of the Resources
     int NumGlyphs = 1;
     // For screen readers. In an edit's description, %1 stands for its current text.
     const char *AccessibleName = nullptr;
@@ -80,9 +80,9 @@ template <class Form> struct TControlEntry {
     {
         return With(&TControlSettings::FontName, name).With(&TControlSettings::FontHeight, height);
     }
-    TControlEntry Glyph(const char *path, int count) const
+    TControlEntry Glyph(const char *const *xpm, int count) const
     {
-        return With(&TControlSettings::Glyph, path).With(&TControlSettings::NumGlyphs, count);
+        return With(&TControlSettings::Glyph, xpm).With(&TControlSettings::NumGlyphs, count);
     }
     TControlEntry Accessible(const char *name, const char *description = nullptr) const
     {

@@ -2,6 +2,7 @@
 
 #include "Accessible.h"
 #include "Graphics.h"
+#include "Resources.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QIcon>
@@ -237,7 +238,7 @@ TApplication::~TApplication()
 void TApplication::Initialize()
 {
     // The executable's main icon serves every window and the task bar.
-    setWindowIcon(QIcon(QPixmap::fromImage(LoadImage(QStringLiteral(":/MAINICON.png"), "png"))));
+    setWindowIcon(QIcon(QPixmap(MAINICON)));
 }
 
 void TApplication::Adopt(TForm *form)

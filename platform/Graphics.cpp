@@ -1,7 +1,5 @@
 #include "Graphics.h"
 
-#include <QImageReader>
-
 #include <QPainter>
 #include <QWidget>
 
@@ -106,11 +104,4 @@ void TCanvas::SetDevicePixelRatio(qreal ratio)
         Draw(drawing);
     }
     owner_->update();
-}
-
-QImage LoadImage(const QString &path, const char *format)
-{
-    QImageReader reader(path, format);
-    reader.setAutoDetectImageFormat(false);
-    return reader.read();
 }

@@ -69,8 +69,3 @@ private:
     QString fontName_;
     int fontSize_ = 0;
 };
-
-// An image of the executable's own, read by its own format alone. A reader
-// left to detect formats loads every image-format plugin there is to ask it,
-// which the first window never needs.
-QImage LoadImage(const QString &path, const char *format);

@@ -3,7 +3,8 @@
 
 The letters are blocks on a 16 x 16 grid, so every size that is a whole multiple
 of 16 pixels (32, 48, 64, 128, 256) is drawn exactly, and the SVG scales to any
-other. Writes the PNGs and the SVG beside this script; needs only Python.
+other. Writes the PNGs and the SVG into icons/, and the 32-pixel XPM the
+executable compiles in beside this script; needs only Python.
 """
 import pathlib
 import struct
@@ -46,6 +47,23 @@ def png(size):
             chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
+def xpm(size):
+    """The main icon compiled into the executable: XPM is C, and Qt reads it
+    without an image reader."""
+    scale = size // GRID
+    keys = {(0xFF, 0x00, 0x00): "r", (0x00, 0x00, 0xFF): "b", (0x80, 0x80, 0x80): "g"}
+    rows = [["."] * size for _ in range(size)]
+    for cx, cy, colour in cells():
+        for y in range(cy * scale, (cy + 1) * scale):
+            for x in range(cx * scale, (cx + 1) * scale):
+                rows[y][x] = keys[colour]
+    colours = [". c None"] + [f"{key} c #{r:02X}{g:02X}{b:02X}" for (r, g, b), key in keys.items()]
+    lines = [f"{size} {size} {len(colours)} 1"] + colours + ["".join(row) for row in rows]
+    body = ",\n".join(f'"{line}"' for line in lines)
+    return ("/* XPM */\n/* The main icon: the letters A, B and C in red, blue and grey. */\n"
+            f"static const char *const mainicon[] = {{\n{body}\n}};\n")
+
+
 def svg():
     rects = "\n".join(
         f'  <rect x="{x}" y="{y}" width="1" height="1" fill="#{r:02X}{g:02X}{b:02X}"/>'
@@ -61,3 +79,4 @@ if __name__ == "__main__":
     for size in (32, 48, 64, 128, 256):
         (here / f"tintora-{size}.png").write_bytes(png(size))
     (here / "tintora.svg").write_text(svg())
+    (here.parent / "MAINICON.xpm").write_text(xpm(32))

@@ -1,6 +1,7 @@
 // Every setting of the window and its controls, and which handler each event calls.
 
 #include "MainForm.h"
+#include "Resources.h"
 
 const TFormDescription<TfrmTintora> &TfrmTintora::Description()
 {
@@ -64,14 +65,14 @@ const TFormDescription<TfrmTintora> &TfrmTintora::Description()
                 .Caption("Background")
                 .Font("MS Sans Serif", 16),
             C(&F::sbnFore, "sbnFore", {104, 72, 23, 22})
-                .Glyph(":/TYPEIN.xpm", 2)
+                .Glyph(TYPEIN, 2)
                 .Cursor(crHandPoint)
                 .Hint("Click To Input Fore Colour")
                 .Event(&F::sbnForeClick)
                 .Accessible("Type the foreground colour",
                             "Type the foreground colour as six hex digits"),
             C(&F::sbnBack, "sbnBack", {240, 72, 23, 22})
-                .Glyph(":/TYPEIN.xpm", 2)
+                .Glyph(TYPEIN, 2)
                 .Cursor(crHandPoint)
                 .Hint("Click To Input Back Colour")
                 .Event(&F::sbnBackClick)

@@ -101,6 +101,13 @@ loaded=$(grep -E '/(imageformats|iconengines)/|libjpeg|libgif|libtiff|libwebp' "
 [ -z "$loaded" ] || fail "loaded at start: $loaded"
 pass "no image-format plugin or image library is loaded at start"
 
+# The main icon, 32 x 32, reaches the window manager: A's top row is red, the
+# corner is clear.
+icon=$(xprop -id "$window" -notype -f _NET_WM_ICON 32c _NET_WM_ICON | tr -d ' ' | cut -d= -f2 |
+    cut -d, -f1-5)
+[ "$icon" = "32,32,0,0,4294901760" ] || fail "window icon: $icon"
+pass "the window carries the 32 x 32 main icon"
+
 "$work/usr/bin/tintora" --bogus >"$work/out" 2>"$work/err"
 status=$?
 [ "$status" -eq 2 ] || fail "tintora --bogus ended with $status, not 2"
