@@ -6,6 +6,9 @@
 
 #include <string>
 
+// sRGB's transfer function of channel / 255: its linear light, 0 to 1.
+double LinearChannel(Component channel);
+
 // 0 for black to 1 for white.
 double RelativeLuminance(const Rgb &colour);
 

@@ -10,11 +10,6 @@ namespace {
 
 constexpr double pi = 3.14159265358979323846;
 
-double ToUnit(Component c)
-{
-    return c / 255.0;
-}
-
 Component ToComponent(double unit)
 {
     return static_cast<Component>(std::lround(std::clamp(unit, 0.0, 1.0) * 255.0));
@@ -99,9 +94,8 @@ Oklab OklabFromXyz(double x, double y, double z)
 
 Oklab OklabFromRgb(const Rgb &colour)
 {
-    return OklabFromLinearRgb(LinearFromSrgb(ToUnit(colour.Red)),
-                              LinearFromSrgb(ToUnit(colour.Green)),
-                              LinearFromSrgb(ToUnit(colour.Blue)));
+    return OklabFromLinearRgb(LinearChannel(colour.Red), LinearChannel(colour.Green),
+                              LinearChannel(colour.Blue));
 }
 
 Oklch OklchFromRgb(const Rgb &colour)
@@ -187,9 +181,8 @@ Readable MakeReadable(const Rgb &colour, const Rgb &other, double target)
 
 Rgb SeenAs(Vision vision, const Rgb &colour)
 {
-    const double linear[3] = {LinearFromSrgb(ToUnit(colour.Red)),
-                              LinearFromSrgb(ToUnit(colour.Green)),
-                              LinearFromSrgb(ToUnit(colour.Blue))};
+    const double linear[3] = {LinearChannel(colour.Red), LinearChannel(colour.Green),
+                              LinearChannel(colour.Blue)};
     const Matrix *matrix = nullptr;
     switch (vision) {
     case Vision::Normal:

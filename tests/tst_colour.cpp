@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include <cmath>
+
 class tst_Colour : public QObject {
     Q_OBJECT
 
@@ -19,6 +21,7 @@ private slots:
     void contrast_data();
     void contrast();
     void contrastSummary();
+    void luminanceFollowsTheTransferFunction();
 };
 
 void tst_Colour::readoutAndPacked_data()
@@ -218,6 +221,20 @@ void tst_Colour::contrastSummary()
     QCOMPARE(QString::fromStdString(ContrastSummary({255, 255, 0}, {255, 255, 255})),
              QStringLiteral("Contrast 1.07:1 \u00B7 AA: fails \u00B7 AAA: fails \u00B7 The sample "
                             "(large text) fails both AA and AAA"));
+}
+
+// Every channel value of a grey, bit for bit against sRGB's transfer function.
+void tst_Colour::luminanceFollowsTheTransferFunction()
+{
+    for (int c = 0; c <= 255; ++c) {
+        const double v = c / 255.0;
+        const double linear = v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        const auto grey = static_cast<Component>(c);
+        if (RelativeLuminance({grey, grey, grey}) !=
+            0.2126 * linear + 0.7152 * linear + 0.0722 * linear) {
+            QFAIL(qPrintable(QStringLiteral("channel %1").arg(c)));
+        }
+    }
 }
 
 QTEST_APPLESS_MAIN(tst_Colour)
