@@ -48,6 +48,10 @@ check "its manual page" test -f "$root/share/man/man1/tintora-cli.1.gz"
 check "its bash completion" bash -n "$root/share/bash-completion/completions/tintora-cli"
 check "the packaged tool answers --version" sh -c "'$root/bin/tintora-cli' --version | grep -qx 'tintora-cli $TINTORA_VERSION'"
 check "the packaged tool measures" sh -c "'$root/bin/tintora-cli' contrast black white | grep -qx '#000000 on #FFFFFF: 21.00:1'"
+for program in tintora tintora-cli; do
+    check "$program looks for libraries only where the system keeps them" \
+        sh -c "! readelf -d '$root/bin/$program' | grep -E 'RPATH|RUNPATH'"
+done
 check "copyright" test -f "$root/share/doc/tintora/copyright"
 check "changelog" test -f "$root/share/doc/tintora/changelog.gz"
 check "description lines are text, not a list" sh -c "! dpkg-deb -f '$deb' Description | grep -q '^ *;'"
