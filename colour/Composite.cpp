@@ -1,6 +1,7 @@
 #include "Composite.h"
 
 #include "Contrast.h"
+#include "Text.h"
 
 #include <charconv>
 #include <cmath>
@@ -11,17 +12,6 @@ Component Blend(Component top, Component under, double alpha)
 {
     const double value = alpha * top + (1 - alpha) * under;
     return static_cast<Component>(std::floor(value + 0.5));
-}
-
-std::string Lower(const std::string &text)
-{
-    std::string lower = text;
-    for (char &c : lower) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return lower;
 }
 
 } // namespace
@@ -62,7 +52,7 @@ PairContrast ContrastOfPair(const CssColour &fore, const CssColour &back,
 
 std::optional<double> RatioNeeded(const std::string &level)
 {
-    const std::string name = Lower(level);
+    const std::string name = AsciiLower(level);
     if (name == "aa" || name == "aaa-large") {
         return 4.5;
     }

@@ -1,6 +1,7 @@
 #include "CssColour.h"
 
 #include "Contrast.h"
+#include "Text.h"
 
 #include <algorithm>
 #include <array>
@@ -211,17 +212,6 @@ bool IsNameStart(char c)
 bool IsName(char c)
 {
     return IsNameStart(c) || IsDigit(c) || c == '-';
-}
-
-std::string Lower(std::string_view text)
-{
-    std::string lower(text);
-    for (char &c : lower) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return lower;
 }
 
 std::string_view Trimmed(std::string_view text)
@@ -579,7 +569,7 @@ std::optional<CssColour> ParseFunction(const std::string &name, Tokens &tokens)
 
 CssColour ReadCssColour(std::string_view text)
 {
-    const std::string lower = Lower(Trimmed(text));
+    const std::string lower = AsciiLower(Trimmed(text));
     if (lower.empty()) {
         return Refused(notAColour);
     }

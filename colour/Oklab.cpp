@@ -58,11 +58,6 @@ constexpr Matrix tritanopia = {{{1.255528, -0.076749, -0.178779},
 
 } // namespace
 
-double LinearFromSrgb(double encoded)
-{
-    return encoded <= 0.04045 ? encoded / 12.92 : std::pow((encoded + 0.055) / 1.055, 2.4);
-}
-
 double SrgbFromLinear(double linear)
 {
     return linear <= 0.0031308 ? linear * 12.92 : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;

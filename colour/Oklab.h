@@ -21,8 +21,8 @@ struct Oklch {
     double h = 0; // degrees, 0 to 360
 };
 
-// sRGB's transfer function, one channel of 0..1.
-double LinearFromSrgb(double encoded);
+// sRGB's encoding of linear light, one channel of 0..1; LinearChannel
+// (Contrast.h) goes the other way.
 double SrgbFromLinear(double linear);
 
 Oklab OklabFromLinearRgb(double red, double green, double blue);

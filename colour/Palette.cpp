@@ -1,5 +1,7 @@
 #include "Palette.h"
 
+#include "Text.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -32,10 +34,7 @@ bool EndsWith(const std::string &text, std::string_view end)
     if (text.size() < end.size()) {
         return false;
     }
-    std::string tail = text.substr(text.size() - end.size());
-    std::transform(tail.begin(), tail.end(), tail.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return tail == end;
+    return AsciiLower(std::string_view(text).substr(text.size() - end.size())) == end;
 }
 
 std::vector<std::string_view> Lines(std::string_view text)
@@ -380,30 +379,30 @@ void ReadList(std::string_view text, const std::string &file, std::vector<Entry>
     }
 }
 
-} // namespace
-
-const PaletteColour *Palette::Find(const std::string &name) const
+// The entry called name, or --name or $name as a stylesheet writes it.
+template <class Entry>
+const Entry *Named(const std::vector<Entry> &entries, const std::string &name)
 {
     for (const std::string &candidate : {name, "--" + name, "$" + name}) {
-        for (const PaletteColour &colour : colours) {
-            if (colour.name == candidate) {
-                return &colour;
+        for (const Entry &entry : entries) {
+            if (entry.name == candidate) {
+                return &entry;
             }
         }
     }
     return nullptr;
 }
 
+} // namespace
+
+const PaletteColour *Palette::Find(const std::string &name) const
+{
+    return Named(colours, name);
+}
+
 const PaletteSkip *Palette::Skipped(const std::string &name) const
 {
-    for (const std::string &candidate : {name, "--" + name, "$" + name}) {
-        for (const PaletteSkip &skip : skipped) {
-            if (skip.name == candidate) {
-                return &skip;
-            }
-        }
-    }
-    return nullptr;
+    return Named(skipped, name);
 }
 
 PaletteFormat FormatOf(std::string_view text, const std::string &file)

@@ -11,13 +11,7 @@ fi
 # shellcheck source=tests/scripts/lib.sh
 . "$here/lib.sh"
 
-install_tintora "$build"
-unset WAYLAND_DISPLAY
-start_xvfb "$work" || fail "$xvfb_error"
-
-# The accessibility bus must be there before the program looks for it.
-timeout 10 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
-    org.a11y.Bus.GetAddress >/dev/null || fail "no accessibility bus"
+start_accessible_desktop "$build"
 
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$work/usr/bin/tintora" >"$work/app.log" 2>&1 &
 app=$!

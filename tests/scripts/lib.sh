@@ -56,6 +56,17 @@ install_tintora() {
     unset QT_QPA_PLATFORM QT_SCALE_FACTOR
 }
 
+# start_accessible_desktop BUILD-DIR: Tintora installed, an X server, and the
+# accessibility bus on this test's session bus, there before the program
+# looks for it.
+start_accessible_desktop() {
+    install_tintora "$1"
+    unset WAYLAND_DISPLAY
+    start_xvfb "$work" || fail "$xvfb_error"
+    timeout 10 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+        org.a11y.Bus.GetAddress >/dev/null || fail "no accessibility bus"
+}
+
 # find_window: sets $window to Tintora's window, if it is there.
 find_window() {
     window=$(xdotool search --name "^Tintora v$TINTORA_VERSION\$" 2>/dev/null | head -n 1)

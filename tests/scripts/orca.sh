@@ -12,11 +12,7 @@ fi
 # shellcheck source=tests/scripts/lib.sh
 . "$here/lib.sh"
 
-install_tintora "$build"
-unset WAYLAND_DISPLAY
-start_xvfb "$work" || fail "$xvfb_error"
-timeout 10 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
-    org.a11y.Bus.GetAddress >/dev/null || fail "no accessibility bus"
+start_accessible_desktop "$build"
 
 # Orca keeps its settings in a folder of the test's; nothing of the user's is read.
 mkdir "$work/home"
