@@ -251,11 +251,10 @@ private:
     bool acted_ = false;
 };
 
-} // namespace
-
-namespace {
+// Where a window keeps its message window, made at its first message.
 const char *const messageProperty = "tintoraMessage";
-}
+
+} // namespace
 
 void ShowMessage(QWidget *window, const QString &text)
 {
@@ -263,7 +262,7 @@ void ShowMessage(QWidget *window, const QString &text)
     auto *message =
         qobject_cast<MessageWindow *>(owner->property(messageProperty).value<QObject *>());
     if (!message) {
-        message = new MessageWindow(owner); // made at the first message
+        message = new MessageWindow(owner);
         owner->setProperty(messageProperty, QVariant::fromValue<QObject *>(message));
     }
     message->Say(text);
