@@ -4,10 +4,6 @@
 set -u
 build=$1
 here=$(dirname "$0")
-if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] || [ -z "${TINTORA_A11Y_BUS:-}" ]; then
-    # A bus of its own, gone when the test ends.
-    TINTORA_A11Y_BUS=1 exec dbus-run-session -- sh "$0" "$@"
-fi
 # shellcheck source=tests/scripts/lib.sh
 . "$here/lib.sh"
 

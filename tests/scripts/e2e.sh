@@ -67,10 +67,6 @@ window_or_exit() {
     ! kill -0 "$app" 2>/dev/null || find_window
 }
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY QT_SCALE_FACTOR
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR="$work/runtime"
-# Saved pairs go to the scratch folder, never to the user's own.
-export XDG_CONFIG_HOME="$work/config"
 
 # An X server that dies, or that Qt cannot reach although it answers other
 # clients, is the machine's fault, not Tintora's: up to two more tries, each
@@ -156,8 +152,7 @@ command_table "bare X"
 
 # Under fluxbox, which ignores a fixed size: a forced size shows nothing
 # beyond the designed area, and the hidden field keeps working.
-mkdir "$work/home"
-HOME="$work/home" fluxbox >"$work/wm.log" 2>&1 &
+fluxbox >"$work/wm.log" 2>&1 &
 wm=$!
 wm_running() {
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'

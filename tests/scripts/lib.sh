@@ -8,6 +8,20 @@
 # shellcheck disable=SC2154 # $here is the caller's
 . "$here/../../scripts/xvfb.sh"
 work=$(mktemp -d)
+# The test's own home and XDG folders, set before it starts anything: an X
+# server, a bus and what the bus starts (the accessibility bus keeps its
+# socket under the runtime folder, else under the home's cache) then live in
+# the scratch folder, so tests run side by side never share a socket or a file,
+# and nothing touches the user's own.
+mkdir -m 700 "$work/home" "$work/runtime"
+HOME="$work/home"
+XDG_RUNTIME_DIR="$work/runtime"
+XDG_CONFIG_HOME="$work/home/.config"
+XDG_CACHE_HOME="$work/home/.cache"
+XDG_DATA_HOME="$work/home/.local/share"
+export HOME XDG_RUNTIME_DIR XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME
+# No bus but one the test starts itself.
+unset DBUS_SESSION_BUS_ADDRESS
 xvfb=""
 pids=""
 passed=0
@@ -43,17 +57,25 @@ passed_all() {
     echo "$passed passed, 0 failed"
 }
 
-# install_tintora BUILD-DIR: installs into the scratch folder, with a private
-# runtime folder and no Qt platform chosen.
+# install_tintora BUILD-DIR: installs into the scratch folder, with no Qt
+# platform chosen.
 install_tintora() {
     cmake --install "$1" --prefix "$work/usr" >/dev/null || fail "could not install the build"
-    mkdir -m 700 "$work/runtime"
-    XDG_RUNTIME_DIR="$work/runtime"
-    export XDG_RUNTIME_DIR
-    # Saved pairs go to the scratch folder, never the user's own.
-    XDG_CONFIG_HOME="$work/config"
-    export XDG_CONFIG_HOME
     unset QT_QPA_PLATFORM QT_SCALE_FACTOR
+}
+
+# start_session_bus [CONFIG]: a session bus of the test's own, listening in
+# the test's runtime folder, gone when the test ends.
+start_session_bus() {
+    config=--session
+    [ -n "${1:-}" ] && config="--config-file=$1"
+    : >"$work/bus"
+    dbus-daemon "$config" --address="unix:path=$XDG_RUNTIME_DIR/bus" --nofork --nopidfile \
+        --print-address=3 3>"$work/bus" 2>"$work/bus.log" &
+    ends $!
+    retry 100 test -s "$work/bus" || fail "the session bus did not start"
+    DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus")
+    export DBUS_SESSION_BUS_ADDRESS
 }
 
 # start_accessible_desktop BUILD-DIR: Tintora installed, an X server, and the
@@ -62,6 +84,7 @@ install_tintora() {
 start_accessible_desktop() {
     install_tintora "$1"
     unset WAYLAND_DISPLAY
+    start_session_bus
     start_xvfb "$work" || fail "$xvfb_error"
     timeout 10 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
         org.a11y.Bus.GetAddress >/dev/null || fail "no accessibility bus"

@@ -5,26 +5,19 @@
 set -u
 build=$1
 here=$(dirname "$0")
-if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] || [ -z "${TINTORA_ORCA_BUS:-}" ]; then
-    # A bus of its own, gone when the test ends.
-    TINTORA_ORCA_BUS=1 exec dbus-run-session -- sh "$0" "$@"
-fi
 # shellcheck source=tests/scripts/lib.sh
 . "$here/lib.sh"
 
 start_accessible_desktop "$build"
 
-# Orca keeps its settings in a folder of the test's; nothing of the user's is read.
-mkdir "$work/home"
-HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
-    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$work/usr/bin/tintora" >"$work/app.log" 2>&1 &
+# Orca keeps its settings in the test's home; nothing of the user's is read.
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$work/usr/bin/tintora" >"$work/app.log" 2>&1 &
 app=$!
 ends "$app"
 retry 100 find_window || fail "the window did not appear"
 # Orca writes its debug file in blocks, but line by line to a terminal: it
 # gets one from script(1), which passes each line on to the file at once.
-HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local" \
-    script -qfec "orca --user-prefs '$work/prefs' --debug-file /dev/tty" "$work/orca.debug" \
+script -qfec "orca --user-prefs '$work/prefs' --debug-file /dev/tty" "$work/orca.debug" \
     </dev/null >/dev/null 2>"$work/orca.log" &
 ends $!
 

@@ -6,11 +6,6 @@
 set -u
 build=$1
 here=$(cd "$(dirname "$0")" && pwd)
-if [ -z "${TINTORA_PORTAL_BUS:-}" ]; then
-    # A bus of its own, gone when the test ends.
-    TINTORA_PORTAL_BUS=1 exec dbus-run-session --config-file="$here/../portal/session.conf" -- \
-        sh "$0" "$@"
-fi
 # shellcheck source=tests/scripts/lib.sh
 . "$here/lib.sh"
 owned() {
@@ -19,6 +14,8 @@ owned() {
 }
 
 install_tintora "$build"
+# A bus of its own that starts no service by itself.
+start_session_bus "$here/../portal/session.conf"
 start_xvfb "$work" 800x600x24 || fail "$xvfb_error"
 
 : >"$work/calls"
