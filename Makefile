@@ -48,7 +48,8 @@ bench:
 
 tidy: build
 	@sh scripts/install-deps.sh clang-tidy
-	clang-tidy -p $(BUILD) --quiet colour/*.cpp platform/*.cpp ui/*.cpp app/*.cpp cli/*.cpp tests/*.cpp
+	clang-tidy -p $(BUILD) --quiet colour/*.cpp palette/*.cpp toolkit/*.cpp accessibility/*.cpp \
+		desktop/*.cpp picker/*.cpp ui/*.cpp app/*.cpp cli/*.cpp tests/*/*.cpp
 
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j$(JOBS)

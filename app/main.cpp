@@ -1,4 +1,6 @@
+#include "Accessible.h"
 #include "MainForm.h"
+#include "Startup.h"
 
 #include <cstdio>
 #include <cstring>
@@ -38,6 +40,9 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tintora.Tintora"));
     ExitPlainlyWithoutDisplay();
     TApplication application(argc, argv);
+    DisplayIsOpen();
+    InstallAccessibleInterfaces();
+    EndWhenMainWindowIsDestroyed();
     // Qt has taken its own options out; anything left is no option of ours.
     if (argc > 1) {
         std::fprintf(stderr, "tintora: unknown option %s\n%s", argv[1], usage);

@@ -9,6 +9,7 @@
 #include "Oklab.h"
 #include "Palette.h"
 #include "PaletteGrid.h"
+#include "Rules.h"
 
 #include <nlohmann/json.hpp>
 
@@ -18,7 +19,6 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -88,11 +88,6 @@ std::string Number(double value)
     char text[32];
     const auto result = std::to_chars(text, text + sizeof text, value);
     return std::string(text, result.ptr);
-}
-
-std::string Hex(const Rgb &c)
-{
-    return ReadoutText(c.Red, c.Green, c.Blue);
 }
 
 CssColour ColourArgument(const std::string &text, const char *what)
@@ -234,24 +229,25 @@ int Contrast(int argc, char *argv[])
     const PairContrast pair = ContrastOfPair(fore, back, page);
     if (args.json) {
         Json json;
-        json["fore"] = Hex(pair.fore);
-        json["back"] = Hex(pair.back);
+        json["fore"] = ReadoutText(pair.fore);
+        json["back"] = ReadoutText(pair.back);
         json["ratio"] = pair.ratio;
         const Json levels = LevelsJson(pair.ratio);
         for (const auto &[key, value] : levels.items()) {
             json[key] = value;
         }
         if (pair.page) {
-            json["page"] = Hex(*pair.page);
+            json["page"] = ReadoutText(*pair.page);
         }
         Print(json);
     } else {
         const Levels levels = LevelsOf(pair.ratio);
         const auto word = [](bool pass) { return pass ? "pass" : "fail"; };
-        std::printf("%s on %s: %s", Hex(pair.fore).c_str(), Hex(pair.back).c_str(),
+        std::printf("%s on %s: %s", ReadoutText(pair.fore).c_str(), ReadoutText(pair.back).c_str(),
                     RatioText(pair.ratio).c_str());
         if (pair.page) {
-            std::printf(" (on a %s page, the lower of white and black)", Hex(*pair.page).c_str());
+            std::printf(" (on a %s page, the lower of white and black)",
+                        ReadoutText(*pair.page).c_str());
         }
         std::printf("\nAA normal:  %s\nAA large:   %s\nAAA normal: %s\nAAA large:  %s\n"
                     "non-text:   %s\n",
@@ -281,7 +277,7 @@ int ReadableCommand(int argc, char *argv[])
             Print(Json{{"moved", move}, {"colour", nullptr}, {"target", target}});
         } else {
             std::printf("No %s colour reaches %s:1 against %s.\n", move.c_str(),
-                        Number(target).c_str(), Hex(other).c_str());
+                        Number(target).c_str(), ReadoutText(other).c_str());
         }
         return 1;
     }
@@ -289,12 +285,12 @@ int ReadableCommand(int argc, char *argv[])
     const double ratio = ContrastRatio(colour, other);
     if (args.json) {
         Print(Json{{"moved", move},
-                   {"colour", Hex(colour)},
+                   {"colour", ReadoutText(colour)},
                    {"ratio", ratio},
                    {"target", target},
                    {"met already", readable.alreadyMet}});
     } else {
-        std::printf("%s %s\n", Hex(colour).c_str(), RatioText(ratio).c_str());
+        std::printf("%s %s\n", ReadoutText(colour).c_str(), RatioText(ratio).c_str());
     }
     return 0;
 }
@@ -302,51 +298,19 @@ int ReadableCommand(int argc, char *argv[])
 int PaletteCommand(int argc, char *argv[])
 {
     const Arguments args = Parse(argc, argv, {"--format"}, 1, "palette");
-    const std::string format = args.Option("--format").value_or(args.json ? "json" : "table");
-    if (format != "table" && format != "json" && format != "csv" && format != "markdown") {
-        throw Failure{"--format '" + format + "': table, json, csv or markdown"};
+    const std::string name = args.Option("--format").value_or(args.json ? "json" : "table");
+    const std::optional<GridFormat> format = GridFormatNamed(name);
+    if (!format || *format == GridFormat::Html) {
+        throw Failure{"--format '" + name + "': table, json, csv or markdown"};
     }
     const Palette palette = ReadPaletteFile(args.words[0]);
     const PaletteGrid grid(palette.colours);
-    const std::size_t n = grid.Size();
     std::string out;
     const Flush flush = [](std::string &text) {
         std::fwrite(text.data(), 1, text.size(), stdout);
         text.clear();
     };
-    if (format == "json") {
-        // Streamed, a pair at a time: a million pairs would not fit a document
-        // in memory. Names are escaped by the JSON library; ratios are the
-        // shortest text that reads back as the very number.
-        Json list = Json::array();
-        std::vector<std::string> names;
-        for (std::size_t i = 0; i < n; ++i) {
-            const PaletteColour &colour = grid.Colour(i);
-            list.push_back(Json{{"name", colour.name}, {"hex", Hex(colour.colour.colour)}});
-            names.push_back(Json(colour.name).dump());
-        }
-        out = "{\"colours\": " + list.dump() + ", \"pairs\": [";
-        bool first = true;
-        for (std::size_t f = 0; f < n; ++f) {
-            for (std::size_t b = 0; b < n; ++b) {
-                if (f == b) {
-                    continue;
-                }
-                out += first ? "\n" : ",\n";
-                first = false;
-                out += "{\"fore\": " + names[f] + ", \"back\": " + names[b] +
-                       ", \"ratio\": " + Number(grid.Ratio(f, b)) + "}";
-                if (out.size() > (1U << 16)) {
-                    flush(out);
-                }
-            }
-        }
-        out += "\n]}\n";
-    } else if (format == "csv") {
-        WriteGridCsv(grid, out, flush);
-    } else {
-        WriteGridTable(grid, format == "markdown", out);
-    }
+    WriteGrid(grid, *format, args.words[0], out, flush);
     flush(out);
     return 0;
 }
@@ -369,13 +333,6 @@ CssColour RuleColour(const Palette &palette, const std::string &name, const std:
     return colour;
 }
 
-std::string Trim(const std::string &text)
-{
-    const std::size_t start = text.find_first_not_of(" \t\r");
-    const std::size_t end = text.find_last_not_of(" \t\r");
-    return start == std::string::npos ? std::string() : text.substr(start, end - start + 1);
-}
-
 int Check(int argc, char *argv[])
 {
     const Arguments args = Parse(argc, argv, {"--pairs"}, 1, "check");
@@ -384,59 +341,34 @@ int Check(int argc, char *argv[])
         throw Failure{"check: --pairs RULES is needed"};
     }
     const Palette palette = ReadPaletteFile(args.words[0]);
-    const std::string rules = ReadFile(*rulesFile);
 
-    struct Rule {
-        std::string where, foreName, backName, level;
+    // Every rule up to a line that is none; that line is said after them.
+    const Rules rules = ReadRules(ReadFile(*rulesFile), *rulesFile);
+
+    struct Checked {
+        Rule rule;
         PairContrast pair;
-        double needed = 0;
         std::optional<Rgb> nearest;
     };
-    std::vector<Rule> checked;
-    std::istringstream lines(rules);
-    std::string line;
-    for (int number = 1; std::getline(lines, line); ++number) {
-        // "# " or a lone "#" starts a comment; "#fff" is a colour.
-        for (std::size_t at = line.find('#'); at != std::string::npos;
-             at = line.find('#', at + 1)) {
-            const bool starts = at == 0 || line[at - 1] == ' ' || line[at - 1] == '\t';
-            const bool ends = at + 1 == line.size() || line[at + 1] == ' ' || line[at + 1] == '\t';
-            if (starts && ends) {
-                line.resize(at);
-                break;
-            }
+    std::vector<Checked> checked;
+    for (const Rule &rule : rules.rules) {
+        Checked result{rule,
+                       ContrastOfPair(RuleColour(palette, rule.foreName, rule.where),
+                                      RuleColour(palette, rule.backName, rule.where)),
+                       std::nullopt};
+        if (result.pair.ratio < rule.needed) {
+            result.nearest = MakeReadable(result.pair.fore, result.pair.back, rule.needed).colour;
         }
-        line = Trim(line);
-        if (line.empty()) {
-            continue;
-        }
-        Rule rule;
-        rule.where = *rulesFile + ":" + std::to_string(number);
-        const std::size_t colon = line.rfind(':');
-        const std::size_t on = line.find(" on ");
-        if (colon == std::string::npos || on == std::string::npos || on > colon) {
-            throw Failure{rule.where + ": not a rule: '" + line + "' (FORE on BACK: LEVEL)"};
-        }
-        rule.foreName = Trim(line.substr(0, on));
-        rule.backName = Trim(line.substr(on + 4, colon - on - 4));
-        rule.level = Trim(line.substr(colon + 1));
-        const std::optional<double> needed = RatioNeeded(rule.level);
-        if (!needed) {
-            throw Failure{rule.where + ": not a level: '" + rule.level + "'"};
-        }
-        rule.needed = *needed;
-        rule.pair = ContrastOfPair(RuleColour(palette, rule.foreName, rule.where),
-                                   RuleColour(palette, rule.backName, rule.where));
-        if (rule.pair.ratio < rule.needed) {
-            rule.nearest = MakeReadable(rule.pair.fore, rule.pair.back, rule.needed).colour;
-        }
-        checked.push_back(rule);
+        checked.push_back(result);
+    }
+    if (!rules.error.empty()) {
+        throw Failure{rules.error};
     }
 
     int failing = 0;
     Json results = Json::array();
-    for (const Rule &rule : checked) {
-        const bool holds = rule.pair.ratio >= rule.needed;
+    for (const auto &[rule, pair, nearest] : checked) {
+        const bool holds = pair.ratio >= rule.needed;
         failing += holds ? 0 : 1;
         if (args.json) {
             results.push_back(Json{
@@ -444,18 +376,18 @@ int Check(int argc, char *argv[])
                 {"fore", rule.foreName},
                 {"back", rule.backName},
                 {"level", rule.level},
-                {"ratio", rule.pair.ratio},
+                {"ratio", pair.ratio},
                 {"holds", holds},
-                {"nearest passing fore", rule.nearest ? Json(Hex(*rule.nearest)) : Json(nullptr)}});
+                {"nearest passing fore", nearest ? Json(ReadoutText(*nearest)) : Json(nullptr)}});
         } else if (!holds) {
             std::printf("%s: %s on %s: %s, needs %s", rule.where.c_str(), rule.foreName.c_str(),
-                        rule.backName.c_str(), RatioText(rule.pair.ratio).c_str(),
-                        rule.level.c_str());
-            if (rule.nearest) {
-                std::printf("; nearest passing fore colour %s (%s)\n", Hex(*rule.nearest).c_str(),
-                            RatioText(ContrastRatio(*rule.nearest, rule.pair.back)).c_str());
+                        rule.backName.c_str(), RatioText(pair.ratio).c_str(), rule.level.c_str());
+            if (nearest) {
+                std::printf("; nearest passing fore colour %s (%s)\n",
+                            ReadoutText(*nearest).c_str(),
+                            RatioText(ContrastRatio(*nearest, pair.back)).c_str());
             } else {
-                std::printf("; no fore colour reaches it on %s\n", Hex(rule.pair.back).c_str());
+                std::printf("; no fore colour reaches it on %s\n", ReadoutText(pair.back).c_str());
             }
         }
     }

@@ -36,6 +36,10 @@ struct Rgb {
 
 // "#RRGGBB" in upper-case hexadecimal; always 7 characters.
 std::string ReadoutText(Component red, Component green, Component blue);
+inline std::string ReadoutText(const Rgb &colour)
+{
+    return ReadoutText(colour.Red, colour.Green, colour.Blue);
+}
 
 TColor PackedColour(Component red, Component green, Component blue);
 

@@ -197,10 +197,6 @@ CssColour Accepted(double red, double green, double blue, double alpha = 1)
     return colour;
 }
 
-bool IsSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
 bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
@@ -212,17 +208,6 @@ bool IsNameStart(char c)
 bool IsName(char c)
 {
     return IsNameStart(c) || IsDigit(c) || c == '-';
-}
-
-std::string_view Trimmed(std::string_view text)
-{
-    while (!text.empty() && IsSpace(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && IsSpace(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
 }
 
 int HexValue(char c)
@@ -324,7 +309,7 @@ private:
     void SkipSpaceAndComments()
     {
         for (;;) {
-            while (at_ < text_.size() && IsSpace(text_[at_])) {
+            while (at_ < text_.size() && IsWhiteSpace(text_[at_])) {
                 ++at_;
             }
             if (text_.substr(at_, 2) != "/*") {

@@ -16,3 +16,21 @@ inline std::string AsciiLower(std::string_view text)
     }
     return lower;
 }
+
+// White space as CSS counts it, for every reader alike.
+inline bool IsWhiteSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+// Without the white space at either end.
+inline std::string_view Trimmed(std::string_view text)
+{
+    while (!text.empty() && IsWhiteSpace(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsWhiteSpace(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}

@@ -4,7 +4,7 @@
 
 #include "Dialogs.h"
 #include "MainForm.h"
-#include "ScreenPicker.h"
+#include "MessageWindow.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,6 +3,7 @@
 // Runs a Qt Test object under Tintora's own application object, so that forms
 // are made exactly as the program makes them.
 
+#include "Accessible.h"
 #include "Forms.h"
 
 #include <QLocale>
@@ -16,6 +17,7 @@
         QTemporaryDir config;                                                                      \
         qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());                                   \
         TApplication application(argc, argv);                                                      \
+        InstallAccessibleInterfaces();                                                             \
         Application->Initialize();                                                                 \
         Application->SetTitle(QStringLiteral("Tintora"));                                          \
         QLocale::setDefault(QLocale::c());                                                         \

@@ -28,14 +28,18 @@ struct Command {
     std::function<void(F &)> run;
 };
 
-const char *const readableTexts[] = {"&Fore colour to AA (4.5:1)", "F&ore colour to AAA (7:1)",
-                                     "&Back colour to AA (4.5:1)", "B&ack colour to AAA (7:1)"};
-struct ReadableGoal {
+// The make-readable targets, in menu order.
+struct ReadableTarget {
+    const char *text;
     Target side;
     double ratio;
 };
-const ReadableGoal readableGoals[] = {
-    {Target::Fore, 4.5}, {Target::Fore, 7.0}, {Target::Back, 4.5}, {Target::Back, 7.0}};
+const ReadableTarget readableTargets[] = {
+    {"&Fore colour to AA (4.5:1)", Target::Fore, 4.5},
+    {"F&ore colour to AAA (7:1)", Target::Fore, 7.0},
+    {"&Back colour to AA (4.5:1)", Target::Back, 4.5},
+    {"B&ack colour to AAA (7:1)", Target::Back, 7.0},
+};
 
 const char *const visionTexts[] = {"&Normal vision", "&Protanopia (no red cones)",
                                    "&Deuteranopia (no green cones)", "&Tritanopia (no blue cones)",
@@ -105,10 +109,9 @@ std::vector<Command> Commands()
          [](F &f) { f.OpenPalette(); }},
         {none, "Saved pairs as a &grid", {}, [](F &f) { f.ShowSavedPairsAsPalette(); }},
     };
-    for (int i = 0; i < 4; ++i) {
-        const ReadableGoal goal = readableGoals[i];
-        commands.push_back({Place::Readable, readableTexts[i], {}, [goal](F &f) {
-                                f.MakeReadable(goal.side, goal.ratio);
+    for (const ReadableTarget &target : readableTargets) {
+        commands.push_back({Place::Readable, target.text, {}, [target](F &f) {
+                                f.MakeReadable(target.side, target.ratio);
                             }});
     }
     for (int i = 0; i < 5; ++i) {
@@ -121,7 +124,7 @@ std::vector<Command> Commands()
 
 } // namespace
 
-TCommandMenu::TCommandMenu(TfrmTintora *form) : QObject(form), form_(form)
+CommandMenu::CommandMenu(TfrmTintora *form) : QObject(form), form_(form)
 {
     // The actions exist from the start, so that their keys work before the
     // menu is ever shown; every one is an action of the window.
@@ -153,7 +156,7 @@ TCommandMenu::TCommandMenu(TfrmTintora *form) : QObject(form), form_(form)
     form_->addAction(keepAbove_);
 }
 
-void TCommandMenu::Build()
+void CommandMenu::Build()
 {
     menu_ = new QMenu(form_);
     menu_->setObjectName(QStringLiteral("commandMenu"));
@@ -175,8 +178,8 @@ void TCommandMenu::Build()
             menu_->addAction(item.action);
             saved_ = menu_->addMenu(QStringLiteral("Save&d pairs"));
             recent_ = menu_->addMenu(QStringLiteral("Recen&t pairs"));
-            connect(saved_, &QMenu::aboutToShow, this, &TCommandMenu::ListSaved);
-            connect(recent_, &QMenu::aboutToShow, this, &TCommandMenu::ListRecent);
+            connect(saved_, &QMenu::aboutToShow, this, &CommandMenu::ListSaved);
+            connect(recent_, &QMenu::aboutToShow, this, &CommandMenu::ListRecent);
             continue;
         case Place::CopyAs:
             if (!copyAs) {
@@ -206,11 +209,11 @@ void TCommandMenu::Build()
     }
     menu_->addSeparator();
     menu_->addAction(keepAbove_);
-    connect(menu_, &QMenu::aboutToShow, this, &TCommandMenu::Update);
-    connect(menu_, &QMenu::aboutToHide, this, &TCommandMenu::Reopen);
+    connect(menu_, &QMenu::aboutToShow, this, &CommandMenu::Update);
+    connect(menu_, &QMenu::aboutToHide, this, &CommandMenu::Reopen);
 }
 
-void TCommandMenu::Update()
+void CommandMenu::Update()
 {
     // The tooltip's ratio and verdicts, without its word on the sample: a
     // menu as wide as the whole line would hide the window.
@@ -222,11 +225,11 @@ void TCommandMenu::Update()
     // readers could never reach it to read why. Run, it says why again.
     int i = 0;
     for (QAction *action : readable_->actions()) {
-        const ReadableGoal goal = readableGoals[i];
-        const Readable result = form_->ReadableFor(goal.side, goal.ratio);
-        QString text = QString::fromUtf8(readableTexts[i]);
+        const ReadableTarget &target = readableTargets[i];
+        const Readable result = form_->ReadableFor(target.side, target.ratio);
+        QString text = QString::fromUtf8(target.text);
         if (!result.colour) {
-            text += QStringLiteral(": ") + TfrmTintora::WhyNotReadable(goal.side, result);
+            text += QStringLiteral(": ") + TfrmTintora::WhyNotReadable(target.side, result);
         }
         action->setText(text);
         QFont font = action->font();
@@ -236,18 +239,18 @@ void TCommandMenu::Update()
     }
 }
 
-void TCommandMenu::Reopen()
+void CommandMenu::Reopen()
 {
     // Outside the menu the pair goes on changing: its keys and assistive
     // technology find every target by its plain name.
     int i = 0;
     for (QAction *action : readable_->actions()) {
-        action->setText(QString::fromUtf8(readableTexts[i++]));
+        action->setText(QString::fromUtf8(readableTargets[i++].text));
         action->setFont(QFont());
     }
 }
 
-void TCommandMenu::Popup(QWidget *control, QPoint mousePos)
+void CommandMenu::Popup(QWidget *control, QPoint mousePos)
 {
     if (OpenMenu()) {
         return; // the Menu key can ask twice: as a key and as a context-menu event
@@ -266,7 +269,7 @@ void TCommandMenu::Popup(QWidget *control, QPoint mousePos)
     menu_->popup(mousePos);
 }
 
-QMenu *TCommandMenu::OpenMenu() const
+QMenu *CommandMenu::OpenMenu() const
 {
     return menu_ && menu_->isVisible() ? menu_ : nullptr;
 }
@@ -294,7 +297,7 @@ QString Named(const SavedPair &pair)
 
 } // namespace
 
-bool TCommandMenu::ListPairs(QMenu *menu, const QList<SavedPair> &pairs, const QString &none)
+bool CommandMenu::ListPairs(QMenu *menu, const QList<SavedPair> &pairs, const QString &none)
 {
     menu->clear();
     if (pairs.isEmpty()) {
@@ -308,7 +311,7 @@ bool TCommandMenu::ListPairs(QMenu *menu, const QList<SavedPair> &pairs, const Q
     return true;
 }
 
-void TCommandMenu::ListSaved()
+void CommandMenu::ListSaved()
 {
     const QList<SavedPair> pairs = form_->SavedPairs();
     if (!ListPairs(saved_, pairs, QStringLiteral("No pair saved yet"))) {
@@ -325,7 +328,7 @@ void TCommandMenu::ListSaved()
     }
 }
 
-void TCommandMenu::ListRecent()
+void CommandMenu::ListRecent()
 {
     ListPairs(recent_, form_->RecentPairs(), QStringLiteral("No recent pair"));
 }

@@ -17,11 +17,11 @@ class QWidget;
 class TfrmTintora;
 struct SavedPair;
 
-class TCommandMenu : public QObject {
+class CommandMenu : public QObject {
     Q_OBJECT
 
 public:
-    explicit TCommandMenu(TfrmTintora *form);
+    explicit CommandMenu(TfrmTintora *form);
 
     // Opens at the point, for the control it was asked on: over a spin field,
     // the field's own editing commands come first.

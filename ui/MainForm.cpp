@@ -3,6 +3,7 @@
 #include "CommandMenu.h"
 #include "Contrast.h"
 #include "CssColour.h"
+#include "MessageWindow.h"
 #include "PairStore.h"
 #include "Palette.h"
 #include "PaletteWindow.h"
@@ -17,7 +18,7 @@ bool FirstPaint = true;
 
 TfrmTintora::TfrmTintora(QWidget *parent) : TForm(parent)
 {
-    Commands = new TCommandMenu(this);
+    Commands = new CommandMenu(this);
 }
 
 void TfrmTintora::FormPaint(QObject * /*Sender*/)
@@ -116,25 +117,25 @@ void TfrmTintora::PickBackFromScreen(QObject * /*Sender*/)
 
 void TfrmTintora::PickFromScreen(Target target)
 {
-    if (!ScreenPicker) {
-        ScreenPicker = new TScreenPicker(this);
-        connect(ScreenPicker, &TScreenPicker::Picked, this, [this](TColor colour) {
+    if (!Picker) {
+        Picker = new ScreenPicker(this);
+        connect(Picker, &ScreenPicker::Picked, this, [this](TColor colour) {
             AssignColour(SideOf(Picking), ComponentsOf(colour));
             NoteRecentPair();
         });
-        connect(ScreenPicker, &TScreenPicker::Failed, this,
+        connect(Picker, &ScreenPicker::Failed, this,
                 [this](const QString &why) { ShowMessage(this, why); });
     }
     // One pick at a time: a second would land its colour after the first.
-    if (ScreenPicker->Running()) {
+    if (Picker->Running()) {
         ShowMessage(this, QStringLiteral("A colour pick is under way already."));
         return;
     }
     Picking = target;
     // The loupe shows how the pixel would read against the other side.
     const Side other = SideOf(target == Target::Fore ? Target::Back : Target::Fore);
-    ScreenPicker->Against = PackedColour(other.redVar, other.greenVar, other.blueVar);
-    ScreenPicker->Start();
+    Picker->Against = PackedColour(other.redVar, other.greenVar, other.blueVar);
+    Picker->Start();
 }
 
 void TfrmTintora::PickColour(const Side &side)
@@ -309,17 +310,17 @@ void TfrmTintora::CopyText(const QString &text)
     txtFocusThief->SetFocus();
 }
 
-TPairStore *TfrmTintora::PairStore()
+PairStore *TfrmTintora::Pairs()
 {
     if (!Store) {
-        Store = std::make_unique<TPairStore>();
+        Store = std::make_unique<PairStore>();
     }
     return Store.get();
 }
 
 void TfrmTintora::SayStoreNotice()
 {
-    const QString notice = PairStore()->TakeNotice();
+    const QString notice = Pairs()->TakeNotice();
     if (!notice.isEmpty()) {
         ShowMessage(this, notice);
     }
@@ -329,9 +330,9 @@ void TfrmTintora::NoteRecentPair()
 {
     const Rgb fore = ColourOf(ForeSide());
     const Rgb back = ColourOf(BackSide());
-    TPairStore::AddRecent(SessionRecent, fore, back);
-    if (!PairStore()->NoteRecent(fore, back)) {
-        ShowMessage(this, PairStore()->Error());
+    PairStore::AddRecent(SessionRecent, fore, back);
+    if (!Pairs()->NoteRecent(fore, back)) {
+        ShowMessage(this, Pairs()->Error());
     }
     SayStoreNotice();
 }
@@ -352,10 +353,10 @@ void TfrmTintora::SavePair()
         name = offered;
     }
     // This session's recent pairs go into the file with it, in the same write.
-    const bool saved = PairStore()->Save({name, fore, back}, SessionRecent);
+    const bool saved = Pairs()->Save({name, fore, back}, SessionRecent);
     SayStoreNotice();
     if (!saved) {
-        ShowMessage(this, PairStore()->Error());
+        ShowMessage(this, Pairs()->Error());
         return;
     }
     ShowMessage(this, QStringLiteral("Saved \u201C%1\u201D.").arg(name));
@@ -376,16 +377,16 @@ void TfrmTintora::RenamePair(const SavedPair &pair)
         name.trimmed().isEmpty() || name == pair.name) {
         return;
     }
-    if (!PairStore()->Rename(pair, name.trimmed())) {
-        ShowMessage(this, PairStore()->Error());
+    if (!Pairs()->Rename(pair, name.trimmed())) {
+        ShowMessage(this, Pairs()->Error());
     }
     SayStoreNotice();
 }
 
 void TfrmTintora::RemovePair(const SavedPair &pair)
 {
-    if (!PairStore()->Remove(pair)) {
-        ShowMessage(this, PairStore()->Error());
+    if (!Pairs()->Remove(pair)) {
+        ShowMessage(this, Pairs()->Error());
         return;
     }
     SayStoreNotice();
@@ -394,14 +395,14 @@ void TfrmTintora::RemovePair(const SavedPair &pair)
 
 QList<SavedPair> TfrmTintora::SavedPairs()
 {
-    const QList<SavedPair> saved = PairStore()->Saved();
+    const QList<SavedPair> saved = Pairs()->Saved();
     SayStoreNotice();
     return saved;
 }
 
 QList<SavedPair> TfrmTintora::RecentPairs()
 {
-    const QList<SavedPair> kept = PairStore()->Recent();
+    const QList<SavedPair> kept = Pairs()->Recent();
     SayStoreNotice();
     return kept.isEmpty() ? SessionRecent : kept;
 }
@@ -467,11 +468,11 @@ void TfrmTintora::ShowSavedPairsAsPalette()
 
 void TfrmTintora::ShowPalette(const Palette &palette, const QString &title)
 {
-    if (!PaletteWindow) {
-        PaletteWindow = new TPaletteWindow(this);
-        PaletteWindow->OnLoad = [this](const Rgb &fore, const Rgb &back) {
+    if (!GridWindow) {
+        GridWindow = new PaletteWindow(this);
+        GridWindow->OnLoad = [this](const Rgb &fore, const Rgb &back) {
             LoadPair({QString(), fore, back});
         };
     }
-    PaletteWindow->Show(palette, title);
+    GridWindow->Show(palette, title);
 }

@@ -21,10 +21,10 @@
 #include <memory>
 #include <string>
 
-class TCommandMenu;
-class TPaletteWindow;
+class CommandMenu;
+class PaletteWindow;
 struct Palette;
-class TScreenPicker;
+class ScreenPicker;
 
 class TfrmTintora : public TForm {
     Q_OBJECT
@@ -95,18 +95,18 @@ public:
     void RemovePair(const SavedPair &pair);
     QList<SavedPair> SavedPairs();
     QList<SavedPair> RecentPairs();
-    TPairStore *PairStore();
+    PairStore *Pairs();
 
     // A palette's contrast grid, in a window made at its first use.
     void OpenPalette();
     bool OpenPaletteFile(const QString &path);
     void ShowSavedPairsAsPalette();
-    TPaletteWindow *PaletteWindow = nullptr;
+    PaletteWindow *GridWindow = nullptr;
 
     // The commands beyond the controls' own; the menu is made when it first opens.
-    TCommandMenu *Commands = nullptr;
+    CommandMenu *Commands = nullptr;
     // Made at the first pick.
-    TScreenPicker *ScreenPicker = nullptr;
+    ScreenPicker *Picker = nullptr;
 
 private:
     bool IsValidHex(std::string text) const;
@@ -137,7 +137,7 @@ private:
     void NoteRecentPair();
     void SayStoreNotice();
     void ShowPalette(const Palette &palette, const QString &title);
-    std::unique_ptr<TPairStore> Store;
+    std::unique_ptr<PairStore> Store;
     QList<SavedPair> SessionRecent; // before anything is saved, kept here alone
 
     // How the sample is drawn: as people with this vision see it.

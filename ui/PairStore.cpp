@@ -18,11 +18,6 @@ namespace {
 // A file larger than this is no file of ours: thousands of pairs fit in less.
 constexpr qint64 largestFile = 4 * 1024 * 1024;
 
-QString Hex(const Rgb &c)
-{
-    return QString::fromStdString(ReadoutText(c.Red, c.Green, c.Blue));
-}
-
 std::optional<Rgb> Colour(const QJsonValue &value)
 {
     if (!value.isString()) {
@@ -58,8 +53,9 @@ QJsonArray ToJson(const QList<SavedPair> &pairs, bool named)
 {
     QJsonArray array;
     for (const SavedPair &pair : pairs) {
-        QJsonObject object{{QStringLiteral("fore"), Hex(pair.fore)},
-                           {QStringLiteral("back"), Hex(pair.back)}};
+        QJsonObject object{
+            {QStringLiteral("fore"), QString::fromStdString(ReadoutText(pair.fore))},
+            {QStringLiteral("back"), QString::fromStdString(ReadoutText(pair.back))}};
         if (named) {
             object.insert(QStringLiteral("name"), pair.name);
         }
@@ -70,34 +66,34 @@ QJsonArray ToJson(const QList<SavedPair> &pairs, bool named)
 
 } // namespace
 
-TPairStore::TPairStore(QString path) : path_(path.isEmpty() ? DefaultPath() : std::move(path)) {}
+PairStore::PairStore(QString path) : path_(path.isEmpty() ? DefaultPath() : std::move(path)) {}
 
-QString TPairStore::DefaultPath()
+QString PairStore::DefaultPath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QStringLiteral("/tintora/pairs.json");
 }
 
-QList<SavedPair> TPairStore::Saved()
+QList<SavedPair> PairStore::Saved()
 {
     bool exists = false;
     return Read(&exists).saved;
 }
 
-QList<SavedPair> TPairStore::Recent()
+QList<SavedPair> PairStore::Recent()
 {
     bool exists = false;
     return Read(&exists).recent;
 }
 
-QString TPairStore::TakeNotice()
+QString PairStore::TakeNotice()
 {
     QString notice;
     notice.swap(notice_);
     return notice;
 }
 
-TPairStore::Content TPairStore::Read(bool *exists)
+PairStore::Content PairStore::Read(bool *exists)
 {
     QFile file(path_);
     *exists = file.exists();
@@ -149,7 +145,7 @@ TPairStore::Content TPairStore::Read(bool *exists)
     return {};
 }
 
-template <class Change> bool TPairStore::Update(Change change, bool create)
+template <class Change> bool PairStore::Update(Change change, bool create)
 {
     error_.clear();
     const QFileInfo info(path_);
@@ -184,7 +180,7 @@ template <class Change> bool TPairStore::Update(Change change, bool create)
     return Write(content);
 }
 
-bool TPairStore::Write(const Content &content)
+bool PairStore::Write(const Content &content)
 {
     const QJsonObject root{{QStringLiteral("format"), formatVersion},
                            {QStringLiteral("saved"), ToJson(content.saved, true)},
@@ -202,7 +198,7 @@ bool TPairStore::Write(const Content &content)
     return true;
 }
 
-bool TPairStore::Save(const SavedPair &pair, const QList<SavedPair> &recent)
+bool PairStore::Save(const SavedPair &pair, const QList<SavedPair> &recent)
 {
     return Update(
         [&pair, &recent](Content &content) {
@@ -230,7 +226,7 @@ qsizetype IndexOf(const QList<SavedPair> &pairs, const SavedPair &pair)
 }
 } // namespace
 
-bool TPairStore::Rename(const SavedPair &pair, const QString &name)
+bool PairStore::Rename(const SavedPair &pair, const QString &name)
 {
     return Update(
         [&pair, &name](Content &content) {
@@ -244,7 +240,7 @@ bool TPairStore::Rename(const SavedPair &pair, const QString &name)
         false);
 }
 
-bool TPairStore::Remove(const SavedPair &pair)
+bool PairStore::Remove(const SavedPair &pair)
 {
     return Update(
         [&pair](Content &content) {
@@ -258,7 +254,7 @@ bool TPairStore::Remove(const SavedPair &pair)
         false);
 }
 
-bool TPairStore::AddRecent(QList<SavedPair> &recent, const Rgb &fore, const Rgb &back)
+bool PairStore::AddRecent(QList<SavedPair> &recent, const Rgb &fore, const Rgb &back)
 {
     if (!recent.isEmpty() && recent.first().fore == fore && recent.first().back == back) {
         return false;
@@ -271,7 +267,7 @@ bool TPairStore::AddRecent(QList<SavedPair> &recent, const Rgb &fore, const Rgb 
     return true;
 }
 
-bool TPairStore::NoteRecent(const Rgb &fore, const Rgb &back)
+bool PairStore::NoteRecent(const Rgb &fore, const Rgb &back)
 {
     return Update(
         [&fore, &back](Content &content) { return AddRecent(content.recent, fore, back); }, false);

@@ -19,13 +19,13 @@ struct SavedPair {
     Rgb back;
 };
 
-class TPairStore {
+class PairStore {
 public:
     static constexpr int formatVersion = 1;
     static constexpr int recentKept = 20;
 
     // The file in the folder given, or in the user's configuration folder.
-    explicit TPairStore(QString path = QString());
+    explicit PairStore(QString path = QString());
 
     QString Path() const { return path_; }
     static QString DefaultPath();

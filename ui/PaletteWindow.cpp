@@ -1,8 +1,8 @@
 #include "PaletteWindow.h"
 
 #include "Contrast.h"
-#include "Dialogs.h"
 #include "Graphics.h"
+#include "MessageWindow.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -32,7 +32,7 @@ QString Name(const PaletteColour &colour)
 
 } // namespace
 
-TPaletteWindow::TPaletteWindow(QWidget *parent) : QWidget(parent, Qt::Window)
+PaletteWindow::PaletteWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("paletteWindow"));
     level_ = new QComboBox(this);
@@ -49,12 +49,9 @@ TPaletteWindow::TPaletteWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     filterLabel->setBuddy(filter_);
     auto *exportButton = new QPushButton(QStringLiteral("&Export…"), this);
     auto *exportMenu = new QMenu(exportButton);
-    for (const char *format : {"CSV", "Markdown", "HTML"}) {
-        const QString name = QString::fromLatin1(format);
-        connect(exportMenu->addAction(name), &QAction::triggered, this, [this, name] {
-            setProperty("exportFormat", name);
-            ExportTo();
-        });
+    for (const GridFormat format : {GridFormat::Csv, GridFormat::Markdown, GridFormat::Html}) {
+        connect(exportMenu->addAction(QLatin1String(InfoOf(format).title)), &QAction::triggered,
+                this, [this, format] { ExportTo(format); });
     }
     exportButton->setMenu(exportMenu);
 
@@ -64,7 +61,7 @@ TPaletteWindow::TPaletteWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setTabKeyNavigation(false);
-    connect(table_, &QTableWidget::cellActivated, this, &TPaletteWindow::Load);
+    connect(table_, &QTableWidget::cellActivated, this, &PaletteWindow::Load);
 
     skippedLabel_ = new QLabel(QStringLiteral("Skipped, being no colour:"), this);
     skipped_ = new QListWidget(this);
@@ -86,11 +83,11 @@ TPaletteWindow::TPaletteWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     layout->addWidget(skipped_);
     resize(640, 420);
 
-    connect(level_, &QComboBox::currentIndexChanged, this, &TPaletteWindow::Fill);
-    connect(filter_, &QComboBox::currentIndexChanged, this, &TPaletteWindow::Fill);
+    connect(level_, &QComboBox::currentIndexChanged, this, &PaletteWindow::Fill);
+    connect(filter_, &QComboBox::currentIndexChanged, this, &PaletteWindow::Fill);
 }
 
-void TPaletteWindow::Show(const Palette &palette, const QString &title)
+void PaletteWindow::Show(const Palette &palette, const QString &title)
 {
     grid_ = std::make_unique<PaletteGrid>(palette.colours);
     title_ = title;
@@ -110,17 +107,17 @@ void TPaletteWindow::Show(const Palette &palette, const QString &title)
     table_->setCurrentCell(0, std::min(1, table_->columnCount() - 1));
 }
 
-void TPaletteWindow::SetLevel(int index)
+void PaletteWindow::SetLevel(int index)
 {
     level_->setCurrentIndex(index);
 }
 
-void TPaletteWindow::SetFilter(Filter filter)
+void PaletteWindow::SetFilter(Filter filter)
 {
     filter_->setCurrentIndex(filter);
 }
 
-void TPaletteWindow::Fill()
+void PaletteWindow::Fill()
 {
     if (!grid_) {
         return;
@@ -174,7 +171,7 @@ void TPaletteWindow::Fill()
     table_->resizeColumnsToContents();
 }
 
-void TPaletteWindow::Load(int row, int column)
+void PaletteWindow::Load(int row, int column)
 {
     if (!grid_ || row == column || row < 0 || column < 0 || !OnLoad) {
         return;
@@ -184,31 +181,22 @@ void TPaletteWindow::Load(int row, int column)
     OnLoad(drawn.fore, drawn.back);
 }
 
-std::string TPaletteWindow::Export(const QString &format) const
+std::string PaletteWindow::Export(GridFormat format) const
 {
     std::string out;
-    if (!grid_) {
-        return out;
-    }
-    if (format == QLatin1String("CSV")) {
-        WriteGridCsv(*grid_, out, nullptr);
-    } else if (format == QLatin1String("Markdown")) {
-        WriteGridTable(*grid_, true, out);
-    } else {
-        WriteGridHtml(*grid_, title_.toStdString(), out);
+    if (grid_) {
+        WriteGrid(*grid_, format, title_.toStdString(), out, nullptr);
     }
     return out;
 }
 
-void TPaletteWindow::ExportTo()
+void PaletteWindow::ExportTo(GridFormat format)
 {
-    const QString format = property("exportFormat").toString();
-    const QString suffix = format == QLatin1String("CSV")        ? QStringLiteral("csv")
-                           : format == QLatin1String("Markdown") ? QStringLiteral("md")
-                                                                 : QStringLiteral("html");
+    const GridFormatInfo &info = InfoOf(format);
     const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Export the grid as %1").arg(format),
-        QStringLiteral("contrast.") + suffix, QString(), nullptr, QFileDialog::DontUseNativeDialog);
+        this, QStringLiteral("Export the grid as %1").arg(QLatin1String(info.title)),
+        QStringLiteral("contrast.") + QLatin1String(info.suffix), QString(), nullptr,
+        QFileDialog::DontUseNativeDialog);
     if (path.isEmpty()) {
         return;
     }

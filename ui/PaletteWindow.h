@@ -18,11 +18,11 @@ class QLabel;
 class QListWidget;
 class QTableWidget;
 
-class TPaletteWindow : public QWidget {
+class PaletteWindow : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TPaletteWindow(QWidget *parent = nullptr);
+    explicit PaletteWindow(QWidget *parent = nullptr);
 
     // Shows the palette; where names the file or what the colours came from.
     void Show(const Palette &palette, const QString &title);
@@ -34,14 +34,14 @@ public:
     void SetLevel(int index); // AA, AAA, AA-large, non-text
     void SetFilter(Filter filter);
     // The grid as text, for the export.
-    std::string Export(const QString &format) const;
+    std::string Export(GridFormat format) const;
 
     QTableWidget *Table() const { return table_; }
     QListWidget *SkippedList() const { return skipped_; }
 
 private:
     void Fill();
-    void ExportTo();
+    void ExportTo(GridFormat format);
     void Load(int row, int column);
 
     std::unique_ptr<PaletteGrid> grid_;

@@ -12,5 +12,5 @@ start_accessible_desktop "$build"
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$work/usr/bin/tintora" >"$work/app.log" 2>&1 &
 app=$!
 ends "$app"
-timeout 90 /usr/bin/python3 "$here/../a11y/a11y.py" || fail "the accessibility client failed"
+timeout 90 /usr/bin/python3 "$here/../accessibility/a11y.py" || fail "the accessibility client failed"
 kill -0 "$app" 2>/dev/null || fail "tintora died"

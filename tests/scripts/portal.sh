@@ -15,15 +15,15 @@ owned() {
 
 install_tintora "$build"
 # A bus of its own that starts no service by itself.
-start_session_bus "$here/../portal/session.conf"
+start_session_bus "$here/../desktop/portal/session.conf"
 start_xvfb "$work" 800x600x24 || fail "$xvfb_error"
 
 : >"$work/calls"
 echo "pick 0.5 0.25 1" >"$work/answer"
-/usr/bin/python3 "$here/../portal/backend.py" "$work/calls" "$work/answer" >"$work/backend.log" 2>&1 &
+/usr/bin/python3 "$here/../desktop/portal/backend.py" "$work/calls" "$work/answer" >"$work/backend.log" 2>&1 &
 ends $!
 retry 100 grep -q ready "$work/backend.log" || fail "the stand-in backend did not start"
-XDG_DESKTOP_PORTAL_DIR="$here/../portal" XDG_CURRENT_DESKTOP=tintoratest \
+XDG_DESKTOP_PORTAL_DIR="$here/../desktop/portal" XDG_CURRENT_DESKTOP=tintoratest \
     /usr/libexec/xdg-desktop-portal --replace >"$work/frontend.log" 2>&1 &
 frontend=$!
 ends "$frontend"
@@ -128,7 +128,7 @@ pass "without a portal the X11 picker picks"
 # A portal older than PickColor (Screenshot version 1): the X11 picker too,
 # and PickColor is never called.
 : >"$work/old"
-/usr/bin/python3 "$here/../portal/backend.py" --frontend-version 1 "$work/old" >"$work/old.log" 2>&1 &
+/usr/bin/python3 "$here/../desktop/portal/backend.py" --frontend-version 1 "$work/old" >"$work/old.log" 2>&1 &
 ends $!
 retry 100 owned org.freedesktop.portal.Desktop || fail "the old frontend did not start"
 xdotool mousemove --sync $((X + 135)) $((Y + 20)) click 1 key F11

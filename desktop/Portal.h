@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+
+class QDBusPendingCallWatcher;
+class QWidget;
+
+// The colour picker of xdg-desktop-portal (Screenshot.PickColor, version 2 or
+// later), asked over the session bus without ever blocking: each step answers
+// in a slot, and the pick ends in Finished exactly once.
+class PortalPicker : public QObject {
+    Q_OBJECT
+
+public:
+    enum Result {
+        Picked,
+        Cancelled,
+        Unavailable, // no portal, or one without PickColor: another picker may try
+        Failed,      // the desktop refused, failed or went away: Why says which
+    };
+
+    explicit PortalPicker(QObject *parent = nullptr);
+    ~PortalPicker() override;
+
+    // Asks for a pick for the window. One at a time.
+    void Start(QWidget *window);
+    // Ends the pick under way, closing its request: Finished(Cancelled).
+    void Cancel();
+    bool Running() const { return running_; }
+
+signals:
+    void Finished(PortalPicker::Result result, QColor colour, QString why);
+
+private slots:
+    void Response(uint code, const QVariantMap &results);
+
+private:
+    void VersionAnswered(QDBusPendingCallWatcher *watcher);
+    void PickAnswered(QDBusPendingCallWatcher *watcher);
+    void PortalGone();
+    void Subscribe(const QString &path, bool on);
+    void CloseRequest();
+    void Finish(Result result, const QColor &colour = QColor(), const QString &why = QString());
+
+    bool running_ = false;
+    QString parent_;
+    QString token_;
+    QString path_;            // the request's, once known
+    QObject *step_ = nullptr; // the watcher of the call under way, and what watches the portal
+};
+
+// A portal colour of 0..1 per channel as the nearest of 0..255; false for a
+// value that is no number.
+bool PortalComponent(double value, int *component);

@@ -1,0 +1,466 @@
+#include "Palette.h"
+
+#include "Text.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <map>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+bool EndsWith(const std::string &text, std::string_view end)
+{
+    if (text.size() < end.size()) {
+        return false;
+    }
+    return AsciiLower(std::string_view(text).substr(text.size() - end.size())) == end;
+}
+
+std::vector<std::string_view> Lines(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            if (start < text.size()) {
+                lines.push_back(text.substr(start));
+            }
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// An entry before its references are followed: a colour, a reference to
+// another entry by name, or no colour with the reason.
+struct Entry {
+    std::string name;
+    std::string where;
+    CssColour colour;
+    std::string reference; // the name it takes its colour from
+    std::string reason;    // why it is no colour
+};
+
+// Follows every reference to a colour; what leads nowhere, or round in a
+// circle, is skipped with the way it went.
+void Resolve(std::vector<Entry> &entries, Palette &palette)
+{
+    std::map<std::string, std::size_t> byName;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (const auto [at, added] = byName.emplace(entries[i].name, i); !added) {
+            entries[i].reason = "named again (first at " + entries[at->second].where + ")";
+            entries[i].reference.clear();
+        }
+    }
+    std::vector<std::string> reasons(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        Entry &entry = entries[i];
+        std::vector<std::string> path{entry.name};
+        const Entry *at = &entry;
+        while (at->reason.empty() && !at->reference.empty()) {
+            const auto next = byName.find(at->reference);
+            if (next == byName.end()) {
+                reasons[i] = "refers to " + at->reference + ", which is not in the palette";
+                break;
+            }
+            at = &entries[next->second];
+            if (std::find(path.begin(), path.end(), at->name) != path.end()) {
+                std::string circle;
+                for (const std::string &name : path) {
+                    circle += name + " -> ";
+                }
+                reasons[i] = "refers to itself: " + circle + at->name;
+                break;
+            }
+            path.push_back(at->name);
+        }
+        if (reasons[i].empty() && at != &entry && !at->reason.empty()) {
+            reasons[i] = "refers to " + at->name + ", which is no colour";
+        }
+        if (reasons[i].empty()) {
+            entry.colour = at->colour;
+        }
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Entry &entry = entries[i];
+        const std::string &reason = entry.reason.empty() ? reasons[i] : entry.reason;
+        if (reason.empty()) {
+            palette.colours.push_back({entry.name, entry.colour, entry.where});
+        } else {
+            palette.skipped.push_back({entry.name, entry.where, reason});
+        }
+    }
+}
+
+// The colour of a written value, or why it is none.
+void TakeColour(Entry &entry, std::string_view value)
+{
+    entry.colour = ReadCssColour(value);
+    if (!entry.colour.ok) {
+        entry.reason = "not a colour: " + std::string(value);
+    }
+}
+
+// Stylesheets: "--name: value;" and "$name: value;" anywhere, comments aside.
+void ReadStylesheet(std::string_view text, const std::string &file, std::vector<Entry> &entries)
+{
+    // Comments become spaces, so that lines keep their numbers.
+    std::string plain(text);
+    for (std::size_t i = 0; i + 1 < plain.size(); ++i) {
+        if (plain[i] == '/' && plain[i + 1] == '*') {
+            const std::size_t end = plain.find("*/", i + 2);
+            const std::size_t stop = end == std::string::npos ? plain.size() : end + 2;
+            for (std::size_t j = i; j < stop; ++j) {
+                plain[j] = plain[j] == '\n' ? '\n' : ' ';
+            }
+            i = stop - 1;
+        } else if (plain[i] == '/' && plain[i + 1] == '/' && (i == 0 || plain[i - 1] != ':')) {
+            while (i < plain.size() && plain[i] != '\n') {
+                plain[i++] = ' ';
+            }
+        }
+    }
+    int line = 1;
+    std::size_t i = 0;
+    const auto nameChar = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' ||
+               static_cast<unsigned char>(c) >= 0x80;
+    };
+    while (i < plain.size()) {
+        const char c = plain[i];
+        if (c == '\n') {
+            ++line;
+            ++i;
+            continue;
+        }
+        const bool custom = c == '-' && i + 1 < plain.size() && plain[i + 1] == '-' &&
+                            (i == 0 || !nameChar(plain[i - 1]));
+        const bool sass = c == '$' && (i == 0 || !nameChar(plain[i - 1]));
+        if (!custom && !sass) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i + (custom ? 2 : 1);
+        while (end < plain.size() && nameChar(plain[end])) {
+            ++end;
+        }
+        std::size_t colon = end;
+        while (colon < plain.size() && (plain[colon] == ' ' || plain[colon] == '\t')) {
+            ++colon;
+        }
+        if (colon >= plain.size() || plain[colon] != ':' || end == i + (custom ? 2 : 1)) {
+            i = end; // a use of a name, not its declaration
+            continue;
+        }
+        std::size_t stop = plain.find_first_of(";}", colon + 1);
+        if (stop == std::string::npos) {
+            stop = plain.size();
+        }
+        Entry entry;
+        entry.name = plain.substr(i, end - i);
+        entry.where = file + ":" + std::to_string(line);
+        std::string value(Trimmed(std::string_view(plain).substr(colon + 1, stop - colon - 1)));
+        for (const char *flag : {"!default", "!important", "!global"}) {
+            if (const std::size_t at = value.rfind(flag); at != std::string::npos) {
+                value = std::string(Trimmed(std::string_view(value).substr(0, at)));
+            }
+        }
+        // var(--other) or var(--other, fallback), and $other.
+        if (value.rfind("var(", 0) == 0 && value.back() == ')') {
+            std::string inner(Trimmed(std::string_view(value).substr(4, value.size() - 5)));
+            inner = std::string(Trimmed(inner.substr(0, inner.find(','))));
+            entry.reference = inner;
+            if (inner.empty()) {
+                entry.reason = "not a colour: " + value; // var() of nothing
+            }
+        } else if (value.size() > 1 && value.front() == '$' &&
+                   std::all_of(value.begin() + 1, value.end(), nameChar)) {
+            entry.reference = value;
+        } else {
+            TakeColour(entry, value);
+        }
+        entries.push_back(entry);
+        line +=
+            static_cast<int>(std::count(plain.begin() + static_cast<std::ptrdiff_t>(i),
+                                        plain.begin() + static_cast<std::ptrdiff_t>(stop), '\n'));
+        i = stop;
+    }
+}
+
+// "{group.name}" (or Style Dictionary's "{group.name.value}"): the token's name.
+std::string Alias(const std::string &value, bool styleDictionary)
+{
+    if (value.size() < 3 || value.front() != '{' || value.back() != '}') {
+        return {};
+    }
+    std::string name = value.substr(1, value.size() - 2);
+    if (styleDictionary && EndsWith(name, ".value")) {
+        name.resize(name.size() - 6);
+    }
+    return name;
+}
+
+void TokenValue(Entry &entry, const Json &value, bool styleDictionary)
+{
+    if (value.is_string()) {
+        const std::string text = value.get<std::string>();
+        entry.reference = Alias(text, styleDictionary);
+        if (entry.reference.empty()) {
+            TakeColour(entry, text);
+        }
+        return;
+    }
+    // The format's object form: {"colorSpace": "srgb", "components": [r, g, b], "alpha": a}.
+    if (value.is_object() && value.value("colorSpace", "") == "srgb" &&
+        value.contains("components") && value["components"].is_array() &&
+        value["components"].size() == 3) {
+        double channel[3] = {};
+        for (std::size_t i = 0; i < 3; ++i) {
+            const Json &component = value["components"][i];
+            if (!component.is_number()) {
+                entry.reason = "not a colour: " + value.dump();
+                return;
+            }
+            channel[i] = component.get<double>() * 255;
+        }
+        const double alpha = value.contains("alpha") && value["alpha"].is_number()
+                                 ? value["alpha"].get<double>()
+                                 : 1.0;
+        const auto byte = [](double v) {
+            return static_cast<Component>(std::clamp(v, 0.0, 255.0) + 0.5);
+        };
+        entry.colour.ok = true;
+        entry.colour.colour = {byte(channel[0]), byte(channel[1]), byte(channel[2])};
+        entry.colour.alpha = std::clamp(alpha, 0.0, 1.0);
+        return;
+    }
+    entry.reason = "not a colour: " + value.dump();
+}
+
+void ReadTokens(const Json &node, const std::string &path, const std::string &type,
+                const std::string &file, std::vector<Entry> &entries)
+{
+    if (!node.is_object()) {
+        return;
+    }
+    const bool dtcg = node.contains("$value");
+    const bool styleDictionary = !dtcg && node.contains("value") && !node["value"].is_object();
+    if (dtcg || styleDictionary) {
+        Entry entry;
+        entry.name = path;
+        entry.where = file; // JSON has no lines to name: the token's name tells where
+        const char *typeKey = dtcg ? "$type" : "type";
+        const std::string own = node.contains(typeKey) && node[typeKey].is_string()
+                                    ? node[typeKey].get<std::string>()
+                                    : type;
+        if (!own.empty() && own != "color") {
+            entry.reason = "not a colour: a " + own + " token";
+        } else {
+            TokenValue(entry, node[dtcg ? "$value" : "value"], styleDictionary);
+        }
+        entries.push_back(entry);
+        return;
+    }
+    const std::string groupType = node.contains("$type") && node["$type"].is_string()
+                                      ? node["$type"].get<std::string>()
+                                      : type;
+    for (const auto &[key, child] : node.items()) {
+        if (!key.empty() && key.front() == '$') {
+            continue;
+        }
+        ReadTokens(child, path.empty() ? key : path + "." + key, groupType, file, entries);
+    }
+}
+
+int LineAt(std::string_view text, std::size_t byte)
+{
+    byte = std::min(byte, text.size());
+    return 1 + static_cast<int>(std::count(text.begin(),
+                                           text.begin() + static_cast<std::ptrdiff_t>(byte), '\n'));
+}
+
+// GIMP: "GIMP Palette", headers, then "R G B name" lines.
+void ReadGimp(std::string_view text, const std::string &file, std::vector<Entry> &entries,
+              Palette &palette)
+{
+    const std::vector<std::string_view> lines = Lines(text);
+    if (lines.empty() || Trimmed(lines[0]) != "GIMP Palette") {
+        palette.error = file + ":1: not a GIMP palette: it does not begin with \"GIMP Palette\"";
+        return;
+    }
+    for (std::size_t n = 1; n < lines.size(); ++n) {
+        const std::string_view line = Trimmed(lines[n]);
+        if (line.empty() || line.front() == '#' || line.rfind("Name:", 0) == 0 ||
+            line.rfind("Columns:", 0) == 0) {
+            continue;
+        }
+        Entry entry;
+        entry.where = file + ":" + std::to_string(n + 1);
+        int channel[3] = {};
+        std::size_t at = 0;
+        bool good = true;
+        for (int &c : channel) {
+            while (at < line.size() && IsWhiteSpace(line[at])) {
+                ++at;
+            }
+            const auto [end, error] =
+                std::from_chars(line.data() + at, line.data() + line.size(), c);
+            good = good && error == std::errc() && c >= 0 && c <= 255 &&
+                   (end == line.data() + line.size() || IsWhiteSpace(*end));
+            at = static_cast<std::size_t>(end - line.data());
+        }
+        const std::string rest(Trimmed(line.substr(std::min(at, line.size()))));
+        if (!good) {
+            entry.name = std::string(line);
+            entry.reason = "not a colour line: " + std::string(line);
+        } else {
+            entry.colour.ok = true;
+            entry.colour.colour = {static_cast<Component>(channel[0]),
+                                   static_cast<Component>(channel[1]),
+                                   static_cast<Component>(channel[2])};
+            entry.name = rest.empty() || rest == "Untitled"
+                             ? ReadoutText(entry.colour.colour.Red, entry.colour.colour.Green,
+                                           entry.colour.colour.Blue)
+                             : rest;
+        }
+        entries.push_back(entry);
+    }
+}
+
+// Plain lists: a colour on each line, a name after it optional; blank lines,
+// and lines that begin with "//" or with "# ", are passed over.
+void ReadList(std::string_view text, const std::string &file, std::vector<Entry> &entries)
+{
+    const std::vector<std::string_view> lines = Lines(text);
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        const std::string_view line = Trimmed(lines[n]);
+        if (line.empty() || line.rfind("//", 0) == 0 || line == "#" || line.rfind("# ", 0) == 0) {
+            continue;
+        }
+        // A function runs to its bracket; anything else to the first space.
+        std::size_t end = line.find_first_of(" \t");
+        const std::size_t open = line.find('(');
+        if (open != std::string_view::npos && (end == std::string_view::npos || open < end)) {
+            const std::size_t close = line.find(')', open);
+            end = close == std::string_view::npos ? line.size() : close + 1;
+        }
+        end = std::min(end, line.size());
+        Entry entry;
+        entry.where = file + ":" + std::to_string(n + 1);
+        const std::string_view written = line.substr(0, end);
+        const std::string_view name = Trimmed(line.substr(end));
+        entry.name = std::string(name.empty() ? written : name);
+        TakeColour(entry, written);
+        entries.push_back(entry);
+    }
+}
+
+// The entry called name, or --name or $name as a stylesheet writes it.
+template <class Entry>
+const Entry *Named(const std::vector<Entry> &entries, const std::string &name)
+{
+    for (const std::string &candidate : {name, "--" + name, "$" + name}) {
+        for (const Entry &entry : entries) {
+            if (entry.name == candidate) {
+                return &entry;
+            }
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+const PaletteColour *Palette::Find(const std::string &name) const
+{
+    return Named(colours, name);
+}
+
+const PaletteSkip *Palette::Skipped(const std::string &name) const
+{
+    return Named(skipped, name);
+}
+
+PaletteFormat FormatOf(std::string_view text, const std::string &file)
+{
+    if (EndsWith(file, ".json")) {
+        return PaletteFormat::Tokens;
+    }
+    if (EndsWith(file, ".gpl")) {
+        return PaletteFormat::Gimp;
+    }
+    for (const char *end : {".css", ".scss", ".sass", ".less"}) {
+        if (EndsWith(file, end)) {
+            return PaletteFormat::Stylesheet;
+        }
+    }
+    const std::string_view start = Trimmed(text);
+    if (!start.empty() && start.front() == '{') {
+        return PaletteFormat::Tokens;
+    }
+    if (start.rfind("GIMP Palette", 0) == 0) {
+        return PaletteFormat::Gimp;
+    }
+    for (const std::string_view line : Lines(text)) {
+        const std::string_view trimmed = Trimmed(line);
+        if ((trimmed.rfind("--", 0) == 0 || trimmed.rfind('$', 0) == 0) &&
+            trimmed.find(':') != std::string_view::npos) {
+            return PaletteFormat::Stylesheet;
+        }
+    }
+    return PaletteFormat::List;
+}
+
+Palette ReadPalette(std::string_view text, const std::string &file)
+{
+    Palette palette;
+    std::vector<Entry> entries;
+    switch (FormatOf(text, file)) {
+    case PaletteFormat::Stylesheet:
+        ReadStylesheet(text, file, entries);
+        break;
+    case PaletteFormat::Tokens: {
+        Json tokens;
+        try {
+            tokens = Json::parse(text.begin(), text.end());
+        } catch (const Json::parse_error &error) {
+            // Its own words, less the library's tag: "parse error at line 3, ...".
+            std::string why = error.what();
+            why = why.substr(why.find(']') + 2);
+            palette.error =
+                file + ":" + std::to_string(LineAt(text, error.byte)) + ": malformed JSON: " + why;
+            return palette;
+        } catch (const Json::exception &error) {
+            // A number beyond what a double holds, say: the library names no place.
+            const std::string why = error.what();
+            palette.error = file + ": malformed JSON: " + why.substr(why.find(']') + 2);
+            return palette;
+        }
+        if (!tokens.is_object()) {
+            palette.error = file + ":1: not design tokens: the JSON is no object";
+            return palette;
+        }
+        ReadTokens(tokens, "", "", file, entries);
+        break;
+    }
+    case PaletteFormat::Gimp:
+        ReadGimp(text, file, entries, palette);
+        if (!palette.error.empty()) {
+            return palette;
+        }
+        break;
+    case PaletteFormat::List:
+        ReadList(text, file, entries);
+        break;
+    }
+    Resolve(entries, palette);
+    return palette;
+}

@@ -1,0 +1,283 @@
+#include "PaletteGrid.h"
+
+#include "Contrast.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+namespace {
+
+std::string CsvField(const std::string &field)
+{
+    if (field.find_first_of(",\"\n\r") == std::string::npos) {
+        return field;
+    }
+    std::string quoted = "\"";
+    for (const char c : field) {
+        quoted += c;
+        if (c == '"') {
+            quoted += '"';
+        }
+    }
+    return quoted + "\"";
+}
+
+std::string MarkdownCell(const std::string &cell)
+{
+    std::string escaped;
+    for (const char c : cell) {
+        if (c == '|') {
+            escaped += '\\';
+        }
+        escaped += c == '\n' ? ' ' : c;
+    }
+    return escaped;
+}
+
+std::string HtmlText(const std::string &text)
+{
+    std::string escaped;
+    for (const char c : text) {
+        switch (c) {
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        case '"':
+            escaped += "&quot;";
+            break;
+        default:
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+// "17.40": the ratio as the window shows it, without ":1".
+std::string Ratio2(double ratio)
+{
+    const std::string text = RatioText(ratio);
+    return text.substr(0, text.size() - 2);
+}
+
+} // namespace
+
+PaletteGrid::PaletteGrid(std::vector<PaletteColour> colours) : colours_(std::move(colours))
+{
+    for (const PaletteColour &colour : colours_) {
+        luminance_.push_back(RelativeLuminance(colour.colour.colour));
+        opaque_ = opaque_ && colour.colour.alpha >= 1;
+    }
+}
+
+double PaletteGrid::Ratio(std::size_t fore, std::size_t back) const
+{
+    if (!opaque_) {
+        return Drawn(fore, back).ratio;
+    }
+    const double high = std::max(luminance_[fore], luminance_[back]);
+    const double low = std::min(luminance_[fore], luminance_[back]);
+    return (high + 0.05) / (low + 0.05);
+}
+
+PairContrast PaletteGrid::Drawn(std::size_t fore, std::size_t back) const
+{
+    return ContrastOfPair(colours_[fore].colour, colours_[back].colour);
+}
+
+std::string PaletteGrid::Cell(std::size_t fore, std::size_t back) const
+{
+    if (fore == back) {
+        return "-";
+    }
+    const double ratio = Ratio(fore, back);
+    return Ratio2(ratio) + " " + BestLevel(ratio);
+}
+
+void WriteGridTable(const PaletteGrid &grid, bool markdown, std::string &out)
+{
+    const std::size_t n = grid.Size();
+    std::vector<std::vector<std::string>> cells(n + 1, std::vector<std::string>(n + 1));
+    cells[0][0] = "fore \\ back";
+    for (std::size_t f = 0; f < n; ++f) {
+        const std::string &name = grid.Colour(f).name;
+        cells[0][f + 1] = cells[f + 1][0] = markdown ? MarkdownCell(name) : name;
+        for (std::size_t b = 0; b < n; ++b) {
+            cells[f + 1][b + 1] = grid.Cell(f, b);
+        }
+    }
+    std::vector<std::size_t> width(n + 1, 0);
+    for (const auto &row : cells) {
+        for (std::size_t c = 0; c <= n; ++c) {
+            width[c] = std::max(width[c], row[c].size());
+        }
+    }
+    for (std::size_t r = 0; r <= n; ++r) {
+        std::string line = markdown ? "|" : "";
+        for (std::size_t c = 0; c <= n; ++c) {
+            std::string cell = cells[r][c];
+            cell.resize(width[c], ' ');
+            line += markdown ? " " + cell + " |" : (c ? "  " : "") + cell;
+        }
+        while (!markdown && !line.empty() && line.back() == ' ') {
+            line.pop_back();
+        }
+        out += line + "\n";
+        if (markdown && r == 0) {
+            out += "|";
+            for (std::size_t c = 0; c <= n; ++c) {
+                out += " " + std::string(width[c], '-') + " |";
+            }
+            out += "\n";
+        }
+    }
+}
+
+void WriteGridCsv(const PaletteGrid &grid, std::string &out, const Flush &flush)
+{
+    out += "fore,back,ratio,level\n";
+    const std::size_t n = grid.Size();
+    for (std::size_t f = 0; f < n; ++f) {
+        for (std::size_t b = 0; b < n; ++b) {
+            if (f == b) {
+                continue;
+            }
+            const double ratio = grid.Ratio(f, b);
+            out += CsvField(grid.Colour(f).name) + "," + CsvField(grid.Colour(b).name) + "," +
+                   Ratio2(ratio) + "," + BestLevel(ratio) + "\n";
+            if (flush && out.size() > (1U << 16)) {
+                flush(out);
+            }
+        }
+    }
+}
+
+void WriteGridHtml(const PaletteGrid &grid, const std::string &title, std::string &out)
+{
+    out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" +
+           HtmlText(title) +
+           "</title>\n<style>\nbody { font-family: sans-serif; }\n"
+           "table { border-collapse: collapse; }\n"
+           "th, td { border: 1px solid #888888; padding: 0.4em 0.6em; text-align: center; }\n"
+           "</style>\n</head>\n<body>\n<h1>" +
+           HtmlText(title) +
+           "</h1>\n<table>\n<caption>Contrast of each colour (rows) on each "
+           "colour (columns)</caption>\n<tr><th scope=\"col\">fore \\ back</th>";
+    const std::size_t n = grid.Size();
+    for (std::size_t b = 0; b < n; ++b) {
+        out += "<th scope=\"col\">" + HtmlText(grid.Colour(b).name) + "<br>" +
+               ReadoutText(grid.Colour(b).colour.colour) + "</th>";
+    }
+    out += "</tr>\n";
+    for (std::size_t f = 0; f < n; ++f) {
+        out += "<tr><th scope=\"row\">" + HtmlText(grid.Colour(f).name) + "<br>" +
+               ReadoutText(grid.Colour(f).colour.colour) + "</th>";
+        for (std::size_t b = 0; b < n; ++b) {
+            const PairContrast drawn = grid.Drawn(f, b);
+            out += "<td style=\"color: " + ReadoutText(drawn.fore) +
+                   "; background: " + ReadoutText(drawn.back) + "\">" + HtmlText(grid.Cell(f, b)) +
+                   "</td>";
+        }
+        out += "</tr>\n";
+    }
+    out += "</table>\n</body>\n</html>\n";
+}
+
+namespace {
+
+// The shortest text that reads back as the very number.
+std::string ShortestNumber(double value)
+{
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
+} // namespace
+
+void WriteGridJson(const PaletteGrid &grid, std::string &out, const Flush &flush)
+{
+    // Streamed, a pair at a time: a million pairs would not fit a document in
+    // memory. Names are escaped by the JSON library.
+    using Json = nlohmann::ordered_json;
+    const std::size_t n = grid.Size();
+    Json list = Json::array();
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < n; ++i) {
+        const PaletteColour &colour = grid.Colour(i);
+        list.push_back(Json{{"name", colour.name}, {"hex", ReadoutText(colour.colour.colour)}});
+        names.push_back(Json(colour.name).dump());
+    }
+    out += "{\"colours\": " + list.dump() + ", \"pairs\": [";
+    bool first = true;
+    for (std::size_t f = 0; f < n; ++f) {
+        for (std::size_t b = 0; b < n; ++b) {
+            if (f == b) {
+                continue;
+            }
+            out += first ? "\n" : ",\n";
+            first = false;
+            out += "{\"fore\": " + names[f] + ", \"back\": " + names[b] +
+                   ", \"ratio\": " + ShortestNumber(grid.Ratio(f, b)) + "}";
+            if (flush && out.size() > (1U << 16)) {
+                flush(out);
+            }
+        }
+    }
+    out += "\n]}\n";
+}
+
+namespace {
+
+const std::array<GridFormatInfo, 5> formats{{
+    {GridFormat::Table, "table", "Table", "txt"},
+    {GridFormat::Markdown, "markdown", "Markdown", "md"},
+    {GridFormat::Csv, "csv", "CSV", "csv"},
+    {GridFormat::Json, "json", "JSON", "json"},
+    {GridFormat::Html, "html", "HTML", "html"},
+}};
+
+} // namespace
+
+const GridFormatInfo &InfoOf(GridFormat format)
+{
+    return formats[static_cast<std::size_t>(format)];
+}
+
+std::optional<GridFormat> GridFormatNamed(std::string_view name)
+{
+    for (const GridFormatInfo &info : formats) {
+        if (name == info.name) {
+            return info.format;
+        }
+    }
+    return std::nullopt;
+}
+
+void WriteGrid(const PaletteGrid &grid, GridFormat format, const std::string &title,
+               std::string &out, const Flush &flush)
+{
+    switch (format) {
+    case GridFormat::Table:
+    case GridFormat::Markdown:
+        WriteGridTable(grid, format == GridFormat::Markdown, out);
+        break;
+    case GridFormat::Csv:
+        WriteGridCsv(grid, out, flush);
+        break;
+    case GridFormat::Json:
+        WriteGridJson(grid, out, flush);
+        break;
+    case GridFormat::Html:
+        WriteGridHtml(grid, title, out);
+        break;
+    }
+}

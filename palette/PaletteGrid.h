@@ -1,0 +1,66 @@
+#pragma once
+
+// A palette's contrast grid: every ordered pair of its colours, fore by back,
+// as drawn, and the grid written out as a text table, Markdown, CSV, JSON or
+// a self-contained HTML page. Shared by the command-line tool and the window's
+// palette grid. Plain C++, no Qt.
+
+#include "Composite.h"
+#include "Palette.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class PaletteGrid {
+public:
+    explicit PaletteGrid(std::vector<PaletteColour> colours);
+
+    std::size_t Size() const { return colours_.size(); }
+    const PaletteColour &Colour(std::size_t i) const { return colours_[i]; }
+
+    // The ratio of fore on back; the pair as drawn, where alpha matters.
+    double Ratio(std::size_t fore, std::size_t back) const;
+    PairContrast Drawn(std::size_t fore, std::size_t back) const;
+    // "17.40 AAA": the ratio, two decimals never rounded up, and the best
+    // level; "-" where a colour meets itself.
+    std::string Cell(std::size_t fore, std::size_t back) const;
+
+private:
+    std::vector<PaletteColour> colours_;
+    std::vector<double> luminance_;
+    bool opaque_ = true;
+};
+
+// Text is written into out, and given to flush whenever it grows large, so
+// that a grid of a million pairs never sits in memory whole; with no flush,
+// out holds it all.
+using Flush = std::function<void(std::string &out)>;
+
+// Columns aligned with spaces; or a Markdown table.
+void WriteGridTable(const PaletteGrid &grid, bool markdown, std::string &out);
+// "fore,back,ratio,level", a line a pair, quoted where CSV needs it.
+void WriteGridCsv(const PaletteGrid &grid, std::string &out, const Flush &flush);
+// A page that shows each cell in its own colours, with nothing to fetch.
+void WriteGridHtml(const PaletteGrid &grid, const std::string &title, std::string &out);
+// Every pair as JSON: the colours, then a pair an object, streamed.
+void WriteGridJson(const PaletteGrid &grid, std::string &out, const Flush &flush);
+
+// The forms a grid is written in, for the command-line tool and the window.
+enum class GridFormat { Table, Markdown, Csv, Json, Html };
+
+struct GridFormatInfo {
+    GridFormat format;
+    const char *name;   // on the command line: "csv"
+    const char *title;  // in a menu: "CSV"
+    const char *suffix; // of a file: "csv"
+};
+const GridFormatInfo &InfoOf(GridFormat format);
+// By its command-line name.
+std::optional<GridFormat> GridFormatNamed(std::string_view name);
+
+// The grid in that form; title names the palette where the form shows one.
+void WriteGrid(const PaletteGrid &grid, GridFormat format, const std::string &title,
+               std::string &out, const Flush &flush);

@@ -1,0 +1,61 @@
+#include "Rules.h"
+
+#include "Composite.h"
+#include "Text.h"
+
+#include <optional>
+
+namespace {
+
+// Cut at a "# " or a lone "#" that starts a comment.
+std::string_view WithoutComment(std::string_view line)
+{
+    for (std::size_t at = line.find('#'); at != std::string_view::npos;
+         at = line.find('#', at + 1)) {
+        const bool starts = at == 0 || line[at - 1] == ' ' || line[at - 1] == '\t';
+        const bool ends = at + 1 == line.size() || line[at + 1] == ' ' || line[at + 1] == '\t';
+        if (starts && ends) {
+            return line.substr(0, at);
+        }
+    }
+    return line;
+}
+
+} // namespace
+
+Rules ReadRules(std::string_view text, const std::string &file)
+{
+    Rules rules;
+    int number = 0;
+    while (!text.empty()) {
+        ++number;
+        const std::size_t newline = text.find('\n');
+        std::string_view line = text.substr(0, newline);
+        text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
+
+        line = Trimmed(WithoutComment(line));
+        if (line.empty()) {
+            continue;
+        }
+        Rule rule;
+        rule.where = file + ":" + std::to_string(number);
+        const std::size_t colon = line.rfind(':');
+        const std::size_t on = line.find(" on ");
+        if (colon == std::string_view::npos || on == std::string_view::npos || on > colon) {
+            rules.error =
+                rule.where + ": not a rule: '" + std::string(line) + "' (FORE on BACK: LEVEL)";
+            return rules;
+        }
+        rule.foreName = std::string(Trimmed(line.substr(0, on)));
+        rule.backName = std::string(Trimmed(line.substr(on + 4, colon - on - 4)));
+        rule.level = std::string(Trimmed(line.substr(colon + 1)));
+        const std::optional<double> needed = RatioNeeded(rule.level);
+        if (!needed) {
+            rules.error = rule.where + ": not a level: '" + rule.level + "'";
+            return rules;
+        }
+        rule.needed = *needed;
+        rules.rules.push_back(std::move(rule));
+    }
+    return rules;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+// A rules file for tintora-cli check: a line "FORE on BACK: LEVEL" a rule;
+// a # followed by a space, or alone, starts a comment ("#fff" is a colour).
+// Plain C++, no Qt.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct Rule {
+    std::string where; // "file:line"
+    std::string foreName;
+    std::string backName;
+    std::string level; // as written
+    double needed = 0; // the ratio the level asks for
+};
+
+struct Rules {
+    std::vector<Rule> rules; // in the file's order
+    std::string error;       // "file:line: why" for the first line that is no rule
+};
+
+// file names the rules file in every "where".
+Rules ReadRules(std::string_view text, const std::string &file);

@@ -1,0 +1,146 @@
+// tintora-cli as a build pipeline runs it: each command line of
+// cli/cases.json with its exact output, errors and exit status; the same
+// colours in every palette format give the same matrix; and the binary needs
+// no Qt library.
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Run Cli(const QStringList &args)
+{
+    QProcess process;
+    process.setWorkingDirectory(QStringLiteral(TINTORA_CLI_CASES));
+    process.start(QStringLiteral(TINTORA_CLI), args);
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished(1000);
+        return {};
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+} // namespace
+
+class tst_Cli : public QObject {
+    Q_OBJECT
+
+private slots:
+    void commandLines_data();
+    void commandLines();
+    void everyFormatGivesTheSameMatrix();
+    void pairExactlyAtItsLevelPasses();
+    void linksNoQt();
+};
+
+void tst_Cli::commandLines_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    QFile file(QStringLiteral(TINTORA_CLI_CASES "/cases.json"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonArray cases = QJsonDocument::fromJson(file.readAll()).array();
+    QVERIFY(!cases.isEmpty());
+    for (const QJsonValue &value : cases) {
+        const QJsonObject row = value.toObject();
+        QStringList args;
+        for (const QJsonValue &arg : row[QLatin1String("args")].toArray()) {
+            args << arg.toString();
+        }
+        QTest::newRow(qPrintable(row[QLatin1String("name")].toString()))
+            << args << row[QLatin1String("status")].toInt()
+            << row[QLatin1String("stdout")].toString() << row[QLatin1String("stderr")].toString();
+    }
+}
+
+void tst_Cli::commandLines()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    const Run run = Cli(args);
+    QCOMPARE(run.out, out);
+    QCOMPARE(run.err, err);
+    QCOMPARE(run.status, status);
+}
+
+void tst_Cli::everyFormatGivesTheSameMatrix()
+{
+    QList<double> first;
+    for (const char *file : {"palette.css", "palette.scss", "tokens.json", "style-dictionary.json",
+                             "palette.gpl", "palette.txt"}) {
+        const Run run = Cli({QStringLiteral("palette"), QString::fromLatin1(file),
+                             QStringLiteral("--format"), QStringLiteral("json")});
+        QCOMPARE(run.status, 0);
+        const QJsonObject palette = QJsonDocument::fromJson(run.out.toUtf8()).object();
+        QCOMPARE(palette[QLatin1String("colours")].toArray().size(), 5);
+        QList<double> ratios;
+        for (const QJsonValue &pair : palette[QLatin1String("pairs")].toArray()) {
+            ratios << pair[QLatin1String("ratio")].toDouble();
+        }
+        QCOMPARE(ratios.size(), 20);
+        if (first.isEmpty()) {
+            first = ratios;
+        }
+        QVERIFY2(ratios == first, file);
+    }
+}
+
+void tst_Cli::pairExactlyAtItsLevelPasses()
+{
+    // The level is the very ratio the tool prints: a pair exactly at its
+    // level meets it, in a rule as with --require.
+    const Run measured = Cli({QStringLiteral("contrast"), QStringLiteral("#767676"),
+                              QStringLiteral("#ffffff"), QStringLiteral("--json")});
+    QCOMPARE(measured.status, 0);
+    const QRegularExpressionMatch ratio =
+        QRegularExpression(QStringLiteral("\"ratio\": ([0-9.]+)")).match(measured.out);
+    QVERIFY2(ratio.hasMatch(), qPrintable(measured.out));
+    const QString level = ratio.captured(1);
+
+    const Run required = Cli({QStringLiteral("contrast"), QStringLiteral("#767676"),
+                              QStringLiteral("#ffffff"), QStringLiteral("--require"), level});
+    QCOMPARE(required.status, 0);
+
+    QTemporaryDir dir;
+    QFile rules(dir.filePath(QStringLiteral("rules.txt")));
+    QVERIFY(rules.open(QIODevice::WriteOnly));
+    rules.write("#767676 on #ffffff: " + level.toUtf8() + "\n");
+    rules.close();
+    const Run checked = Cli({QStringLiteral("check"), QStringLiteral("palette.css"),
+                             QStringLiteral("--pairs"), rules.fileName()});
+    QCOMPARE(checked.out, QStringLiteral("1 rules, 0 failing\n"));
+    QCOMPARE(checked.status, 0);
+}
+
+void tst_Cli::linksNoQt()
+{
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), {QStringLiteral(TINTORA_CLI)});
+    QVERIFY(ldd.waitForFinished(10000));
+    const QString needed = QString::fromUtf8(ldd.readAllStandardOutput());
+    QVERIFY2(needed.contains(QLatin1String("libc.so")), qPrintable(needed));
+    QVERIFY2(!needed.contains(QLatin1String("Qt"), Qt::CaseInsensitive), qPrintable(needed));
+}
+
+QTEST_GUILESS_MAIN(tst_Cli)
+#include "tst_cli.moc"

@@ -1,0 +1,138 @@
+// Compositing and levels, worked out by hand: a translucent colour drawn over
+// another, a translucent back judged over white and black, the levels a ratio
+// meets and the level words a user writes.
+
+#include "Composite.h"
+#include "Contrast.h"
+#include "CssColour.h"
+
+#include <QTest>
+
+#include <cmath>
+
+class tst_Composite : public QObject {
+    Q_OBJECT
+
+private slots:
+    void over_data();
+    void over();
+    void transparentBack();
+    void levels_data();
+    void levels();
+    void bestLevelAtItsBoundaries_data();
+    void bestLevelAtItsBoundaries();
+};
+
+void tst_Composite::over_data()
+{
+    QTest::addColumn<QString>("top");
+    QTest::addColumn<QString>("under");
+    QTest::addColumn<QString>("drawn");
+    // Each channel a·top + (1 − a)·under, halves rounded up.
+    QTest::newRow("half black on white: 127.5 up") << "rgb(0 0 0 / 50%)"
+                                                   << "#FFFFFF"
+                                                   << "#808080";
+    QTest::newRow("#ff000080 on black: 128/255 of 255") << "#ff000080"
+                                                        << "#000000"
+                                                        << "#800000";
+    QTest::newRow("quarter white on black: 63.75") << "rgb(255 255 255 / .25)"
+                                                   << "#000"
+                                                   << "#404040";
+    QTest::newRow("three quarters red on blue") << "rgb(255 0 0 / 75%)"
+                                                << "#0000FF"
+                                                << "#BF0040";
+    QTest::newRow("transparent shows what is under") << "transparent"
+                                                     << "#123456"
+                                                     << "#123456";
+    QTest::newRow("opaque hides it") << "#ABCDEF"
+                                     << "#123456"
+                                     << "#ABCDEF";
+}
+
+void tst_Composite::over()
+{
+    QFETCH(QString, top);
+    QFETCH(QString, under);
+    QFETCH(QString, drawn);
+    const CssColour colour = ReadCssColour(top.toStdString());
+    QVERIFY(colour.ok);
+    QCOMPARE(QString::fromStdString(
+                 ReadoutText(Over(colour, ReadCssColour(under.toStdString()).colour))),
+             drawn);
+}
+
+void tst_Composite::transparentBack()
+{
+    // White at half over white stays white, over black it is #808080: black
+    // text reads worse on the second, so that one holds.
+    const CssColour black = ReadCssColour("black");
+    const CssColour halfWhite = ReadCssColour("rgb(255 255 255 / 50%)");
+    PairContrast pair = ContrastOfPair(black, halfWhite);
+    QCOMPARE(QString::fromStdString(ReadoutText(pair.back)), QStringLiteral("#808080"));
+    QVERIFY(pair.page.has_value());
+    QCOMPARE(QString::fromStdString(ReadoutText(*pair.page)), QStringLiteral("#000000"));
+    QCOMPARE(pair.ratio, ContrastRatio({0, 0, 0}, {128, 128, 128}));
+    // White text: the white page gives the lower ratio.
+    pair = ContrastOfPair(ReadCssColour("white"), halfWhite);
+    QCOMPARE(QString::fromStdString(ReadoutText(*pair.page)), QStringLiteral("#FFFFFF"));
+    QCOMPARE(pair.ratio, 1.0);
+    // A page given is the page.
+    pair = ContrastOfPair(black, halfWhite, Rgb{0x80, 0x80, 0x80});
+    QCOMPARE(QString::fromStdString(ReadoutText(pair.back)), QStringLiteral("#C0C0C0"));
+    QVERIFY(!pair.page.has_value());
+    // A fore colour with alpha is drawn over the back colour as drawn.
+    pair = ContrastOfPair(ReadCssColour("rgb(0 0 0 / 50%)"), ReadCssColour("#ff0000"));
+    QCOMPARE(QString::fromStdString(ReadoutText(pair.fore)), QStringLiteral("#800000"));
+}
+
+void tst_Composite::levels_data()
+{
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<double>("needed"); // 0: not a level
+    QTest::newRow("AA") << "AA" << 4.5;
+    QTest::newRow("aaa") << "aaa" << 7.0;
+    QTest::newRow("AA-large") << "AA-large" << 3.0;
+    QTest::newRow("AAA-large") << "AAA-large" << 4.5;
+    QTest::newRow("non-text") << "non-text" << 3.0;
+    QTest::newRow("a ratio") << "5.25" << 5.25;
+    QTest::newRow("below 1") << "0.5" << 0.0;
+    QTest::newRow("above 21") << "22" << 0.0;
+    QTest::newRow("a word") << "A" << 0.0;
+    QTest::newRow("a ratio with text") << "4.5:1" << 0.0;
+}
+
+void tst_Composite::levels()
+{
+    QFETCH(QString, level);
+    QFETCH(double, needed);
+    const std::optional<double> ratio = RatioNeeded(level.toStdString());
+    QCOMPARE(ratio.value_or(0), needed);
+}
+
+void tst_Composite::bestLevelAtItsBoundaries_data()
+{
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<QString>("best");
+    // A level is met at exactly its ratio, and not a hair below it.
+    const auto row = [](const char *name, double ratio, const char *best) {
+        QTest::newRow(name) << ratio << QString::fromLatin1(best);
+    };
+    row("3 exactly", 3.0, "AA-large");
+    row("just below 3", std::nextafter(3.0, 0.0), "fail");
+    row("4.5 exactly", 4.5, "AA");
+    row("just below 4.5", std::nextafter(4.5, 0.0), "AA-large");
+    row("7 exactly", 7.0, "AAA");
+    row("just below 7", std::nextafter(7.0, 0.0), "AA");
+    row("21", 21.0, "AAA");
+    row("1", 1.0, "fail");
+}
+
+void tst_Composite::bestLevelAtItsBoundaries()
+{
+    QFETCH(double, ratio);
+    QFETCH(QString, best);
+    QCOMPARE(QString::fromLatin1(BestLevel(ratio)), best);
+}
+
+QTEST_APPLESS_MAIN(tst_Composite)
+#include "tst_composite.moc"

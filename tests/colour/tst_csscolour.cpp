@@ -1,0 +1,300 @@
+// The CSS colour reader against CSS Color 4 (the answers browsers give), its
+// names against Qt's own table, what the window's paste takes and refuses, and
+// every copy form read back for every colour.
+
+#include "Contrast.h"
+#include "CssColour.h"
+
+#include <QColor>
+#include <QTest>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+class tst_CssColour : public QObject {
+    Q_OBJECT
+
+private slots:
+    void read_data();
+    void read();
+    void opaqueOnly_data();
+    void opaqueOnly();
+    void namesMatchQt();
+    void everyCopyFormReadsBack();
+    void paste_data();
+    void paste();
+    void copyForms();
+};
+
+void tst_CssColour::read_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("colour"); // empty: no colour
+    QTest::addColumn<double>("alpha");
+    const auto ok = [](const char *name, const char *text, const char *colour, double alpha = 1) {
+        QTest::newRow(name) << QString::fromUtf8(text) << QString::fromUtf8(colour) << alpha;
+    };
+    const auto no = [](const char *name, const char *text) {
+        QTest::newRow(name) << QString::fromUtf8(text) << QString() << 1.0;
+    };
+    // Hue.
+    ok("negative hue", "hsl(-120 100% 50%)", "#0000FF");
+    ok("hue past a turn", "hsl(480, 100%, 50%)", "#00FF00");
+    ok("grad", "hsl(100grad 100% 50%)", "#80FF00");
+    ok("rad", "hsl(3.14159265rad 100% 50%)", "#00FFFF");
+    ok("turn", "hsl(0.5turn 100% 50%)", "#00FFFF");
+    ok("deg upper case", "HSL(120DEG 100% 50%)", "#00FF00");
+    no("unknown angle unit", "hsl(120px 100% 50%)");
+    no("hue as a percentage", "hsl(50% 100% 50%)");
+    // Saturation and lightness.
+    ok("saturation over 100% converts, then clamps", "hsl(15 150% 50%)", "#FF2000");
+    ok("negative saturation is grey", "hsl(15 -50% 50%)", "#808080");
+    ok("space form takes numbers", "hsl(120 100 50)", "#00FF00");
+    no("comma form needs percentages", "hsl(120, 100, 50)");
+    no("comma form lightness without %", "hsl(10, 50%, 0)");
+    // rgb() values.
+    ok("space form mixes numbers and percentages", "rgb(250% 51 40%)", "#FF3366");
+    ok("percentages round halves up", "rgb(10% 20 30%)", "#1A144D");
+    ok("huge number clamps", "rgb(1e999, 0, 0)", "#FF0000");
+    ok("tiny number is zero", "rgb(1e-999 0 0)", "#000000");
+    ok("exponent", "rgb(1e2 2.55E2 +.5e1)", "#64FF05");
+    ok("fraction rounds, halves up", "rgb(127.5 0.49 254.4)", "#8000FE");
+    ok("negative clamps", "rgb(-5, 300, 10)", "#00FF0A");
+    no("comma form mixes", "rgb(255, 50%, 10)");
+    no("point without a digit", "rgb(5. 0 0)");
+    no("exponent without a digit", "rgb(1e 0 0)");
+    no("unit on a channel", "rgb(10px 0 0)");
+    // Separators and white space.
+    ok("no spaces between percentages", "rgb(10%20%30%)", "#1A334D");
+    ok("spaces inside brackets", "rgb(  1 ,2 ,  3  )", "#010203");
+    ok("tabs and newlines", "rgb(\t1\n2\r\n3 )", "#010203");
+    ok("comment", "rgb(1/* two */2 3)", "#010203");
+    ok("rgba without alpha", "rgba(1, 2, 3)", "#010203");
+    ok("rgb with comma alpha", "rgb(1, 2, 3, 0.5)", "#010203", 0.5);
+    no("space before the bracket", "rgb (1, 2, 3)");
+    no("fourth value without slash", "rgb(1 2 3 1)");
+    no("hsl fourth value without slash", "hsl(120 100% 50% 0.5)");
+    no("slash in the comma form", "rgb(1, 2, 3 / 1)");
+    no("comma and space mixed", "rgb(1 2, 3)");
+    no("trailing comma", "rgb(1, 2, 3,)");
+    no("two slashes", "rgb(1 2 / 3 / 1)");
+    no("two values", "rgb(1 2)");
+    no("five values", "rgb(1, 2, 3, 1, 1)");
+    no("text after", "rgb(1 2 3) x");
+    no("unclosed", "rgb(1 2 3");
+    no("nested", "rgb(calc(1) 2 3)");
+    // Alpha.
+    ok("slash alpha", "rgb(0 0 0 / 50%)", "#000000", 0.5);
+    ok("alpha clamps", "rgb(0 0 0 / 150%)", "#000000", 1);
+    ok("negative alpha clamps", "hsla(0, 0%, 0%, -1)", "#000000", 0);
+    ok("none", "rgb(none 10 none / none)", "#000A00", 0);
+    ok("none hue", "hsl(none 0% 50%)", "#808080");
+    no("none in the comma form", "rgb(none, 1, 2)");
+    no("alpha with a unit", "rgb(0 0 0 / 1px)");
+    // Hex, names and the rest.
+    ok("#rgb", "#F80", "#FF8800");
+    ok("#rgba", "#f808", "#FF8800", 0x88 / 255.0);
+    ok("#rrggbbaa", "#ff800a80", "#FF800A", 0x80 / 255.0);
+    ok("bare six digits", "ff800a", "#FF800A");
+    ok("transparent", "transparent", "#000000", 0);
+    ok("name in any case", "LightGoldenRodYellow", "#FAFAD2");
+    ok("the name Qt's table lacks", "rebeccapurple", "#663399");
+    no("five digits", "#ff800");
+    no("bare eight digits", "ff800a80");
+    no("currentcolor", "currentcolor");
+    no("two names", "red blue");
+    no("empty", "");
+    no("only spaces", " \t ");
+    no("non-ASCII", "r\u00e9d");
+}
+
+void tst_CssColour::read()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, colour);
+    QFETCH(double, alpha);
+    const CssColour read = ReadCssColour(text.toStdString());
+    QCOMPARE(read.ok, !colour.isEmpty());
+    if (read.ok) {
+        QCOMPARE(QString::fromStdString(ReadoutText(read.colour)), colour);
+        QCOMPARE(read.alpha, alpha);
+    } else {
+        QCOMPARE(QString::fromStdString(read.why), QStringLiteral("That is not a colour."));
+    }
+}
+
+void tst_CssColour::opaqueOnly_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("why");
+    const QString transparency =
+        QStringLiteral("That colour has transparency; only opaque colours fit.");
+    const QString noColour = QStringLiteral("That is not a colour.");
+    QTest::newRow("opaque alpha") << "rgb(1 2 3 / 1)" << QString();
+    QTest::newRow("half alpha") << "rgb(1 2 3 / 0.5)" << transparency;
+    QTest::newRow("#rgba") << "#f808" << transparency;
+    QTest::newRow("transparent") << "transparent" << transparency;
+    QTest::newRow("no colour, not transparency") << "hsl(120 100% 50% 0.5)" << noColour;
+}
+
+void tst_CssColour::opaqueOnly()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, why);
+    const CssParse parsed = ParseCssColour(text.toStdString());
+    QCOMPARE(parsed.ok, why.isEmpty());
+    QCOMPARE(QString::fromStdString(parsed.why), why);
+}
+
+void tst_CssColour::namesMatchQt()
+{
+    // Qt's table of the SVG colour names, kept apart from ours: all of CSS's
+    // but rebeccapurple.
+    const QStringList names = QColor::colorNames();
+    int checked = 0;
+    for (const QString &name : names) {
+        if (name == QLatin1String("transparent")) {
+            continue;
+        }
+        const CssColour read = ReadCssColour(name.toStdString());
+        QVERIFY2(read.ok, qPrintable(name));
+        QCOMPARE(QString::fromStdString(ReadoutText(read.colour)), QColor(name).name().toUpper());
+        ++checked;
+    }
+    QCOMPARE(checked, 147);
+}
+
+#ifndef TINTORA_COLOUR_STRIDE
+#define TINTORA_COLOUR_STRIDE 1
+#endif
+
+void tst_CssColour::everyCopyFormReadsBack()
+{
+    // All 16,777,216 colours, on every core: each form that Copy as gives
+    // pastes back as the very same colour.
+    const unsigned threads = std::max(2U, std::thread::hardware_concurrency());
+    constexpr std::uint32_t stride = TINTORA_COLOUR_STRIDE;
+    std::atomic<std::uint32_t> failed{0};
+    std::atomic<std::uint32_t> firstFailure{0};
+    std::vector<std::thread> workers;
+    for (unsigned t = 0; t < threads; ++t) {
+        workers.emplace_back([t, threads, &failed, &firstFailure] {
+            for (std::uint32_t v = t * stride; v < (1U << 24); v += threads * stride) {
+                const Rgb c{static_cast<Component>(v >> 16), static_cast<Component>(v >> 8),
+                            static_cast<Component>(v)};
+                for (const std::string &text :
+                     {ReadoutText(c.Red, c.Green, c.Blue), RgbText(c), HslText(c)}) {
+                    const CssParse back = ParseCssColour(text);
+                    if (!back.ok || back.colour != c) {
+                        if (failed++ == 0) {
+                            firstFailure = v;
+                        }
+                    }
+                }
+            }
+        });
+    }
+    for (std::thread &worker : workers) {
+        worker.join();
+    }
+    const std::uint32_t v = firstFailure;
+    const Rgb c{static_cast<Component>(v >> 16), static_cast<Component>(v >> 8),
+                static_cast<Component>(v)};
+    QVERIFY2(failed == 0, qPrintable(QStringLiteral("%1 forms, first %2 as %3")
+                                         .arg(failed.load())
+                                         .arg(QString::fromStdString(ReadoutText(c)),
+                                              QString::fromStdString(HslText(c)))));
+    // Whole numbers where they read back already, the fewest decimals elsewhere.
+    QCOMPARE(QString::fromStdString(HslText({255, 128, 0})), QStringLiteral("hsl(30, 100%, 50%)"));
+    QCOMPARE(QString::fromStdString(HslText({255, 128, 10})),
+             QStringLiteral("hsl(28.9, 100%, 52%)"));
+    QCOMPARE(QString::fromStdString(HslText({0, 0, 1})), QStringLiteral("hsl(240, 100%, 0.2%)"));
+}
+
+void tst_CssColour::paste_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("colour"); // empty: refused
+    QTest::addColumn<bool>("transparency");
+
+    const auto ok = [](const char *name, const char *text, const char *colour) {
+        QTest::newRow(name) << QString::fromUtf8(text) << QString::fromLatin1(colour) << false;
+    };
+    const auto no = [](const char *name, const char *text, bool transparency = false) {
+        QTest::newRow(name) << QString::fromUtf8(text) << QString() << transparency;
+    };
+    ok("#rgb", "#f80", "#FF8800");
+    ok("#rrggbb", "#FF800A", "#FF800A");
+    ok("bare six digits", "ff800a", "#FF800A");
+    ok("spaces around", "  #ff800a \n", "#FF800A");
+    ok("rgb commas", "rgb(255, 128, 10)", "#FF800A");
+    ok("rgb spaces", "rgb(255 128 10)", "#FF800A");
+    ok("rgb percentages", "rgb(100%, 50%, 0%)", "#FF8000");
+    ok("rgba opaque", "rgba(255, 128, 10, 1)", "#FF800A");
+    ok("rgb slash opaque", "rgb(255 128 10 / 100%)", "#FF800A");
+    ok("upper case", "RGB(255,128,10)", "#FF800A");
+    ok("rgb clamped", "rgb(300, -5, 10)", "#FF000A");
+    ok("hsl", "hsl(30, 100%, 52%)", "#FF850A");
+    ok("hsl spaces and deg", "hsl(30deg 100% 52%)", "#FF850A");
+    ok("hsla opaque", "hsla(120, 100%, 25%, 1.0)", "#008000");
+    ok("hsl turn", "hsl(0.5turn 100% 50%)", "#00FFFF");
+    ok("named", "RebeccaPurple", "#663399");
+    ok("named grey", " lightslategrey ", "#778899");
+    no("rgba half", "rgba(255, 128, 10, 0.5)", true);
+    no("slash alpha", "rgb(255 128 10 / 50%)", true);
+    no("transparent", "transparent", true);
+    no("#rgba", "#f808", true);
+    no("#rrggbbaa", "#ff800a80", true);
+    no("empty", "");
+    no("words", "not a colour");
+    no("five digits", "#ff800");
+    no("seven digits", "ff800a0");
+    no("mixed rgb units", "rgb(255, 50%, 10)");
+    no("missing argument", "rgb(255, 128)");
+    no("empty argument", "rgb(255,,10)");
+    no("mixed separators", "rgb(255 128, 10)");
+    no("unclosed", "rgb(255, 128, 10");
+    no("unknown function", "lab(50% 40 59)");
+    no("hsl without percent unit", "hsl(30, 100px, 52%)");
+    no("non-ASCII", "ré d");
+}
+
+void tst_CssColour::paste()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, colour);
+    QFETCH(bool, transparency);
+    const CssParse parsed = ParseCssColour(text.toStdString());
+    QCOMPARE(parsed.ok, !colour.isEmpty());
+    if (parsed.ok) {
+        QCOMPARE(QString::fromStdString(ReadoutText(parsed.colour)), colour);
+    } else {
+        QVERIFY(!parsed.why.empty());
+        QCOMPARE(QString::fromStdString(parsed.why).contains(QLatin1String("transparency")),
+                 transparency);
+    }
+}
+
+void tst_CssColour::copyForms()
+{
+    const Rgb orange{255, 128, 10};
+    QCOMPARE(QString::fromStdString(RgbText(orange)), QStringLiteral("rgb(255, 128, 10)"));
+    QCOMPARE(QString::fromStdString(HslText(orange)), QStringLiteral("hsl(28.9, 100%, 52%)"));
+    QCOMPARE(QString::fromStdString(HslText({255, 128, 0})), QStringLiteral("hsl(30, 100%, 50%)"));
+    QCOMPARE(QString::fromStdString(HslText({128, 128, 128})), QStringLiteral("hsl(0, 0%, 50%)"));
+    QCOMPARE(QString::fromStdString(PairCss({0, 0, 0}, {255, 255, 255})),
+             QStringLiteral("color: #000000; background-color: #FFFFFF;"));
+    QCOMPARE(QString::fromStdString(ContrastReport({0x76, 0x76, 0x76}, {255, 255, 255})),
+             QStringLiteral("Foreground: #767676\nBackground: #FFFFFF\nContrast ratio: 4.54:1\n"
+                            "Normal text: AA pass, AAA fail\nLarge text: AA pass, AAA pass\n"
+                            "Non-text (3:1): pass\n"));
+    // Every copied form reads back as the same colour.
+    for (const Rgb &c : {orange, Rgb{0, 0, 0}, Rgb{18, 52, 86}, Rgb{255, 255, 255}}) {
+        QCOMPARE(QString::fromStdString(ReadoutText(ParseCssColour(RgbText(c)).colour)),
+                 QString::fromStdString(ReadoutText(c)));
+    }
+}
+
+QTEST_APPLESS_MAIN(tst_CssColour)
+#include "tst_csscolour.moc"

@@ -1,0 +1,206 @@
+// The colour maths behind the readable-pair commands: OKLab against Björn
+// Ottosson's published values, the colour-vision simulation, and "make
+// readable" as a property over many pairs.
+
+#include "Contrast.h"
+#include "Oklab.h"
+
+#include <QTest>
+
+#include <cmath>
+#include <random>
+
+Q_DECLARE_METATYPE(Rgb)
+
+class tst_Readable : public QObject {
+    Q_OBJECT
+
+private slots:
+    void oklabReference_data();
+    void oklabReference();
+    void srgbRedInOklab();
+    void oklchRoundTrips();
+    void seenAs_data();
+    void seenAs();
+    void makeReadableExamples_data();
+    void makeReadableExamples();
+    void makeReadableProperty();
+};
+
+void tst_Readable::oklabReference_data()
+{
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("y");
+    QTest::addColumn<double>("z");
+    QTest::addColumn<double>("L");
+    QTest::addColumn<double>("a");
+    QTest::addColumn<double>("b");
+    // From "A perceptual color space for image processing" (Ottosson, 2020).
+    QTest::newRow("white") << 0.950 << 1.000 << 1.089 << 1.000 << 0.000 << 0.000;
+    QTest::newRow("X") << 1.0 << 0.0 << 0.0 << 0.450 << 1.236 << -0.019;
+    QTest::newRow("Y") << 0.0 << 1.0 << 0.0 << 0.922 << -0.671 << 0.263;
+    QTest::newRow("Z") << 0.0 << 0.0 << 1.0 << 0.153 << -1.415 << -0.449;
+}
+
+void tst_Readable::oklabReference()
+{
+    QFETCH(double, x);
+    QFETCH(double, y);
+    QFETCH(double, z);
+    QFETCH(double, L);
+    QFETCH(double, a);
+    QFETCH(double, b);
+    const Oklab lab = OklabFromXyz(x, y, z);
+    QVERIFY2(std::abs(lab.L - L) < 0.001 && std::abs(lab.a - a) < 0.001 &&
+                 std::abs(lab.b - b) < 0.001,
+             qPrintable(QStringLiteral("%1 %2 %3").arg(lab.L).arg(lab.a).arg(lab.b)));
+}
+
+void tst_Readable::srgbRedInOklab()
+{
+    // CSS Color 4 gives sRGB red as oklab(0.62796 0.22486 0.12585).
+    const Oklab red = OklabFromRgb({255, 0, 0});
+    QVERIFY(std::abs(red.L - 0.62796) < 1e-4);
+    QVERIFY(std::abs(red.a - 0.22486) < 1e-4);
+    QVERIFY(std::abs(red.b - 0.12585) < 1e-4);
+    QVERIFY(std::abs(OklabFromRgb({255, 255, 255}).L - 1.0) < 1e-4);
+    QCOMPARE(OklabFromRgb({0, 0, 0}).L, 0.0);
+}
+
+void tst_Readable::oklchRoundTrips()
+{
+    for (int r = 0; r < 256; r += 15) {
+        for (int g = 0; g < 256; g += 15) {
+            for (int b = 0; b < 256; b += 15) {
+                const Rgb colour{Component(r), Component(g), Component(b)};
+                const Oklch lch = OklchFromRgb(colour);
+                QCOMPARE(
+                    QString::fromStdString(ReadoutText(RgbFromOklchInGamut(lch.L, lch.C, lch.h))),
+                    QString::fromStdString(ReadoutText(colour)));
+            }
+        }
+    }
+}
+
+void tst_Readable::seenAs_data()
+{
+    QTest::addColumn<int>("vision");
+    QTest::addColumn<QString>("colour");
+    QTest::addColumn<QString>("seen");
+    // Computed apart from the program, from the published matrices.
+    const auto row = [](const char *name, Vision v, const char *colour, const char *seen) {
+        QTest::newRow(name) << int(v) << QString::fromLatin1(colour) << QString::fromLatin1(seen);
+    };
+    row("normal", Vision::Normal, "#FF800A", "#FF800A");
+    row("protanopia red", Vision::Protanopia, "#FF0000", "#6D5F00");
+    row("protanopia orange", Vision::Protanopia, "#FF800A", "#A69100");
+    row("deuteranopia green", Vision::Deuteranopia, "#00FF00", "#EFD63A");
+    row("deuteranopia red", Vision::Deuteranopia, "#FF0000", "#A39000");
+    row("tritanopia blue", Vision::Tritanopia, "#0000FF", "#006B96");
+    row("tritanopia green", Vision::Tritanopia, "#00FF00", "#00F7D9");
+    row("achromatopsia red", Vision::Achromatopsia, "#FF0000", "#7F7F7F");
+    row("achromatopsia orange", Vision::Achromatopsia, "#FF800A", "#A3A3A3");
+    row("white stays white", Vision::Deuteranopia, "#FFFFFF", "#FFFFFF");
+}
+
+void tst_Readable::seenAs()
+{
+    QFETCH(int, vision);
+    QFETCH(QString, colour);
+    QFETCH(QString, seen);
+    const Rgb rgb = *TypedColour(colour.toStdString());
+    QCOMPARE(QString::fromStdString(ReadoutText(SeenAs(static_cast<Vision>(vision), rgb))), seen);
+}
+
+void tst_Readable::makeReadableExamples_data()
+{
+    QTest::addColumn<QString>("colour");
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<double>("target");
+    QTest::addColumn<QString>("result"); // "met", "unreachable" or the colour
+
+    QTest::newRow("met already") << "#000000"
+                                 << "#FFFFFF" << 4.5 << "met";
+    QTest::newRow("AAA out of reach on mid grey") << "#808080"
+                                                  << "#767676" << 7.0 << "unreachable";
+    QTest::newRow("light grey on white, AA") << "#AAAAAA"
+                                             << "#FFFFFF" << 4.5 << "#767676";
+}
+
+void tst_Readable::makeReadableExamples()
+{
+    QFETCH(QString, colour);
+    QFETCH(QString, other);
+    QFETCH(double, target);
+    QFETCH(QString, result);
+    const Readable readable =
+        MakeReadable(*TypedColour(colour.toStdString()), *TypedColour(other.toStdString()), target);
+    if (result == QLatin1String("met")) {
+        QVERIFY(readable.alreadyMet && !readable.colour);
+    } else if (result == QLatin1String("unreachable")) {
+        QVERIFY(!readable.alreadyMet && !readable.colour);
+    } else {
+        QVERIFY(readable.colour);
+        QCOMPARE(QString::fromStdString(ReadoutText(*readable.colour)), result);
+    }
+}
+
+void tst_Readable::makeReadableProperty()
+{
+    std::mt19937 random(20261215);
+    std::uniform_int_distribution<int> component(0, 255);
+    int reached = 0;
+    int unreachable = 0;
+    for (int i = 0; i < 300; ++i) {
+        const Rgb colour{Component(component(random)), Component(component(random)),
+                         Component(component(random))};
+        const Rgb other{Component(component(random)), Component(component(random)),
+                        Component(component(random))};
+        const double target = i % 2 ? 7.0 : 4.5;
+        const Readable readable = MakeReadable(colour, other, target);
+        const Oklch start = OklchFromRgb(colour);
+        // Every colour on the lightness line, finely: which meet the target?
+        double closest = 2;
+        for (int step = 0; step <= 4000; ++step) {
+            const double lightness = step / 4000.0;
+            if (ContrastRatio(RgbFromOklchInGamut(lightness, start.C, start.h), other) >= target) {
+                closest = std::min(closest, std::abs(lightness - start.L));
+            }
+        }
+        if (ContrastRatio(colour, other) >= target) {
+            QVERIFY(readable.alreadyMet);
+            continue;
+        }
+        if (!readable.colour) {
+            QVERIFY2(closest > 1, qPrintable(QString::fromStdString(ReadoutText(colour)) + u' ' +
+                                             QString::fromStdString(ReadoutText(other))));
+            ++unreachable;
+            continue;
+        }
+        ++reached;
+        const Rgb result = *readable.colour;
+        QVERIFY(ContrastRatio(result, other) >= target);
+        // No colour of the line that is closer meets the target.
+        const double moved = std::abs(OklchFromRgb(result).L - start.L);
+        QVERIFY2(moved <= closest + 0.004,
+                 qPrintable(QStringLiteral("%1 on %2: moved %3, closest %4")
+                                .arg(QString::fromStdString(ReadoutText(colour)),
+                                     QString::fromStdString(ReadoutText(other)))
+                                .arg(moved)
+                                .arg(closest)));
+        // The hue is kept, within the rounding to 8 bits, where there is colour to keep.
+        const Oklch end = OklchFromRgb(result);
+        if (start.C > 0.05 && end.C > 0.05) {
+            const double turn = std::abs(std::remainder(end.h - start.h, 360.0));
+            QVERIFY2(turn < 3, qPrintable(QStringLiteral("%1 -> %2: hue turned %3")
+                                              .arg(QString::fromStdString(ReadoutText(colour)),
+                                                   QString::fromStdString(ReadoutText(result)))
+                                              .arg(turn)));
+        }
+    }
+    QVERIFY(reached > 100);
+    QVERIFY(unreachable > 0);
+}
+
+QTEST_APPLESS_MAIN(tst_Readable)
+#include "tst_readable.moc"

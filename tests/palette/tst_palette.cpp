@@ -1,0 +1,134 @@
+// The palette readers: what each format yields, what it skips and why.
+
+#include "Palette.h"
+
+#include <QTest>
+
+namespace {
+// "name=#RRGGBB@alpha" for each colour, and "name: reason" for each skip.
+QStringList Read(const char *text, const char *file)
+{
+    const Palette palette = ReadPalette(text, file);
+    QStringList read;
+    if (!palette.error.empty()) {
+        return {QStringLiteral("error ") + QString::fromStdString(palette.error)};
+    }
+    for (const PaletteColour &colour : palette.colours) {
+        QString entry = QString::fromStdString(colour.name) + u'=' +
+                        QString::fromStdString(ReadoutText(colour.colour.colour));
+        if (colour.colour.alpha < 1) {
+            entry += QStringLiteral("@%1").arg(colour.colour.alpha, 0, 'f', 2);
+        }
+        read << entry + u' ' + QString::fromStdString(colour.where);
+    }
+    for (const PaletteSkip &skip : palette.skipped) {
+        read << QString::fromStdString(skip.where + " " + skip.name + ": " + skip.reason);
+    }
+    return read;
+}
+} // namespace
+
+class tst_Palette : public QObject {
+    Q_OBJECT
+
+private slots:
+    void readers_data();
+    void readers();
+};
+
+void tst_Palette::readers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("read");
+    QTest::newRow("stylesheet")
+        << ":root {\n  --a: #fff; /* --b: #000; */\n  --c: var(--a, red);\n}\n"
+           "$d: rgb(0 0 0 / 50%) !default; // $e: #111;\n$f: $d;\n--g: 1rem;\nfont: var(--a);\n"
+        << "s.scss"
+        << QStringList{"--a=#FFFFFF s.scss:2", "--c=#FFFFFF s.scss:3", "$d=#000000@0.50 s.scss:5",
+                       "$f=#000000@0.50 s.scss:6", "s.scss:7 --g: not a colour: 1rem"};
+    QTest::newRow("stylesheet references")
+        << "--x: var(--y);\n--y: var(--x);\n--z: var(--none);\n--w: var(--g);\n--g: 2px;\n"
+           "--x: red;\n--v: var(, --g);\n"
+        << "r.css"
+        << QStringList{"r.css:1 --x: refers to itself: --x -> --y -> --x",
+                       "r.css:2 --y: refers to itself: --y -> --x -> --y",
+                       "r.css:3 --z: refers to --none, which is not in the palette",
+                       "r.css:4 --w: refers to --g, which is no colour",
+                       "r.css:5 --g: not a colour: 2px",
+                       "r.css:6 --x: named again (first at r.css:1)",
+                       "r.css:7 --v: not a colour: var(, --g)"};
+    QTest::newRow("design tokens")
+        << "{\"brand\": {\"$type\": \"color\", \"main\": {\"$value\": \"#f80\"},"
+           " \"dim\": {\"$value\": {\"colorSpace\": \"srgb\", \"components\": [1, 0.5, 0],"
+           " \"alpha\": 0.5}}, \"link\": {\"$value\": \"{brand.main}\"}},"
+           " \"gap\": {\"$type\": \"dimension\", \"$value\": \"4px\"},"
+           " \"bare\": {\"$value\": \"teal\"}, \"nope\": {\"$value\": 12},"
+           " \"font\": {\"$type\": \"fontFamily\", \"body\": {\"$value\": \"serif\"}}}"
+        << "t.json"
+        << QStringList{"brand.main=#FF8800 t.json",
+                       "brand.dim=#FF8000@0.50 t.json",
+                       "brand.link=#FF8800 t.json",
+                       "bare=#008080 t.json",
+                       "t.json gap: not a colour: a dimension token",
+                       "t.json nope: not a colour: 12",
+                       "t.json font.body: not a colour: a fontFamily token"};
+    QTest::newRow("style dictionary")
+        << "{\"color\": {\"base\": {\"red\": {\"value\": \"#f00\"}},"
+           " \"text\": {\"value\": \"{color.base.red.value}\"}},"
+           " \"size\": {\"value\": \"2px\", \"type\": \"dimension\"}}"
+        << "sd.json"
+        << QStringList{"color.base.red=#FF0000 sd.json", "color.text=#FF0000 sd.json",
+                       "sd.json size: not a colour: a dimension token"};
+    QTest::newRow("GIMP palette")
+        << "GIMP Palette\nName: x\nColumns: 2\n# comment\n255   0   0 Red\n  0 0 255\t"
+           "Untitled\n1 2\n300 0 0 too much\n0 256 0 one past\n"
+        << "p.gpl"
+        << QStringList{"Red=#FF0000 p.gpl:5", "#0000FF=#0000FF p.gpl:6",
+                       "p.gpl:7 1 2: not a colour line: 1 2",
+                       "p.gpl:8 300 0 0 too much: not a colour line: 300 0 0 too much",
+                       "p.gpl:9 0 256 0 one past: not a colour line: 0 256 0 one past"};
+    QTest::newRow("GIMP palette without its header")
+        << "0 0 0 black\n"
+        << "q.gpl"
+        << QStringList{"error q.gpl:1: not a GIMP palette: "
+                       "it does not begin with \"GIMP "
+                       "Palette\""};
+    QTest::newRow("plain list")
+        << "// colours\n#102030 ink\n\nrgb(1 2 3 / 50%) glass pane\n# a comment\nhsl(0 100% 50%)\n"
+           "wobble\n"
+        << "l.txt"
+        << QStringList{"ink=#102030 l.txt:2", "glass pane=#010203@0.50 l.txt:4",
+                       "hsl(0 100% 50%)=#FF0000 l.txt:6", "l.txt:7 wobble: not a colour: wobble"};
+    QTest::newRow("told by content: JSON")
+        << "{\"a\": {\"$value\": \"#000\", \"$type\": \"color\"}}"
+        << "colours" << QStringList{"a=#000000 colours"};
+    QTest::newRow("told by content: stylesheet")
+        << "--a: #000;\n"
+        << "colours" << QStringList{"--a=#000000 colours:1"};
+    QTest::newRow("JSON number out of range")
+        << "{\"a\": {\"$value\": 1e999}}"
+        << "n.json" << QStringList{"error n.json: malformed JSON: …"};
+    QTest::newRow("malformed JSON") << "{\n \"a\": {\"$value\": \"#000\"},\n}\n"
+                                    << "m.json" << QStringList{"error m.json:3: malformed JSON: …"};
+}
+
+void tst_Palette::readers()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, file);
+    QFETCH(QStringList, read);
+    QStringList got = Read(text.toUtf8().constData(), file.toUtf8().constData());
+    // An error ending in "…" names the place and the kind of error; the words
+    // after it are the JSON library's own.
+    if (read.size() == 1 && read.constFirst().endsWith(u'…') && got.size() == 1) {
+        const QString place = read.constFirst().chopped(1);
+        QVERIFY2(got.constFirst().startsWith(place) && got.constFirst().size() > place.size(),
+                 qPrintable(got.constFirst()));
+        return;
+    }
+    QCOMPARE(got, read);
+}
+
+QTEST_APPLESS_MAIN(tst_Palette)
+#include "tst_palette.moc"

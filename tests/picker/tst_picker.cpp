@@ -1,0 +1,216 @@
+// The screen picker inside the program: what its loupe says of the pixel under
+// the pointer, which side a pick lands on, and that every way out lets go of
+// the pointer and the keyboard.
+
+#include "FormFixture.h"
+#include "TestMain.h"
+
+#include "Contrast.h"
+#include "ScreenPicker.h"
+
+#include <QCursor>
+#include <QPainter>
+
+#include <functional>
+
+class tst_Picker : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void loupeShowsThePixelAndItsContrast();
+    void picksLandOnTheirSide_data();
+    void picksLandOnTheirSide();
+    void closingTheWindowEndsThePick();
+    void aPickDuringAPickIsRefused();
+    void captionFits();
+
+private:
+    std::unique_ptr<QWidget> painted_;
+};
+
+using namespace Fixture;
+
+namespace {
+
+// A window of a known colour with one pixel of another, where the pointer goes.
+class Painted : public QWidget {
+protected:
+    void paintEvent(QPaintEvent * /*event*/) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(0x33, 0x66, 0x99));
+        painter.fillRect(QRect(30, 20, 1, 1), QColor(0xFF, 0x00, 0x00));
+    }
+};
+
+QWidget *OpenLoupe()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() &&
+            widget->accessibleName() == QLatin1String("Colour under the pointer")) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+// Runs act on the loupe once it is up; called before the key that opens it.
+void WhenLoupe(std::function<void(QWidget *)> act)
+{
+    auto *poll = new QTimer(qApp);
+    poll->setInterval(0);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act = std::move(act)] {
+        if (QWidget *loupe = OpenLoupe()) {
+            poll->stop();
+            poll->deleteLater();
+            act(loupe);
+        }
+    });
+    poll->start();
+    // A pick that does not end by itself is ended, and fails the test.
+    QPointer<QTimer> waiting = poll;
+    QTimer::singleShot(5000, qApp, [waiting] {
+        delete waiting.data();
+        if (QWidget *loupe = OpenLoupe()) {
+            QTest::qFail("the pick did not end", __FILE__, __LINE__);
+            QTest::keyClick(loupe, Qt::Key_Escape);
+        }
+    });
+}
+
+} // namespace
+
+void tst_Picker::init()
+{
+    painted_ = std::make_unique<Painted>();
+    painted_->setGeometry(0, 0, 120, 90);
+    painted_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(painted_.get()));
+    QVERIFY(OpenWindow());
+    QCursor::setPos(painted_->mapToGlobal(QPoint(29, 20)));
+}
+
+void tst_Picker::cleanup()
+{
+    CloseWindow();
+    painted_.reset();
+}
+
+void tst_Picker::loupeShowsThePixelAndItsContrast()
+{
+    Retype(frmTintora->seBB, QStringLiteral("0")); // back #FFFF00
+    QString before;
+    QString after;
+    WhenLoupe([&](QWidget *loupe) {
+        before = loupe->accessibleDescription();
+        QTest::keyClick(loupe, Qt::Key_Right);
+        after = loupe->accessibleDescription();
+        QTest::keyClick(loupe, Qt::Key_Escape);
+    });
+    QTest::keyClick(frmTintora, Qt::Key_F11);
+    QTRY_VERIFY(!after.isEmpty());
+    const Rgb ground{0x33, 0x66, 0x99};
+    const Rgb red{0xFF, 0x00, 0x00};
+    const Rgb yellow{0xFF, 0xFF, 0x00};
+    QCOMPARE(before,
+             QString::fromStdString("#336699  " + RatioText(ContrastRatio(ground, yellow))));
+    QCOMPARE(after, QString::fromStdString("#FF0000  " + RatioText(ContrastRatio(red, yellow))));
+    QCOMPARE(frmTintora->txtFore->Text(), QStringLiteral("#000000"));
+}
+
+void tst_Picker::picksLandOnTheirSide_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("end"); // the key that ends the pick
+    QTest::addColumn<QString>("fore");
+    QTest::addColumn<QString>("back");
+
+    QTest::newRow("F11, Return") << int(Qt::Key_F11) << int(Qt::Key_Return) << "#FF0000"
+                                 << "#FFFFFF";
+    QTest::newRow("F12, Space") << int(Qt::Key_F12) << int(Qt::Key_Space) << "#000000"
+                                << "#FF0000";
+    QTest::newRow("F11, Escape") << int(Qt::Key_F11) << int(Qt::Key_Escape) << "#000000"
+                                 << "#FFFFFF";
+}
+
+void tst_Picker::picksLandOnTheirSide()
+{
+    QFETCH(int, key);
+    QFETCH(int, end);
+    QFETCH(QString, fore);
+    QFETCH(QString, back);
+
+    bool grabbed = false;
+    WhenLoupe([&](QWidget *loupe) {
+        grabbed = QWidget::mouseGrabber() == loupe && QWidget::keyboardGrabber() == loupe;
+        QTest::keyClick(loupe, Qt::Key_Right);
+        QTest::keyClick(loupe, Qt::Key(end));
+    });
+    QTest::keyClick(frmTintora, Qt::Key(key));
+    QTRY_VERIFY(!frmTintora->Picker->Running());
+    QVERIFY(grabbed);
+    QCOMPARE(frmTintora->txtFore->Text(), fore);
+    QCOMPARE(frmTintora->txtBack->Text(), back);
+    QCOMPARE(Pixel(frmTintora->imgBoth, 2, 2), QColor(back));
+    QCOMPARE(QWidget::mouseGrabber(), nullptr);
+    QCOMPARE(QWidget::keyboardGrabber(), nullptr);
+}
+
+void tst_Picker::closingTheWindowEndsThePick()
+{
+    bool closed = false;
+    WhenLoupe([&closed](QWidget *) { closed = frmTintora->close(); });
+    QTest::keyClick(frmTintora, Qt::Key_F12);
+    QTRY_VERIFY(closed);
+    QVERIFY(!frmTintora->Picker->Running());
+    QCOMPARE(QWidget::mouseGrabber(), nullptr);
+    QCOMPARE(QWidget::keyboardGrabber(), nullptr);
+    QVERIFY(!OpenLoupe());
+    QCOMPARE(frmTintora->txtBack->Text(), QStringLiteral("#FFFFFF"));
+}
+
+void tst_Picker::aPickDuringAPickIsRefused()
+{
+    // F12 measures the pixel against the fore colour; a second pick, asked
+    // for while the first runs (as assistive technology can), is refused
+    // with a message, and the first lands where it was meant to.
+    Retype(frmTintora->seFG, QStringLiteral("255")); // fore #00FF00
+    QString caption;
+    QString message;
+    WhenLoupe([&](QWidget *loupe) {
+        caption = loupe->accessibleDescription();
+        RunCommand(QStringLiteral("Pick the fore colour from the screen"));
+        message = ShownMessage();
+        QTest::keyClick(loupe, Qt::Key_Right);
+        QTest::keyClick(loupe, Qt::Key_Return);
+    });
+    QTest::keyClick(frmTintora, Qt::Key_F12);
+    QTRY_VERIFY(!caption.isEmpty() && !frmTintora->Picker->Running());
+    const Rgb ground{0x33, 0x66, 0x99};
+    QCOMPARE(caption, QString::fromStdString("#336699  " +
+                                             RatioText(ContrastRatio(ground, Rgb{0, 255, 0}))));
+    QCOMPARE(message, QStringLiteral("A colour pick is under way already."));
+    QCOMPARE(frmTintora->txtFore->Text(), QStringLiteral("#00FF00"));
+    QCOMPARE(frmTintora->txtBack->Text(), QStringLiteral("#FF0000"));
+}
+
+void tst_Picker::captionFits()
+{
+    // The widest caption there is, in full, inside the loupe.
+    Retype(frmTintora->seBR, QStringLiteral("0")); // back #00FFFF
+    int room = 0;
+    int needed = 0;
+    WhenLoupe([&](QWidget *loupe) {
+        needed = loupe->fontMetrics().horizontalAdvance(QStringLiteral("#DDDDDD  21.00:1"));
+        room = loupe->width();
+        QTest::keyClick(loupe, Qt::Key_Escape);
+    });
+    QTest::keyClick(frmTintora, Qt::Key_F11);
+    QTRY_VERIFY(room > 0);
+    QVERIFY2(needed < room, qPrintable(QStringLiteral("%1 in %2").arg(needed).arg(room)));
+}
+
+TINTORA_TEST_MAIN(tst_Picker)
+#include "tst_picker.moc"

@@ -1,0 +1,284 @@
+// The saved-pairs file: what each bad file comes to, writers killed at any
+// instant, two writers at once, a folder that cannot be written, and nothing
+// written before the first save. Run with "--writer FILE NAME COUNT", it is
+// the writer process itself.
+
+#include "PairStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <cstring>
+
+namespace {
+
+SavedPair Pair(const QString &name, int shade)
+{
+    const auto c = static_cast<Component>(shade);
+    return {name, {c, c, c}, {255, 255, 255}};
+}
+
+QStringList Names(const QList<SavedPair> &pairs)
+{
+    QStringList names;
+    for (const SavedPair &pair : pairs) {
+        names << pair.name;
+    }
+    return names;
+}
+
+void Write(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QStringList Aside(const QTemporaryDir &dir)
+{
+    return QDir(dir.path()).entryList({QStringLiteral("pairs.json.unreadable-*")}, QDir::Files);
+}
+
+// Saves COUNT pairs named NAME-i, one after another.
+int Writer(const char *path, const char *name, int count)
+{
+    PairStore store(QString::fromLocal8Bit(path));
+    for (int i = 0; i < count; ++i) {
+        if (!store.Save(Pair(QStringLiteral("%1-%2").arg(QLatin1String(name)).arg(i), i % 256))) {
+            std::fprintf(stderr, "%s\n", qPrintable(store.Error()));
+            return 1;
+        }
+    }
+    return 0;
+}
+
+QProcess *StartWriter(const QString &path, const QString &name, int count)
+{
+    auto *writer = new QProcess;
+    writer->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    writer->start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--writer"), path, name, QString::number(count)});
+    return writer;
+}
+
+} // namespace
+
+class tst_PairStore : public QObject {
+    Q_OBJECT
+
+private slots:
+    void savesAndReadsBack();
+    void nothingIsWrittenBeforeTheFirstSave();
+    void recentPairsAreDistinctAndFew();
+    void firstSaveKeepsTheSessionsRecentPairs();
+    void badFileIsKeptAside_data();
+    void badFileIsKeptAside();
+    void folderThatCannotBeWritten();
+    void killedWriterLeavesAWholeFile();
+    void twoWritersKeepBothPairs();
+};
+
+void tst_PairStore::savesAndReadsBack()
+{
+    QTemporaryDir dir;
+    PairStore store(dir.filePath(QStringLiteral("tintora/pairs.json")));
+    QVERIFY(store.Save(Pair(QStringLiteral("body text"), 0x33)));
+    QVERIFY(store.Save(Pair(QStringLiteral("a & b"), 0x77)));
+    QCOMPARE(Names(store.Saved()), (QStringList{"body text", "a & b"}));
+    QCOMPARE(store.Saved().at(0).fore, (Rgb{0x33, 0x33, 0x33}));
+    QVERIFY(store.Rename(store.Saved().at(1), QStringLiteral("muted")));
+    QVERIFY(store.Remove(store.Saved().at(0)));
+    QCOMPARE(Names(store.Saved()), QStringList{"muted"});
+    // A human-readable file with its format version.
+    QFile file(store.Path());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+    QCOMPARE(root.value(QLatin1String("format")).toInt(), 1);
+    QVERIFY(Aside(dir).isEmpty());
+}
+
+void tst_PairStore::nothingIsWrittenBeforeTheFirstSave()
+{
+    QTemporaryDir dir;
+    PairStore store(dir.filePath(QStringLiteral("tintora/pairs.json")));
+    QVERIFY(store.NoteRecent({1, 2, 3}, {255, 255, 255}));
+    QVERIFY(store.Saved().isEmpty());
+    QVERIFY(!QFile::exists(store.Path()));
+    QVERIFY(!QDir(dir.filePath(QStringLiteral("tintora"))).exists());
+}
+
+void tst_PairStore::recentPairsAreDistinctAndFew()
+{
+    QTemporaryDir dir;
+    PairStore store(dir.filePath(QStringLiteral("pairs.json")));
+    QVERIFY(store.Save(Pair(QStringLiteral("first"), 0)));
+    for (int i = 0; i < 25; ++i) {
+        QVERIFY(store.NoteRecent({static_cast<Component>(i), 0, 0}, {255, 255, 255}));
+    }
+    QVERIFY(store.NoteRecent({3, 0, 0}, {255, 255, 255})); // again: to the front, once
+    const QList<SavedPair> recent = store.Recent();
+    QCOMPARE(recent.size(), PairStore::recentKept);
+    QCOMPARE(recent.at(0).fore.Red, Component{3});
+    QCOMPARE(recent.at(1).fore.Red, Component{24});
+    int threes = 0;
+    for (const SavedPair &pair : recent) {
+        threes += pair.fore.Red == 3 ? 1 : 0;
+    }
+    QCOMPARE(threes, 1);
+
+    // The same fore colour on another back, or the same back under another
+    // fore, is another pair: both stay.
+    QVERIFY(store.NoteRecent({3, 0, 0}, {0, 0, 0}));
+    QVERIFY(store.NoteRecent({9, 9, 9}, {0, 0, 0}));
+    const QList<SavedPair> now = store.Recent();
+    QCOMPARE(now.at(0).fore, (Rgb{9, 9, 9}));
+    QCOMPARE(now.at(1).fore, (Rgb{3, 0, 0}));
+    QCOMPARE(now.at(1).back, (Rgb{0, 0, 0}));
+    QCOMPARE(now.at(2).fore, (Rgb{3, 0, 0}));
+    QCOMPARE(now.at(2).back, (Rgb{255, 255, 255}));
+}
+
+void tst_PairStore::firstSaveKeepsTheSessionsRecentPairs()
+{
+    QTemporaryDir dir;
+    PairStore store(dir.filePath(QStringLiteral("pairs.json")));
+    const QList<SavedPair> session = {Pair(QString(), 2), Pair(QString(), 1)}; // newest first
+    QVERIFY(store.Save(Pair(QStringLiteral("first"), 9), session));
+    QList<SavedPair> recent = store.Recent();
+    QCOMPARE(recent.size(), 2);
+    QCOMPARE(recent.at(0).fore.Red, Component{2});
+    QCOMPARE(recent.at(1).fore.Red, Component{1});
+    // Once the file is there, the file's own list holds: nothing is replayed.
+    QVERIFY(store.NoteRecent({7, 7, 7}, {255, 255, 255}));
+    QVERIFY(store.Save(Pair(QStringLiteral("second"), 8), session));
+    recent = store.Recent();
+    QCOMPARE(recent.size(), 3);
+    QCOMPARE(recent.at(0).fore.Red, Component{7});
+}
+
+void tst_PairStore::badFileIsKeptAside_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("why");
+    const QByteArray good = R"({"format": 1, "saved": [{"name": "a", "fore": "#000000",)"
+                            R"( "back": "#FFFFFF"}], "recent": []})";
+    QTest::newRow("empty") << QByteArray() << "it is not JSON";
+    QTest::newRow("truncated") << good.left(good.size() / 2) << "it is not JSON";
+    QTest::newRow("not ours") << QByteArray("[1, 2, 3]") << "it is not JSON";
+    QTest::newRow("no version") << QByteArray(R"({"saved": []})") << "it has no format version";
+    QTest::newRow("newer version")
+        << QByteArray(R"({"format": 2, "saved": [], "future": 1})") << "a newer Tintora wrote it";
+    QTest::newRow("wrong types") << QByteArray(R"({"format": 1, "saved": [{"name": 3,)"
+                                               R"( "fore": "#000000", "back": "#FFFFFF"}]})")
+                                 << "its pairs are not pairs";
+    QTest::newRow("not a colour") << QByteArray(R"({"format": 1, "saved": [{"name": "a",)"
+                                                R"( "fore": "black", "back": "#FFFFFF"}]})")
+                                  << "its pairs are not pairs";
+    QTest::newRow("huge") << QByteArray(5 * 1024 * 1024, ' ') << "it is too large";
+}
+
+void tst_PairStore::badFileIsKeptAside()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, why);
+    QTemporaryDir dir;
+    PairStore store(dir.filePath(QStringLiteral("pairs.json")));
+    Write(store.Path(), bytes);
+    // Reading it keeps it aside, says so once, and the next save starts afresh.
+    QVERIFY(store.Saved().isEmpty());
+    const QString notice = store.TakeNotice();
+    QVERIFY2(notice.contains(why), qPrintable(notice));
+    QCOMPARE(store.TakeNotice(), QString());
+    const QStringList aside = Aside(dir);
+    QCOMPARE(aside.size(), 1);
+    QVERIFY(notice.contains(aside.constFirst()));
+    QFile kept(dir.filePath(aside.constFirst()));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), bytes);
+    QVERIFY(store.Save(Pair(QStringLiteral("new"), 0)));
+    QCOMPARE(Names(store.Saved()), QStringList{"new"});
+    QCOMPARE(Aside(dir).size(), 1);
+}
+
+void tst_PairStore::folderThatCannotBeWritten()
+{
+    // A folder that cannot be made (a file stands in its place) is as one
+    // that cannot be written, even for root: the save says why, and nothing
+    // else changes.
+    QTemporaryDir dir;
+    Write(dir.filePath(QStringLiteral("tintora")), "not a folder");
+    PairStore store(dir.filePath(QStringLiteral("tintora/pairs.json")));
+    QVERIFY(!store.Save(Pair(QStringLiteral("lost"), 0)));
+    QVERIFY2(store.Error().contains(QLatin1String("cannot")), qPrintable(store.Error()));
+    QVERIFY(store.Saved().isEmpty());
+}
+
+void tst_PairStore::killedWriterLeavesAWholeFile()
+{
+    // A writer killed at random instants: the file always reads whole, with
+    // as many pairs as were saved by then, and nothing is ever kept aside.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pairs.json"));
+    auto *random = QRandomGenerator::global();
+    int before = 0;
+    for (int round = 0; round < 25; ++round) {
+        QProcess *writer = StartWriter(path, QStringLiteral("r%1").arg(round), 1000);
+        QVERIFY(writer->waitForStarted(5000));
+        // The first writer saves once at least, however slow it starts (under
+        // a sanitizer, say); the others are killed at any moment.
+        if (round == 0) {
+            QVERIFY(QTest::qWaitFor([&path] { return QFile::exists(path); }, 20000));
+        }
+        QTest::qWait(static_cast<int>(random->bounded(5, 60)));
+        ::kill(static_cast<pid_t>(writer->processId()), SIGKILL);
+        QVERIFY(writer->waitForFinished(5000));
+        delete writer;
+        PairStore store(path);
+        const QList<SavedPair> saved = store.Saved();
+        QCOMPARE(store.TakeNotice(), QString());
+        QVERIFY(saved.size() >= before);
+        before = saved.size();
+    }
+    QVERIFY2(before > 0, "no writer saved anything before it was killed");
+    QVERIFY(Aside(dir).isEmpty());
+}
+
+void tst_PairStore::twoWritersKeepBothPairs()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pairs.json"));
+    std::unique_ptr<QProcess> a(StartWriter(path, QStringLiteral("a"), 40));
+    std::unique_ptr<QProcess> b(StartWriter(path, QStringLiteral("b"), 40));
+    QVERIFY(a->waitForFinished(60000));
+    QVERIFY(b->waitForFinished(60000));
+    QCOMPARE(a->exitCode(), 0);
+    QCOMPARE(b->exitCode(), 0);
+    PairStore store(path);
+    const QStringList names = Names(store.Saved());
+    QCOMPARE(names.size(), 80);
+    for (int i = 0; i < 40; ++i) {
+        QVERIFY(names.contains(QStringLiteral("a-%1").arg(i)));
+        QVERIFY(names.contains(QStringLiteral("b-%1").arg(i)));
+    }
+}
+
+int main(int argc, char *argv[])
+{
+    if (argc == 5 && std::strcmp(argv[1], "--writer") == 0) {
+        QCoreApplication application(argc, argv);
+        return Writer(argv[2], argv[3], std::atoi(argv[4]));
+    }
+    QCoreApplication application(argc, argv);
+    tst_PairStore test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_pairstore.moc"

@@ -1,0 +1,133 @@
+#include "MessageWindow.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QScreen>
+#include <QToolTip>
+
+#include <algorithm>
+
+MessageWindow::MessageWindow(QWidget *owner)
+    : QLabel(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                          Qt::WindowDoesNotAcceptFocus),
+      owner_(owner)
+{
+    setObjectName(QStringLiteral("message"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_X11DoNotAcceptFocus);
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setMargin(4);
+    setWordWrap(true);
+    setPalette(QToolTip::palette());
+    setAutoFillBackground(true);
+    timer_.setSingleShot(true);
+    timer_.setTimerType(Qt::PreciseTimer); // a coarse one may end it early
+    connect(&timer_, &QTimer::timeout, this, [this] {
+        if (acted_) {
+            hide();
+        }
+    });
+    // The window going away takes its message with it.
+    owner_->installEventFilter(this);
+    connect(owner_, &QObject::destroyed, this, [this] {
+        owner_ = nullptr;
+        deleteLater();
+    });
+}
+
+void MessageWindow::Say(const QString &text)
+{
+    if (!owner_) {
+        return;
+    }
+    setText(text);
+    setAccessibleName(text);
+    setWindowTitle(text); // what window lists and X clients read of it
+    setMaximumWidth(std::max(owner_->width(), 320));
+    adjustSize();
+    const QRect frame = owner_->frameGeometry();
+    QPoint place(frame.left(), frame.bottom() + 4);
+    if (const QScreen *screen = owner_->screen();
+        screen && place.y() + height() > screen->availableGeometry().bottom()) {
+        place.setY(frame.top() - 4 - height()); // no room below: above it
+    }
+    move(place);
+    acted_ = false;
+    if (QApplication::activeWindow() != this) {
+        previous_ = QApplication::activeWindow();
+    }
+    hide(); // shown anew, so that assistive technology hears it anew
+    show();
+    raise();
+    timer_.start(shortest);
+    qApp->installEventFilter(this);
+}
+
+bool MessageWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (!owner_) {
+        return false;
+    }
+    if (watched == owner_ && (type == QEvent::Hide || type == QEvent::Close)) {
+        hide();
+    } else if (isVisible() && (type == QEvent::KeyPress || type == QEvent::MouseButtonPress)) {
+        // The user's next action ends it, once it has been there long enough.
+        if (timer_.isActive()) {
+            acted_ = true;
+        } else {
+            hide();
+        }
+    }
+    return QLabel::eventFilter(watched, event);
+}
+
+bool MessageWindow::event(QEvent *event)
+{
+    // A platform that activates every window it shows (offscreen does), or
+    // a click on it, would take the keys from where they went: a dialog
+    // that is up, else the window that was active, else the one it speaks of.
+    if (event->type() == QEvent::WindowActivate && owner_) {
+        QWidget *back = QApplication::activeModalWidget();
+        if (!back) {
+            back = previous_ && previous_ != this && previous_->isVisible() ? previous_.data()
+                                                                            : owner_;
+        }
+        if (back->isVisible()) {
+            back->activateWindow();
+        }
+    }
+    return QLabel::event(event);
+}
+
+void MessageWindow::hideEvent(QHideEvent *event)
+{
+    qApp->removeEventFilter(this);
+    QLabel::hideEvent(event);
+}
+
+namespace {
+
+// Where a window keeps its message window, made at its first message.
+const char *const messageProperty = "tintoraMessage";
+
+} // namespace
+
+void ShowMessage(QWidget *window, const QString &text)
+{
+    QWidget *owner = window->window();
+    auto *message =
+        qobject_cast<MessageWindow *>(owner->property(messageProperty).value<QObject *>());
+    if (!message) {
+        message = new MessageWindow(owner);
+        owner->setProperty(messageProperty, QVariant::fromValue<QObject *>(message));
+    }
+    message->Say(text);
+}
+
+QWidget *ShownMessage(QWidget *window)
+{
+    auto *message =
+        qobject_cast<QWidget *>(window->window()->property(messageProperty).value<QObject *>());
+    return message && message->isVisible() ? message : nullptr;
+}
