@@ -193,7 +193,18 @@ CssColour Accepted(double red, double green, double blue, double alpha = 1)
     CssColour colour;
     colour.ok = true;
     colour.colour = {ToByte(red), ToByte(green), ToByte(blue)};
+    colour.srgb = {std::clamp(red / 255, 0.0, 1.0), std::clamp(green / 255, 0.0, 1.0),
+                   std::clamp(blue / 255, 0.0, 1.0)};
     colour.alpha = std::clamp(alpha, 0.0, 1.0);
+    return colour;
+}
+
+// A colour of 0..1 a channel, with whether it was mapped into sRGB.
+CssColour Accepted(const SrgbColour &srgb, double alpha)
+{
+    CssColour colour = Accepted(srgb.rgb[0] * 255, srgb.rgb[1] * 255, srgb.rgb[2] * 255, alpha);
+    colour.srgb = srgb.rgb;
+    colour.mapped = srgb.mapped;
     return colour;
 }
 
@@ -451,17 +462,17 @@ CssColour FromHsl(double hue, double saturation, double lightness, double alpha)
     return Accepted(channels[0], channels[1], channels[2], alpha);
 }
 
-// rgb() and hsl() with their a-forms, in the comma (legacy) or the space
-// (modern) syntax; the opening bracket is read already.
-std::optional<CssColour> ParseFunction(const std::string &name, Tokens &tokens)
-{
-    const bool rgb = name == "rgb" || name == "rgba";
-    if (!rgb && name != "hsl" && name != "hsla") {
-        return std::nullopt;
-    }
-    // The arguments, with where the commas and the slash stood.
+// A function's arguments, with where the commas and the slash stood; the
+// opening bracket is read already.
+struct Arguments {
     std::vector<Token> values;
     std::vector<Token::Kind> separators; // before each value after the first
+};
+std::optional<Arguments> ReadArguments(Tokens &tokens)
+{
+    Arguments arguments;
+    std::vector<Token> &values = arguments.values;
+    std::vector<Token::Kind> &separators = arguments.separators;
     Token::Kind pending = Token::End;
     for (Token token = tokens.Next();; token = tokens.Next()) {
         if (token.kind == Token::Close) {
@@ -486,6 +497,134 @@ std::optional<CssColour> ParseFunction(const std::string &name, Tokens &tokens)
     if (pending != Token::End || tokens.Next().kind != Token::End) {
         return std::nullopt;
     }
+    return arguments;
+}
+
+// A component: a number, a percentage of full, or none (0).
+std::optional<double> ComponentOf(const Token &token, double full)
+{
+    if (token.kind == Token::Number) {
+        return token.value;
+    }
+    if (token.kind == Token::Percentage) {
+        return token.value / 100 * full;
+    }
+    if (IsNone(token)) {
+        return 0.0;
+    }
+    return std::nullopt;
+}
+
+std::optional<double> HueOf(const Token &token)
+{
+    return IsNone(token) ? 0.0 : Degrees(token);
+}
+
+// hwb(), lab(), lch(), oklab(), oklch() and color(): the space syntax only,
+// "/ alpha" optional. color() names its space first.
+std::optional<CssColour> ParseSpaceFunction(const std::string &name, const Arguments &arguments,
+                                            GamutMapping mapping)
+{
+    std::vector<Token> values = arguments.values;
+    std::vector<Token::Kind> separators = arguments.separators;
+    Space space = Space::Srgb;
+    bool predefined = false;
+    if (name == "color") {
+        if (values.empty() || values.front().kind != Token::Ident) {
+            return std::nullopt;
+        }
+        const std::optional<Space> named = PredefinedSpace(values.front().unit);
+        if (!named || (!separators.empty() && separators.front() != Token::End)) {
+            return std::nullopt;
+        }
+        space = *named;
+        predefined = true;
+        values.erase(values.begin());
+        if (!separators.empty()) {
+            separators.erase(separators.begin());
+        }
+    }
+    if (values.size() != 3 && values.size() != 4) {
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < separators.size(); ++i) {
+        if (separators[i] != (i == 2 ? Token::Slash : Token::End)) {
+            return std::nullopt;
+        }
+    }
+    double alpha = 1;
+    if (values.size() == 4) {
+        const std::optional<double> value = Alpha(values[3], true);
+        if (!value) {
+            return std::nullopt;
+        }
+        alpha = *value;
+    }
+
+    std::optional<double> c[3];
+    if (predefined) {
+        for (std::size_t i = 0; i < 3; ++i) {
+            c[i] = ComponentOf(values[i], 1);
+        }
+    } else if (name == "hwb") {
+        space = Space::Hwb;
+        c[0] = HueOf(values[0]);
+        c[1] = ComponentOf(values[1], 100);
+        c[2] = ComponentOf(values[2], 100);
+        if (c[1] && c[2]) {
+            *c[1] /= 100;
+            *c[2] /= 100;
+        }
+    } else if (name == "lab" || name == "lch") {
+        space = name == "lab" ? Space::Lab : Space::Lch;
+        c[0] = ComponentOf(values[0], 100);
+        c[1] = ComponentOf(values[1], name == "lab" ? 125 : 150);
+        c[2] = name == "lab" ? ComponentOf(values[2], 125) : HueOf(values[2]);
+        if (c[0]) {
+            c[0] = std::clamp(*c[0], 0.0, 100.0);
+        }
+    } else if (name == "oklab" || name == "oklch") {
+        space = name == "oklab" ? Space::Oklab : Space::Oklch;
+        c[0] = ComponentOf(values[0], 1);
+        c[1] = ComponentOf(values[1], 0.4);
+        c[2] = name == "oklab" ? ComponentOf(values[2], 0.4) : HueOf(values[2]);
+        if (c[0]) {
+            c[0] = std::clamp(*c[0], 0.0, 1.0);
+        }
+    } else {
+        return std::nullopt;
+    }
+    if (!c[0] || !c[1] || !c[2]) {
+        return std::nullopt;
+    }
+    // A negative chroma is none at all.
+    if ((space == Space::Lch || space == Space::Oklch) && *c[1] < 0) {
+        c[1] = 0.0;
+    }
+    // Components too large for the arithmetic give no colour.
+    const SrgbColour srgb = InSrgb(space, {*c[0], *c[1], *c[2]}, mapping);
+    if (!std::all_of(srgb.rgb.begin(), srgb.rgb.end(), [](double v) { return std::isfinite(v); })) {
+        return std::nullopt;
+    }
+    return Accepted(srgb, alpha);
+}
+
+// rgb() and hsl() with their a-forms, in the comma (legacy) or the space
+// (modern) syntax, and the functions of CSS Color 4's other spaces.
+std::optional<CssColour> ParseFunction(const std::string &name, Tokens &tokens,
+                                       GamutMapping mapping)
+{
+    const bool rgb = name == "rgb" || name == "rgba";
+    const bool hsl = name == "hsl" || name == "hsla";
+    const std::optional<Arguments> arguments = ReadArguments(tokens);
+    if (!arguments) {
+        return std::nullopt;
+    }
+    if (!rgb && !hsl) {
+        return ParseSpaceFunction(name, *arguments, mapping);
+    }
+    const std::vector<Token> &values = arguments->values;
+    const std::vector<Token::Kind> &separators = arguments->separators;
     if (values.size() != 3 && values.size() != 4) {
         return std::nullopt;
     }
@@ -552,7 +691,7 @@ std::optional<CssColour> ParseFunction(const std::string &name, Tokens &tokens)
 
 } // namespace
 
-CssColour ReadCssColour(std::string_view text)
+CssColour ReadCssColour(std::string_view text, GamutMapping mapping)
 {
     const std::string lower = AsciiLower(Trimmed(text));
     if (lower.empty()) {
@@ -577,7 +716,7 @@ CssColour ReadCssColour(std::string_view text)
     const std::size_t nameEnd = lower.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-_");
     if (nameEnd != std::string::npos && lower[nameEnd] == '(' && nameEnd == first.unit.size()) {
         Tokens inside(std::string_view(lower).substr(nameEnd + 1));
-        const std::optional<CssColour> function = ParseFunction(first.unit, inside);
+        const std::optional<CssColour> function = ParseFunction(first.unit, inside, mapping);
         return function ? *function : Refused(notAColour);
     }
     if (tokens.Next().kind != Token::End) {
@@ -599,12 +738,12 @@ CssParse ParseCssColour(std::string_view text)
 {
     const CssColour read = ReadCssColour(text);
     if (!read.ok) {
-        return {false, {}, read.why};
+        return {false, {}, false, read.why};
     }
     if (read.alpha < 1) {
-        return {false, {}, transparent};
+        return {false, {}, false, transparent};
     }
-    return {true, read.colour, {}};
+    return {true, read.colour, read.mapped, {}};
 }
 
 std::string RgbText(const Rgb &colour)

@@ -5,29 +5,35 @@
 // Plain C++, no Qt.
 
 #include "Colour.h"
+#include "ColourSpaces.h"
 
 #include <string>
 #include <string_view>
 
 // A CSS colour as CSS Color 4 reads it: #rgb, #rgba, #rrggbb, #rrggbbaa,
 // rgb()/rgba() and hsl()/hsla() in the comma or the space syntax (with
-// "/ alpha" and none), a colour name or transparent; also six bare hex
-// digits, as the type-in buttons take them. Spaces around it and case are
-// ignored. Channels are rounded to the nearest of 0..255, halves up.
+// "/ alpha" and none), hwb(), lab(), lch(), oklab(), oklch() and color() in
+// any of its predefined spaces, a colour name or transparent; also six bare
+// hex digits, as the type-in buttons take them. Spaces around it and case are
+// ignored. A colour outside sRGB is brought into it as mapping says.
+// Channels are rounded to the nearest of 0..255, halves up.
 struct CssColour {
     bool ok = false;
     Rgb colour;
-    double alpha = 1; // 0..1
-    std::string why;  // when refused
+    double alpha = 1;    // 0..1
+    Coords srgb{};       // the colour at full precision, each channel 0..1
+    bool mapped = false; // it lay outside sRGB and was brought into it
+    std::string why;     // when refused
 };
-CssColour ReadCssColour(std::string_view text);
+CssColour ReadCssColour(std::string_view text, GamutMapping mapping = GamutMapping::Css);
 
 // The same, for a place that takes only opaque colours: a colour with
 // transparency is refused with its own reason.
 struct CssParse {
     bool ok = false;
     Rgb colour;
-    std::string why; // when refused
+    bool mapped = false; // it lay outside sRGB and was brought into it
+    std::string why;     // when refused
 };
 CssParse ParseCssColour(std::string_view text);
 

@@ -294,6 +294,10 @@ void TfrmTintora::PasteInto(Target target)
     }
     AssignColour(SideOf(target), parsed.colour);
     NoteRecentPair();
+    if (parsed.mapped) {
+        ShowMessage(this, QStringLiteral("That colour lies outside sRGB: mapped to %1.")
+                              .arg(QString::fromStdString(ReadoutText(parsed.colour))));
+    }
 }
 
 void TfrmTintora::KeepAbove(bool above)

@@ -6,6 +6,10 @@
 #include "CssColour.h"
 
 #include <QColor>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 #include <atomic>
@@ -22,6 +26,10 @@ private slots:
     void opaqueOnly();
     void namesMatchQt();
     void everyCopyFormReadsBack();
+    void colourSpaces_data();
+    void colourSpaces();
+    void colourSpacesByHand_data();
+    void colourSpacesByHand();
     void paste_data();
     void paste();
     void copyForms();
@@ -255,7 +263,7 @@ void tst_CssColour::paste_data()
     no("empty argument", "rgb(255,,10)");
     no("mixed separators", "rgb(255 128, 10)");
     no("unclosed", "rgb(255, 128, 10");
-    no("unknown function", "lab(50% 40 59)");
+    no("unknown function", "device-cmyk(0 0 0 1)");
     no("hsl without percent unit", "hsl(30, 100px, 52%)");
     no("non-ASCII", "ré d");
 }
@@ -293,6 +301,121 @@ void tst_CssColour::copyForms()
     for (const Rgb &c : {orange, Rgb{0, 0, 0}, Rgb{18, 52, 86}, Rgb{255, 255, 255}}) {
         QCOMPARE(QString::fromStdString(ReadoutText(ParseCssColour(RgbText(c)).colour)),
                  QString::fromStdString(ReadoutText(c)));
+    }
+}
+
+void tst_CssColour::colourSpaces_data()
+{
+    QTest::addColumn<QString>("css");
+    QTest::addColumn<QString>("mapped");  // CSS Color 4's gamut mapping
+    QTest::addColumn<QString>("clipped"); // each channel clipped
+    QTest::addColumn<QList<double>>("srgb");
+    QTest::addColumn<double>("alpha");
+    QTest::addColumn<bool>("inGamut");
+    QFile file(QStringLiteral(TINTORA_COLOUR_FIXTURES "/css-colour-4.json"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonArray cases =
+        QJsonDocument::fromJson(file.readAll())[QLatin1String("cases")].toArray();
+    QVERIFY(!cases.isEmpty());
+    for (const QJsonValue &value : cases) {
+        const QJsonObject row = value.toObject();
+        QList<double> srgb;
+        for (const QJsonValue &channel : row[QLatin1String("mapped")].toArray()) {
+            srgb << channel.toDouble();
+        }
+        const QString css = row[QLatin1String("css")].toString();
+        QTest::newRow(qPrintable(css))
+            << css << row[QLatin1String("hex")].toString()
+            << row[QLatin1String("clipped")].toString() << srgb
+            << row[QLatin1String("alpha")].toDouble() << row[QLatin1String("inGamut")].toBool();
+    }
+}
+
+// Every space of CSS Color 4 against colorjs.io, the reference implementation
+// (tests/colour/css-colour-4.json, made by scripts/colour-fixtures).
+void tst_CssColour::colourSpaces()
+{
+    QFETCH(QString, css);
+    QFETCH(QString, mapped);
+    QFETCH(QString, clipped);
+    QFETCH(QList<double>, srgb);
+    QFETCH(double, alpha);
+    QFETCH(bool, inGamut);
+    const CssColour read = ReadCssColour(css.toStdString());
+    QVERIFY2(read.ok, read.why.c_str());
+    // Where a channel lies exactly halfway between two bytes, rounding noise
+    // (the reference's or ours) decides; either byte is right.
+    const Rgb &got = read.colour;
+    const Component bytes[3] = {got.Red, got.Green, got.Blue};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const double exact = srgb[static_cast<qsizetype>(i)] * 255;
+        const int wanted = mapped.mid(1 + 2 * static_cast<int>(i), 2).toInt(nullptr, 16);
+        const bool tie = std::abs(exact - std::floor(exact) - 0.5) < 1e-6;
+        QVERIFY2(bytes[i] == wanted || (tie && std::abs(bytes[i] - exact) < 0.6),
+                 qPrintable(QStringLiteral("%1, not %2")
+                                .arg(QString::fromStdString(ReadoutText(got)), mapped)));
+    }
+    for (std::size_t i = 0; i < 3; ++i) {
+        QVERIFY2(std::abs(read.srgb[i] - srgb[static_cast<qsizetype>(i)]) < 1e-9,
+                 qPrintable(QStringLiteral("channel %1: %2, not %3")
+                                .arg(i)
+                                .arg(read.srgb[i], 0, 'g', 17)
+                                .arg(srgb[static_cast<qsizetype>(i)], 0, 'g', 17)));
+    }
+    QCOMPARE(read.alpha, alpha);
+    QCOMPARE(read.mapped, !inGamut);
+    const CssColour clip = ReadCssColour(css.toStdString(), GamutMapping::Clip);
+    if (inGamut) {
+        QCOMPARE(clip.colour, read.colour);
+    } else {
+        QCOMPARE(QString::fromStdString(ReadoutText(clip.colour)), clipped);
+    }
+}
+
+void tst_CssColour::colourSpacesByHand_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("colour"); // empty: no colour
+    const auto ok = [](const char *name, const char *text, const char *colour) {
+        QTest::newRow(name) << QString::fromUtf8(text) << QString::fromUtf8(colour);
+    };
+    const auto no = [](const char *name, const char *text) {
+        QTest::newRow(name) << QString::fromUtf8(text) << QString();
+    };
+    // Lightness clamps where CSS clamps it: past either end is white or black.
+    ok("lab lightness above 100", "lab(150 0 0)", "#FFFFFF");
+    ok("lab lightness below 0", "lab(-20% 0 0)", "#000000");
+    ok("oklab lightness above 1", "oklab(1.5 0 0)", "#FFFFFF");
+    ok("oklch lightness 120%", "oklch(120% 0 0)", "#FFFFFF");
+    ok("negative chroma is none", "oklch(0.5 -0.2 30)", "oklch(0.5 0 30)");
+    ok("negative lch chroma is none", "lch(50 -10 30)", "lch(50 0 30)");
+    ok("upper case", "OKLCH(0.5 0 0)", "oklch(0.5 0 0)");
+    ok("comment inside", "oklch(0.5 /* grey */ 0 0)", "oklch(0.5 0 0)");
+    ok("xyz is xyz-d65", "color(xyz 0.2 0.3 0.4)", "color(xyz-d65 0.2 0.3 0.4)");
+    // Too large to hold is the largest there is, mapped like any other.
+    ok("a huge chroma", "oklab(0.5 1e400 0)", "oklch(0.5 1e300 0)");
+    no("commas", "lab(50, 40, 59)");
+    no("two components", "oklch(0.5 0.1)");
+    no("five components", "oklch(0.5 0.1 30 40 50)");
+    no("slash too early", "oklch(0.5 / 0.1 30)");
+    no("hue with a length", "oklch(0.5 0.1 30px)");
+    no("hue as a percentage", "lch(50 30 50%)");
+    no("unknown space", "color(cmyk 0.1 0.2 0.3)");
+    no("no space", "color(0.1 0.2 0.3)");
+    no("space after the components", "color(0.1 0.2 0.3 srgb)");
+    no("a comma in color()", "color(srgb, 0.1 0.2 0.3)");
+}
+
+void tst_CssColour::colourSpacesByHand()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, colour);
+    const CssColour read = ReadCssColour(text.toStdString());
+    QCOMPARE(read.ok, !colour.isEmpty());
+    if (read.ok) {
+        const CssColour same = ReadCssColour(colour.toStdString());
+        QVERIFY(same.ok);
+        QCOMPARE(ReadoutText(read.colour), ReadoutText(same.colour));
     }
 }
 

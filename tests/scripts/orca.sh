@@ -49,6 +49,11 @@ xdotool key --clearmodifiers ctrl+shift+b
 hears "notification That is not a colour."
 pass "a refused paste is heard: 'notification That is not a colour.'"
 
+printf 'color(display-p3 1 0 0)' | xclip -selection clipboard
+xdotool key --clearmodifiers ctrl+shift+b
+hears "notification That colour lies outside sRGB: mapped to #FF0B0C."
+pass "a colour mapped into sRGB is heard with what it became"
+
 # A make-readable target that cannot act: reached by the keyboard, read with
 # its reason, and run, heard.
 xdotool key --clearmodifiers shift+F10

@@ -427,6 +427,11 @@ void tst_CommandMenu::pasteInto_data()
                                      << "";
     QTest::newRow("#rgb into back") << "#f80" << false << "#FF8800"
                                     << "";
+    QTest::newRow("oklch() in sRGB into fore") << "oklch(63.7% 0.237 25.331)" << true << "#FB2C36"
+                                               << "";
+    QTest::newRow("Display P3 beyond sRGB into back")
+        << "color(display-p3 1 0 0)" << false << "#FF0B0C"
+        << "That colour lies outside sRGB: mapped to #FF0B0C.";
     QTest::newRow("transparent") << "rgba(0, 0, 0, 0.5)" << true << ""
                                  << "That colour has transparency; only opaque colours fit.";
     QTest::newRow("no colour") << "hello" << false << ""
@@ -453,6 +458,11 @@ void tst_CommandMenu::pasteInto()
     }
     QCOMPARE(side->Text(), readout);
     QCOMPARE(Pixel(fore ? frmTintora->imgFore : frmTintora->imgBack, 5, 5), QColor(readout));
+    if (message.isEmpty()) {
+        QVERIFY(ShownMessage().isEmpty());
+    } else {
+        QTRY_COMPARE(ShownMessage(), message);
+    }
 }
 
 void tst_CommandMenu::keepAboveIsATick()
