@@ -10,6 +10,7 @@
 #include "Palette.h"
 #include "PaletteGrid.h"
 #include "Rules.h"
+#include "Text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -127,11 +128,14 @@ Palette ReadPaletteFile(const std::string &path)
 {
     Palette palette = ReadPalette(ReadFile(path), path);
     if (!palette.error.empty()) {
-        throw Failure{palette.error};
+        throw Failure{Printable(palette.error)};
     }
     for (const PaletteSkip &skip : palette.skipped) {
-        std::fprintf(stderr, "%s: skipped %s: %s\n", skip.where.c_str(), skip.name.c_str(),
-                     skip.reason.c_str());
+        std::fprintf(stderr, "%s: skipped %s: %s\n", Printable(skip.where).c_str(),
+                     Printable(skip.name, 80).c_str(), skip.reason.c_str());
+    }
+    if (palette.colours.empty()) {
+        throw Failure{Printable(path) + ": no colour read"};
     }
     return palette;
 }
@@ -322,12 +326,12 @@ CssColour RuleColour(const Palette &palette, const std::string &name, const std:
         return colour->colour;
     }
     if (const PaletteSkip *skip = palette.Skipped(name)) {
-        throw Failure{where + ": '" + name + "' was skipped (" + skip->where + ": " + skip->reason +
-                      ")"};
+        throw Failure{where + ": '" + Printable(name, 80) + "' was skipped (" + skip->where + ": " +
+                      skip->reason + ")"};
     }
     const CssColour colour = ReadCssColour(name);
     if (!colour.ok) {
-        throw Failure{where + ": unknown colour '" + name +
+        throw Failure{where + ": unknown colour '" + Printable(name, 80) +
                       "': neither in the palette nor a CSS colour"};
     }
     return colour;
@@ -362,7 +366,7 @@ int Check(int argc, char *argv[])
         checked.push_back(result);
     }
     if (!rules.error.empty()) {
-        throw Failure{rules.error};
+        throw Failure{Printable(rules.error)};
     }
 
     int failing = 0;
@@ -380,8 +384,9 @@ int Check(int argc, char *argv[])
                 {"holds", holds},
                 {"nearest passing fore", nearest ? Json(ReadoutText(*nearest)) : Json(nullptr)}});
         } else if (!holds) {
-            std::printf("%s: %s on %s: %s, needs %s", rule.where.c_str(), rule.foreName.c_str(),
-                        rule.backName.c_str(), RatioText(pair.ratio).c_str(), rule.level.c_str());
+            std::printf("%s: %s on %s: %s, needs %s", Printable(rule.where).c_str(),
+                        Printable(rule.foreName).c_str(), Printable(rule.backName).c_str(),
+                        RatioText(pair.ratio).c_str(), rule.level.c_str());
             if (nearest) {
                 std::printf("; nearest passing fore colour %s (%s)\n",
                             ReadoutText(*nearest).c_str(),
@@ -443,12 +448,19 @@ int main(int argc, char *argv[])
             std::fputs(known.help, stdout);
             return 0;
         }
+        int status = 2;
         try {
-            return known.run(argc, argv);
+            status = known.run(argc, argv);
         } catch (const Failure &failure) {
             std::fprintf(stderr, "tintora-cli: %s\n", failure.why.c_str());
+        }
+        // A result that never reached its reader is no result: a full disk, a
+        // closed pipe.
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            std::fprintf(stderr, "tintora-cli: standard output: %s\n", std::strerror(errno));
             return 2;
         }
+        return status;
     }
     std::fprintf(stderr, "tintora-cli: unknown command '%s'\n%s", command.c_str(), usage);
     return 2;

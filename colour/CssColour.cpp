@@ -746,6 +746,18 @@ CssParse ParseCssColour(std::string_view text)
     return {true, read.colour, read.mapped, {}};
 }
 
+std::string HexText(const CssColour &colour)
+{
+    std::string text = ReadoutText(colour.colour);
+    if (colour.alpha < 1) {
+        constexpr char digits[] = "0123456789ABCDEF";
+        const Component alpha = ToByte(colour.alpha * 255);
+        text += digits[alpha >> 4];
+        text += digits[alpha & 0xF];
+    }
+    return text;
+}
+
 std::string RgbText(const Rgb &colour)
 {
     return "rgb(" + std::to_string(colour.Red) + ", " + std::to_string(colour.Green) + ", " +

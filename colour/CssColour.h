@@ -37,6 +37,8 @@ struct CssParse {
 };
 CssParse ParseCssColour(std::string_view text);
 
+// "#RRGGBB", or "#RRGGBBAA" for a colour that lets what is under it show through.
+std::string HexText(const CssColour &colour);
 std::string RgbText(const Rgb &colour); // "rgb(255, 128, 10)"
 // "hsl(29, 100%, 52%)": whole numbers where they read back as the same colour,
 // else the fewest decimals that do.

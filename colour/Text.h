@@ -34,3 +34,50 @@ inline std::string_view Trimmed(std::string_view text)
     }
     return text;
 }
+
+// Text as an editor saved it, less the UTF-8 byte-order mark some put first.
+inline std::string_view WithoutByteOrderMark(std::string_view text)
+{
+    constexpr std::string_view mark = "\xEF\xBB\xBF";
+    return text.substr(0, mark.size()) == mark ? text.substr(mark.size()) : text;
+}
+
+// Text from a file, made safe to print on a terminal or in a table: control
+// characters (C0, DEL and C1, which a terminal may obey) as \xNN, and cut to
+// at most limit bytes, never inside a character, with "…" where it was cut.
+inline std::string Printable(std::string_view text, std::size_t limit = std::string::npos)
+{
+    std::string out;
+    std::size_t at = 0;
+    for (; at < text.size() && out.size() < limit; ++at) {
+        const auto c = static_cast<unsigned char>(text[at]);
+        const bool c1 = c == 0xC2 && at + 1 < text.size() &&
+                        static_cast<unsigned char>(text[at + 1]) >= 0x80 &&
+                        static_cast<unsigned char>(text[at + 1]) <= 0x9F;
+        if (c < 0x20 || c == 0x7F || c1) {
+            const unsigned char shown = c1 ? static_cast<unsigned char>(text[++at]) : c;
+            constexpr char digits[] = "0123456789ABCDEF";
+            out += "\\x";
+            out += digits[shown >> 4];
+            out += digits[shown & 0xF];
+        } else {
+            out += text[at];
+        }
+    }
+    if (at < text.size()) {
+        // Not inside a character: a last one cut short goes.
+        std::size_t lead = out.size();
+        while (lead > 0 && (static_cast<unsigned char>(out[lead - 1]) & 0xC0) == 0x80) {
+            --lead;
+        }
+        if (lead > 0 && static_cast<unsigned char>(out[lead - 1]) >= 0xC0) {
+            const auto first = static_cast<unsigned char>(out[lead - 1]);
+            const std::size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : 2;
+            if (out.size() - (lead - 1) < length) {
+                out.resize(lead - 1);
+            }
+        }
+        out += "\u2026";
+    }
+    return out;
+}

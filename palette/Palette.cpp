@@ -8,10 +8,15 @@
 #include <cctype>
 #include <charconv>
 #include <map>
+#include <optional>
 
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+// Deeper than any design system nests its tokens, and shallow enough for the
+// stack of a reader that recurses.
+constexpr int maxDepth = 256;
 
 bool EndsWith(const std::string &text, std::string_view end)
 {
@@ -49,8 +54,25 @@ struct Entry {
     std::string reason;    // why it is no colour
 };
 
+// "a -> b -> a": a circle of references, from one of its names round to it
+// again; a long one shows its ends.
+std::string Circle(const std::vector<const Entry *> &circle, std::size_t from)
+{
+    const std::size_t n = circle.size();
+    std::string text;
+    for (std::size_t k = 0; k <= n; ++k) {
+        if (n > 8 && k == 3) {
+            text += "… -> ";
+            k = n - 1;
+        }
+        text += circle[(from + k) % n]->name + (k < n ? " -> " : "");
+    }
+    return text;
+}
+
 // Follows every reference to a colour; what leads nowhere, or round in a
-// circle, is skipped with the way it went.
+// circle, is skipped with the way it went. Each entry is followed once, so a
+// chain of any length resolves in time that grows with its length.
 void Resolve(std::vector<Entry> &entries, Palette &palette)
 {
     std::map<std::string, std::size_t> byName;
@@ -60,40 +82,82 @@ void Resolve(std::vector<Entry> &entries, Palette &palette)
             entries[i].reference.clear();
         }
     }
-    std::vector<std::string> reasons(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        Entry &entry = entries[i];
-        std::vector<std::string> path{entry.name};
-        const Entry *at = &entry;
-        while (at->reason.empty() && !at->reference.empty()) {
-            const auto next = byName.find(at->reference);
+    // What each entry comes to: the entry whose colour it takes, or a reason;
+    // what refers to it learns the reason as it reads from there.
+    struct Outcome {
+        bool done = false;
+        std::size_t colour = 0;
+        std::string reason;         // for the entry itself
+        std::string reasonOfOthers; // for what refers to it
+    };
+    std::vector<Outcome> outcomes(entries.size());
+    constexpr std::size_t nowhere = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> onPath(entries.size(), nowhere);
+    std::vector<std::size_t> path;
+    for (std::size_t start = 0; start < entries.size(); ++start) {
+        if (outcomes[start].done) {
+            continue;
+        }
+        path.clear();
+        std::size_t colour = 0;
+        std::string reason;
+        std::size_t leadIn = 0; // how much of the path leads to the end, the rest being a circle
+        for (std::size_t at = start;;) {
+            const Entry &entry = entries[at];
+            if (outcomes[at].done) {
+                colour = outcomes[at].colour;
+                reason = outcomes[at].reasonOfOthers;
+                leadIn = path.size();
+                break;
+            }
+            if (!entry.reason.empty() || entry.reference.empty()) {
+                // A colour, or no colour: the end of the way.
+                const std::string others =
+                    entry.reason.empty() ? "" : "refers to " + entry.name + ", which is no colour";
+                outcomes[at] = {true, at, {}, others};
+                colour = at;
+                reason = others;
+                leadIn = path.size();
+                break;
+            }
+            onPath[at] = path.size();
+            path.push_back(at);
+            const auto next = byName.find(entry.reference);
             if (next == byName.end()) {
-                reasons[i] = "refers to " + at->reference + ", which is not in the palette";
+                reason = "refers to " + entry.reference + ", which is not in the palette";
+                leadIn = path.size();
                 break;
             }
-            at = &entries[next->second];
-            if (std::find(path.begin(), path.end(), at->name) != path.end()) {
-                std::string circle;
-                for (const std::string &name : path) {
-                    circle += name + " -> ";
+            if (onPath[next->second] != nowhere) {
+                // Round in a circle: each name on it refers to itself.
+                leadIn = onPath[next->second];
+                std::vector<const Entry *> circle;
+                for (std::size_t k = leadIn; k < path.size(); ++k) {
+                    circle.push_back(&entries[path[k]]);
                 }
-                reasons[i] = "refers to itself: " + circle + at->name;
+                for (std::size_t k = leadIn; k < path.size(); ++k) {
+                    outcomes[path[k]] = {true, 0, "refers to itself: " + Circle(circle, k - leadIn),
+                                         "refers to " + entries[path[k]].name +
+                                             ", which refers to itself"};
+                }
+                reason = outcomes[path[leadIn]].reasonOfOthers;
                 break;
             }
-            path.push_back(at->name);
+            at = next->second;
         }
-        if (reasons[i].empty() && at != &entry && !at->reason.empty()) {
-            reasons[i] = "refers to " + at->name + ", which is no colour";
+        for (const std::size_t k : path) {
+            onPath[k] = nowhere;
         }
-        if (reasons[i].empty()) {
-            entry.colour = at->colour;
+        for (std::size_t k = 0; k < leadIn; ++k) {
+            outcomes[path[k]] = {true, colour, reason, reason};
         }
     }
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Entry &entry = entries[i];
-        const std::string &reason = entry.reason.empty() ? reasons[i] : entry.reason;
+        const std::string &reason = entry.reason.empty() ? outcomes[i].reason : entry.reason;
         if (reason.empty()) {
-            palette.colours.push_back({entry.name, entry.colour, entry.where});
+            palette.colours.push_back(
+                {entry.name, entries[outcomes[i].colour].colour, entry.where});
         } else {
             palette.skipped.push_back({entry.name, entry.where, reason});
         }
@@ -105,7 +169,7 @@ void TakeColour(Entry &entry, std::string_view value)
 {
     entry.colour = ReadCssColour(value);
     if (!entry.colour.ok) {
-        entry.reason = "not a colour: " + std::string(value);
+        entry.reason = "not a colour: " + Printable(value, 80);
     }
 }
 
@@ -179,7 +243,7 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
             inner = std::string(Trimmed(inner.substr(0, inner.find(','))));
             entry.reference = inner;
             if (inner.empty()) {
-                entry.reason = "not a colour: " + value; // var() of nothing
+                entry.reason = "not a colour: " + Printable(value, 80); // var() of nothing
             }
         } else if (value.size() > 1 && value.front() == '$' &&
                    std::all_of(value.begin() + 1, value.end(), nameChar)) {
@@ -226,7 +290,7 @@ void TokenValue(Entry &entry, const Json &value, bool styleDictionary)
         for (std::size_t i = 0; i < 3; ++i) {
             const Json &component = value["components"][i];
             if (!component.is_number()) {
-                entry.reason = "not a colour: " + value.dump();
+                entry.reason = "not a colour: " + Printable(value.dump(), 80);
                 return;
             }
             channel[i] = component.get<double>() * 255;
@@ -242,7 +306,7 @@ void TokenValue(Entry &entry, const Json &value, bool styleDictionary)
         entry.colour.alpha = std::clamp(alpha, 0.0, 1.0);
         return;
     }
-    entry.reason = "not a colour: " + value.dump();
+    entry.reason = "not a colour: " + Printable(value.dump(), 80);
 }
 
 void ReadTokens(const Json &node, const std::string &path, const std::string &type,
@@ -278,6 +342,32 @@ void ReadTokens(const Json &node, const std::string &path, const std::string &ty
         }
         ReadTokens(child, path.empty() ? key : path + "." + key, groupType, file, entries);
     }
+}
+
+// The byte where JSON's objects and arrays nest deeper than depth, if they do.
+std::optional<std::size_t> TooDeep(std::string_view text, int depth)
+{
+    int level = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (++level > depth) {
+                return i;
+            }
+        } else if (c == '}' || c == ']') {
+            --level;
+        }
+    }
+    return std::nullopt;
 }
 
 int LineAt(std::string_view text, std::size_t byte)
@@ -320,7 +410,7 @@ void ReadGimp(std::string_view text, const std::string &file, std::vector<Entry>
         const std::string rest(Trimmed(line.substr(std::min(at, line.size()))));
         if (!good) {
             entry.name = std::string(line);
-            entry.reason = "not a colour line: " + std::string(line);
+            entry.reason = "not a colour line: " + Printable(line, 80);
         } else {
             entry.colour.ok = true;
             entry.colour.colour = {static_cast<Component>(channel[0]),
@@ -422,12 +512,19 @@ PaletteFormat FormatOf(std::string_view text, const std::string &file)
 Palette ReadPalette(std::string_view text, const std::string &file)
 {
     Palette palette;
+    text = WithoutByteOrderMark(text);
     std::vector<Entry> entries;
     switch (FormatOf(text, file)) {
     case PaletteFormat::Stylesheet:
         ReadStylesheet(text, file, entries);
         break;
     case PaletteFormat::Tokens: {
+        // Nesting is bounded before the parser, and the reader, recurse into it.
+        if (const std::optional<std::size_t> deep = TooDeep(text, maxDepth)) {
+            palette.error = file + ":" + std::to_string(LineAt(text, *deep)) +
+                            ": nested deeper than " + std::to_string(maxDepth) + " levels";
+            return palette;
+        }
         Json tokens;
         try {
             tokens = Json::parse(text.begin(), text.end());

@@ -1,6 +1,7 @@
 #include "PaletteGrid.h"
 
 #include "Contrast.h"
+#include "Text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -10,9 +11,14 @@
 
 namespace {
 
-std::string CsvField(const std::string &field)
+// A field as CSV quotes it; one a spreadsheet would take for a formula
+// (=, +, - or @ first) is kept as text by a quote mark before it.
+std::string CsvField(const std::string &name)
 {
-    if (field.find_first_of(",\"\n\r") == std::string::npos) {
+    const bool formula =
+        !name.empty() && std::string_view("=+-@").find(name.front()) != std::string_view::npos;
+    const std::string field = formula ? "'" + name : name;
+    if (!formula && field.find_first_of(",\"\n\r") == std::string::npos) {
         return field;
     }
     std::string quoted = "\"";
@@ -28,11 +34,11 @@ std::string CsvField(const std::string &field)
 std::string MarkdownCell(const std::string &cell)
 {
     std::string escaped;
-    for (const char c : cell) {
+    for (const char c : Printable(cell)) {
         if (c == '|') {
             escaped += '\\';
         }
-        escaped += c == '\n' ? ' ' : c;
+        escaped += c;
     }
     return escaped;
 }
@@ -109,7 +115,7 @@ void WriteGridTable(const PaletteGrid &grid, bool markdown, std::string &out)
     cells[0][0] = "fore \\ back";
     for (std::size_t f = 0; f < n; ++f) {
         const std::string &name = grid.Colour(f).name;
-        cells[0][f + 1] = cells[f + 1][0] = markdown ? MarkdownCell(name) : name;
+        cells[0][f + 1] = cells[f + 1][0] = markdown ? MarkdownCell(name) : Printable(name);
         for (std::size_t b = 0; b < n; ++b) {
             cells[f + 1][b + 1] = grid.Cell(f, b);
         }
@@ -213,7 +219,7 @@ void WriteGridJson(const PaletteGrid &grid, std::string &out, const Flush &flush
     std::vector<std::string> names;
     for (std::size_t i = 0; i < n; ++i) {
         const PaletteColour &colour = grid.Colour(i);
-        list.push_back(Json{{"name", colour.name}, {"hex", ReadoutText(colour.colour.colour)}});
+        list.push_back(Json{{"name", colour.name}, {"hex", HexText(colour.colour)}});
         names.push_back(Json(colour.name).dump());
     }
     out += "{\"colours\": " + list.dump() + ", \"pairs\": [";

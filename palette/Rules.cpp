@@ -26,6 +26,7 @@ std::string_view WithoutComment(std::string_view line)
 Rules ReadRules(std::string_view text, const std::string &file)
 {
     Rules rules;
+    text = WithoutByteOrderMark(text);
     int number = 0;
     while (!text.empty()) {
         ++number;

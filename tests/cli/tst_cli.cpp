@@ -46,6 +46,7 @@ private slots:
     void commandLines();
     void everyFormatGivesTheSameMatrix();
     void pairExactlyAtItsLevelPasses();
+    void outputThatCannotBeWrittenFails();
     void linksNoQt();
 };
 
@@ -130,6 +131,19 @@ void tst_Cli::pairExactlyAtItsLevelPasses()
                              QStringLiteral("--pairs"), rules.fileName()});
     QCOMPARE(checked.out, QStringLiteral("1 rules, 0 failing\n"));
     QCOMPARE(checked.status, 0);
+}
+
+void tst_Cli::outputThatCannotBeWrittenFails()
+{
+    QProcess process;
+    process.setWorkingDirectory(QStringLiteral(TINTORA_CLI_CASES));
+    process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    process.start(QStringLiteral(TINTORA_CLI),
+                  {QStringLiteral("palette"), QStringLiteral("palette.txt")});
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
+             QStringLiteral("tintora-cli: standard output: No space left on device\n"));
+    QCOMPARE(process.exitCode(), 2);
 }
 
 void tst_Cli::linksNoQt()

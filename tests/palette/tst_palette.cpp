@@ -34,6 +34,9 @@ class tst_Palette : public QObject {
 private slots:
     void readers_data();
     void readers();
+    void byteOrderMark_data();
+    void byteOrderMark();
+    void longChainsResolve();
 };
 
 void tst_Palette::readers_data()
@@ -49,7 +52,7 @@ void tst_Palette::readers_data()
                        "$f=#000000@0.50 s.scss:6", "s.scss:7 --g: not a colour: 1rem"};
     QTest::newRow("stylesheet references")
         << "--x: var(--y);\n--y: var(--x);\n--z: var(--none);\n--w: var(--g);\n--g: 2px;\n"
-           "--x: red;\n--v: var(, --g);\n"
+           "--x: red;\n--v: var(, --g);\n--u: var(--y);\n--t: var(--u);\n"
         << "r.css"
         << QStringList{"r.css:1 --x: refers to itself: --x -> --y -> --x",
                        "r.css:2 --y: refers to itself: --y -> --x -> --y",
@@ -57,7 +60,9 @@ void tst_Palette::readers_data()
                        "r.css:4 --w: refers to --g, which is no colour",
                        "r.css:5 --g: not a colour: 2px",
                        "r.css:6 --x: named again (first at r.css:1)",
-                       "r.css:7 --v: not a colour: var(, --g)"};
+                       "r.css:7 --v: not a colour: var(, --g)",
+                       "r.css:8 --u: refers to --y, which refers to itself",
+                       "r.css:9 --t: refers to --y, which refers to itself"};
     QTest::newRow("design tokens")
         << "{\"brand\": {\"$type\": \"color\", \"main\": {\"$value\": \"#f80\"},"
            " \"dim\": {\"$value\": {\"colorSpace\": \"srgb\", \"components\": [1, 0.5, 0],"
@@ -100,6 +105,16 @@ void tst_Palette::readers_data()
         << "l.txt"
         << QStringList{"ink=#102030 l.txt:2", "glass pane=#010203@0.50 l.txt:4",
                        "hsl(0 100% 50%)=#FF0000 l.txt:6", "l.txt:7 wobble: not a colour: wobble"};
+    QTest::newRow("a long value is cut")
+        << QString(200, u'x') + u'\n' << "long.txt"
+        << QStringList{QStringLiteral("long.txt:1 %1: not a colour: %2…")
+                           .arg(QString(200, u'x'), QString(80, u'x'))};
+    QTest::newRow("nested too deep")
+        << QString(300, u'[') + QString(300, u']') << "d.json"
+        << QStringList{"error d.json:1: nested deeper than 256 levels"};
+    QTest::newRow("brackets in strings are text")
+        << "{\"a\": {\"$value\": \"#000\", \"$description\": \"" + QString(300, u'{') + "\"}}"
+        << "s.json" << QStringList{"a=#000000 s.json"};
     QTest::newRow("told by content: JSON")
         << "{\"a\": {\"$value\": \"#000\", \"$type\": \"color\"}}"
         << "colours" << QStringList{"a=#000000 colours"};
@@ -128,6 +143,55 @@ void tst_Palette::readers()
         return;
     }
     QCOMPARE(got, read);
+}
+
+void tst_Palette::byteOrderMark_data()
+{
+    // The mark goes before the bytes: decoding UTF-8 into a QString drops it.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("read");
+    QTest::newRow("byte-order mark: Sass")
+        << "$a: #fff;\n$b: #000;\n"
+        << "b.scss" << QStringList{"$a=#FFFFFF b.scss:1", "$b=#000000 b.scss:2"};
+    QTest::newRow("byte-order mark: plain list") << "#102030 ink\n"
+                                                 << "b.txt" << QStringList{"ink=#102030 b.txt:1"};
+    QTest::newRow("byte-order mark: GIMP") << "GIMP Palette\n1 2 3 a\n"
+                                           << "b.gpl" << QStringList{"a=#010203 b.gpl:2"};
+    QTest::newRow("byte-order mark: JSON") << "{\"a\": {\"$value\": \"#000\"}}"
+                                           << "b.json" << QStringList{"a=#000000 b.json"};
+}
+
+// What an editor saved with a byte-order mark first reads as without it.
+void tst_Palette::byteOrderMark()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, file);
+    QFETCH(QStringList, read);
+    const QByteArray marked = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    QCOMPARE(Read(marked.constData(), file.toUtf8().constData()), read);
+}
+
+// A hundred thousand references in a row, and in a circle: each followed
+// once (a reader that follows each chain anew takes hours here).
+void tst_Palette::longChainsResolve()
+{
+    constexpr int n = 100000;
+    std::string chain;
+    for (int i = 0; i < n; ++i) {
+        chain += "--c" + std::to_string(i) + ": var(--c" + std::to_string(i + 1) + ");\n";
+    }
+    std::string circle = chain + "--c" + std::to_string(n) + ": var(--c0);\n";
+    chain += "--c" + std::to_string(n) + ": #123456;\n";
+
+    const Palette resolved = ReadPalette(chain, "chain.css");
+    QCOMPARE(resolved.colours.size(), std::size_t(n + 1));
+    QCOMPARE(ReadoutText(resolved.colours.front().colour.colour), std::string("#123456"));
+
+    const Palette round = ReadPalette(circle, "circle.css");
+    QCOMPARE(round.skipped.size(), std::size_t(n + 1));
+    QCOMPARE(QString::fromStdString(round.skipped[5].reason),
+             QStringLiteral("refers to itself: --c5 -> --c6 -> --c7 -> … -> --c4 -> --c5"));
 }
 
 QTEST_APPLESS_MAIN(tst_Palette)
