@@ -124,6 +124,16 @@ std::string ReadFile(const std::string &path)
     return text;
 }
 
+// The colour with another RGB, its alpha kept; the same where there is none.
+CssColour WithColour(CssColour colour, const std::optional<Rgb> &rgb)
+{
+    if (rgb) {
+        colour.colour = *rgb;
+        colour.srgb = {rgb->Red / 255.0, rgb->Green / 255.0, rgb->Blue / 255.0};
+    }
+    return colour;
+}
+
 Palette ReadPaletteFile(const std::string &path)
 {
     Palette palette = ReadPalette(ReadFile(path), path);
@@ -198,6 +208,20 @@ Arguments Parse(int argc, char *argv[], const std::vector<std::string> &valued, 
     return arguments;
 }
 
+// --page: what a translucent back colour is drawn over; opaque.
+std::optional<Rgb> PageArgument(const Arguments &args)
+{
+    const auto given = args.Option("--page");
+    if (!given) {
+        return std::nullopt;
+    }
+    const CssColour colour = ColourArgument(*given, "--page");
+    if (colour.alpha < 1) {
+        throw Failure{"--page '" + *given + "': a page must be opaque"};
+    }
+    return colour.colour;
+}
+
 Json LevelsJson(double ratio)
 {
     const Levels levels = LevelsOf(ratio);
@@ -218,14 +242,7 @@ int Contrast(int argc, char *argv[])
     const Arguments args = Parse(argc, argv, {"--require", "--page"}, 2, "contrast");
     const CssColour fore = ColourArgument(args.words[0], "FORE");
     const CssColour back = ColourArgument(args.words[1], "BACK");
-    std::optional<Rgb> page;
-    if (const auto given = args.Option("--page")) {
-        const CssColour colour = ColourArgument(*given, "--page");
-        if (colour.alpha < 1) {
-            throw Failure{"--page '" + *given + "': a page must be opaque"};
-        }
-        page = colour.colour;
-    }
+    const std::optional<Rgb> page = PageArgument(args);
     std::optional<double> needed;
     if (const auto level = args.Option("--require")) {
         needed = LevelArgument(*level, "--require");
@@ -263,7 +280,7 @@ int Contrast(int argc, char *argv[])
 
 int ReadableCommand(int argc, char *argv[])
 {
-    const Arguments args = Parse(argc, argv, {"--target", "--move"}, 2, "readable");
+    const Arguments args = Parse(argc, argv, {"--target", "--move", "--page"}, 2, "readable");
     const CssColour fore = ColourArgument(args.words[0], "FORE");
     const CssColour back = ColourArgument(args.words[1], "BACK");
     const double target = LevelArgument(args.Option("--target").value_or("AA"), "--target");
@@ -271,30 +288,38 @@ int ReadableCommand(int argc, char *argv[])
     if (move != "fore" && move != "back") {
         throw Failure{"--move '" + move + "': fore or back"};
     }
-    const PairContrast pair = ContrastOfPair(fore, back);
+    const std::optional<Rgb> page = PageArgument(args);
     const bool moveFore = move == "fore";
-    const Rgb moving = moveFore ? pair.fore : pair.back;
-    const Rgb other = moveFore ? pair.back : pair.fore;
-    const Readable readable = MakeReadable(moving, other, target);
+    // Measured as contrast measures the pair: a translucent back on every page.
+    const Readable readable = ReadablePair(fore, back, moveFore, target, page);
     if (!readable.colour && !readable.alreadyMet) {
         if (args.json) {
             Print(Json{{"moved", move}, {"colour", nullptr}, {"target", target}});
         } else {
-            std::printf("No %s colour reaches %s:1 against %s.\n", move.c_str(),
-                        Number(target).c_str(), ReadoutText(other).c_str());
+            // A translucent back is judged on the pages it may lie on.
+            std::string pages;
+            if (page && back.alpha < 1) {
+                pages = " on a " + ReadoutText(*page) + " page";
+            } else if (back.alpha < 1) {
+                pages = " on a white page and on a black one";
+            }
+            std::printf("No %s colour reaches %s:1 against %s%s.\n", move.c_str(),
+                        Number(target).c_str(), HexText(moveFore ? back : fore).c_str(),
+                        pages.c_str());
         }
         return 1;
     }
-    const Rgb colour = readable.colour.value_or(moving);
-    const double ratio = ContrastRatio(colour, other);
+    const CssColour colour = WithColour(moveFore ? fore : back, readable.colour);
+    const double ratio =
+        (moveFore ? ContrastOfPair(colour, back, page) : ContrastOfPair(fore, colour, page)).ratio;
     if (args.json) {
         Print(Json{{"moved", move},
-                   {"colour", ReadoutText(colour)},
+                   {"colour", HexText(colour)},
                    {"ratio", ratio},
                    {"target", target},
                    {"met already", readable.alreadyMet}});
     } else {
-        std::printf("%s %s\n", ReadoutText(colour).c_str(), RatioText(ratio).c_str());
+        std::printf("%s %s\n", HexText(colour).c_str(), RatioText(ratio).c_str());
     }
     return 0;
 }
@@ -351,17 +376,27 @@ int Check(int argc, char *argv[])
 
     struct Checked {
         Rule rule;
+        CssColour fore, back;
         PairContrast pair;
-        std::optional<Rgb> nearest;
+        std::optional<CssColour> nearest; // a fore colour that passes, where one does
+        double nearestRatio = 0;
     };
     std::vector<Checked> checked;
     for (const Rule &rule : rules.rules) {
         Checked result{rule,
-                       ContrastOfPair(RuleColour(palette, rule.foreName, rule.where),
-                                      RuleColour(palette, rule.backName, rule.where)),
-                       std::nullopt};
+                       RuleColour(palette, rule.foreName, rule.where),
+                       RuleColour(palette, rule.backName, rule.where),
+                       {},
+                       std::nullopt,
+                       0};
+        result.pair = ContrastOfPair(result.fore, result.back);
         if (result.pair.ratio < rule.needed) {
-            result.nearest = MakeReadable(result.pair.fore, result.pair.back, rule.needed).colour;
+            // Measured as the rule measures it: a translucent back on every page.
+            if (const Readable readable = ReadablePair(result.fore, result.back, true, rule.needed);
+                readable.colour) {
+                result.nearest = WithColour(result.fore, readable.colour);
+                result.nearestRatio = ContrastOfPair(*result.nearest, result.back).ratio;
+            }
         }
         checked.push_back(result);
     }
@@ -371,28 +406,30 @@ int Check(int argc, char *argv[])
 
     int failing = 0;
     Json results = Json::array();
-    for (const auto &[rule, pair, nearest] : checked) {
+    for (const Checked &result : checked) {
+        const Rule &rule = result.rule;
+        const PairContrast &pair = result.pair;
+        const std::optional<CssColour> &nearest = result.nearest;
         const bool holds = pair.ratio >= rule.needed;
         failing += holds ? 0 : 1;
         if (args.json) {
-            results.push_back(Json{
-                {"rule", rule.where},
-                {"fore", rule.foreName},
-                {"back", rule.backName},
-                {"level", rule.level},
-                {"ratio", pair.ratio},
-                {"holds", holds},
-                {"nearest passing fore", nearest ? Json(ReadoutText(*nearest)) : Json(nullptr)}});
+            results.push_back(
+                Json{{"rule", rule.where},
+                     {"fore", rule.foreName},
+                     {"back", rule.backName},
+                     {"level", rule.level},
+                     {"ratio", pair.ratio},
+                     {"holds", holds},
+                     {"nearest passing fore", nearest ? Json(HexText(*nearest)) : Json(nullptr)}});
         } else if (!holds) {
             std::printf("%s: %s on %s: %s, needs %s", Printable(rule.where).c_str(),
                         Printable(rule.foreName).c_str(), Printable(rule.backName).c_str(),
                         RatioText(pair.ratio).c_str(), rule.level.c_str());
             if (nearest) {
-                std::printf("; nearest passing fore colour %s (%s)\n",
-                            ReadoutText(*nearest).c_str(),
-                            RatioText(ContrastRatio(*nearest, pair.back)).c_str());
+                std::printf("; nearest passing fore colour %s (%s)\n", HexText(*nearest).c_str(),
+                            RatioText(result.nearestRatio).c_str());
             } else {
-                std::printf("; no fore colour reaches it on %s\n", ReadoutText(pair.back).c_str());
+                std::printf("; no fore colour reaches it on %s\n", HexText(result.back).c_str());
             }
         }
     }

@@ -50,6 +50,20 @@ PairContrast ContrastOfPair(const CssColour &fore, const CssColour &back,
     return lower;
 }
 
+Readable ReadablePair(const CssColour &fore, const CssColour &back, bool moveFore, double target,
+                      const std::optional<Rgb> &page)
+{
+    const CssColour &moving = moveFore ? fore : back;
+    return NearestWhere(moving.colour, [&](const Rgb &candidate) {
+        CssColour moved = moving;
+        moved.colour = candidate;
+        moved.srgb = {candidate.Red / 255.0, candidate.Green / 255.0, candidate.Blue / 255.0};
+        const PairContrast pair =
+            moveFore ? ContrastOfPair(moved, back, page) : ContrastOfPair(fore, moved, page);
+        return pair.ratio >= target;
+    });
+}
+
 std::optional<double> RatioNeeded(const std::string &level)
 {
     const std::string name = AsciiLower(level);

@@ -5,6 +5,7 @@
 // Plain C++, no Qt.
 
 #include "CssColour.h"
+#include "Oklab.h"
 
 #include <optional>
 #include <string>
@@ -35,6 +36,13 @@ struct PairContrast {
 };
 PairContrast ContrastOfPair(const CssColour &fore, const CssColour &back,
                             const std::optional<Rgb> &page = std::nullopt);
+
+// The colour nearest to one side's (the fore colour's, or the back
+// colour's), along its OKLCH lightness, with which the pair as drawn reaches
+// target by ContrastOfPair's own measure: on page when given, else on white
+// and on black alike. Its alpha is kept.
+Readable ReadablePair(const CssColour &fore, const CssColour &back, bool moveFore, double target,
+                      const std::optional<Rgb> &page = std::nullopt);
 
 // A level as written on a command line or in a rules file: AA, AAA,
 // AA-large, AAA-large, non-text (any case), or a ratio from 1 to 21 such as

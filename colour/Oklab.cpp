@@ -127,7 +127,13 @@ Rgb RgbFromOklchInGamut(double lightness, double chroma, double hue)
 
 Readable MakeReadable(const Rgb &colour, const Rgb &other, double target)
 {
-    if (ContrastRatio(colour, other) >= target) {
+    return NearestWhere(
+        colour, [&](const Rgb &candidate) { return ContrastRatio(candidate, other) >= target; });
+}
+
+Readable NearestWhere(const Rgb &colour, const std::function<bool(const Rgb &)> &holds)
+{
+    if (holds(colour)) {
         return {std::nullopt, true};
     }
     Oklch start = OklchFromRgb(colour);
@@ -135,7 +141,7 @@ Readable MakeReadable(const Rgb &colour, const Rgb &other, double target)
         start.C = 0; // a grey: what looks like chroma is rounding
     }
     const auto meets = [&](double lightness) {
-        return ContrastRatio(RgbFromOklchInGamut(lightness, start.C, start.h), other) >= target;
+        return holds(RgbFromOklchInGamut(lightness, start.C, start.h));
     };
     // In each direction, the first lightness that meets the target: scanned in
     // small steps, then narrowed down between the last miss and the first hit.

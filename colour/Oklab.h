@@ -6,6 +6,7 @@
 
 #include "Colour.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -46,6 +47,9 @@ struct Readable {
     bool alreadyMet = false;
 };
 Readable MakeReadable(const Rgb &colour, const Rgb &other, double target);
+// The same search for any test a colour must pass: the colour nearest to
+// colour, along its OKLCH lightness, for which holds is true.
+Readable NearestWhere(const Rgb &colour, const std::function<bool(const Rgb &)> &holds);
 
 // How a colour is seen with a colour-vision deficiency (Machado, Oliveira and
 // Fernandes 2009, severity 1, in linear RGB), or without colour at all.

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <random>
 
 class tst_Composite : public QObject {
     Q_OBJECT
@@ -21,6 +22,7 @@ private slots:
     void levels();
     void bestLevelAtItsBoundaries_data();
     void bestLevelAtItsBoundaries();
+    void suggestionsMeetTheirLevelAsMeasured();
 };
 
 void tst_Composite::over_data()
@@ -132,6 +134,52 @@ void tst_Composite::bestLevelAtItsBoundaries()
     QFETCH(double, ratio);
     QFETCH(QString, best);
     QCOMPARE(QString::fromLatin1(BestLevel(ratio)), best);
+}
+
+// Whatever the alpha of either side, a suggested colour reaches its level by
+// the measure contrast itself uses: a translucent back on white and on black,
+// or on the page given.
+void tst_Composite::suggestionsMeetTheirLevelAsMeasured()
+{
+    std::mt19937 random(20261215);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::uniform_int_distribution<int> percent(0, 100);
+    const auto colour = [&] {
+        CssColour c;
+        c.ok = true;
+        c.colour = {static_cast<Component>(byte(random)), static_cast<Component>(byte(random)),
+                    static_cast<Component>(byte(random))};
+        c.alpha = percent(random) < 50 ? 1.0 : percent(random) / 100.0;
+        return c;
+    };
+    int suggested = 0;
+    for (int i = 0; i < 600; ++i) {
+        const CssColour fore = colour();
+        const CssColour back = colour();
+        const bool moveFore = i % 2 == 0;
+        const double target = i % 3 == 0 ? 7.0 : 4.5;
+        std::optional<Rgb> page;
+        if (i % 5 == 0) {
+            page = Rgb{static_cast<Component>(byte(random)), 0, 0};
+        }
+        const Readable readable = ReadablePair(fore, back, moveFore, target, page);
+        if (!readable.colour) {
+            continue;
+        }
+        ++suggested;
+        CssColour moved = moveFore ? fore : back;
+        moved.colour = *readable.colour;
+        const double ratio =
+            (moveFore ? ContrastOfPair(moved, back, page) : ContrastOfPair(fore, moved, page))
+                .ratio;
+        QVERIFY2(ratio >= target,
+                 qPrintable(QStringLiteral("%1 on %2, %3 moved: %4")
+                                .arg(QString::fromStdString(HexText(fore)),
+                                     QString::fromStdString(HexText(back)),
+                                     moveFore ? QStringLiteral("fore") : QStringLiteral("back"))
+                                .arg(ratio)));
+    }
+    QVERIFY(suggested > 100);
 }
 
 QTEST_APPLESS_MAIN(tst_Composite)
