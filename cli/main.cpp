@@ -49,9 +49,11 @@ const char *const contrastHelp =
     "\n"
     "The contrast ratio of FORE text on BACK, and the levels it meets: AA and AAA\n"
     "for normal and large text, and 3:1 for non-text. Colours are CSS colours,\n"
-    "with alpha too (#rrggbbaa, rgb(0 0 0 / 50%), transparent ...). A fore colour\n"
-    "with alpha is drawn over the back colour; a back colour with alpha over\n"
-    "--page, or else over white and over black, and the lower ratio holds.\n"
+    "with alpha too (#rrggbbaa, rgb(0 0 0 / 50%), oklch(70% 0.1 200 / 0.5),\n"
+    "color(display-p3 1 0 0), transparent ...); one outside sRGB is mapped into\n"
+    "it as CSS Color 4 maps it. A fore colour with alpha is drawn over the back\n"
+    "colour; a back colour with alpha over --page, or else over white and over\n"
+    "black, and the lower ratio holds.\n"
     "\n"
     "  --require LEVEL  exit with 1 when the pair fails LEVEL: AA, AAA, AA-large,\n"
     "                   AAA-large, non-text, or a ratio such as 4.5\n"
@@ -59,11 +61,14 @@ const char *const contrastHelp =
     "  --json           one JSON object instead of text\n";
 
 const char *const readableHelp =
-    "Usage: tintora-cli readable FORE BACK [--target LEVEL] [--move fore|back] [--json]\n"
+    "Usage: tintora-cli readable FORE BACK [--target LEVEL] [--move fore|back]\n"
+    "                           [--page COLOUR] [--json]\n"
     "\n"
     "The colour nearest to the moving one (FORE unless --move back) that reaches\n"
     "LEVEL (AA unless --target) against the other, moving only its OKLCH\n"
-    "lightness, and its ratio. Exit status 1 when no such colour exists.\n";
+    "lightness and keeping its alpha, and its ratio. The pair is measured as\n"
+    "contrast measures it: a back colour with alpha on --page, or on white and\n"
+    "on black alike. Exit status 1 when no such colour exists.\n";
 
 const char *const paletteHelp =
     "Usage: tintora-cli palette FILE [--format table|json|csv|markdown]\n"

@@ -32,7 +32,7 @@ _tintora_cli()
     if [[ $cur == -* ]]; then
         case ${words[1]} in
             contrast) COMPREPLY=($(compgen -W '--require --page --json --help' -- "$cur")) ;;
-            readable) COMPREPLY=($(compgen -W '--target --move --json --help' -- "$cur")) ;;
+            readable) COMPREPLY=($(compgen -W '--target --move --page --json --help' -- "$cur")) ;;
             palette) COMPREPLY=($(compgen -W '--format --help' -- "$cur")) ;;
             check) COMPREPLY=($(compgen -W '--pairs --json --help' -- "$cur")) ;;
         esac
