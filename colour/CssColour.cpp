@@ -602,11 +602,11 @@ std::optional<CssColour> ParseSpaceFunction(const std::string &name, const Argum
         c[1] = 0.0;
     }
     // Components too large for the arithmetic give no colour.
-    const SrgbColour srgb = InSrgb(space, {*c[0], *c[1], *c[2]}, mapping);
-    if (!std::all_of(srgb.rgb.begin(), srgb.rgb.end(), [](double v) { return std::isfinite(v); })) {
+    const CssColour colour = ColourIn(space, {*c[0], *c[1], *c[2]}, alpha, mapping);
+    if (!colour.ok) {
         return std::nullopt;
     }
-    return Accepted(srgb, alpha);
+    return colour;
 }
 
 // rgb() and hsl() with their a-forms, in the comma (legacy) or the space
@@ -732,6 +732,15 @@ CssColour ReadCssColour(std::string_view text, GamutMapping mapping)
         return Accepted((named->rgb >> 16) & 0xFF, (named->rgb >> 8) & 0xFF, named->rgb & 0xFF);
     }
     return Refused(notAColour);
+}
+
+CssColour ColourIn(Space space, const Coords &coords, double alpha, GamutMapping mapping)
+{
+    const SrgbColour srgb = InSrgb(space, coords, mapping);
+    if (!std::all_of(srgb.rgb.begin(), srgb.rgb.end(), [](double v) { return std::isfinite(v); })) {
+        return Refused(notAColour);
+    }
+    return Accepted(srgb, alpha);
 }
 
 CssParse ParseCssColour(std::string_view text)

@@ -27,6 +27,11 @@ struct CssColour {
 };
 CssColour ReadCssColour(std::string_view text, GamutMapping mapping = GamutMapping::Css);
 
+// A colour given by its space's own coordinates (hsl and hwb: 0..1 for the
+// percentages), brought into sRGB as mapping says.
+CssColour ColourIn(Space space, const Coords &coords, double alpha,
+                   GamutMapping mapping = GamutMapping::Css);
+
 // The same, for a place that takes only opaque colours: a colour with
 // transparency is refused with its own reason.
 struct CssParse {

@@ -50,8 +50,10 @@ struct Entry {
     std::string name;
     std::string where;
     CssColour colour;
-    std::string reference; // the name it takes its colour from
-    std::string reason;    // why it is no colour
+    std::string reference;  // the name it takes its colour from
+    std::string reason;     // why it is no colour
+    std::string selector;   // the rule a stylesheet declares it in
+    bool isDefault = false; // Sass's !default: set only where it is not set yet
 };
 
 // "a -> b -> a": a circle of references, from one of its names round to it
@@ -198,11 +200,32 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
         return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' ||
                static_cast<unsigned char>(c) >= 0x80;
     };
+    // The rules the reader is in: each one's selector, and where the text of
+    // the next selector begins.
+    std::vector<std::string> rules;
+    std::size_t statement = 0;
+    const auto selector = [&rules] {
+        std::string joined;
+        for (const std::string &rule : rules) {
+            joined += (joined.empty() ? "" : " ") + rule;
+        }
+        return joined;
+    };
     while (i < plain.size()) {
         const char c = plain[i];
         if (c == '\n') {
             ++line;
             ++i;
+            continue;
+        }
+        if (c == '{' || c == '}' || c == ';') {
+            if (c == '{') {
+                rules.emplace_back(
+                    Trimmed(std::string_view(plain).substr(statement, i - statement)));
+            } else if (c == '}' && !rules.empty()) {
+                rules.pop_back();
+            }
+            statement = ++i;
             continue;
         }
         const bool custom = c == '-' && i + 1 < plain.size() && plain[i + 1] == '-' &&
@@ -231,10 +254,12 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
         Entry entry;
         entry.name = plain.substr(i, end - i);
         entry.where = file + ":" + std::to_string(line);
+        entry.selector = selector();
         std::string value(Trimmed(std::string_view(plain).substr(colon + 1, stop - colon - 1)));
         for (const char *flag : {"!default", "!important", "!global"}) {
             if (const std::size_t at = value.rfind(flag); at != std::string::npos) {
                 value = std::string(Trimmed(std::string_view(value).substr(0, at)));
+                entry.isDefault = entry.isDefault || std::string_view(flag) == "!default";
             }
         }
         // var(--other) or var(--other, fallback), and $other.
@@ -256,7 +281,29 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
             static_cast<int>(std::count(plain.begin() + static_cast<std::ptrdiff_t>(i),
                                         plain.begin() + static_cast<std::ptrdiff_t>(stop), '\n'));
         i = stop;
+        statement = stop;
     }
+}
+
+// A name set again in the same rule takes its later value, as a browser and
+// Sass take it, in the place where it was first set; Sass's !default sets
+// only a name that is not set yet. The same name under another rule stays
+// apart.
+void LaterWins(std::vector<Entry> &entries)
+{
+    std::map<std::pair<std::string, std::string>, std::size_t> first;
+    std::vector<Entry> kept;
+    kept.reserve(entries.size());
+    for (Entry &entry : entries) {
+        const auto [at, added] =
+            first.emplace(std::make_pair(entry.name, entry.selector), kept.size());
+        if (added) {
+            kept.push_back(std::move(entry));
+        } else if (!entry.isDefault) {
+            kept[at->second] = std::move(entry);
+        }
+    }
+    entries = std::move(kept);
 }
 
 // "{group.name}" (or Style Dictionary's "{group.name.value}"): the token's name.
@@ -272,6 +319,85 @@ std::string Alias(const std::string &value, bool styleDictionary)
     return name;
 }
 
+// The Design Tokens format's colour object: a space of CSS Color 4 by name,
+// three components ("none" for one left out), alpha, and a hex colour to
+// fall back on where the space is not known.
+void ColourObject(Entry &entry, const Json &value)
+{
+    struct Known {
+        const char *name;
+        Space space;
+        double percent; // what 100% is in the 2nd and 3rd components: hsl and hwb count to 100
+    };
+    static const Known spaces[] = {
+        {"srgb", Space::Srgb, 1},
+        {"srgb-linear", Space::SrgbLinear, 1},
+        {"hsl", Space::Hsl, 100},
+        {"hwb", Space::Hwb, 100},
+        {"lab", Space::Lab, 1},
+        {"lch", Space::Lch, 1},
+        {"oklab", Space::Oklab, 1},
+        {"oklch", Space::Oklch, 1},
+        {"display-p3", Space::DisplayP3, 1},
+        {"a98-rgb", Space::A98Rgb, 1},
+        {"prophoto-rgb", Space::ProphotoRgb, 1},
+        {"rec2020", Space::Rec2020, 1},
+        {"xyz-d65", Space::XyzD65, 1},
+        {"xyz-d50", Space::XyzD50, 1},
+    };
+    const auto refuse = [&](const std::string &why) {
+        entry.reason = "not a colour: " + why + ": " + Printable(value.dump(), 80);
+    };
+    const Json &name = value["colorSpace"];
+    const Known *known = nullptr;
+    for (const Known &candidate : spaces) {
+        if (name.is_string() && name.get<std::string>() == candidate.name) {
+            known = &candidate;
+        }
+    }
+    double alpha = 1;
+    if (value.contains("alpha")) {
+        if (!value["alpha"].is_number()) {
+            refuse("its alpha is no number");
+            return;
+        }
+        alpha = std::clamp(value["alpha"].get<double>(), 0.0, 1.0);
+    }
+    if (!known) {
+        // A space this reader does not know: its hex fallback, where it has one.
+        if (value.contains("hex") && value["hex"].is_string()) {
+            entry.colour = ReadCssColour(value["hex"].get<std::string>());
+            if (entry.colour.ok && entry.colour.alpha >= 1) {
+                entry.colour.alpha = alpha;
+                return;
+            }
+        }
+        refuse("an unknown colour space");
+        return;
+    }
+    const Json &components = value.contains("components") ? value["components"] : Json();
+    if (!components.is_array() || components.size() != 3) {
+        refuse("its components are not three");
+        return;
+    }
+    Coords coords{};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const Json &component = components[i];
+        if (component.is_string() && component.get<std::string>() == "none") {
+            coords[i] = 0;
+        } else if (component.is_number()) {
+            coords[i] = component.get<double>() / (i > 0 ? known->percent : 1);
+        } else {
+            refuse("a component is no number");
+            return;
+        }
+    }
+    entry.colour = ColourIn(known->space, coords, alpha);
+    if (!entry.colour.ok) {
+        refuse("its components are out of reach");
+    }
+}
+
 void TokenValue(Entry &entry, const Json &value, bool styleDictionary)
 {
     if (value.is_string()) {
@@ -282,28 +408,9 @@ void TokenValue(Entry &entry, const Json &value, bool styleDictionary)
         }
         return;
     }
-    // The format's object form: {"colorSpace": "srgb", "components": [r, g, b], "alpha": a}.
-    if (value.is_object() && value.value("colorSpace", "") == "srgb" &&
-        value.contains("components") && value["components"].is_array() &&
-        value["components"].size() == 3) {
-        double channel[3] = {};
-        for (std::size_t i = 0; i < 3; ++i) {
-            const Json &component = value["components"][i];
-            if (!component.is_number()) {
-                entry.reason = "not a colour: " + Printable(value.dump(), 80);
-                return;
-            }
-            channel[i] = component.get<double>() * 255;
-        }
-        const double alpha = value.contains("alpha") && value["alpha"].is_number()
-                                 ? value["alpha"].get<double>()
-                                 : 1.0;
-        const auto byte = [](double v) {
-            return static_cast<Component>(std::clamp(v, 0.0, 255.0) + 0.5);
-        };
-        entry.colour.ok = true;
-        entry.colour.colour = {byte(channel[0]), byte(channel[1]), byte(channel[2])};
-        entry.colour.alpha = std::clamp(alpha, 0.0, 1.0);
+    // The format's colour object: {"colorSpace", "components", "alpha", "hex"}.
+    if (value.is_object() && value.contains("colorSpace")) {
+        ColourObject(entry, value);
         return;
     }
     entry.reason = "not a colour: " + Printable(value.dump(), 80);
@@ -517,6 +624,7 @@ Palette ReadPalette(std::string_view text, const std::string &file)
     switch (FormatOf(text, file)) {
     case PaletteFormat::Stylesheet:
         ReadStylesheet(text, file, entries);
+        LaterWins(entries);
         break;
     case PaletteFormat::Tokens: {
         // Nesting is bounded before the parser, and the reader, recurse into it.

@@ -37,6 +37,8 @@ private slots:
     void byteOrderMark_data();
     void byteOrderMark();
     void longChainsResolve();
+    void colourObjects_data();
+    void colourObjects();
 };
 
 void tst_Palette::readers_data()
@@ -52,7 +54,7 @@ void tst_Palette::readers_data()
                        "$f=#000000@0.50 s.scss:6", "s.scss:7 --g: not a colour: 1rem"};
     QTest::newRow("stylesheet references")
         << "--x: var(--y);\n--y: var(--x);\n--z: var(--none);\n--w: var(--g);\n--g: 2px;\n"
-           "--x: red;\n--v: var(, --g);\n--u: var(--y);\n--t: var(--u);\n"
+           ".o { --x: red; }\n--v: var(, --g);\n--u: var(--y);\n--t: var(--u);\n"
         << "r.css"
         << QStringList{"r.css:1 --x: refers to itself: --x -> --y -> --x",
                        "r.css:2 --y: refers to itself: --y -> --x -> --y",
@@ -63,6 +65,14 @@ void tst_Palette::readers_data()
                        "r.css:7 --v: not a colour: var(, --g)",
                        "r.css:8 --u: refers to --y, which refers to itself",
                        "r.css:9 --t: refers to --y, which refers to itself"};
+    QTest::newRow("stylesheet: the later value wins in the same rule")
+        << ":root { --b: #fff; }\n:root { --b: #000; --c: red; }\n.dark { --b: #111; }\n"
+        << "w.css"
+        << QStringList{"--b=#000000 w.css:2", "--c=#FF0000 w.css:2",
+                       "w.css:3 --b: named again (first at w.css:2)"};
+    QTest::newRow("Sass: !default sets only what is not set")
+        << "$a: #fff !default;\n$a: #000;\n$b: #111;\n$b: #222 !default;\n"
+        << "d.scss" << QStringList{"$a=#000000 d.scss:2", "$b=#111111 d.scss:3"};
     QTest::newRow("design tokens")
         << "{\"brand\": {\"$type\": \"color\", \"main\": {\"$value\": \"#f80\"},"
            " \"dim\": {\"$value\": {\"colorSpace\": \"srgb\", \"components\": [1, 0.5, 0],"
@@ -170,6 +180,71 @@ void tst_Palette::byteOrderMark()
     QFETCH(QStringList, read);
     const QByteArray marked = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
     QCOMPARE(Read(marked.constData(), file.toUtf8().constData()), read);
+}
+
+void tst_Palette::colourObjects_data()
+{
+    QTest::addColumn<QString>("object"); // a token's $value
+    QTest::addColumn<QString>("css");    // the same colour as CSS writes it; empty: skipped
+    const auto row = [](const char *space, const char *object, const char *css) {
+        QTest::newRow(space) << QString::fromUtf8(object) << QString::fromUtf8(css);
+    };
+    // Each of the format's fourteen spaces, as CSS Color 4 (checked against
+    // colorjs.io in tst_csscolour) reads the same coordinates.
+    row("srgb", R"({"colorSpace": "srgb", "components": [1, 0.5, 0.25]})",
+        "color(srgb 1 0.5 0.25)");
+    row("srgb-linear", R"({"colorSpace": "srgb-linear", "components": [0.2, 0.4, 0.6]})",
+        "color(srgb-linear 0.2 0.4 0.6)");
+    row("hsl", R"({"colorSpace": "hsl", "components": [210, 60, 40]})", "hsl(210 60% 40%)");
+    row("hwb", R"({"colorSpace": "hwb", "components": [120, 20, 30]})", "hwb(120 20% 30%)");
+    row("lab", R"({"colorSpace": "lab", "components": [50, 40, 30]})", "lab(50 40 30)");
+    row("lch", R"({"colorSpace": "lch", "components": [50, 40, 30]})", "lch(50 40 30)");
+    row("oklab", R"({"colorSpace": "oklab", "components": [0.6, 0.1, -0.1]})",
+        "oklab(0.6 0.1 -0.1)");
+    row("oklch", R"({"colorSpace": "oklch", "components": [0.7, 0.1, 200]})", "oklch(0.7 0.1 200)");
+    row("display-p3", R"({"colorSpace": "display-p3", "components": [1, 0, 0]})",
+        "color(display-p3 1 0 0)");
+    row("a98-rgb", R"({"colorSpace": "a98-rgb", "components": [0.4, 0.6, 0.3]})",
+        "color(a98-rgb 0.4 0.6 0.3)");
+    row("prophoto-rgb", R"({"colorSpace": "prophoto-rgb", "components": [0.4, 0.5, 0.3]})",
+        "color(prophoto-rgb 0.4 0.5 0.3)");
+    row("rec2020", R"({"colorSpace": "rec2020", "components": [0.4, 0.5, 0.3]})",
+        "color(rec2020 0.4 0.5 0.3)");
+    row("xyz-d65", R"({"colorSpace": "xyz-d65", "components": [0.4, 0.3, 0.2]})",
+        "color(xyz-d65 0.4 0.3 0.2)");
+    row("xyz-d50", R"({"colorSpace": "xyz-d50", "components": [0.2, 0.3, 0.25]})",
+        "color(xyz-d50 0.2 0.3 0.25)");
+    row("none and alpha",
+        R"({"colorSpace": "oklch", "components": [0.6, "none", "none"], "alpha": 0.5})",
+        "oklch(0.6 0 0 / 0.5)");
+    row("unknown space, hex",
+        R"({"colorSpace": "cmyk", "components": [0, 0, 0], "hex": "#336699"})", "#336699");
+    row("unknown space, no hex", R"({"colorSpace": "cmyk", "components": [0, 0, 0]})", "");
+    row("two components", R"({"colorSpace": "srgb", "components": [0, 0]})", "");
+    row("a word for a component", R"({"colorSpace": "srgb", "components": [0, "red", 0]})", "");
+}
+
+void tst_Palette::colourObjects()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, css);
+    const std::string tokens =
+        R"({"c": {"$type": "color", "$value": )" + object.toStdString() + "}}";
+    const Palette palette = ReadPalette(tokens, "t.json");
+    if (css.isEmpty()) {
+        QCOMPARE(palette.colours.size(), std::size_t(0));
+        QCOMPARE(palette.skipped.size(), std::size_t(1));
+        return;
+    }
+    QCOMPARE(palette.colours.size(), std::size_t(1));
+    const CssColour &read = palette.colours.front().colour;
+    const CssColour expected = ReadCssColour(css.toStdString());
+    QVERIFY(expected.ok);
+    QCOMPARE(ReadoutText(read.colour), ReadoutText(expected.colour));
+    QCOMPARE(read.alpha, expected.alpha);
+    for (std::size_t i = 0; i < 3; ++i) {
+        QVERIFY(std::abs(read.srgb[i] - expected.srgb[i]) < 1e-12);
+    }
 }
 
 // A hundred thousand references in a row, and in a circle: each followed
