@@ -125,7 +125,8 @@ void tst_PaletteWindow::exportsReadBack()
                                 .split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(csv.size(), 21);
     QCOMPARE(csv.at(0), QStringLiteral("fore,back,ratio,level"));
-    QCOMPARE(csv.at(1), QStringLiteral("--ink,--paper,17.40,AAA"));
+    // A name a spreadsheet would take for a formula stays text.
+    QCOMPARE(csv.at(1), QStringLiteral("\"'--ink\",\"'--paper\",17.40,AAA"));
     const QStringList markdown =
         QString::fromStdString(frmTintora->GridWindow->Export(GridFormat::Markdown))
             .split(u'\n', Qt::SkipEmptyParts);
