@@ -58,6 +58,8 @@ const char *const contrastHelp =
     "  --require LEVEL  exit with 1 when the pair fails LEVEL: AA, AAA, AA-large,\n"
     "                   AAA-large, non-text, or a ratio such as 4.5\n"
     "  --page COLOUR    what a transparent back colour is drawn over\n"
+    "  --gamut clip     clip a colour outside sRGB, as browsers draw it today,\n"
+    "                   instead of mapping it as CSS Color 4 does\n"
     "  --json           one JSON object instead of text\n";
 
 const char *const readableHelp =
@@ -96,9 +98,12 @@ std::string Number(double value)
     return std::string(text, result.ptr);
 }
 
+// How a colour outside sRGB is brought into it: --gamut css (the default) or clip.
+GamutMapping gamut = GamutMapping::Css;
+
 CssColour ColourArgument(const std::string &text, const char *what)
 {
-    const CssColour colour = ReadCssColour(text);
+    const CssColour colour = ReadCssColour(text, gamut);
     if (!colour.ok) {
         throw Failure{std::string(what) + " '" + text + "': " + colour.why};
     }
@@ -141,7 +146,7 @@ CssColour WithColour(CssColour colour, const std::optional<Rgb> &rgb)
 
 Palette ReadPaletteFile(const std::string &path)
 {
-    Palette palette = ReadPalette(ReadFile(path), path);
+    Palette palette = ReadPalette(ReadFile(path), path, gamut);
     if (!palette.error.empty()) {
         throw Failure{Printable(palette.error)};
     }
@@ -202,6 +207,12 @@ Arguments Parse(int argc, char *argv[], const std::vector<std::string> &valued, 
             arguments.words.push_back(arg);
         }
     }
+    if (const auto mapping = arguments.Option("--gamut")) {
+        if (*mapping != "css" && *mapping != "clip") {
+            throw Failure{"--gamut '" + *mapping + "': css or clip"};
+        }
+        gamut = *mapping == "clip" ? GamutMapping::Clip : GamutMapping::Css;
+    }
     if (static_cast<int>(arguments.words.size()) < words) {
         throw Failure{std::string(command) + ": missing argument (" + command +
                       " --help tells which)"};
@@ -244,7 +255,7 @@ void Print(const Json &json)
 
 int Contrast(int argc, char *argv[])
 {
-    const Arguments args = Parse(argc, argv, {"--require", "--page"}, 2, "contrast");
+    const Arguments args = Parse(argc, argv, {"--require", "--page", "--gamut"}, 2, "contrast");
     const CssColour fore = ColourArgument(args.words[0], "FORE");
     const CssColour back = ColourArgument(args.words[1], "BACK");
     const std::optional<Rgb> page = PageArgument(args);
@@ -265,6 +276,16 @@ int Contrast(int argc, char *argv[])
         if (pair.page) {
             json["page"] = ReadoutText(*pair.page);
         }
+        if (fore.mapped || back.mapped) {
+            Json mapped = Json::array();
+            for (const auto &[side, colour] :
+                 {std::pair{"fore", &fore}, std::pair{"back", &back}}) {
+                if (colour->mapped) {
+                    mapped.push_back(side);
+                }
+            }
+            json["mapped"] = mapped;
+        }
         Print(json);
     } else {
         const Levels levels = LevelsOf(pair.ratio);
@@ -274,6 +295,14 @@ int Contrast(int argc, char *argv[])
         if (pair.page) {
             std::printf(" (on a %s page, the lower of white and black)",
                         ReadoutText(*pair.page).c_str());
+        }
+        // Said, so that no one takes the hex for the colour as written.
+        if (fore.mapped || back.mapped) {
+            std::printf(" (%s outside sRGB, %s into it)",
+                        fore.mapped && back.mapped ? "both colours lie"
+                        : fore.mapped              ? "the fore colour lies"
+                                                   : "the back colour lies",
+                        gamut == GamutMapping::Clip ? "clipped" : "mapped");
         }
         std::printf("\nAA normal:  %s\nAA large:   %s\nAAA normal: %s\nAAA large:  %s\n"
                     "non-text:   %s\n",
@@ -285,7 +314,8 @@ int Contrast(int argc, char *argv[])
 
 int ReadableCommand(int argc, char *argv[])
 {
-    const Arguments args = Parse(argc, argv, {"--target", "--move", "--page"}, 2, "readable");
+    const Arguments args =
+        Parse(argc, argv, {"--target", "--move", "--page", "--gamut"}, 2, "readable");
     const CssColour fore = ColourArgument(args.words[0], "FORE");
     const CssColour back = ColourArgument(args.words[1], "BACK");
     const double target = LevelArgument(args.Option("--target").value_or("AA"), "--target");
@@ -331,7 +361,7 @@ int ReadableCommand(int argc, char *argv[])
 
 int PaletteCommand(int argc, char *argv[])
 {
-    const Arguments args = Parse(argc, argv, {"--format"}, 1, "palette");
+    const Arguments args = Parse(argc, argv, {"--format", "--gamut"}, 1, "palette");
     const std::string name = args.Option("--format").value_or(args.json ? "json" : "table");
     const std::optional<GridFormat> format = GridFormatNamed(name);
     if (!format || *format == GridFormat::Html) {
@@ -359,7 +389,7 @@ CssColour RuleColour(const Palette &palette, const std::string &name, const std:
         throw Failure{where + ": '" + Printable(name, 80) + "' was skipped (" + skip->where + ": " +
                       skip->reason + ")"};
     }
-    const CssColour colour = ReadCssColour(name);
+    const CssColour colour = ReadCssColour(name, gamut);
     if (!colour.ok) {
         throw Failure{where + ": unknown colour '" + Printable(name, 80) +
                       "': neither in the palette nor a CSS colour"};
@@ -369,7 +399,7 @@ CssColour RuleColour(const Palette &palette, const std::string &name, const std:
 
 int Check(int argc, char *argv[])
 {
-    const Arguments args = Parse(argc, argv, {"--pairs"}, 1, "check");
+    const Arguments args = Parse(argc, argv, {"--pairs", "--gamut"}, 1, "check");
     const auto rulesFile = args.Option("--pairs");
     if (!rulesFile) {
         throw Failure{"check: --pairs RULES is needed"};

@@ -167,16 +167,17 @@ void Resolve(std::vector<Entry> &entries, Palette &palette)
 }
 
 // The colour of a written value, or why it is none.
-void TakeColour(Entry &entry, std::string_view value)
+void TakeColour(Entry &entry, std::string_view value, GamutMapping mapping)
 {
-    entry.colour = ReadCssColour(value);
+    entry.colour = ReadCssColour(value, mapping);
     if (!entry.colour.ok) {
         entry.reason = "not a colour: " + Printable(value, 80);
     }
 }
 
 // Stylesheets: "--name: value;" and "$name: value;" anywhere, comments aside.
-void ReadStylesheet(std::string_view text, const std::string &file, std::vector<Entry> &entries)
+void ReadStylesheet(std::string_view text, const std::string &file, GamutMapping mapping,
+                    std::vector<Entry> &entries)
 {
     // Comments become spaces, so that lines keep their numbers.
     std::string plain(text);
@@ -274,7 +275,7 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
                    std::all_of(value.begin() + 1, value.end(), nameChar)) {
             entry.reference = value;
         } else {
-            TakeColour(entry, value);
+            TakeColour(entry, value, mapping);
         }
         entries.push_back(entry);
         line +=
@@ -322,7 +323,7 @@ std::string Alias(const std::string &value, bool styleDictionary)
 // The Design Tokens format's colour object: a space of CSS Color 4 by name,
 // three components ("none" for one left out), alpha, and a hex colour to
 // fall back on where the space is not known.
-void ColourObject(Entry &entry, const Json &value)
+void ColourObject(Entry &entry, const Json &value, GamutMapping mapping)
 {
     struct Known {
         const char *name;
@@ -392,32 +393,32 @@ void ColourObject(Entry &entry, const Json &value)
             return;
         }
     }
-    entry.colour = ColourIn(known->space, coords, alpha);
+    entry.colour = ColourIn(known->space, coords, alpha, mapping);
     if (!entry.colour.ok) {
         refuse("its components are out of reach");
     }
 }
 
-void TokenValue(Entry &entry, const Json &value, bool styleDictionary)
+void TokenValue(Entry &entry, const Json &value, bool styleDictionary, GamutMapping mapping)
 {
     if (value.is_string()) {
         const std::string text = value.get<std::string>();
         entry.reference = Alias(text, styleDictionary);
         if (entry.reference.empty()) {
-            TakeColour(entry, text);
+            TakeColour(entry, text, mapping);
         }
         return;
     }
     // The format's colour object: {"colorSpace", "components", "alpha", "hex"}.
     if (value.is_object() && value.contains("colorSpace")) {
-        ColourObject(entry, value);
+        ColourObject(entry, value, mapping);
         return;
     }
     entry.reason = "not a colour: " + Printable(value.dump(), 80);
 }
 
 void ReadTokens(const Json &node, const std::string &path, const std::string &type,
-                const std::string &file, std::vector<Entry> &entries)
+                const std::string &file, GamutMapping mapping, std::vector<Entry> &entries)
 {
     if (!node.is_object()) {
         return;
@@ -435,7 +436,7 @@ void ReadTokens(const Json &node, const std::string &path, const std::string &ty
         if (!own.empty() && own != "color") {
             entry.reason = "not a colour: a " + own + " token";
         } else {
-            TokenValue(entry, node[dtcg ? "$value" : "value"], styleDictionary);
+            TokenValue(entry, node[dtcg ? "$value" : "value"], styleDictionary, mapping);
         }
         entries.push_back(entry);
         return;
@@ -447,7 +448,7 @@ void ReadTokens(const Json &node, const std::string &path, const std::string &ty
         if (!key.empty() && key.front() == '$') {
             continue;
         }
-        ReadTokens(child, path.empty() ? key : path + "." + key, groupType, file, entries);
+        ReadTokens(child, path.empty() ? key : path + "." + key, groupType, file, mapping, entries);
     }
 }
 
@@ -534,7 +535,8 @@ void ReadGimp(std::string_view text, const std::string &file, std::vector<Entry>
 
 // Plain lists: a colour on each line, a name after it optional; blank lines,
 // and lines that begin with "//" or with "# ", are passed over.
-void ReadList(std::string_view text, const std::string &file, std::vector<Entry> &entries)
+void ReadList(std::string_view text, const std::string &file, GamutMapping mapping,
+              std::vector<Entry> &entries)
 {
     const std::vector<std::string_view> lines = Lines(text);
     for (std::size_t n = 0; n < lines.size(); ++n) {
@@ -555,7 +557,7 @@ void ReadList(std::string_view text, const std::string &file, std::vector<Entry>
         const std::string_view written = line.substr(0, end);
         const std::string_view name = Trimmed(line.substr(end));
         entry.name = std::string(name.empty() ? written : name);
-        TakeColour(entry, written);
+        TakeColour(entry, written, mapping);
         entries.push_back(entry);
     }
 }
@@ -616,14 +618,20 @@ PaletteFormat FormatOf(std::string_view text, const std::string &file)
     return PaletteFormat::List;
 }
 
-Palette ReadPalette(std::string_view text, const std::string &file)
+Palette ReadPalette(std::string_view text, const std::string &file, GamutMapping mapping)
 {
     Palette palette;
     text = WithoutByteOrderMark(text);
+    if (EndsWith(file, ".json5")) {
+        // No reader of JSON5 is to be had here; read as JSON, its comments
+        // would give a misleading error, and as a stylesheet, nonsense.
+        palette.error = file + ": JSON5 is not read: convert it to JSON first";
+        return palette;
+    }
     std::vector<Entry> entries;
     switch (FormatOf(text, file)) {
     case PaletteFormat::Stylesheet:
-        ReadStylesheet(text, file, entries);
+        ReadStylesheet(text, file, mapping, entries);
         LaterWins(entries);
         break;
     case PaletteFormat::Tokens: {
@@ -653,7 +661,7 @@ Palette ReadPalette(std::string_view text, const std::string &file)
             palette.error = file + ":1: not design tokens: the JSON is no object";
             return palette;
         }
-        ReadTokens(tokens, "", "", file, entries);
+        ReadTokens(tokens, "", "", file, mapping, entries);
         break;
     }
     case PaletteFormat::Gimp:
@@ -663,7 +671,7 @@ Palette ReadPalette(std::string_view text, const std::string &file)
         }
         break;
     case PaletteFormat::List:
-        ReadList(text, file, entries);
+        ReadList(text, file, mapping, entries);
         break;
     }
     Resolve(entries, palette);

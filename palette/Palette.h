@@ -41,5 +41,7 @@ enum class PaletteFormat { Stylesheet, Tokens, Gimp, List };
 // else by its content.
 PaletteFormat FormatOf(std::string_view text, const std::string &file);
 
-// file names the palette in every "where".
-Palette ReadPalette(std::string_view text, const std::string &file);
+// file names the palette in every "where"; a colour outside sRGB is brought
+// into it as mapping says.
+Palette ReadPalette(std::string_view text, const std::string &file,
+                    GamutMapping mapping = GamutMapping::Css);

@@ -28,13 +28,17 @@ _tintora_cli()
         --page)
             return
             ;;
+        --gamut)
+            COMPREPLY=($(compgen -W 'css clip' -- "$cur"))
+            return
+            ;;
     esac
     if [[ $cur == -* ]]; then
         case ${words[1]} in
-            contrast) COMPREPLY=($(compgen -W '--require --page --json --help' -- "$cur")) ;;
-            readable) COMPREPLY=($(compgen -W '--target --move --page --json --help' -- "$cur")) ;;
-            palette) COMPREPLY=($(compgen -W '--format --help' -- "$cur")) ;;
-            check) COMPREPLY=($(compgen -W '--pairs --json --help' -- "$cur")) ;;
+            contrast) COMPREPLY=($(compgen -W '--require --page --json --gamut --help' -- "$cur")) ;;
+            readable) COMPREPLY=($(compgen -W '--target --move --page --json --gamut --help' -- "$cur")) ;;
+            palette) COMPREPLY=($(compgen -W '--format --gamut --help' -- "$cur")) ;;
+            check) COMPREPLY=($(compgen -W '--pairs --json --gamut --help' -- "$cur")) ;;
         esac
         return
     fi
