@@ -1,5 +1,7 @@
 #include "PairStore.h"
 
+#include "Files.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -8,7 +10,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <optional>
@@ -160,9 +161,18 @@ template <class Change> bool PairStore::Update(Change change, bool create)
     QLockFile lock(path_ + QStringLiteral(".lock"));
     lock.setStaleLockTime(10000);
     if (!lock.tryLock(5000)) {
-        error_ = lock.error() == QLockFile::PermissionError
-                     ? QStringLiteral("The folder %1 cannot be written.").arg(info.absolutePath())
-                     : QStringLiteral("Another Tintora holds the saved pairs.");
+        switch (lock.error()) {
+        case QLockFile::PermissionError:
+            error_ = QStringLiteral("The folder %1 cannot be written.").arg(info.absolutePath());
+            break;
+        case QLockFile::LockFailedError:
+            error_ = QStringLiteral("Another Tintora holds the saved pairs.");
+            break;
+        default:
+            // The lock could not be written: a full disk, most often.
+            error_ = QStringLiteral("The pair was not saved: the lock beside the saved pairs "
+                                    "cannot be written (the disk may be full).");
+        }
         return false;
     }
     bool exists = false;
@@ -185,14 +195,10 @@ bool PairStore::Write(const Content &content)
     const QJsonObject root{{QStringLiteral("format"), formatVersion},
                            {QStringLiteral("saved"), ToJson(content.saved, true)},
                            {QStringLiteral("recent"), ToJson(content.recent, false)}};
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error_ = QStringLiteral("The pair was not saved: %1.").arg(file.errorString());
-        return false;
-    }
     const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Indented);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        error_ = QStringLiteral("The pair was not saved: %1.").arg(file.errorString());
+    QString why;
+    if (!WriteFileWhole(path_, bytes, &why)) {
+        error_ = QStringLiteral("The pair was not saved: %1.").arg(why);
         return false;
     }
     return true;

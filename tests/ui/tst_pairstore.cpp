@@ -1,7 +1,8 @@
 // The saved-pairs file: what each bad file comes to, writers killed at any
 // instant, two writers at once, a folder that cannot be written, and nothing
-// written before the first save. Run with "--writer FILE NAME COUNT", it is
-// the writer process itself.
+// written before the first save, a disk with no room for the new file. Run
+// with "--writer FILE NAME COUNT [LIMIT]", it is the writer process itself,
+// LIMIT the most bytes a file of it may hold.
 
 #include "PairStore.h"
 
@@ -15,7 +16,10 @@
 #include <QTest>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -83,6 +87,7 @@ private slots:
     void folderThatCannotBeWritten();
     void killedWriterLeavesAWholeFile();
     void twoWritersKeepBothPairs();
+    void noRoomKeepsTheOldFile();
 };
 
 void tst_PairStore::savesAndReadsBack()
@@ -269,9 +274,64 @@ void tst_PairStore::twoWritersKeepBothPairs()
     }
 }
 
+// At every size the new file may reach, from nothing to more than it needs:
+// a save either succeeds whole or fails, says why and leaves the old file as
+// it was, with no leftover beside it.
+void tst_PairStore::noRoomKeepsTheOldFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pairs.json"));
+    {
+        PairStore store(path);
+        for (int i = 0; i < 90; ++i) {
+            QVERIFY(store.Save(Pair(QStringLiteral("p%1").arg(i), i)));
+        }
+    }
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    const QByteArray before = old.readAll();
+    old.close();
+    const qint64 needed = before.size() + 200;
+    for (qint64 limit = 0; limit <= needed; limit += limit < 8192 ? 512 : 64) {
+        QProcess writer;
+        writer.start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--writer"), path, QStringLiteral("new"), QStringLiteral("1"),
+                      QString::number(limit)});
+        QVERIFY(writer.waitForFinished(10000));
+        QVERIFY(
+            QDir(dir.path()).entryList({QStringLiteral("pairs.json.*")}, QDir::Files).isEmpty());
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        const QByteArray after = old.readAll();
+        old.close();
+        if (writer.exitCode() != 0) {
+            // Where even the lock cannot be written, it says so; else the file.
+            const QString said = QString::fromUtf8(writer.readAllStandardError());
+            QVERIFY2(said == QStringLiteral("The pair was not saved: the file would be larger "
+                                            "than this system allows.\n") ||
+                         (limit < 64 && said.startsWith(QStringLiteral(
+                                            "The pair was not saved: the lock beside"))),
+                     qPrintable(said));
+            QVERIFY2(after == before, qPrintable(QStringLiteral("limit %1").arg(limit)));
+        } else {
+            QVERIFY2(after.size() > before.size(),
+                     qPrintable(QStringLiteral("limit %1").arg(limit)));
+            QCOMPARE(PairStore(path).Saved().size(), 91);
+            return;
+        }
+    }
+    QFAIL("no limit let the save through");
+}
+
 int main(int argc, char *argv[])
 {
-    if (argc == 5 && std::strcmp(argv[1], "--writer") == 0) {
+    if ((argc == 5 || argc == 6) && std::strcmp(argv[1], "--writer") == 0) {
+        if (argc == 6) {
+            // A full disk, as a file sees it: no byte past the limit is written.
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{static_cast<rlim_t>(std::atol(argv[5])),
+                               static_cast<rlim_t>(std::atol(argv[5]))};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
         QCoreApplication application(argc, argv);
         return Writer(argv[2], argv[3], std::atoi(argv[4]));
     }

@@ -1,0 +1,80 @@
+#include "Files.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString Why(int error)
+{
+    if (error == ENOSPC || error == EDQUOT) {
+        return QStringLiteral("the disk is full");
+    }
+    if (error == EFBIG) {
+        return QStringLiteral("the file would be larger than this system allows");
+    }
+    if (error == EACCES || error == EPERM || error == EROFS) {
+        return QStringLiteral("the folder cannot be written");
+    }
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+} // namespace
+
+bool WriteFileWhole(const QString &path, const QByteArray &bytes, QString *why)
+{
+    // A name of its own in the same folder: the rename below must not cross
+    // file systems, and a killed writer's leftover is recognised by it.
+    QByteArray temporary = QFile::encodeName(path) + ".XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0) {
+        *why = Why(errno);
+        return false;
+    }
+    const auto fail = [&](int error) {
+        ::close(fd);
+        ::unlink(temporary.constData());
+        *why = Why(error);
+        return false;
+    };
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n =
+            ::write(fd, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return fail(n < 0 ? errno : ENOSPC);
+        }
+        written += n;
+    }
+    // The mode the old file had, as an editor keeps it; else readable by others.
+    struct stat old {};
+    const mode_t mode =
+        ::stat(QFile::encodeName(path).constData(), &old) == 0 ? old.st_mode & 07777 : 0644;
+    if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) {
+        return fail(errno);
+    }
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(temporary.constData());
+        *why = Why(error);
+        return false;
+    }
+    if (std::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.constData());
+        *why = Why(error);
+        return false;
+    }
+    return true;
+}
