@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLockFile>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <optional>
@@ -65,12 +66,45 @@ QJsonArray ToJson(const QList<SavedPair> &pairs, bool named)
     return array;
 }
 
+// A lock left empty by a writer killed between making it and writing its
+// process id holds nothing: with no process to ask, it would stand for ten
+// seconds. Given a second for its writer to fill it, it goes.
+void RemoveEmptyLock(const QString &lock)
+{
+    const QFileInfo info(lock);
+    if (info.isFile() && info.size() == 0 &&
+        info.lastModified().msecsTo(QDateTime::currentDateTime()) > 1000) {
+        QFile::remove(lock);
+    }
+}
+
+// The new files of saves killed before they replaced the old one ("pairs.json."
+// and six letters). Called under the lock, when no save is under way.
+void RemoveLeftovers(const QString &path)
+{
+    const QFileInfo file(path);
+    const QDir folder = file.absoluteDir();
+    static const QRegularExpression leftover(QStringLiteral("^.+\\.[A-Za-z0-9]{6}$"));
+    for (const QString &name : folder.entryList({file.fileName() + QStringLiteral(".??????")},
+                                                QDir::Files | QDir::Hidden)) {
+        if (leftover.match(name).hasMatch()) {
+            QFile::remove(folder.filePath(name));
+        }
+    }
+}
+
 } // namespace
 
 PairStore::PairStore(QString path) : path_(path.isEmpty() ? DefaultPath() : std::move(path)) {}
 
 QString PairStore::DefaultPath()
 {
+    // The XDG rules: a relative XDG_CONFIG_HOME is ignored, not taken from
+    // wherever the program was started.
+    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (!config.isEmpty() && QDir::isRelativePath(config)) {
+        return QDir::homePath() + QStringLiteral("/.config/tintora/pairs.json");
+    }
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QStringLiteral("/tintora/pairs.json");
 }
@@ -97,22 +131,30 @@ QString PairStore::TakeNotice()
 PairStore::Content PairStore::Read(bool *exists)
 {
     QFile file(path_);
-    *exists = file.exists();
+    const QFileInfo info(path_);
+    *exists = info.exists();
     if (!*exists) {
+        return {};
+    }
+    // Only a plain file is read: a pipe would never end, a device never stop.
+    if (!info.isFile()) {
+        error_ =
+            QStringLiteral("The saved pairs cannot be read: %1 is not a plain file.").arg(path_);
         return {};
     }
     QString why;
     Content content;
     if (!file.open(QIODevice::ReadOnly)) {
         // Unreadable for want of permission: nothing to keep aside, nothing to write over.
-        error_ = file.errorString();
+        error_ = QStringLiteral("The saved pairs cannot be read: %1 (%2).")
+                     .arg(path_, file.errorString());
         return {};
     }
     if (file.size() > largestFile) {
         why = QStringLiteral("it is too large");
     } else {
         QJsonParseError parsed{};
-        const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parsed);
+        const QJsonDocument document = QJsonDocument::fromJson(file.read(largestFile), &parsed);
         const QJsonObject root = document.object();
         const QJsonValue format = root.value(QLatin1String("format"));
         const auto saved = Pairs(root.value(QLatin1String("saved")), true);
@@ -160,6 +202,7 @@ template <class Change> bool PairStore::Update(Change change, bool create)
     // One writer at a time: another window's change is read, then ours goes on it.
     QLockFile lock(path_ + QStringLiteral(".lock"));
     lock.setStaleLockTime(10000);
+    RemoveEmptyLock(path_ + QStringLiteral(".lock"));
     if (!lock.tryLock(5000)) {
         switch (lock.error()) {
         case QLockFile::PermissionError:
@@ -175,6 +218,7 @@ template <class Change> bool PairStore::Update(Change change, bool create)
         }
         return false;
     }
+    RemoveLeftovers(path_);
     bool exists = false;
     Content content = Read(&exists);
     if (!error_.isEmpty()) {

@@ -6,7 +6,9 @@
 
 #include "PairStore.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,6 +22,7 @@
 #include <cstring>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -88,6 +91,10 @@ private slots:
     void killedWriterLeavesAWholeFile();
     void twoWritersKeepBothPairs();
     void noRoomKeepsTheOldFile();
+    void onlyPlainFilesAreRead_data();
+    void onlyPlainFilesAreRead();
+    void leftoversAndEmptyLocksGo();
+    void relativeConfigHomeIsIgnored();
 };
 
 void tst_PairStore::savesAndReadsBack()
@@ -320,6 +327,70 @@ void tst_PairStore::noRoomKeepsTheOldFile()
         }
     }
     QFAIL("no limit let the save through");
+}
+
+void tst_PairStore::onlyPlainFilesAreRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a pipe") << "fifo";
+    QTest::newRow("a link to an endless device") << "zero";
+    QTest::newRow("a folder") << "folder";
+}
+
+// What is no plain file in the file's place is neither read nor written
+// over: the save ends at once and names the place.
+void tst_PairStore::onlyPlainFilesAreRead()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pairs.json"));
+    if (kind == QLatin1String("fifo")) {
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == QLatin1String("zero")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    } else {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("pairs.json")));
+    }
+    QProcess writer;
+    writer.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--writer"), path, QStringLiteral("p"), QStringLiteral("1")});
+    QVERIFY2(writer.waitForFinished(5000), "the save did not end");
+    QCOMPARE(writer.exitCode(), 1);
+    const QString said = QString::fromUtf8(writer.readAllStandardError());
+    QVERIFY2(said.contains(path), qPrintable(said));
+    QVERIFY(!QFileInfo(path).isFile());
+}
+
+void tst_PairStore::leftoversAndEmptyLocksGo()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pairs.json"));
+    PairStore store(path);
+    QVERIFY(store.Save(Pair(QStringLiteral("first"), 1)));
+    // A killed save's new file, and a lock its writer never filled.
+    Write(path + QStringLiteral(".Ab12Cd"), "{\"format\": 1, \"sa");
+    Write(path + QStringLiteral(".unreadable-20261215"), "kept");
+    Write(path + QStringLiteral(".lock"), "");
+    QFile lock(path + QStringLiteral(".lock"));
+    QVERIFY(lock.open(QIODevice::ReadWrite));
+    QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-5),
+                             QFileDevice::FileModificationTime));
+    lock.close();
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY2(store.Save(Pair(QStringLiteral("second"), 2)), qPrintable(store.Error()));
+    QVERIFY2(timer.elapsed() < 2000, "an empty lock was waited for");
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+             (QStringList{"pairs.json", "pairs.json.unreadable-20261215"}));
+}
+
+void tst_PairStore::relativeConfigHomeIsIgnored()
+{
+    const QByteArray kept = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", "relative/config");
+    const QString path = PairStore::DefaultPath();
+    qputenv("XDG_CONFIG_HOME", kept);
+    QCOMPARE(path, QDir::homePath() + QStringLiteral("/.config/tintora/pairs.json"));
 }
 
 int main(int argc, char *argv[])
