@@ -357,7 +357,7 @@ void TfrmTintora::SavePair()
         name = offered;
     }
     // This session's recent pairs go into the file with it, in the same write.
-    const bool saved = Pairs()->Save({name, fore, back}, SessionRecent);
+    const bool saved = Pairs()->Save({name, fore, back, {}}, SessionRecent);
     SayStoreNotice();
     if (!saved) {
         ShowMessage(this, Pairs()->Error());
@@ -475,7 +475,7 @@ void TfrmTintora::ShowPalette(const Palette &palette, const QString &title)
     if (!GridWindow) {
         GridWindow = new PaletteWindow(this);
         GridWindow->OnLoad = [this](const Rgb &fore, const Rgb &back) {
-            LoadPair({QString(), fore, back});
+            LoadPair({QString(), fore, back, {}});
         };
     }
     GridWindow->Show(palette, title);

@@ -46,7 +46,11 @@ std::optional<QList<SavedPair>> Pairs(const QJsonValue &value, bool named)
         if (!entry.isObject() || !fore || !back || (named && !name.isString())) {
             return std::nullopt;
         }
-        pairs.append({name.toString(), *fore, *back});
+        QJsonObject rest = object;
+        for (const char *known : {"fore", "back", "name"}) {
+            rest.remove(QLatin1String(known));
+        }
+        pairs.append({name.toString(), *fore, *back, rest});
     }
     return pairs;
 }
@@ -55,9 +59,9 @@ QJsonArray ToJson(const QList<SavedPair> &pairs, bool named)
 {
     QJsonArray array;
     for (const SavedPair &pair : pairs) {
-        QJsonObject object{
-            {QStringLiteral("fore"), QString::fromStdString(ReadoutText(pair.fore))},
-            {QStringLiteral("back"), QString::fromStdString(ReadoutText(pair.back))}};
+        QJsonObject object = pair.rest;
+        object.insert(QStringLiteral("fore"), QString::fromStdString(ReadoutText(pair.fore)));
+        object.insert(QStringLiteral("back"), QString::fromStdString(ReadoutText(pair.back)));
         if (named) {
             object.insert(QStringLiteral("name"), pair.name);
         }
@@ -170,6 +174,10 @@ PairStore::Content PairStore::Read(bool *exists)
         } else {
             content.saved = *saved;
             content.recent = *recent;
+            content.rest = root;
+            for (const char *known : {"format", "saved", "recent"}) {
+                content.rest.remove(QLatin1String(known));
+            }
             return content;
         }
     }
@@ -236,9 +244,10 @@ template <class Change> bool PairStore::Update(Change change, bool create)
 
 bool PairStore::Write(const Content &content)
 {
-    const QJsonObject root{{QStringLiteral("format"), formatVersion},
-                           {QStringLiteral("saved"), ToJson(content.saved, true)},
-                           {QStringLiteral("recent"), ToJson(content.recent, false)}};
+    QJsonObject root = content.rest;
+    root.insert(QStringLiteral("format"), formatVersion);
+    root.insert(QStringLiteral("saved"), ToJson(content.saved, true));
+    root.insert(QStringLiteral("recent"), ToJson(content.recent, false));
     const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Indented);
     QString why;
     if (!WriteFileWhole(path_, bytes, &why)) {
@@ -310,7 +319,7 @@ bool PairStore::AddRecent(QList<SavedPair> &recent, const Rgb &fore, const Rgb &
         return false;
     }
     recent.removeIf([&](const SavedPair &pair) { return pair.fore == fore && pair.back == back; });
-    recent.prepend({QString(), fore, back});
+    recent.prepend({QString(), fore, back, {}});
     while (recent.size() > recentKept) {
         recent.removeLast();
     }

@@ -10,6 +10,7 @@
 
 #include "Colour.h"
 
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 
@@ -17,6 +18,7 @@ struct SavedPair {
     QString name;
     Rgb fore;
     Rgb back;
+    QJsonObject rest; // what a newer version keeps with the pair, written back as it was
 };
 
 class PairStore {
@@ -56,6 +58,7 @@ private:
     struct Content {
         QList<SavedPair> saved;
         QList<SavedPair> recent;
+        QJsonObject rest;   // keys this version does not know, written back as they were
         bool fresh = false; // no file was there: this change makes it
     };
     // Reads the file; one that cannot be read is moved aside (and noticed).

@@ -122,8 +122,8 @@ void tst_Pairs::savedPairLoadsBack()
 void tst_Pairs::renameAndRemove()
 {
     PairStore store(config_->filePath(QStringLiteral("tintora/pairs.json")));
-    QVERIFY(store.Save({QStringLiteral("a & b"), {0, 0, 0}, {255, 255, 255}}));
-    QVERIFY(store.Save({QStringLiteral("second"), {0x76, 0x76, 0x76}, {255, 255, 255}}));
+    QVERIFY(store.Save({QStringLiteral("a & b"), {0, 0, 0}, {255, 255, 255}, {}}));
+    QVERIFY(store.Save({QStringLiteral("second"), {0x76, 0x76, 0x76}, {255, 255, 255}, {}}));
     QCOMPARE(Opened(QStringLiteral("d")),
              (QStringList{"a && b: #000000 on #FFFFFF, 21.00:1",
                           "second: #767676 on #FFFFFF, 4.54:1", "-", "&Rename", "Re&move"}));

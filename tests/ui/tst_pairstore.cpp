@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -29,7 +30,7 @@ namespace {
 SavedPair Pair(const QString &name, int shade)
 {
     const auto c = static_cast<Component>(shade);
-    return {name, {c, c, c}, {255, 255, 255}};
+    return {name, {c, c, c}, {255, 255, 255}, {}};
 }
 
 QStringList Names(const QList<SavedPair> &pairs)
@@ -95,6 +96,7 @@ private slots:
     void onlyPlainFilesAreRead();
     void leftoversAndEmptyLocksGo();
     void relativeConfigHomeIsIgnored();
+    void unknownKeysAreKept();
 };
 
 void tst_PairStore::savesAndReadsBack()
@@ -391,6 +393,29 @@ void tst_PairStore::relativeConfigHomeIsIgnored()
     const QString path = PairStore::DefaultPath();
     qputenv("XDG_CONFIG_HOME", kept);
     QCOMPARE(path, QDir::homePath() + QStringLiteral("/.config/tintora/pairs.json"));
+}
+
+// A newer version's keys, at the top and in a pair, come through a rewrite.
+void tst_PairStore::unknownKeysAreKept()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pairs.json"));
+    Write(path, R"({"format": 1, "theme": {"accent": "#123456"},
+                    "saved": [{"name": "a", "fore": "#000000", "back": "#FFFFFF", "note": "body"}],
+                    "recent": []})");
+    PairStore store(path);
+    QVERIFY(store.Save(Pair(QStringLiteral("b"), 9)));
+    QVERIFY(store.Rename(store.Saved().constFirst(), QStringLiteral("a2")));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+    QCOMPARE(
+        root.value(QLatin1String("theme")).toObject().value(QLatin1String("accent")).toString(),
+        QStringLiteral("#123456"));
+    const QJsonObject first = root.value(QLatin1String("saved")).toArray().at(0).toObject();
+    QCOMPARE(first.value(QLatin1String("name")).toString(), QStringLiteral("a2"));
+    QCOMPARE(first.value(QLatin1String("note")).toString(), QStringLiteral("body"));
+    QCOMPARE(root.value(QLatin1String("saved")).toArray().size(), 2);
 }
 
 int main(int argc, char *argv[])

@@ -142,8 +142,8 @@ void tst_PaletteWindow::exportsReadBack()
 void tst_PaletteWindow::savedPairsAsAGrid()
 {
     PairStore store;
-    QVERIFY(store.Save({QStringLiteral("body"), {0x1A, 0x1A, 0x1A}, {255, 255, 255}}));
-    QVERIFY(store.Save({QStringLiteral("link"), {0, 0x66, 0xCC}, {255, 255, 255}}));
+    QVERIFY(store.Save({QStringLiteral("body"), {0x1A, 0x1A, 0x1A}, {255, 255, 255}, {}}));
+    QVERIFY(store.Save({QStringLiteral("link"), {0, 0x66, 0xCC}, {255, 255, 255}, {}}));
     QVERIFY(RunCommand(QStringLiteral("Saved pairs as a grid")));
     QTRY_VERIFY(frmTintora->GridWindow && frmTintora->GridWindow->isVisible());
     QCOMPARE(Grid()->rowCount(), 3); // the white they share once
