@@ -115,14 +115,33 @@ QString PairStore::DefaultPath()
 
 QList<SavedPair> PairStore::Saved()
 {
-    bool exists = false;
-    return Read(&exists).saved;
+    return ReadNow().saved;
 }
 
 QList<SavedPair> PairStore::Recent()
 {
+    return ReadNow().recent;
+}
+
+PairStore::Content PairStore::ReadNow()
+{
+    error_.clear();
     bool exists = false;
-    return Read(&exists).recent;
+    bool unreadable = false;
+    Content content = Read(&exists, &unreadable);
+    if (!unreadable) {
+        return content;
+    }
+    // A file that cannot be read is set aside under the lock, after reading
+    // it again: another window may have just written a good one in its place.
+    QLockFile lock(path_ + QStringLiteral(".lock"));
+    lock.setStaleLockTime(10000);
+    RemoveEmptyLock(path_ + QStringLiteral(".lock"));
+    if (!lock.tryLock(5000)) {
+        error_ = QStringLiteral("Another Tintora holds the saved pairs.");
+        return {};
+    }
+    return Read(&exists, nullptr);
 }
 
 QString PairStore::TakeNotice()
@@ -132,7 +151,7 @@ QString PairStore::TakeNotice()
     return notice;
 }
 
-PairStore::Content PairStore::Read(bool *exists)
+PairStore::Content PairStore::Read(bool *exists, bool *unreadable)
 {
     QFile file(path_);
     const QFileInfo info(path_);
@@ -182,6 +201,10 @@ PairStore::Content PairStore::Read(bool *exists)
         }
     }
     file.close();
+    if (unreadable) {
+        *unreadable = true; // set aside only under the lock
+        return {};
+    }
     // Kept aside under a name of its own: the user's data is never written over.
     const QString aside =
         path_ + QStringLiteral(".unreadable-") +
@@ -228,7 +251,7 @@ template <class Change> bool PairStore::Update(Change change, bool create)
     }
     RemoveLeftovers(path_);
     bool exists = false;
-    Content content = Read(&exists);
+    Content content = Read(&exists, nullptr);
     if (!error_.isEmpty()) {
         return false;
     }

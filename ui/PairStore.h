@@ -61,8 +61,12 @@ private:
         QJsonObject rest;   // keys this version does not know, written back as they were
         bool fresh = false; // no file was there: this change makes it
     };
-    // Reads the file; one that cannot be read is moved aside (and noticed).
-    Content Read(bool *exists);
+    // Reads the file. One that cannot be read is moved aside (and noticed)
+    // where unreadable is null, the caller holding the lock; else it is only
+    // said there.
+    Content Read(bool *exists, bool *unreadable);
+    // Reads the file as it is now, setting a bad one aside under the lock.
+    Content ReadNow();
     template <class Change> bool Update(Change change, bool create);
     bool Write(const Content &content);
 

@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -97,6 +98,7 @@ private slots:
     void leftoversAndEmptyLocksGo();
     void relativeConfigHomeIsIgnored();
     void unknownKeysAreKept();
+    void badFileIsSetAsideOnlyUnderTheLock();
 };
 
 void tst_PairStore::savesAndReadsBack()
@@ -416,6 +418,28 @@ void tst_PairStore::unknownKeysAreKept()
     QCOMPARE(first.value(QLatin1String("name")).toString(), QStringLiteral("a2"));
     QCOMPARE(first.value(QLatin1String("note")).toString(), QStringLiteral("body"));
     QCOMPARE(root.value(QLatin1String("saved")).toArray().size(), 2);
+}
+
+// Reading a bad file, as the menu does, sets it aside only under the lock:
+// while another writer holds it, the file stays where that writer may be
+// replacing it with a good one.
+void tst_PairStore::badFileIsSetAsideOnlyUnderTheLock()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pairs.json"));
+    Write(path, "not JSON");
+    PairStore store(path);
+    {
+        QLockFile held(path + QStringLiteral(".lock"));
+        QVERIFY(held.tryLock(0));
+        QVERIFY(store.Saved().isEmpty());
+        QCOMPARE(store.Error(), QStringLiteral("Another Tintora holds the saved pairs."));
+        QVERIFY(Aside(dir).isEmpty());
+        QVERIFY(QFileInfo(path).isFile());
+    }
+    QVERIFY(store.Saved().isEmpty());
+    QCOMPARE(Aside(dir).size(), 1);
+    QVERIFY(store.TakeNotice().startsWith(QStringLiteral("The saved pairs could not be read")));
 }
 
 int main(int argc, char *argv[])
