@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QLockFile>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -16,9 +17,6 @@
 #include <optional>
 
 namespace {
-
-// A file larger than this is no file of ours: thousands of pairs fit in less.
-constexpr qint64 largestFile = 4 * 1024 * 1024;
 
 std::optional<Rgb> Colour(const QJsonValue &value)
 {
@@ -99,7 +97,10 @@ void RemoveLeftovers(const QString &path)
 
 } // namespace
 
-PairStore::PairStore(QString path) : path_(path.isEmpty() ? DefaultPath() : std::move(path)) {}
+PairStore::PairStore(QString path, qint64 largestFile)
+    : path_(path.isEmpty() ? DefaultPath() : std::move(path)), largestFile_(largestFile)
+{
+}
 
 QString PairStore::DefaultPath()
 {
@@ -173,11 +174,11 @@ PairStore::Content PairStore::Read(bool *exists, bool *unreadable)
                      .arg(path_, file.errorString());
         return {};
     }
-    if (file.size() > largestFile) {
+    if (file.size() > largestFile_) {
         why = QStringLiteral("it is too large");
     } else {
         QJsonParseError parsed{};
-        const QJsonDocument document = QJsonDocument::fromJson(file.read(largestFile), &parsed);
+        const QJsonDocument document = QJsonDocument::fromJson(file.read(largestFile_), &parsed);
         const QJsonObject root = document.object();
         const QJsonValue format = root.value(QLatin1String("format"));
         const auto saved = Pairs(root.value(QLatin1String("saved")), true);
@@ -272,6 +273,12 @@ bool PairStore::Write(const Content &content)
     root.insert(QStringLiteral("saved"), ToJson(content.saved, true));
     root.insert(QStringLiteral("recent"), ToJson(content.recent, false));
     const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Indented);
+    // Never a file this store would refuse to read back.
+    if (bytes.size() > largestFile_) {
+        error_ = QStringLiteral("The pair was not saved: the saved pairs would grow past %1.")
+                     .arg(QLocale::c().formattedDataSize(largestFile_, 0));
+        return false;
+    }
     QString why;
     if (!WriteFileWhole(path_, bytes, &why)) {
         error_ = QStringLiteral("The pair was not saved: %1.").arg(why);

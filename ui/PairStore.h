@@ -26,8 +26,12 @@ public:
     static constexpr int formatVersion = 1;
     static constexpr int recentKept = 20;
 
+    // A file larger than this is no file of ours, and none is written: over
+    // half a million pairs fit in it.
+    static constexpr qint64 largestFileKept = 64 * 1024 * 1024;
+
     // The file in the folder given, or in the user's configuration folder.
-    explicit PairStore(QString path = QString());
+    explicit PairStore(QString path = QString(), qint64 largestFile = largestFileKept);
 
     QString Path() const { return path_; }
     static QString DefaultPath();
@@ -71,6 +75,7 @@ private:
     bool Write(const Content &content);
 
     QString path_;
+    qint64 largestFile_;
     QString error_;
     QString notice_;
 };

@@ -99,6 +99,7 @@ private slots:
     void relativeConfigHomeIsIgnored();
     void unknownKeysAreKept();
     void badFileIsSetAsideOnlyUnderTheLock();
+    void noFileIsWrittenThatCannotBeRead();
 };
 
 void tst_PairStore::savesAndReadsBack()
@@ -197,7 +198,7 @@ void tst_PairStore::badFileIsKeptAside_data()
     QTest::newRow("not a colour") << QByteArray(R"({"format": 1, "saved": [{"name": "a",)"
                                                 R"( "fore": "black", "back": "#FFFFFF"}]})")
                                   << "its pairs are not pairs";
-    QTest::newRow("huge") << QByteArray(5 * 1024 * 1024, ' ') << "it is too large";
+    QTest::newRow("huge") << QByteArray(PairStore::largestFileKept + 1, ' ') << "it is too large";
 }
 
 void tst_PairStore::badFileIsKeptAside()
@@ -440,6 +441,27 @@ void tst_PairStore::badFileIsSetAsideOnlyUnderTheLock()
     QVERIFY(store.Saved().isEmpty());
     QCOMPARE(Aside(dir).size(), 1);
     QVERIFY(store.TakeNotice().startsWith(QStringLiteral("The saved pairs could not be read")));
+}
+
+// At the size limit a save is refused and the file stays readable, with every
+// pair it had: no save makes a file the store would then set aside.
+void tst_PairStore::noFileIsWrittenThatCannotBeRead()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pairs.json"));
+    PairStore store(path, 4096);
+    int kept = 0;
+    for (; kept < 200; ++kept) {
+        if (!store.Save(Pair(QStringLiteral("pair %1").arg(kept), kept))) {
+            break;
+        }
+    }
+    QVERIFY2(kept > 5 && kept < 200, "the limit was never reached");
+    QCOMPARE(store.Error(), QStringLiteral("The pair was not saved: the saved pairs would grow "
+                                           "past 4 KiB."));
+    QVERIFY(QFileInfo(path).size() <= 4096);
+    QCOMPARE(store.Saved().size(), kept);
+    QVERIFY(Aside(dir).isEmpty());
 }
 
 int main(int argc, char *argv[])
