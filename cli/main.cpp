@@ -56,7 +56,7 @@ const char *const contrastHelp =
     "black, and the lower ratio holds.\n"
     "\n"
     "  --require LEVEL  exit with 1 when the pair fails LEVEL: AA, AAA, AA-large,\n"
-    "                   AAA-large, non-text, or a ratio such as 4.5\n"
+    "                   AAA-large, non-text, or a ratio such as 4.5 or 4.5:1\n"
     "  --page COLOUR    what a transparent back colour is drawn over\n"
     "  --gamut clip     clip a colour outside sRGB, as browsers draw it today,\n"
     "                   instead of mapping it as CSS Color 4 does\n"

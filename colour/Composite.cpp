@@ -76,9 +76,14 @@ std::optional<double> RatioNeeded(const std::string &level)
     if (name == "aa-large" || name == "non-text") {
         return 3.0;
     }
+    // "4.5:1" is the ratio as people write it.
+    std::string_view number = level;
+    if (number.size() > 2 && number.substr(number.size() - 2) == ":1") {
+        number.remove_suffix(2);
+    }
     double ratio = 0;
-    const char *end = level.data() + level.size();
-    const auto [stop, error] = std::from_chars(level.data(), end, ratio);
+    const char *end = number.data() + number.size();
+    const auto [stop, error] = std::from_chars(number.data(), end, ratio);
     if (error != std::errc() || stop != end || !(ratio >= 1 && ratio <= 21)) {
         return std::nullopt;
     }

@@ -46,7 +46,7 @@ Readable ReadablePair(const CssColour &fore, const CssColour &back, bool moveFor
 
 // A level as written on a command line or in a rules file: AA, AAA,
 // AA-large, AAA-large, non-text (any case), or a ratio from 1 to 21 such as
-// 4.5. The ratio it needs, or none for anything else.
+// 4.5 or 4.5:1. The ratio it needs, or none for anything else.
 std::optional<double> RatioNeeded(const std::string &level);
 
 // The best level a ratio reaches: "AAA", "AA", "AA-large" (3:1) or "fail".

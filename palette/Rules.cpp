@@ -40,8 +40,16 @@ Rules ReadRules(std::string_view text, const std::string &file)
         }
         Rule rule;
         rule.where = file + ":" + std::to_string(number);
-        const std::size_t colon = line.rfind(':');
+        std::size_t colon = line.rfind(':');
         const std::size_t on = line.find(" on ");
+        // A level written as a ratio, "4.5:1", has a colon of its own.
+        if (colon != std::string_view::npos && colon > 0 &&
+            Trimmed(line.substr(colon + 1)) == "1") {
+            if (const std::size_t before = line.rfind(':', colon - 1);
+                before != std::string_view::npos && on != std::string_view::npos && before > on) {
+                colon = before;
+            }
+        }
         if (colon == std::string_view::npos || on == std::string_view::npos || on > colon) {
             rules.error =
                 rule.where + ": not a rule: '" + std::string(line) + "' (FORE on BACK: LEVEL)";

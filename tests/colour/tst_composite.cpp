@@ -100,7 +100,9 @@ void tst_Composite::levels_data()
     QTest::newRow("below 1") << "0.5" << 0.0;
     QTest::newRow("above 21") << "22" << 0.0;
     QTest::newRow("a word") << "A" << 0.0;
-    QTest::newRow("a ratio with text") << "4.5:1" << 0.0;
+    QTest::newRow("a ratio written with :1") << "4.5:1" << 4.5;
+    QTest::newRow("a ratio to another") << "4.5:2" << 0.0;
+    QTest::newRow(":1 alone") << ":1" << 0.0;
 }
 
 void tst_Composite::levels()

@@ -85,6 +85,9 @@ void tst_PaletteGrid::rules_data()
     QTest::newRow("no level") << "text on page: AB\n"
                               << QStringList{"error r:1: not a level: 'AB'"};
     QTest::newRow("carriage returns") << "a on b: 7\r\n" << QStringList{"r:1 a|b|7"};
+    QTest::newRow("a level written as a ratio")
+        << "a on b: 4.5:1\nc on d: 3 : 1\n"
+        << QStringList{"r:1 a|b|4.5", "error r:2: not a level: '3 : 1'"};
 }
 
 void tst_PaletteGrid::rules()
