@@ -134,16 +134,6 @@ std::string ReadFile(const std::string &path)
     return text;
 }
 
-// The colour with another RGB, its alpha kept; the same where there is none.
-CssColour WithColour(CssColour colour, const std::optional<Rgb> &rgb)
-{
-    if (rgb) {
-        colour.colour = *rgb;
-        colour.srgb = {rgb->Red / 255.0, rgb->Green / 255.0, rgb->Blue / 255.0};
-    }
-    return colour;
-}
-
 Palette ReadPaletteFile(const std::string &path)
 {
     Palette palette = ReadPalette(ReadFile(path), path, gamut);
@@ -344,7 +334,7 @@ int ReadableCommand(int argc, char *argv[])
         }
         return 1;
     }
-    const CssColour colour = WithColour(moveFore ? fore : back, readable.colour);
+    const CssColour colour = WithRgb(moveFore ? fore : back, readable.colour);
     const double ratio =
         (moveFore ? ContrastOfPair(colour, back, page) : ContrastOfPair(fore, colour, page)).ratio;
     if (args.json) {
@@ -429,7 +419,7 @@ int Check(int argc, char *argv[])
             // Measured as the rule measures it: a translucent back on every page.
             if (const Readable readable = ReadablePair(result.fore, result.back, true, rule.needed);
                 readable.colour) {
-                result.nearest = WithColour(result.fore, readable.colour);
+                result.nearest = WithRgb(result.fore, readable.colour);
                 result.nearestRatio = ContrastOfPair(*result.nearest, result.back).ratio;
             }
         }

@@ -55,9 +55,7 @@ Readable ReadablePair(const CssColour &fore, const CssColour &back, bool moveFor
 {
     const CssColour &moving = moveFore ? fore : back;
     return NearestWhere(moving.colour, [&](const Rgb &candidate) {
-        CssColour moved = moving;
-        moved.colour = candidate;
-        moved.srgb = {candidate.Red / 255.0, candidate.Green / 255.0, candidate.Blue / 255.0};
+        const CssColour moved = WithRgb(moving, candidate);
         const PairContrast pair =
             moveFore ? ContrastOfPair(moved, back, page) : ContrastOfPair(fore, moved, page);
         return pair.ratio >= target;

@@ -743,6 +743,15 @@ CssColour ColourIn(Space space, const Coords &coords, double alpha, GamutMapping
     return Accepted(srgb, alpha);
 }
 
+CssColour WithRgb(CssColour colour, const std::optional<Rgb> &rgb)
+{
+    if (rgb) {
+        colour.colour = *rgb;
+        colour.srgb = {rgb->Red / 255.0, rgb->Green / 255.0, rgb->Blue / 255.0};
+    }
+    return colour;
+}
+
 CssParse ParseCssColour(std::string_view text)
 {
     const CssColour read = ReadCssColour(text);

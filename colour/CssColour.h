@@ -7,6 +7,7 @@
 #include "Colour.h"
 #include "ColourSpaces.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,9 @@ CssColour ReadCssColour(std::string_view text, GamutMapping mapping = GamutMappi
 // percentages), brought into sRGB as mapping says.
 CssColour ColourIn(Space space, const Coords &coords, double alpha,
                    GamutMapping mapping = GamutMapping::Css);
+
+// The colour with another RGB, its alpha kept; the same where there is none.
+CssColour WithRgb(CssColour colour, const std::optional<Rgb> &rgb);
 
 // The same, for a place that takes only opaque colours: a colour with
 // transparency is refused with its own reason.

@@ -136,13 +136,33 @@ PairStore::Content PairStore::ReadNow()
     // A file that cannot be read is set aside under the lock, after reading
     // it again: another window may have just written a good one in its place.
     QLockFile lock(path_ + QStringLiteral(".lock"));
-    lock.setStaleLockTime(10000);
-    RemoveEmptyLock(path_ + QStringLiteral(".lock"));
-    if (!lock.tryLock(5000)) {
-        error_ = QStringLiteral("Another Tintora holds the saved pairs.");
+    if (!Lock(lock)) {
         return {};
     }
     return Read(&exists, nullptr);
+}
+
+bool PairStore::Lock(QLockFile &lock)
+{
+    lock.setStaleLockTime(10000);
+    RemoveEmptyLock(lock.fileName());
+    if (lock.tryLock(5000)) {
+        return true;
+    }
+    switch (lock.error()) {
+    case QLockFile::PermissionError:
+        error_ =
+            QStringLiteral("The folder %1 cannot be written.").arg(QFileInfo(path_).absolutePath());
+        break;
+    case QLockFile::LockFailedError:
+        error_ = QStringLiteral("Another Tintora holds the saved pairs.");
+        break;
+    default:
+        // The lock could not be written: a full disk, most often.
+        error_ = QStringLiteral("The pair was not saved: the lock beside the saved pairs "
+                                "cannot be written (the disk may be full).");
+    }
+    return false;
 }
 
 QString PairStore::TakeNotice()
@@ -233,21 +253,7 @@ template <class Change> bool PairStore::Update(Change change, bool create)
     }
     // One writer at a time: another window's change is read, then ours goes on it.
     QLockFile lock(path_ + QStringLiteral(".lock"));
-    lock.setStaleLockTime(10000);
-    RemoveEmptyLock(path_ + QStringLiteral(".lock"));
-    if (!lock.tryLock(5000)) {
-        switch (lock.error()) {
-        case QLockFile::PermissionError:
-            error_ = QStringLiteral("The folder %1 cannot be written.").arg(info.absolutePath());
-            break;
-        case QLockFile::LockFailedError:
-            error_ = QStringLiteral("Another Tintora holds the saved pairs.");
-            break;
-        default:
-            // The lock could not be written: a full disk, most often.
-            error_ = QStringLiteral("The pair was not saved: the lock beside the saved pairs "
-                                    "cannot be written (the disk may be full).");
-        }
+    if (!Lock(lock)) {
         return false;
     }
     RemoveLeftovers(path_);

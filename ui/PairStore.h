@@ -14,6 +14,8 @@
 #include <QList>
 #include <QString>
 
+class QLockFile;
+
 struct SavedPair {
     QString name;
     Rgb fore;
@@ -71,6 +73,9 @@ private:
     Content Read(bool *exists, bool *unreadable);
     // Reads the file as it is now, setting a bad one aside under the lock.
     Content ReadNow();
+    // Takes the lock beside the file, clearing one left empty; false, with
+    // error_ saying why, where it cannot.
+    bool Lock(QLockFile &lock);
     template <class Change> bool Update(Change change, bool create);
     bool Write(const Content &content);
 

@@ -63,9 +63,15 @@ void tst_PaletteGrid::markdownEscapesThePipe()
 
 void tst_PaletteGrid::formatsByName()
 {
-    for (const GridFormat format : {GridFormat::Table, GridFormat::Markdown, GridFormat::Csv,
-                                    GridFormat::Json, GridFormat::Html}) {
-        QCOMPARE(GridFormatNamed(InfoOf(format).name), std::optional<GridFormat>(format));
+    // The names the command line documents, and each name's own format.
+    const std::pair<const char *, GridFormat> named[] = {{"table", GridFormat::Table},
+                                                         {"markdown", GridFormat::Markdown},
+                                                         {"csv", GridFormat::Csv},
+                                                         {"json", GridFormat::Json},
+                                                         {"html", GridFormat::Html}};
+    for (const auto &[name, format] : named) {
+        QCOMPARE(GridFormatNamed(name), std::optional<GridFormat>(format));
+        QCOMPARE(QString::fromLatin1(InfoOf(format).name), QString::fromLatin1(name));
     }
     QCOMPARE(GridFormatNamed("CSV"), std::optional<GridFormat>());
     QCOMPARE(GridFormatNamed(""), std::optional<GridFormat>());
