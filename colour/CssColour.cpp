@@ -260,10 +260,23 @@ std::optional<CssColour> ParseHex(std::string_view digits)
 // A token of CSS syntax, as far as colour functions need them. The text is
 // lower case already, so units and keywords compare as written.
 struct Token {
-    enum Kind { Number, Percentage, Dimension, Ident, Comma, Slash, Close, Other, End };
+    enum Kind {
+        Number,
+        Percentage,
+        Dimension,
+        Ident,
+        Function, // a name and its opening bracket
+        Hash,
+        Comma,
+        Slash,
+        Open,
+        Close,
+        Delim,
+        End
+    };
     Kind kind = End;
     double value = 0;
-    std::string unit; // a dimension's unit, an ident's name
+    std::string unit; // a dimension's unit, an ident's or function's name, a hash's digits, a delim
 };
 
 // The text of a number, whatever the locale. One too large to hold is the
@@ -284,6 +297,7 @@ double NumberOf(std::string_view text)
     return negative ? -value : value;
 }
 
+// Reads tokens one by one; a copy looks ahead without moving this one.
 class Tokens {
 public:
     explicit Tokens(std::string_view text) : text_(text) {}
@@ -299,9 +313,18 @@ public:
         if (StartsNumber()) {
             return ConsumeNumeric();
         }
+        if (c == '#' && at_ + 1 < text_.size() && IsName(text_[at_ + 1])) {
+            ++at_;
+            return {Token::Hash, 0, ConsumeName()};
+        }
         if (IsNameStart(c) || (c == '-' && at_ + 1 < text_.size() &&
                                (IsNameStart(text_[at_ + 1]) || text_[at_ + 1] == '-'))) {
-            return {Token::Ident, 0, ConsumeName()};
+            std::string name = ConsumeName();
+            if (at_ < text_.size() && text_[at_] == '(') {
+                ++at_;
+                return {Token::Function, 0, std::move(name)};
+            }
+            return {Token::Ident, 0, std::move(name)};
         }
         ++at_;
         switch (c) {
@@ -309,11 +332,19 @@ public:
             return {Token::Comma, 0, {}};
         case '/':
             return {Token::Slash, 0, {}};
+        case '(':
+            return {Token::Open, 0, {}};
         case ')':
             return {Token::Close, 0, {}};
         default:
-            return {Token::Other, 0, {}};
+            return {Token::Delim, 0, std::string(1, c)};
         }
+    }
+
+    Token Peek() const
+    {
+        Tokens ahead = *this;
+        return ahead.Next();
     }
 
 private:
@@ -400,17 +431,25 @@ bool IsNone(const Token &token)
     return token.kind == Token::Ident && token.unit == "none";
 }
 
-// An alpha of 0..1 or 0%..100%, clamped; none is fully transparent.
+// A missing component, written none, while a colour is worked on.
+constexpr double none = std::numeric_limits<double>::quiet_NaN();
+
+double ZeroIfNone(double value)
+{
+    return std::isnan(value) ? 0 : value;
+}
+
+// An alpha of 0..1 or 0%..100%, clamped; none is missing.
 std::optional<double> Alpha(const Token &token, bool modern)
 {
     if (token.kind == Token::Number) {
-        return token.value;
+        return std::clamp(token.value, 0.0, 1.0);
     }
     if (token.kind == Token::Percentage) {
-        return token.value / 100;
+        return std::clamp(token.value / 100, 0.0, 1.0);
     }
     if (modern && IsNone(token)) {
-        return 0.0;
+        return none;
     }
     return std::nullopt;
 }
@@ -456,19 +495,307 @@ std::array<double, 3> HslChannels(double hue, double saturation, double lightnes
     return {f(0), f(8), f(4)};
 }
 
-CssColour FromHsl(double hue, double saturation, double lightness, double alpha)
+// A colour in a space of its own at full precision, none as NaN, as colour
+// functions mix and take apart their colours.
+struct Spaced {
+    Space space = Space::Srgb;
+    Coords coords{};
+    double alpha = 1;
+};
+
+// A colour read, and for hex, names, rgb() and hsl() the 8-bit colour they
+// have always given.
+struct Parsed {
+    Spaced value;
+    std::optional<CssColour> direct;
+};
+
+struct Context {
+    GamutMapping mapping;
+    Scheme scheme;
+    int depth = 0;
+    std::string why; // a reason more telling than "not a colour"
+};
+
+// Nested colours and calculations, bounded so that no text can exhaust the stack.
+constexpr int deepest = 32;
+class Deeper {
+public:
+    explicit Deeper(int &depth) : depth_(depth) { ++depth_; }
+    ~Deeper() { --depth_; }
+    Deeper(const Deeper &) = delete;
+    Deeper &operator=(const Deeper &) = delete;
+    bool TooDeep() const { return depth_ > deepest; }
+
+private:
+    int &depth_;
+};
+
+// Which components of two spaces mean the same, so that a missing one stays
+// missing when a colour changes space.
+enum class Role { Red, Green, Blue, Lightness, Colourfulness, Hue, OpponentA, OpponentB, Other };
+Role RoleOf(Space space, std::size_t i)
 {
-    const std::array<double, 3> channels = HslChannels(hue, saturation, lightness);
-    return Accepted(channels[0], channels[1], channels[2], alpha);
+    switch (space) {
+    case Space::Lab:
+    case Space::Oklab:
+        return std::array{Role::Lightness, Role::OpponentA, Role::OpponentB}[i];
+    case Space::Lch:
+    case Space::Oklch:
+        return std::array{Role::Lightness, Role::Colourfulness, Role::Hue}[i];
+    case Space::Hsl:
+        return std::array{Role::Hue, Role::Colourfulness, Role::Lightness}[i];
+    case Space::Hwb:
+        return std::array{Role::Hue, Role::Other, Role::Other}[i];
+    default:
+        return std::array{Role::Red, Role::Green, Role::Blue}[i];
+    }
 }
 
-// A function's arguments, with where the commas and the slash stood; the
-// opening bracket is read already.
+int HueIndex(Space space)
+{
+    switch (space) {
+    case Space::Lch:
+    case Space::Oklch:
+        return 2;
+    case Space::Hsl:
+    case Space::Hwb:
+        return 0;
+    default:
+        return -1;
+    }
+}
+
+// The colour in another space. A grey has no hue there, and what was missing
+// stays missing where the other space has its like.
+Spaced InSpace(const Spaced &colour, Space space)
+{
+    if (colour.space == space) {
+        return colour;
+    }
+    Coords from = colour.coords;
+    for (double &c : from) {
+        c = ZeroIfNone(c);
+    }
+    Spaced out{space, Convert(colour.space, space, from), colour.alpha};
+    Coords &c = out.coords;
+    if ((space == Space::Lch && c[1] <= 0.0015) || (space == Space::Oklch && c[1] <= 0.000004)) {
+        c[2] = none;
+    } else if ((space == Space::Hsl && c[1] <= 0.00001) ||
+               (space == Space::Hwb && c[1] + c[2] >= 0.99999)) {
+        c[0] = none;
+    }
+    for (std::size_t i = 0; i < 3; ++i) {
+        const Role role = RoleOf(colour.space, i);
+        if (!std::isnan(colour.coords[i]) || role == Role::Other) {
+            continue;
+        }
+        for (std::size_t j = 0; j < 3; ++j) {
+            if (RoleOf(space, j) == role) {
+                c[j] = none;
+            }
+        }
+    }
+    return out;
+}
+
+// The channel keywords of relative colours (r, g, b, alpha …) with their values.
+struct Keyword {
+    std::string name;
+    double value;
+};
+using Keywords = std::vector<Keyword>;
+
+// calc(), min(), max() and clamp() over numbers, percentages and angles.
+class Calculator {
+public:
+    Calculator(Tokens &tokens, const Keywords &keywords, Context &context)
+        : tokens_(tokens), keywords_(keywords), context_(context)
+    {
+    }
+
+    // The value of a math function whose name and bracket are read.
+    std::optional<Token> Function(const std::string &name)
+    {
+        const Deeper deeper(context_.depth);
+        if (deeper.TooDeep()) {
+            return std::nullopt;
+        }
+        std::vector<Token> arguments;
+        for (;;) {
+            std::optional<Token> value = Sum();
+            if (!value) {
+                return std::nullopt;
+            }
+            arguments.push_back(*value);
+            const Token next = tokens_.Next();
+            if (next.kind == Token::Close) {
+                break;
+            }
+            if (next.kind != Token::Comma) {
+                return std::nullopt;
+            }
+        }
+        for (const Token &argument : arguments) {
+            if (argument.kind != arguments.front().kind ||
+                argument.unit != arguments.front().unit) {
+                return std::nullopt;
+            }
+        }
+        Token result = arguments.front();
+        const auto values = [&](std::size_t i) { return arguments[i].value; };
+        if (name == "calc" && arguments.size() == 1) {
+            return Finite(result);
+        }
+        if (name == "min" || name == "max") {
+            for (std::size_t i = 1; i < arguments.size(); ++i) {
+                result.value = name == "min" ? std::min(result.value, values(i))
+                                             : std::max(result.value, values(i));
+            }
+            return Finite(result);
+        }
+        if (name == "clamp" && arguments.size() == 3) {
+            result.value = std::max(values(0), std::min(values(1), values(2)));
+            return Finite(result);
+        }
+        return std::nullopt;
+    }
+
+private:
+    // Infinity clamps like any large number; NaN, where it escapes, is zero.
+    static Token Finite(Token token)
+    {
+        if (std::isnan(token.value)) {
+            token.value = 0;
+        }
+        token.value = std::clamp(token.value, -std::numeric_limits<double>::max(),
+                                 std::numeric_limits<double>::max());
+        return token;
+    }
+
+    static bool IsDelim(const Token &token, char c)
+    {
+        return token.kind == Token::Delim && token.unit.size() == 1 && token.unit[0] == c;
+    }
+
+    std::optional<Token> Sum()
+    {
+        std::optional<Token> left = Product();
+        while (left) {
+            const Token next = tokens_.Peek();
+            if (!IsDelim(next, '+') && !IsDelim(next, '-')) {
+                break;
+            }
+            tokens_.Next();
+            const std::optional<Token> right = Product();
+            if (!right || right->kind != left->kind || right->unit != left->unit) {
+                return std::nullopt;
+            }
+            left->value += IsDelim(next, '+') ? right->value : -right->value;
+        }
+        return left;
+    }
+
+    std::optional<Token> Product()
+    {
+        std::optional<Token> left = Unit();
+        while (left) {
+            const Token next = tokens_.Peek();
+            const bool times = IsDelim(next, '*');
+            if (!times && next.kind != Token::Slash) {
+                break;
+            }
+            tokens_.Next();
+            const std::optional<Token> right = Unit();
+            if (!right) {
+                return std::nullopt;
+            }
+            if (times && left->kind == Token::Number) {
+                const double factor = left->value;
+                left = right;
+                left->value *= factor;
+            } else if (right->kind == Token::Number) {
+                left->value = times ? left->value * right->value : left->value / right->value;
+            } else {
+                return std::nullopt;
+            }
+        }
+        return left;
+    }
+
+    std::optional<Token> Unit()
+    {
+        Token token = tokens_.Next();
+        switch (token.kind) {
+        case Token::Number:
+        case Token::Percentage:
+            return token;
+        case Token::Dimension: {
+            // Angles add up in degrees, whatever units they are written in.
+            const std::optional<double> degrees = Degrees(token);
+            if (!degrees) {
+                return std::nullopt;
+            }
+            return Token{Token::Dimension, *degrees, "deg"};
+        }
+        case Token::Ident:
+            return Constant(token.unit);
+        case Token::Open: {
+            const Deeper deeper(context_.depth);
+            std::optional<Token> inner = deeper.TooDeep() ? std::nullopt : Sum();
+            if (!inner || tokens_.Next().kind != Token::Close) {
+                return std::nullopt;
+            }
+            return inner;
+        }
+        case Token::Function:
+            return Function(token.unit);
+        default:
+            return std::nullopt;
+        }
+    }
+
+    std::optional<Token> Constant(const std::string &name) const
+    {
+        for (const Keyword &keyword : keywords_) {
+            if (keyword.name == name) {
+                return Token{Token::Number, keyword.value, {}};
+            }
+        }
+        constexpr double largest = std::numeric_limits<double>::infinity();
+        const std::pair<const char *, double> constants[] = {
+            {"pi", 3.14159265358979323846},
+            {"e", 2.71828182845904523536},
+            {"infinity", largest},
+            {"-infinity", -largest},
+            {"nan", std::numeric_limits<double>::quiet_NaN()},
+        };
+        for (const auto &[constant, value] : constants) {
+            if (name == constant) {
+                return Token{Token::Number, value, {}};
+            }
+        }
+        return std::nullopt;
+    }
+
+    Tokens &tokens_;
+    const Keywords &keywords_;
+    Context &context_;
+};
+
+bool IsMath(const Token &token)
+{
+    return token.kind == Token::Function && (token.unit == "calc" || token.unit == "min" ||
+                                             token.unit == "max" || token.unit == "clamp");
+}
+
+// A function's arguments up to its closing bracket, with where the commas and
+// the slash stood; channel keywords and calculations are given their values.
 struct Arguments {
     std::vector<Token> values;
     std::vector<Token::Kind> separators; // before each value after the first
 };
-std::optional<Arguments> ReadArguments(Tokens &tokens)
+std::optional<Arguments> ReadArguments(Tokens &tokens, const Keywords &keywords, Context &context)
 {
     Arguments arguments;
     std::vector<Token> &values = arguments.values;
@@ -485,7 +812,22 @@ std::optional<Arguments> ReadArguments(Tokens &tokens)
             pending = token.kind;
             continue;
         }
-        if (token.kind == Token::End || token.kind == Token::Other) {
+        if (IsMath(token)) {
+            const std::optional<Token> value =
+                Calculator(tokens, keywords, context).Function(token.unit);
+            if (!value) {
+                return std::nullopt;
+            }
+            token = *value;
+        } else if (token.kind == Token::Ident) {
+            for (const Keyword &keyword : keywords) {
+                if (keyword.name == token.unit) {
+                    token = {Token::Number, keyword.value, {}};
+                    break;
+                }
+            }
+        } else if (token.kind != Token::Number && token.kind != Token::Percentage &&
+                   token.kind != Token::Dimension) {
             return std::nullopt;
         }
         if (!values.empty()) {
@@ -494,13 +836,13 @@ std::optional<Arguments> ReadArguments(Tokens &tokens)
         values.push_back(token);
         pending = Token::End;
     }
-    if (pending != Token::End || tokens.Next().kind != Token::End) {
+    if (pending != Token::End) {
         return std::nullopt;
     }
     return arguments;
 }
 
-// A component: a number, a percentage of full, or none (0).
+// A component: a number, a percentage of full, or none.
 std::optional<double> ComponentOf(const Token &token, double full)
 {
     if (token.kind == Token::Number) {
@@ -510,40 +852,99 @@ std::optional<double> ComponentOf(const Token &token, double full)
         return token.value / 100 * full;
     }
     if (IsNone(token)) {
-        return 0.0;
+        return none;
     }
     return std::nullopt;
 }
 
 std::optional<double> HueOf(const Token &token)
 {
-    return IsNone(token) ? 0.0 : Degrees(token);
+    return IsNone(token) ? none : Degrees(token);
+}
+
+// The channel keywords a relative colour in this space offers, from its origin.
+Keywords KeywordsOf(const std::string &function, Space space, const Spaced &origin)
+{
+    const Spaced in = InSpace(origin, space);
+    double c[3];
+    for (std::size_t i = 0; i < 3; ++i) {
+        c[i] = ZeroIfNone(in.coords[i]);
+    }
+    std::array<const char *, 3> names{"r", "g", "b"};
+    if (function == "rgb" || function == "rgba") {
+        for (double &v : c) {
+            v *= 255;
+        }
+    } else if (function == "hsl" || function == "hsla") {
+        names = {"h", "s", "l"};
+        c[1] *= 100;
+        c[2] *= 100;
+    } else if (function == "hwb") {
+        names = {"h", "w", "b"};
+        c[1] *= 100;
+        c[2] *= 100;
+    } else if (function == "lab" || function == "oklab") {
+        names = {"l", "a", "b"};
+    } else if (function == "lch" || function == "oklch") {
+        names = {"l", "c", "h"};
+    } else if (space == Space::XyzD50 || space == Space::XyzD65) {
+        names = {"x", "y", "z"};
+    }
+    return {{names[0], c[0]}, {names[1], c[1]}, {names[2], c[2]}, {"alpha", ZeroIfNone(in.alpha)}};
+}
+
+std::optional<Parsed> ReadColour(Tokens &tokens, Context &context);
+
+// "from COLOUR" at the start of a colour function: the origin of a relative colour.
+std::optional<std::optional<Spaced>> ReadOrigin(Tokens &tokens, Context &context)
+{
+    const Token first = tokens.Peek();
+    if (first.kind != Token::Ident || first.unit != "from") {
+        return std::optional<Spaced>{};
+    }
+    tokens.Next();
+    const std::optional<Parsed> origin = ReadColour(tokens, context);
+    if (!origin) {
+        return std::nullopt;
+    }
+    return std::optional<Spaced>{origin->value};
 }
 
 // hwb(), lab(), lch(), oklab(), oklch() and color(): the space syntax only,
 // "/ alpha" optional. color() names its space first.
-std::optional<CssColour> ParseSpaceFunction(const std::string &name, const Arguments &arguments,
-                                            GamutMapping mapping)
+std::optional<Parsed> ParseSpaceFunction(const std::string &name, Tokens &tokens, Context &context)
 {
-    std::vector<Token> values = arguments.values;
-    std::vector<Token::Kind> separators = arguments.separators;
+    const std::optional<std::optional<Spaced>> origin = ReadOrigin(tokens, context);
+    if (!origin) {
+        return std::nullopt;
+    }
     Space space = Space::Srgb;
     bool predefined = false;
     if (name == "color") {
-        if (values.empty() || values.front().kind != Token::Ident) {
+        const Token named = tokens.Next();
+        const std::optional<Space> found =
+            named.kind == Token::Ident ? PredefinedSpace(named.unit) : std::nullopt;
+        if (!found) {
             return std::nullopt;
         }
-        const std::optional<Space> named = PredefinedSpace(values.front().unit);
-        if (!named || (!separators.empty() && separators.front() != Token::End)) {
-            return std::nullopt;
-        }
-        space = *named;
+        space = *found;
         predefined = true;
-        values.erase(values.begin());
-        if (!separators.empty()) {
-            separators.erase(separators.begin());
-        }
+    } else if (name == "hwb") {
+        space = Space::Hwb;
+    } else if (name == "lab" || name == "lch") {
+        space = name == "lab" ? Space::Lab : Space::Lch;
+    } else if (name == "oklab" || name == "oklch") {
+        space = name == "oklab" ? Space::Oklab : Space::Oklch;
+    } else {
+        return std::nullopt;
     }
+    const Keywords keywords = *origin ? KeywordsOf(name, space, **origin) : Keywords{};
+    const std::optional<Arguments> arguments = ReadArguments(tokens, keywords, context);
+    if (!arguments) {
+        return std::nullopt;
+    }
+    const std::vector<Token> &values = arguments->values;
+    const std::vector<Token::Kind> &separators = arguments->separators;
     if (values.size() != 3 && values.size() != 4) {
         return std::nullopt;
     }
@@ -552,7 +953,8 @@ std::optional<CssColour> ParseSpaceFunction(const std::string &name, const Argum
             return std::nullopt;
         }
     }
-    double alpha = 1;
+    // A relative colour keeps its origin's alpha unless it says otherwise.
+    double alpha = *origin ? (*origin)->alpha : 1;
     if (values.size() == 4) {
         const std::optional<double> value = Alpha(values[3], true);
         if (!value) {
@@ -566,8 +968,7 @@ std::optional<CssColour> ParseSpaceFunction(const std::string &name, const Argum
         for (std::size_t i = 0; i < 3; ++i) {
             c[i] = ComponentOf(values[i], 1);
         }
-    } else if (name == "hwb") {
-        space = Space::Hwb;
+    } else if (space == Space::Hwb) {
         c[0] = HueOf(values[0]);
         c[1] = ComponentOf(values[1], 100);
         c[2] = ComponentOf(values[2], 100);
@@ -575,24 +976,20 @@ std::optional<CssColour> ParseSpaceFunction(const std::string &name, const Argum
             *c[1] /= 100;
             *c[2] /= 100;
         }
-    } else if (name == "lab" || name == "lch") {
-        space = name == "lab" ? Space::Lab : Space::Lch;
+    } else if (space == Space::Lab || space == Space::Lch) {
         c[0] = ComponentOf(values[0], 100);
-        c[1] = ComponentOf(values[1], name == "lab" ? 125 : 150);
-        c[2] = name == "lab" ? ComponentOf(values[2], 125) : HueOf(values[2]);
-        if (c[0]) {
+        c[1] = ComponentOf(values[1], space == Space::Lab ? 125 : 150);
+        c[2] = space == Space::Lab ? ComponentOf(values[2], 125) : HueOf(values[2]);
+        if (c[0] && !std::isnan(*c[0])) {
             c[0] = std::clamp(*c[0], 0.0, 100.0);
         }
-    } else if (name == "oklab" || name == "oklch") {
-        space = name == "oklab" ? Space::Oklab : Space::Oklch;
+    } else {
         c[0] = ComponentOf(values[0], 1);
         c[1] = ComponentOf(values[1], 0.4);
-        c[2] = name == "oklab" ? ComponentOf(values[2], 0.4) : HueOf(values[2]);
-        if (c[0]) {
+        c[2] = space == Space::Oklab ? ComponentOf(values[2], 0.4) : HueOf(values[2]);
+        if (c[0] && !std::isnan(*c[0])) {
             c[0] = std::clamp(*c[0], 0.0, 1.0);
         }
-    } else {
-        return std::nullopt;
     }
     if (!c[0] || !c[1] || !c[2]) {
         return std::nullopt;
@@ -601,27 +998,23 @@ std::optional<CssColour> ParseSpaceFunction(const std::string &name, const Argum
     if ((space == Space::Lch || space == Space::Oklch) && *c[1] < 0) {
         c[1] = 0.0;
     }
-    // Components too large for the arithmetic give no colour.
-    const CssColour colour = ColourIn(space, {*c[0], *c[1], *c[2]}, alpha, mapping);
-    if (!colour.ok) {
-        return std::nullopt;
-    }
-    return colour;
+    return Parsed{{space, {*c[0], *c[1], *c[2]}, alpha}, std::nullopt};
 }
 
 // rgb() and hsl() with their a-forms, in the comma (legacy) or the space
-// (modern) syntax, and the functions of CSS Color 4's other spaces.
-std::optional<CssColour> ParseFunction(const std::string &name, Tokens &tokens,
-                                       GamutMapping mapping)
+// (modern) syntax; a relative colour takes the space syntax.
+std::optional<Parsed> ParseRgbHsl(const std::string &name, Tokens &tokens, Context &context)
 {
     const bool rgb = name == "rgb" || name == "rgba";
-    const bool hsl = name == "hsl" || name == "hsla";
-    const std::optional<Arguments> arguments = ReadArguments(tokens);
-    if (!arguments) {
+    const std::optional<std::optional<Spaced>> origin = ReadOrigin(tokens, context);
+    if (!origin) {
         return std::nullopt;
     }
-    if (!rgb && !hsl) {
-        return ParseSpaceFunction(name, *arguments, mapping);
+    const Space space = rgb ? Space::Srgb : Space::Hsl;
+    const Keywords keywords = *origin ? KeywordsOf(name, space, **origin) : Keywords{};
+    const std::optional<Arguments> arguments = ReadArguments(tokens, keywords, context);
+    if (!arguments) {
+        return std::nullopt;
     }
     const std::vector<Token> &values = arguments->values;
     const std::vector<Token::Kind> &separators = arguments->separators;
@@ -629,13 +1022,16 @@ std::optional<CssColour> ParseFunction(const std::string &name, Tokens &tokens,
         return std::nullopt;
     }
     const bool legacy = separators.front() == Token::Comma;
+    if (legacy && *origin) {
+        return std::nullopt;
+    }
     for (std::size_t i = 0; i < separators.size(); ++i) {
         const Token::Kind wanted = legacy ? Token::Comma : i == 2 ? Token::Slash : Token::End;
         if (separators[i] != wanted) {
             return std::nullopt;
         }
     }
-    double alpha = 1;
+    double alpha = *origin ? (*origin)->alpha : 1;
     if (values.size() == 4) {
         const std::optional<double> value = Alpha(values[3], !legacy);
         if (!value) {
@@ -651,6 +1047,10 @@ std::optional<CssColour> ParseFunction(const std::string &name, Tokens &tokens,
         }
     }
 
+    Parsed parsed;
+    Coords &coords = parsed.value.coords;
+    parsed.value.alpha = alpha;
+    const double opacity = ZeroIfNone(alpha);
     if (rgb) {
         // The comma form takes three numbers or three percentages; the space
         // form mixes them, and none is zero.
@@ -667,11 +1067,14 @@ std::optional<CssColour> ParseFunction(const std::string &name, Tokens &tokens,
             } else if (!IsNone(value)) {
                 return std::nullopt;
             }
+            coords[i] = IsNone(value) ? none : std::clamp(channels[i], 0.0, 255.0) / 255;
         }
-        return Accepted(channels[0], channels[1], channels[2], alpha);
+        parsed.value.space = Space::Srgb;
+        parsed.direct = Accepted(channels[0], channels[1], channels[2], opacity);
+        return parsed;
     }
 
-    std::optional<double> hue = IsNone(values[0]) ? 0.0 : Degrees(values[0]);
+    const std::optional<double> hue = HueOf(values[0]);
     if (!hue) {
         return std::nullopt;
     }
@@ -685,21 +1088,311 @@ std::optional<CssColour> ParseFunction(const std::string &name, Tokens &tokens,
         } else if (!IsNone(value)) {
             return std::nullopt;
         }
+        coords[i] = IsNone(value) ? none : parts[i - 1];
     }
-    return FromHsl(*hue, parts[0], parts[1], alpha);
+    parts[0] = std::max(parts[0], 0.0);
+    if (!std::isnan(coords[1])) {
+        coords[1] = parts[0];
+    }
+    coords[0] = *hue;
+    parsed.value.space = Space::Hsl;
+    const std::array<double, 3> channels = HslChannels(ZeroIfNone(*hue), parts[0], parts[1]);
+    parsed.direct = Accepted(channels[0], channels[1], channels[2], opacity);
+    return parsed;
+}
+
+// The spaces color-mix() interpolates in.
+std::optional<Space> MixingSpace(const std::string &name)
+{
+    if (const std::optional<Space> predefined = PredefinedSpace(name)) {
+        return predefined;
+    }
+    const std::pair<const char *, Space> spaces[] = {
+        {"lab", Space::Lab},     {"lch", Space::Lch}, {"oklab", Space::Oklab},
+        {"oklch", Space::Oklch}, {"hsl", Space::Hsl}, {"hwb", Space::Hwb},
+    };
+    for (const auto &[spaceName, space] : spaces) {
+        if (name == spaceName) {
+            return space;
+        }
+    }
+    return std::nullopt;
+}
+
+enum class HueArc { Shorter, Longer, Increasing, Decreasing };
+
+// Two colours interpolated, the second weighing share (0..1), with
+// premultiplied alpha; a component missing in one takes the other's.
+Spaced MixTwo(Space space, HueArc arc, const Spaced &first, const Spaced &second, double share)
+{
+    Spaced a = InSpace(first, space);
+    Spaced b = InSpace(second, space);
+    if (std::isnan(a.alpha)) {
+        a.alpha = b.alpha;
+    } else if (std::isnan(b.alpha)) {
+        b.alpha = a.alpha;
+    }
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (std::isnan(a.coords[i])) {
+            a.coords[i] = b.coords[i];
+        } else if (std::isnan(b.coords[i])) {
+            b.coords[i] = a.coords[i];
+        }
+    }
+    const int hue = HueIndex(space);
+    if (hue >= 0 && !std::isnan(a.coords[hue])) {
+        double &h1 = a.coords[hue];
+        double &h2 = b.coords[hue];
+        for (double *h : {&h1, &h2}) {
+            *h = std::fmod(*h, 360.0);
+            if (*h < 0) {
+                *h += 360;
+            }
+        }
+        const double difference = h2 - h1;
+        switch (arc) {
+        case HueArc::Shorter:
+            if (difference > 180) {
+                h1 += 360;
+            } else if (difference < -180) {
+                h2 += 360;
+            }
+            break;
+        case HueArc::Longer:
+            if (difference > 0 && difference < 180) {
+                h1 += 360;
+            } else if (difference > -180 && difference <= 0) {
+                h2 += 360;
+            }
+            break;
+        case HueArc::Increasing:
+            if (difference < 0) {
+                h2 += 360;
+            }
+            break;
+        case HueArc::Decreasing:
+            if (difference > 0) {
+                h1 += 360;
+            }
+            break;
+        }
+    }
+    const auto premultiplied = [hue](Spaced &colour) {
+        for (int i = 0; i < 3; ++i) {
+            if (i != hue && !std::isnan(colour.alpha)) {
+                colour.coords[i] *= colour.alpha;
+            }
+        }
+    };
+    premultiplied(a);
+    premultiplied(b);
+    Spaced mixed{space, {}, a.alpha * (1 - share) + b.alpha * share};
+    for (int i = 0; i < 3; ++i) {
+        double &c = mixed.coords[i];
+        c = a.coords[i] * (1 - share) + b.coords[i] * share;
+        if (i != hue && !std::isnan(mixed.alpha) && mixed.alpha != 0) {
+            c /= mixed.alpha;
+        }
+    }
+    return mixed;
+}
+
+// color-mix(in SPACE [ARC hue], COLOUR [P%], COLOUR [P%] …). Left-out
+// percentages share what the given ones leave; percentages summing to more
+// than 100% are scaled down; to less, scaled up with the rest made transparent.
+std::optional<Parsed> ParseMix(Tokens &tokens, Context &context)
+{
+    Space space = Space::Oklab;
+    HueArc arc = HueArc::Shorter;
+    if (const Token in = tokens.Peek(); in.kind == Token::Ident && in.unit == "in") {
+        tokens.Next();
+        const Token name = tokens.Next();
+        const std::optional<Space> found =
+            name.kind == Token::Ident ? MixingSpace(name.unit) : std::nullopt;
+        if (!found) {
+            return std::nullopt;
+        }
+        space = *found;
+        Token next = tokens.Next();
+        if (next.kind == Token::Ident) {
+            const std::pair<const char *, HueArc> arcs[] = {{"shorter", HueArc::Shorter},
+                                                            {"longer", HueArc::Longer},
+                                                            {"increasing", HueArc::Increasing},
+                                                            {"decreasing", HueArc::Decreasing}};
+            const auto named = std::find_if(std::begin(arcs), std::end(arcs),
+                                            [&](const auto &a) { return next.unit == a.first; });
+            const Token word = tokens.Next();
+            if (named == std::end(arcs) || HueIndex(space) < 0 || word.kind != Token::Ident ||
+                word.unit != "hue") {
+                return std::nullopt;
+            }
+            arc = named->second;
+            next = tokens.Next();
+        }
+        if (next.kind != Token::Comma) {
+            return std::nullopt;
+        }
+    }
+
+    struct Item {
+        Spaced colour;
+        std::optional<double> percentage;
+    };
+    std::vector<Item> items;
+    const auto percentage = [&]() -> std::optional<std::optional<double>> {
+        Token token = tokens.Peek();
+        if (token.kind != Token::Percentage && !IsMath(token)) {
+            return std::optional<double>{};
+        }
+        tokens.Next();
+        if (IsMath(token)) {
+            const std::optional<Token> value =
+                Calculator(tokens, Keywords{}, context).Function(token.unit);
+            if (!value || value->kind != Token::Percentage) {
+                return std::nullopt;
+            }
+            token = *value;
+        }
+        if (!(token.value >= 0 && token.value <= 100)) {
+            return std::nullopt;
+        }
+        return std::optional<double>{token.value};
+    };
+    for (;;) {
+        const std::optional<std::optional<double>> before = percentage();
+        const std::optional<Parsed> colour = before ? ReadColour(tokens, context) : std::nullopt;
+        if (!colour) {
+            return std::nullopt;
+        }
+        const std::optional<std::optional<double>> after =
+            *before ? std::optional<std::optional<double>>{std::in_place} : percentage();
+        if (!after) {
+            return std::nullopt;
+        }
+        items.push_back({colour->value, *before ? *before : *after});
+        const Token next = tokens.Next();
+        if (next.kind == Token::Close) {
+            break;
+        }
+        if (next.kind != Token::Comma) {
+            return std::nullopt;
+        }
+    }
+
+    double given = 0;
+    std::size_t left = 0;
+    for (const Item &item : items) {
+        if (item.percentage) {
+            given += *item.percentage;
+        } else {
+            ++left;
+        }
+    }
+    std::vector<double> weights;
+    double total = 0;
+    for (const Item &item : items) {
+        weights.push_back(item.percentage ? *item.percentage
+                                          : (100 - std::min(100.0, given)) / double(left));
+        total += weights.back();
+    }
+    if (total <= 0) {
+        context.why = "The colours of color-mix() add up to 0%.";
+        return std::nullopt;
+    }
+    const double opacity = total < 100 ? total / 100 : 1;
+    for (double &weight : weights) {
+        weight *= 100 / total;
+    }
+
+    Spaced mixed = InSpace(items.front().colour, space);
+    double weight = weights.front();
+    for (std::size_t i = 1; i < items.size(); ++i) {
+        const double sum = weight + weights[i];
+        mixed = MixTwo(space, arc, mixed, items[i].colour, sum > 0 ? weights[i] / sum : 0.5);
+        weight = sum;
+    }
+    mixed.alpha *= opacity;
+    return Parsed{mixed, std::nullopt};
+}
+
+// light-dark(LIGHT, DARK): the one for the colour scheme read in.
+std::optional<Parsed> ParseLightDark(Tokens &tokens, Context &context)
+{
+    std::optional<Parsed> light = ReadColour(tokens, context);
+    if (!light || tokens.Next().kind != Token::Comma) {
+        return std::nullopt;
+    }
+    std::optional<Parsed> dark = ReadColour(tokens, context);
+    if (!dark || tokens.Next().kind != Token::Close) {
+        return std::nullopt;
+    }
+    return context.scheme == Scheme::Dark ? dark : light;
+}
+
+CssColour Opaque(std::uint32_t rgb)
+{
+    return Accepted((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
+
+Parsed Direct(const CssColour &colour)
+{
+    return {{Space::Srgb, colour.srgb, colour.alpha}, colour};
+}
+
+// One colour and nothing after it: a hex colour, a name or a colour function.
+std::optional<Parsed> ReadColour(Tokens &tokens, Context &context)
+{
+    const Deeper deeper(context.depth);
+    if (deeper.TooDeep()) {
+        context.why = "That colour nests too deeply.";
+        return std::nullopt;
+    }
+    const Token token = tokens.Next();
+    if (token.kind == Token::Hash) {
+        const std::optional<CssColour> hex = ParseHex(token.unit);
+        return hex ? std::optional<Parsed>(Direct(*hex)) : std::nullopt;
+    }
+    if (token.kind == Token::Ident) {
+        if (token.unit == "transparent") {
+            return Direct(Accepted(0, 0, 0, 0));
+        }
+        if (token.unit == "currentcolor") {
+            context.why = "currentColor is the colour of the text where it is used, not a colour "
+                          "of its own.";
+            return std::nullopt;
+        }
+        const auto named = std::lower_bound(std::begin(names), std::end(names), token.unit,
+                                            [](const Named &entry, const std::string &name) {
+                                                return name.compare(entry.name) > 0;
+                                            });
+        if (named != std::end(names) && token.unit == named->name) {
+            return Direct(Opaque(named->rgb));
+        }
+        return std::nullopt;
+    }
+    if (token.kind != Token::Function) {
+        return std::nullopt;
+    }
+    const std::string &name = token.unit;
+    if (name == "rgb" || name == "rgba" || name == "hsl" || name == "hsla") {
+        return ParseRgbHsl(name, tokens, context);
+    }
+    if (name == "color-mix") {
+        return ParseMix(tokens, context);
+    }
+    if (name == "light-dark") {
+        return ParseLightDark(tokens, context);
+    }
+    return ParseSpaceFunction(name, tokens, context);
 }
 
 } // namespace
 
-CssColour ReadCssColour(std::string_view text, GamutMapping mapping)
+CssColour ReadCssColour(std::string_view text, GamutMapping mapping, Scheme scheme)
 {
     const std::string lower = AsciiLower(Trimmed(text));
     if (lower.empty()) {
         return Refused(notAColour);
-    }
-    if (lower.front() == '#') {
-        const std::optional<CssColour> hex = ParseHex(std::string_view(lower).substr(1));
-        return hex ? *hex : Refused(notAColour);
     }
     // Six bare digits, as the type-in buttons take them.
     if (lower.size() == 6) {
@@ -708,32 +1401,20 @@ CssColour ReadCssColour(std::string_view text, GamutMapping mapping)
         }
     }
     Tokens tokens(lower);
-    const Token first = tokens.Next();
-    if (first.kind != Token::Ident) {
-        return Refused(notAColour);
+    Context context{mapping, scheme, 0, {}};
+    const std::optional<Parsed> parsed = ReadColour(tokens, context);
+    if (!parsed || tokens.Next().kind != Token::End) {
+        return Refused(context.why.empty() ? notAColour : context.why.c_str());
     }
-    // A function's name is followed by its bracket at once: "rgb (" is no colour.
-    const std::size_t nameEnd = lower.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-_");
-    if (nameEnd != std::string::npos && lower[nameEnd] == '(' && nameEnd == first.unit.size()) {
-        Tokens inside(std::string_view(lower).substr(nameEnd + 1));
-        const std::optional<CssColour> function = ParseFunction(first.unit, inside, mapping);
-        return function ? *function : Refused(notAColour);
+    if (parsed->direct) {
+        return *parsed->direct;
     }
-    if (tokens.Next().kind != Token::End) {
-        return Refused(notAColour);
-    }
-    if (first.unit == "transparent") {
-        return Accepted(0, 0, 0, 0);
-    }
-    const auto named = std::lower_bound(
-        std::begin(names), std::end(names), first.unit,
-        [](const Named &entry, const std::string &name) { return name.compare(entry.name) > 0; });
-    if (named != std::end(names) && first.unit == named->name) {
-        return Accepted((named->rgb >> 16) & 0xFF, (named->rgb >> 8) & 0xFF, named->rgb & 0xFF);
-    }
-    return Refused(notAColour);
+    const Spaced &value = parsed->value;
+    return ColourIn(
+        value.space,
+        {ZeroIfNone(value.coords[0]), ZeroIfNone(value.coords[1]), ZeroIfNone(value.coords[2])},
+        ZeroIfNone(value.alpha), mapping);
 }
-
 CssColour ColourIn(Space space, const Coords &coords, double alpha, GamutMapping mapping)
 {
     const SrgbColour srgb = InSrgb(space, coords, mapping);

@@ -11,13 +11,17 @@
 #include <string>
 #include <string_view>
 
-// A CSS colour as CSS Color 4 reads it: #rgb, #rgba, #rrggbb, #rrggbbaa,
+// Which of light-dark()'s two colours a colour takes.
+enum class Scheme { Light, Dark };
+
+// A CSS colour as CSS Color 4 and 5 read it: #rgb, #rgba, #rrggbb, #rrggbbaa,
 // rgb()/rgba() and hsl()/hsla() in the comma or the space syntax (with
 // "/ alpha" and none), hwb(), lab(), lch(), oklab(), oklch() and color() in
-// any of its predefined spaces, a colour name or transparent; also six bare
-// hex digits, as the type-in buttons take them. Spaces around it and case are
-// ignored. A colour outside sRGB is brought into it as mapping says.
-// Channels are rounded to the nearest of 0..255, halves up.
+// any of its predefined spaces, a colour name or transparent; color-mix(),
+// relative colours ("oklch(from #3366cc calc(l - 0.1) c h)"), calc() and
+// light-dark(); also six bare hex digits, as the type-in buttons take them.
+// Spaces around it and case are ignored. A colour outside sRGB is brought into
+// it as mapping says. Channels are rounded to the nearest of 0..255, halves up.
 struct CssColour {
     bool ok = false;
     Rgb colour;
@@ -26,7 +30,8 @@ struct CssColour {
     bool mapped = false; // it lay outside sRGB and was brought into it
     std::string why;     // when refused
 };
-CssColour ReadCssColour(std::string_view text, GamutMapping mapping = GamutMapping::Css);
+CssColour ReadCssColour(std::string_view text, GamutMapping mapping = GamutMapping::Css,
+                        Scheme scheme = Scheme::Light);
 
 // A colour given by its space's own coordinates (hsl and hwb: 0..1 for the
 // percentages), brought into sRGB as mapping says.

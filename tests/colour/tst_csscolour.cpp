@@ -30,6 +30,9 @@ private slots:
     void colourSpaces();
     void colourSpacesByHand_data();
     void colourSpacesByHand();
+    void refusedWithReasons_data();
+    void refusedWithReasons();
+    void lightDark();
     void paste_data();
     void paste();
     void copyForms();
@@ -91,7 +94,7 @@ void tst_CssColour::read_data()
     no("five values", "rgb(1, 2, 3, 1, 1)");
     no("text after", "rgb(1 2 3) x");
     no("unclosed", "rgb(1 2 3");
-    no("nested", "rgb(calc(1) 2 3)");
+    no("a colour for a channel", "rgb(rgb(1 2 3) 2 3)");
     // Alpha.
     ok("slash alpha", "rgb(0 0 0 / 50%)", "#000000", 0.5);
     ok("alpha clamps", "rgb(0 0 0 / 150%)", "#000000", 1);
@@ -110,7 +113,6 @@ void tst_CssColour::read_data()
     ok("the name Qt's table lacks", "rebeccapurple", "#663399");
     no("five digits", "#ff800");
     no("bare eight digits", "ff800a80");
-    no("currentcolor", "currentcolor");
     no("two names", "red blue");
     no("empty", "");
     no("only spaces", " \t ");
@@ -312,11 +314,17 @@ void tst_CssColour::colourSpaces_data()
     QTest::addColumn<QList<double>>("srgb");
     QTest::addColumn<double>("alpha");
     QTest::addColumn<bool>("inGamut");
-    QFile file(QStringLiteral(TINTORA_COLOUR_FIXTURES "/css-colour-4.json"));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QJsonArray cases =
-        QJsonDocument::fromJson(file.readAll())[QLatin1String("cases")].toArray();
-    QVERIFY(!cases.isEmpty());
+    QJsonArray cases;
+    for (const char *name : {"/css-colour-4.json", "/css-colour-5.json"}) {
+        QFile file(QStringLiteral(TINTORA_COLOUR_FIXTURES) + QLatin1String(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QJsonArray some =
+            QJsonDocument::fromJson(file.readAll())[QLatin1String("cases")].toArray();
+        QVERIFY(!some.isEmpty());
+        for (const QJsonValue &value : some) {
+            cases.append(value);
+        }
+    }
     for (const QJsonValue &value : cases) {
         const QJsonObject row = value.toObject();
         QList<double> srgb;
@@ -331,8 +339,10 @@ void tst_CssColour::colourSpaces_data()
     }
 }
 
-// Every space of CSS Color 4 against colorjs.io, the reference implementation
-// (tests/colour/css-colour-4.json, made by scripts/colour-fixtures).
+// Every space of CSS Color 4 against colorjs.io, the reference implementation,
+// and color-mix(), relative colours and calc() against @csstools'
+// css-color-parser (tests/colour/css-colour-4.json and css-colour-5.json, made
+// by scripts/colour-fixtures).
 void tst_CssColour::colourSpaces()
 {
     QFETCH(QString, css);
@@ -404,6 +414,39 @@ void tst_CssColour::colourSpacesByHand_data()
     no("no space", "color(0.1 0.2 0.3)");
     no("space after the components", "color(0.1 0.2 0.3 srgb)");
     no("a comma in color()", "color(srgb, 0.1 0.2 0.3)");
+    // color-mix(): what it refuses.
+    ok("oklab when no space is named", "color-mix(red, blue)", "color-mix(in oklab, red, blue)");
+    ok("one colour", "color-mix(in srgb, red 40%)", "rgb(255 0 0 / 40%)");
+    ok("three colours", "color-mix(in srgb, red, lime, blue)", "rgb(85 85 85)");
+    no("percentages adding up to 0%", "color-mix(in srgb, red 0%, blue 0%)");
+    no("a percentage above 100%", "color-mix(in srgb, red 120%, blue)");
+    no("a negative percentage", "color-mix(in srgb, red -10%, blue)");
+    no("two percentages for a colour", "color-mix(in srgb, 10% red 20%, blue)");
+    no("a hue arc in a space without hue", "color-mix(in srgb longer hue, red, blue)");
+    no("an arc without the word hue", "color-mix(in oklch longer, red, blue)");
+    no("an unknown space", "color-mix(in cmyk, red, blue)");
+    no("no comma after the space", "color-mix(in srgb red, blue)");
+    no("a trailing comma", "color-mix(in srgb, red, blue,)");
+    no("no colour", "color-mix(in srgb)");
+    // Relative colours and calc(): types must agree, as in CSS.
+    ok("the origin's alpha is kept", "rgb(from #ff000080 r g b)", "#ff000080");
+    ok("a channel from another", "rgb(from #102030 b b b)", "#303030");
+    ok("calc() with brackets", "rgb(calc((10 + 20) * (2 + 1)) 0 0)", "rgb(90 0 0)");
+    ok("calc() dividing by zero is the largest there is", "rgb(calc(1 / 0) 0 0)", "red");
+    no("a keyword of another space", "rgb(from red l c h)");
+    no("an angle added to a channel's number", "oklch(from red l c calc(h + 30deg))");
+    no("a number added to a percentage", "rgb(calc(50% + 10) 0 0)");
+    no("two percentages multiplied", "rgb(calc(50% * 50%) 0 0)");
+    no("dividing by a percentage", "rgb(calc(50 / 10%) 0 0)");
+    no("a space missing in relative color()", "color(from red r g b)");
+    no("relative colour in the comma form", "rgb(from red r, g, b)");
+    no("no origin", "rgb(from r g b)");
+    no("an unknown function", "rgb(sqrt(4) 0 0)");
+    no("calc() left open", "rgb(calc(1 + 2 0 0)");
+    no("an operator without spaces", "rgb(calc(1 -2) 0 0)");
+    // light-dark(): the light one by default.
+    ok("light-dark()", "light-dark(white, #123456)", "white");
+    no("light-dark() with one colour", "light-dark(white)");
 }
 
 void tst_CssColour::colourSpacesByHand()
@@ -415,8 +458,47 @@ void tst_CssColour::colourSpacesByHand()
     if (read.ok) {
         const CssColour same = ReadCssColour(colour.toStdString());
         QVERIFY(same.ok);
-        QCOMPARE(ReadoutText(read.colour), ReadoutText(same.colour));
+        QCOMPARE(HexText(read), HexText(same));
     }
+}
+
+void tst_CssColour::refusedWithReasons_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("why");
+    const QString deep = QStringLiteral("That colour nests too deeply.");
+    QTest::newRow("currentColor") << QStringLiteral("currentColor")
+                                  << QStringLiteral("currentColor is the colour of the text "
+                                                    "where it is used, not a colour of its own.");
+    QTest::newRow("mixed to nothing") << QStringLiteral("color-mix(in srgb, red 0%, blue 0%)")
+                                      << QStringLiteral("The colours of color-mix() add up to 0%.");
+    constexpr int many = 100000;
+    QTest::newRow("100,000 mixes inside each other")
+        << QStringLiteral("color-mix(in srgb, ").repeated(many) + QStringLiteral("red") +
+               QStringLiteral(", blue)").repeated(many)
+        << deep;
+    QTest::newRow("100,000 brackets in calc()")
+        << QStringLiteral("rgb(calc(") + QStringLiteral("(").repeated(many) + QStringLiteral("1") +
+               QStringLiteral(")").repeated(many) + QStringLiteral(") 0 0)")
+        << QStringLiteral("That is not a colour.");
+}
+
+// Refusals that say why; text nested past any use fails at once, never
+// exhausting the stack.
+void tst_CssColour::refusedWithReasons()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, why);
+    const CssColour read = ReadCssColour(text.toStdString());
+    QVERIFY(!read.ok);
+    QCOMPARE(QString::fromStdString(read.why), why);
+}
+
+void tst_CssColour::lightDark()
+{
+    const std::string text = "light-dark(#fafafa, color-mix(in srgb, black 90%, white))";
+    QCOMPARE(HexText(ReadCssColour(text)), std::string("#FAFAFA"));
+    QCOMPARE(HexText(ReadCssColour(text, GamutMapping::Css, Scheme::Dark)), std::string("#1A1A1A"));
 }
 
 QTEST_APPLESS_MAIN(tst_CssColour)
