@@ -52,7 +52,8 @@ struct Entry {
     CssColour colour;
     std::string reference;  // the name it takes its colour from
     std::string reason;     // why it is no colour
-    std::string selector;   // the rule a stylesheet declares it in
+    std::string text;       // a stylesheet's value as written, read once its mode is known
+    std::string selector;   // the mode a stylesheet declares it in, "" for the base
     bool isDefault = false; // Sass's !default: set only where it is not set yet
 };
 
@@ -167,17 +168,69 @@ void Resolve(std::vector<Entry> &entries, Palette &palette)
 }
 
 // The colour of a written value, or why it is none.
-void TakeColour(Entry &entry, std::string_view value, GamutMapping mapping)
+void TakeColour(Entry &entry, std::string_view value, GamutMapping mapping,
+                Scheme scheme = Scheme::Light)
 {
-    entry.colour = ReadCssColour(value, mapping);
+    entry.colour = ReadCssColour(value, mapping, scheme);
     if (!entry.colour.ok) {
         entry.reason = "not a colour: " + Printable(value, 80);
     }
 }
 
+// White space inside a selector or query as one space.
+std::string Collapsed(std::string_view text)
+{
+    std::string out;
+    for (const char c : Trimmed(text)) {
+        if (!IsWhiteSpace(c)) {
+            out += c;
+        } else if (out.back() != ' ') {
+            out += ' ';
+        }
+    }
+    return out;
+}
+
+// A selector that picks the page's root: :root, html or :host among its list.
+bool IsRoot(std::string_view selector)
+{
+    std::size_t start = 0;
+    while (start <= selector.size()) {
+        const std::size_t comma = std::min(selector.find(',', start), selector.size());
+        const std::string one = AsciiLower(Trimmed(selector.substr(start, comma - start)));
+        if (one == ":root" || one == "html" || one == ":host") {
+            return true;
+        }
+        start = comma + 1;
+    }
+    return false;
+}
+
+// The mode the rules a declaration stands in make: "" for the base (the top
+// level and the root, also within @layer and @theme); else the queries of
+// the at-rules around it and its selector, such as ".dark" or
+// "@media (prefers-color-scheme: dark)".
+std::string ModeOf(const std::vector<std::string> &rules)
+{
+    std::vector<std::string> kept;
+    for (const std::string &rule : rules) {
+        const std::string lower = AsciiLower(rule);
+        if (lower.rfind("@layer", 0) != 0 && lower.rfind("@theme", 0) != 0) {
+            kept.push_back(Collapsed(rule));
+        }
+    }
+    if (!kept.empty() && IsRoot(kept.back())) {
+        kept.pop_back(); // the root within a query: the query alone names it
+    }
+    std::string mode;
+    for (const std::string &rule : kept) {
+        mode += (mode.empty() ? "" : " ") + rule;
+    }
+    return mode;
+}
+
 // Stylesheets: "--name: value;" and "$name: value;" anywhere, comments aside.
-void ReadStylesheet(std::string_view text, const std::string &file, GamutMapping mapping,
-                    std::vector<Entry> &entries)
+void ReadStylesheet(std::string_view text, const std::string &file, std::vector<Entry> &entries)
 {
     // Comments become spaces, so that lines keep their numbers.
     std::string plain(text);
@@ -205,13 +258,6 @@ void ReadStylesheet(std::string_view text, const std::string &file, GamutMapping
     // the next selector begins.
     std::vector<std::string> rules;
     std::size_t statement = 0;
-    const auto selector = [&rules] {
-        std::string joined;
-        for (const std::string &rule : rules) {
-            joined += (joined.empty() ? "" : " ") + rule;
-        }
-        return joined;
-    };
     while (i < plain.size()) {
         const char c = plain[i];
         if (c == '\n') {
@@ -255,7 +301,7 @@ void ReadStylesheet(std::string_view text, const std::string &file, GamutMapping
         Entry entry;
         entry.name = plain.substr(i, end - i);
         entry.where = file + ":" + std::to_string(line);
-        entry.selector = selector();
+        entry.selector = ModeOf(rules);
         std::string value(Trimmed(std::string_view(plain).substr(colon + 1, stop - colon - 1)));
         for (const char *flag : {"!default", "!important", "!global"}) {
             if (const std::size_t at = value.rfind(flag); at != std::string::npos) {
@@ -263,20 +309,7 @@ void ReadStylesheet(std::string_view text, const std::string &file, GamutMapping
                 entry.isDefault = entry.isDefault || std::string_view(flag) == "!default";
             }
         }
-        // var(--other) or var(--other, fallback), and $other.
-        if (value.rfind("var(", 0) == 0 && value.back() == ')') {
-            std::string inner(Trimmed(std::string_view(value).substr(4, value.size() - 5)));
-            inner = std::string(Trimmed(inner.substr(0, inner.find(','))));
-            entry.reference = inner;
-            if (inner.empty()) {
-                entry.reason = "not a colour: " + Printable(value, 80); // var() of nothing
-            }
-        } else if (value.size() > 1 && value.front() == '$' &&
-                   std::all_of(value.begin() + 1, value.end(), nameChar)) {
-            entry.reference = value;
-        } else {
-            TakeColour(entry, value, mapping);
-        }
+        entry.text = std::move(value);
         entries.push_back(entry);
         line +=
             static_cast<int>(std::count(plain.begin() + static_cast<std::ptrdiff_t>(i),
@@ -305,6 +338,251 @@ void LaterWins(std::vector<Entry> &entries)
         }
     }
     entries = std::move(kept);
+}
+
+bool IsNameChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' ||
+           static_cast<unsigned char>(c) >= 0x80;
+}
+
+// The bracket that closes the one open at from, if any.
+std::size_t Closing(std::string_view text, std::size_t from)
+{
+    int depth = 0;
+    for (std::size_t i = from; i < text.size(); ++i) {
+        if (text[i] == '(') {
+            ++depth;
+        } else if (text[i] == ')' && --depth == 0) {
+            return i;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// A var() and what it holds: the name, and the fallback after a comma.
+struct Var {
+    std::size_t start = 0;
+    std::size_t end = 0; // past its closing bracket
+    std::string name;
+    std::optional<std::string> fallback;
+};
+std::optional<Var> NextVar(std::string_view text, std::size_t from)
+{
+    for (std::size_t at = text.find("var(", from); at != std::string_view::npos;
+         at = text.find("var(", at + 1)) {
+        if (at > 0 && IsNameChar(text[at - 1])) {
+            continue; // part of another name
+        }
+        const std::size_t close = Closing(text, at + 3);
+        if (close == std::string_view::npos) {
+            return std::nullopt;
+        }
+        const std::string_view inner = text.substr(at + 4, close - at - 4);
+        const std::size_t comma = inner.find(',');
+        Var var{at, close + 1, std::string(Trimmed(inner.substr(0, comma))), std::nullopt};
+        if (comma != std::string_view::npos) {
+            var.fallback = std::string(Trimmed(inner.substr(comma + 1)));
+        }
+        return var;
+    }
+    return std::nullopt;
+}
+
+// The text of one mode's values with every var() put in, as a browser puts
+// them in before it reads a colour: var(--x, fallback) takes the fallback
+// where --x is not set, and var() works inside colour functions.
+class Substitution {
+public:
+    Substitution(const std::vector<Entry> &entries,
+                 const std::map<std::string, std::size_t> &byName)
+        : entries_(entries), byName_(byName), done_(entries.size()), visiting_(entries.size())
+    {
+    }
+
+    // The text of entry i's value, written text once its fallbacks are
+    // taken, or why it has none.
+    std::optional<std::string> For(std::size_t i, std::string_view text, std::string &why)
+    {
+        visiting_[i] = true;
+        path_.push_back(i);
+        std::optional<std::string> out = Of(text, why);
+        path_.pop_back();
+        visiting_[i] = false;
+        return out;
+    }
+
+private:
+    static constexpr std::size_t maxText = 1 << 16;
+
+    std::optional<std::string> Of(std::string_view text, std::string &why)
+    {
+        if (path_.size() > 64) {
+            why = "its references nest deeper than 64";
+            return std::nullopt;
+        }
+        std::string out;
+        std::size_t copied = 0;
+        for (std::optional<Var> var = NextVar(text, 0); var; var = NextVar(text, copied)) {
+            out.append(text.substr(copied, var->start - copied));
+            copied = var->end;
+            const auto found = byName_.find(var->name);
+            std::optional<std::string> put;
+            if (var->name.empty()) {
+                why = "not a colour: " + Printable(text, 80); // var() of nothing
+            } else if (found != byName_.end()) {
+                put = OfEntry(found->second, why);
+            } else if (var->fallback) {
+                put = Of(*var->fallback, why);
+            } else {
+                why = "refers to " + var->name + ", which is not in the palette";
+            }
+            if (!put) {
+                return std::nullopt;
+            }
+            out += *put;
+            if (out.size() > maxText) {
+                why = "too long once its references are put in";
+                return std::nullopt;
+            }
+        }
+        out.append(text.substr(copied));
+        return out;
+    }
+
+    std::optional<std::string> OfEntry(std::size_t i, std::string &why)
+    {
+        if (done_[i]) {
+            return done_[i];
+        }
+        if (visiting_[i]) {
+            std::string circle;
+            const auto from = std::find(path_.begin(), path_.end(), i);
+            for (auto at = from; at != path_.end(); ++at) {
+                circle += entries_[*at].name + " -> ";
+            }
+            why = "refers to itself: " + circle + entries_[i].name;
+            return std::nullopt;
+        }
+        std::optional<std::string> text = For(i, entries_[i].text, why);
+        done_[i] = text;
+        return text;
+    }
+
+    const std::vector<Entry> &entries_;
+    const std::map<std::string, std::size_t> &byName_;
+    std::vector<std::optional<std::string>> done_;
+    std::vector<bool> visiting_;
+    std::vector<std::size_t> path_;
+};
+
+// One mode's declarations read: a plain reference (var(--x), $x) is
+// followed by Resolve, so that a chain of any length resolves in linear
+// time; a value with var() inside has its references put in first.
+void ResolveStylesheet(std::vector<Entry> entries, Scheme scheme, GamutMapping mapping,
+                       Palette &palette)
+{
+    std::map<std::string, std::size_t> byName;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        byName.emplace(entries[i].name, i);
+    }
+    Substitution substitution(entries, byName);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        Entry &entry = entries[i];
+        std::string text = entry.text;
+        // var(--x, fallback): the fallback where --x is not set, however often.
+        std::optional<Var> var = NextVar(text, 0);
+        while (var && var->start == 0 && var->end == text.size() && var->fallback &&
+               !var->name.empty() && byName.count(var->name) == 0) {
+            text = *var->fallback;
+            var = NextVar(text, 0);
+        }
+        if (var && var->start == 0 && var->end == text.size() && !var->fallback) {
+            entry.reference = var->name;
+            if (var->name.empty()) {
+                entry.reason = "not a colour: " + Printable(entry.text, 80); // var() of nothing
+            }
+        } else if (text.size() > 1 && text.front() == '$' &&
+                   std::all_of(text.begin() + 1, text.end(), IsNameChar)) {
+            entry.reference = text;
+        } else if (var) {
+            std::string why;
+            if (const std::optional<std::string> put = substitution.For(i, text, why)) {
+                TakeColour(entry, *put, mapping, scheme);
+            } else {
+                entry.reason = why;
+            }
+        } else {
+            TakeColour(entry, text, mapping, scheme);
+        }
+    }
+    Resolve(entries, palette);
+}
+
+// A stylesheet's base, and its modes: each block (a selector or a query)
+// that sets again a name the base sets is a mode, the base's values beneath
+// its own; a block that sets only names of its own, as a component's
+// properties, belongs to the base. light-dark() takes its dark colour in a
+// mode whose name says dark, and where no mode does, in a mode "dark" of its own.
+void ReadModes(std::vector<Entry> entries, GamutMapping mapping, Palette &palette)
+{
+    LaterWins(entries);
+    std::vector<Entry> base;
+    std::map<std::string, std::size_t> inBase;
+    std::vector<std::pair<std::string, std::vector<Entry>>> blocks;
+    for (Entry &entry : entries) {
+        if (entry.selector.empty()) {
+            inBase.emplace(entry.name, base.size());
+            base.push_back(std::move(entry));
+            continue;
+        }
+        auto block = std::find_if(blocks.begin(), blocks.end(),
+                                  [&](const auto &b) { return b.first == entry.selector; });
+        if (block == blocks.end()) {
+            block = blocks.insert(blocks.end(), {entry.selector, {}});
+        }
+        block->second.push_back(std::move(entry));
+    }
+    std::vector<std::pair<std::string, std::vector<Entry>>> modes;
+    for (auto &block : blocks) {
+        const bool setsAgain = std::any_of(block.second.begin(), block.second.end(),
+                                           [&](const Entry &e) { return inBase.count(e.name); });
+        if (setsAgain) {
+            modes.push_back(std::move(block));
+            continue;
+        }
+        for (Entry &entry : block.second) {
+            inBase.emplace(entry.name, base.size());
+            base.push_back(std::move(entry));
+        }
+    }
+    // light-dark() in a sheet with no dark mode of its own: the dark one it offers.
+    const auto saysDark = [](const std::string &name) {
+        return AsciiLower(name).find("dark") != std::string::npos;
+    };
+    const bool lightDark = std::any_of(base.begin(), base.end(), [](const Entry &e) {
+        return AsciiLower(e.text).find("light-dark(") != std::string::npos;
+    });
+    if (lightDark && std::none_of(modes.begin(), modes.end(),
+                                  [&](const auto &mode) { return saysDark(mode.first); })) {
+        modes.push_back({"dark", {}});
+    }
+    ResolveStylesheet(base, Scheme::Light, mapping, palette);
+    for (auto &[name, own] : modes) {
+        std::vector<Entry> whole = base;
+        for (Entry &entry : own) {
+            if (const auto at = inBase.find(entry.name); at != inBase.end()) {
+                whole[at->second] = std::move(entry);
+            } else {
+                whole.push_back(std::move(entry));
+            }
+        }
+        Palette mode;
+        mode.mode = name;
+        ResolveStylesheet(std::move(whole), saysDark(name) ? Scheme::Dark : Scheme::Light, mapping,
+                          mode);
+        palette.modes.push_back(std::move(mode));
+    }
 }
 
 // "{group.name}" (or Style Dictionary's "{group.name.value}"): the token's name.
@@ -631,9 +909,9 @@ Palette ReadPalette(std::string_view text, const std::string &file, GamutMapping
     std::vector<Entry> entries;
     switch (FormatOf(text, file)) {
     case PaletteFormat::Stylesheet:
-        ReadStylesheet(text, file, mapping, entries);
-        LaterWins(entries);
-        break;
+        ReadStylesheet(text, file, entries);
+        ReadModes(std::move(entries), mapping, palette);
+        return palette;
     case PaletteFormat::Tokens: {
         // Nesting is bounded before the parser, and the reader, recurse into it.
         if (const std::optional<std::size_t> deep = TooDeep(text, maxDepth)) {

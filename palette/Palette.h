@@ -26,9 +26,14 @@ struct PaletteSkip {
 };
 
 struct Palette {
+    std::string mode;                   // the stylesheet's mode this is; "" for its base
     std::vector<PaletteColour> colours; // in the file's order
     std::vector<PaletteSkip> skipped;
     std::string error; // set when the file is no palette at all: "file:line: why"
+    // A stylesheet's modes besides its base: each block, such as ".dark" or
+    // "@media (prefers-color-scheme: dark)", that sets again what the base
+    // sets, whole, with the base's values beneath its own.
+    std::vector<Palette> modes;
 
     // By name; for a stylesheet's "--text" or "$text", "text" finds it too.
     const PaletteColour *Find(const std::string &name) const;

@@ -24,6 +24,17 @@ QStringList Read(const char *text, const char *file)
     for (const PaletteSkip &skip : palette.skipped) {
         read << QString::fromStdString(skip.where + " " + skip.name + ": " + skip.reason);
     }
+    // Each mode whole, after the base: "[.dark] name=#RRGGBB where".
+    for (const Palette &mode : palette.modes) {
+        for (const PaletteColour &colour : mode.colours) {
+            read << QString::fromStdString("[" + mode.mode + "] " + colour.name + "=" +
+                                           ReadoutText(colour.colour.colour) + " " + colour.where);
+        }
+        for (const PaletteSkip &skip : mode.skipped) {
+            read << QString::fromStdString("[" + mode.mode + "] " + skip.where + " " + skip.name +
+                                           ": " + skip.reason);
+        }
+    }
     return read;
 }
 } // namespace
@@ -54,22 +65,64 @@ void tst_Palette::readers_data()
                        "$f=#000000@0.50 s.scss:6", "s.scss:7 --g: not a colour: 1rem"};
     QTest::newRow("stylesheet references")
         << "--x: var(--y);\n--y: var(--x);\n--z: var(--none);\n--w: var(--g);\n--g: 2px;\n"
-           ".o { --x: red; }\n--v: var(, --g);\n--u: var(--y);\n--t: var(--u);\n"
+           ".o { --q: red; }\n--v: var(, --g);\n--u: var(--y);\n--t: var(--u);\n"
         << "r.css"
-        << QStringList{"r.css:1 --x: refers to itself: --x -> --y -> --x",
+        << QStringList{"--q=#FF0000 r.css:6",
+                       "r.css:1 --x: refers to itself: --x -> --y -> --x",
                        "r.css:2 --y: refers to itself: --y -> --x -> --y",
                        "r.css:3 --z: refers to --none, which is not in the palette",
                        "r.css:4 --w: refers to --g, which is no colour",
                        "r.css:5 --g: not a colour: 2px",
-                       "r.css:6 --x: named again (first at r.css:1)",
                        "r.css:7 --v: not a colour: var(, --g)",
                        "r.css:8 --u: refers to --y, which refers to itself",
                        "r.css:9 --t: refers to --y, which refers to itself"};
     QTest::newRow("stylesheet: the later value wins in the same rule")
         << ":root { --b: #fff; }\n:root { --b: #000; --c: red; }\n.dark { --b: #111; }\n"
         << "w.css"
-        << QStringList{"--b=#000000 w.css:2", "--c=#FF0000 w.css:2",
-                       "w.css:3 --b: named again (first at w.css:2)"};
+        << QStringList{"--b=#000000 w.css:2", "--c=#FF0000 w.css:2", "[.dark] --b=#111111 w.css:3",
+                       "[.dark] --c=#FF0000 w.css:2"};
+    QTest::newRow("modes: a theme's class and the dark scheme's query")
+        << ".light, :root { --bg: #fff; --fg: #111; --link: var(--fg); }\n"
+           ".dark, .dark-theme { --bg: #000;\n  --fg: #eee; }\n"
+           "@media (prefers-color-scheme: dark) {\n  :root { --bg: #222; }\n}\n"
+        << "m.css"
+        << QStringList{"--bg=#FFFFFF m.css:1",
+                       "--fg=#111111 m.css:1",
+                       "--link=#111111 m.css:1",
+                       "[.dark, .dark-theme] --bg=#000000 m.css:2",
+                       "[.dark, .dark-theme] --fg=#EEEEEE m.css:3",
+                       "[.dark, .dark-theme] --link=#EEEEEE m.css:1",
+                       "[@media (prefers-color-scheme: dark)] --bg=#222222 m.css:5",
+                       "[@media (prefers-color-scheme: dark)] --fg=#111111 m.css:1",
+                       "[@media (prefers-color-scheme: dark)] --link=#111111 m.css:1"};
+    QTest::newRow("modes: @layer and @theme are the base, as is a component's own block")
+        << "@layer theme {\n  :root, :host { --a: #123456; }\n}\n"
+           "@theme default { --b: oklch(62.3% 0.214 259.815); }\n.button { --c: var(--a); }\n"
+        << "t.css"
+        << QStringList{"--a=#123456 t.css:2", "--b=#2B7FFF t.css:4", "--c=#123456 t.css:5"};
+    QTest::newRow("modes: light-dark() offers a dark mode")
+        << ":root { --fg: light-dark(#111, #eee); --bg: #fff; }\n"
+        << "ld.css"
+        << QStringList{"--fg=#111111 ld.css:1", "--bg=#FFFFFF ld.css:1",
+                       "[dark] --fg=#EEEEEE ld.css:1", "[dark] --bg=#FFFFFF ld.css:1"};
+    QTest::newRow("var() inside colour functions, and fallbacks")
+        << ":root {\n --hue: 120;\n --c: hsl(var(--hue) 100% 25%);\n"
+           " --d: hsl(var(--other, 240) 100% 50%);\n --e: var(--missing, var(--also, #abc));\n"
+           " --f: rgb(from var(--c) r g calc(b + 255));\n"
+           " --g: color-mix(in srgb, var(--c) 50%, black);\n --h: hsl(var(--nowhere) 0% 0%);\n}\n"
+        << "v.css"
+        << QStringList{"--c=#008000 v.css:3",
+                       "--d=#0000FF v.css:4",
+                       "--e=#AABBCC v.css:5",
+                       "--f=#0080FF v.css:6",
+                       "--g=#004000 v.css:7",
+                       "v.css:2 --hue: not a colour: 120",
+                       "v.css:8 --h: refers to --nowhere, which is not in the palette"};
+    QTest::newRow("a circle through a colour function")
+        << "--a: oklch(0.5 0.1 var(--b));\n--b: var(--a);\n"
+        << "c.css"
+        << QStringList{"c.css:1 --a: refers to itself: --a -> --b -> --a",
+                       "c.css:2 --b: refers to --a, which is no colour"};
     QTest::newRow("Sass: !default sets only what is not set")
         << "$a: #fff !default;\n$a: #000;\n$b: #111;\n$b: #222 !default;\n"
         << "d.scss" << QStringList{"$a=#000000 d.scss:2", "$b=#111111 d.scss:3"};
