@@ -74,21 +74,34 @@ const char *const readableHelp =
 
 const char *const paletteHelp =
     "Usage: tintora-cli palette FILE [--format table|json|csv|markdown]\n"
+    "                           [--mode NAME]... [--page COLOUR]\n"
     "\n"
     "The contrast of every ordered pair of FILE's colours, fore by back, each\n"
     "with the best level it meets. FILE: CSS custom properties or Sass\n"
     "variables, design tokens in JSON (W3C or Style Dictionary), a GIMP palette\n"
     "(.gpl) or a plain list, one colour a line with a name after it. Entries that\n"
-    "are no colour are skipped, each said on standard error.\n";
+    "are no colour are skipped, each said on standard error.\n"
+    "\n"
+    "A stylesheet's modes: each block that sets the base's names again (.dark,\n"
+    "[data-theme=dark], @media (prefers-color-scheme: dark)) is a mode, with the\n"
+    "base beneath it. Every mode is written, the base first, unless --mode\n"
+    "names some (by the whole name, or a part only one mode's name holds).\n"
+    "\n"
+    "  --page COLOUR  what a transparent back colour is drawn over; else it is\n"
+    "                 drawn over white and over black, and the lower ratio holds\n";
 
 const char *const checkHelp =
-    "Usage: tintora-cli check FILE --pairs RULES [--json]\n"
+    "Usage: tintora-cli check FILE --pairs RULES [--mode NAME]... [--page COLOUR]\n"
+    "                         [--json]\n"
     "\n"
     "Checks each rule of RULES against the colours of FILE (a palette, as for\n"
-    "palette). A rule is a line \"FORE on BACK: LEVEL\"; FORE and BACK are names\n"
-    "from FILE or CSS colours; a # followed by a space, or alone, starts a\n"
-    "comment. Exit status 0 when every rule holds; else 1, with each failing pair,\n"
-    "its ratio and the nearest fore colour that passes.\n";
+    "palette), in each of its modes (or those --mode names). A rule is a line\n"
+    "\"FORE on BACK: LEVEL\" or \"FORE on BACK over PAGE: LEVEL\"; FORE, BACK and\n"
+    "PAGE are names from FILE or CSS colours; a # followed by a space, or alone,\n"
+    "starts a comment. A translucent BACK lies on the rule's PAGE, else on\n"
+    "--page, else on white and on black, the lower ratio holding. Exit status 0\n"
+    "when every rule holds; else 1, with each failing pair, its ratio and the\n"
+    "nearest fore colour that passes on every page it is judged on.\n";
 
 // The shortest text that reads back as the number: 7, 4.5.
 std::string Number(double value)
@@ -144,7 +157,24 @@ Palette ReadPaletteFile(const std::string &path)
         std::fprintf(stderr, "%s: skipped %s: %s\n", Printable(skip.where).c_str(),
                      Printable(skip.name, 80).c_str(), skip.reason.c_str());
     }
-    if (palette.colours.empty()) {
+    // A mode's own skips only: what it takes from the base is said once.
+    for (const Palette &mode : palette.modes) {
+        for (const PaletteSkip &skip : mode.skipped) {
+            const auto same = [&skip](const PaletteSkip &base) {
+                return base.where == skip.where && base.name == skip.name &&
+                       base.reason == skip.reason;
+            };
+            if (std::none_of(palette.skipped.begin(), palette.skipped.end(), same)) {
+                std::fprintf(stderr, "%s: skipped %s in mode %s: %s\n",
+                             Printable(skip.where).c_str(), Printable(skip.name, 80).c_str(),
+                             Printable(mode.mode, 80).c_str(), skip.reason.c_str());
+            }
+        }
+    }
+    const bool none = palette.colours.empty() &&
+                      std::all_of(palette.modes.begin(), palette.modes.end(),
+                                  [](const Palette &mode) { return mode.colours.empty(); });
+    if (none) {
         throw Failure{Printable(path) + ": no colour read"};
     }
     return palette;
@@ -155,6 +185,17 @@ struct Arguments {
     std::vector<std::string> words;
     std::vector<std::pair<std::string, std::string>> options;
     bool json = false;
+
+    std::vector<std::string> All(const std::string &name) const
+    {
+        std::vector<std::string> values;
+        for (const auto &[option, given] : options) {
+            if (option == name) {
+                values.push_back(given);
+            }
+        }
+        return values;
+    }
 
     std::optional<std::string> Option(const std::string &name) const
     {
@@ -212,6 +253,63 @@ Arguments Parse(int argc, char *argv[], const std::vector<std::string> &valued, 
                       arguments.words[static_cast<std::size_t>(words)] + "'"};
     }
     return arguments;
+}
+
+// The name a palette's base goes by among its modes.
+const char *const baseMode = "base";
+
+std::string ModeName(const Palette &mode)
+{
+    return mode.mode.empty() ? baseMode : mode.mode;
+}
+
+// The modes to read: those --mode names, each by its whole name or by a part
+// of it that no other mode's name holds ("dark" for ".dark-theme"); else
+// the base and every mode.
+std::vector<const Palette *> ModesChosen(const Palette &palette, const Arguments &args)
+{
+    std::vector<const Palette *> all{&palette};
+    for (const Palette &mode : palette.modes) {
+        all.push_back(&mode);
+    }
+    const std::vector<std::string> wanted = args.All("--mode");
+    if (wanted.empty()) {
+        return all;
+    }
+    std::string names;
+    for (const Palette *mode : all) {
+        names += (names.empty() ? "" : ", ") + Printable(ModeName(*mode), 80);
+    }
+    std::vector<const Palette *> chosen;
+    for (const std::string &name : wanted) {
+        const Palette *found = nullptr;
+        for (const Palette *mode : all) {
+            if (ModeName(*mode) == name) {
+                found = mode;
+            }
+        }
+        if (!found) {
+            std::vector<const Palette *> holding;
+            for (const Palette *mode : all) {
+                if (AsciiLower(ModeName(*mode)).find(AsciiLower(name)) != std::string::npos) {
+                    holding.push_back(mode);
+                }
+            }
+            if (holding.size() > 1) {
+                throw Failure{"--mode '" + Printable(name, 80) +
+                              "': more than one mode is called so (modes: " + names + ")"};
+            }
+            if (holding.empty()) {
+                throw Failure{"--mode '" + Printable(name, 80) +
+                              "': no such mode (modes: " + names + ")"};
+            }
+            found = holding.front();
+        }
+        if (std::find(chosen.begin(), chosen.end(), found) == chosen.end()) {
+            chosen.push_back(found);
+        }
+    }
+    return chosen;
 }
 
 // --page: what a translucent back colour is drawn over; opaque.
@@ -351,20 +449,57 @@ int ReadableCommand(int argc, char *argv[])
 
 int PaletteCommand(int argc, char *argv[])
 {
-    const Arguments args = Parse(argc, argv, {"--format", "--gamut"}, 1, "palette");
+    const Arguments args =
+        Parse(argc, argv, {"--format", "--gamut", "--mode", "--page"}, 1, "palette");
     const std::string name = args.Option("--format").value_or(args.json ? "json" : "table");
     const std::optional<GridFormat> format = GridFormatNamed(name);
     if (!format || *format == GridFormat::Html) {
         throw Failure{"--format '" + name + "': table, json, csv or markdown"};
     }
+    const std::optional<Rgb> page = PageArgument(args);
     const Palette palette = ReadPaletteFile(args.words[0]);
-    const PaletteGrid grid(palette.colours);
+    const std::vector<const Palette *> modes = ModesChosen(palette, args);
     std::string out;
     const Flush flush = [](std::string &text) {
         std::fwrite(text.data(), 1, text.size(), stdout);
         text.clear();
     };
-    WriteGrid(grid, *format, args.words[0], out, flush);
+    if (palette.modes.empty()) {
+        WriteGrid(PaletteGrid(palette.colours, page), *format, args.words[0], out, flush);
+        flush(out);
+        return 0;
+    }
+    // One grid a mode; in JSON one document, in CSV one table with the mode first.
+    if (*format == GridFormat::Json) {
+        out += "{\"modes\": [\n";
+    }
+    for (std::size_t i = 0; i < modes.size(); ++i) {
+        const PaletteGrid grid(modes[i]->colours, page);
+        const std::string mode = ModeName(*modes[i]);
+        switch (*format) {
+        case GridFormat::Json:
+            WriteGridJson(grid, out, flush, mode);
+            if (i + 1 < modes.size()) {
+                out.back() = ','; // the object's closing line ends in a comma, not a newline
+                out += '\n';
+            }
+            break;
+        case GridFormat::Csv:
+            WriteGridCsv(grid, out, flush, mode, i == 0);
+            break;
+        case GridFormat::Markdown:
+            out += std::string(i ? "\n" : "") + "## Mode: " + MarkdownCell(mode) + "\n\n";
+            WriteGridTable(grid, true, out);
+            break;
+        default:
+            out += std::string(i ? "\n" : "") + "Mode: " + Printable(mode) + "\n";
+            WriteGridTable(grid, false, out);
+        }
+        flush(out);
+    }
+    if (*format == GridFormat::Json) {
+        out += "]}\n";
+    }
     flush(out);
     return 0;
 }
@@ -389,41 +524,59 @@ CssColour RuleColour(const Palette &palette, const std::string &name, const std:
 
 int Check(int argc, char *argv[])
 {
-    const Arguments args = Parse(argc, argv, {"--pairs", "--gamut"}, 1, "check");
+    const Arguments args =
+        Parse(argc, argv, {"--pairs", "--gamut", "--mode", "--page"}, 1, "check");
     const auto rulesFile = args.Option("--pairs");
     if (!rulesFile) {
         throw Failure{"check: --pairs RULES is needed"};
     }
+    const std::optional<Rgb> givenPage = PageArgument(args);
     const Palette palette = ReadPaletteFile(args.words[0]);
+    const std::vector<const Palette *> modes = ModesChosen(palette, args);
+    const bool named = !palette.modes.empty();
 
     // Every rule up to a line that is none; that line is said after them.
     const Rules rules = ReadRules(ReadFile(*rulesFile), *rulesFile);
 
     struct Checked {
         Rule rule;
+        std::string mode;
         CssColour fore, back;
         PairContrast pair;
         std::optional<CssColour> nearest; // a fore colour that passes, where one does
         double nearestRatio = 0;
     };
     std::vector<Checked> checked;
-    for (const Rule &rule : rules.rules) {
-        Checked result{rule,
-                       RuleColour(palette, rule.foreName, rule.where),
-                       RuleColour(palette, rule.backName, rule.where),
-                       {},
-                       std::nullopt,
-                       0};
-        result.pair = ContrastOfPair(result.fore, result.back);
-        if (result.pair.ratio < rule.needed) {
-            // Measured as the rule measures it: a translucent back on every page.
-            if (const Readable readable = ReadablePair(result.fore, result.back, true, rule.needed);
-                readable.colour) {
-                result.nearest = WithRgb(result.fore, readable.colour);
-                result.nearestRatio = ContrastOfPair(*result.nearest, result.back).ratio;
+    for (const Palette *mode : modes) {
+        for (const Rule &rule : rules.rules) {
+            Checked result{rule,
+                           ModeName(*mode),
+                           RuleColour(*mode, rule.foreName, rule.where),
+                           RuleColour(*mode, rule.backName, rule.where),
+                           {},
+                           std::nullopt,
+                           0};
+            std::optional<Rgb> page = givenPage;
+            if (!rule.pageName.empty()) {
+                const CssColour pageColour = RuleColour(*mode, rule.pageName, rule.where);
+                if (pageColour.alpha < 1) {
+                    throw Failure{rule.where + ": the page '" + Printable(rule.pageName, 80) +
+                                  "' must be opaque"};
+                }
+                page = pageColour.colour;
             }
+            result.pair = ContrastOfPair(result.fore, result.back, page);
+            if (result.pair.ratio < rule.needed) {
+                // Measured as the rule measures it: a translucent back on every page.
+                if (const Readable readable =
+                        ReadablePair(result.fore, result.back, true, rule.needed, page);
+                    readable.colour) {
+                    result.nearest = WithRgb(result.fore, readable.colour);
+                    result.nearestRatio = ContrastOfPair(*result.nearest, result.back, page).ratio;
+                }
+            }
+            checked.push_back(result);
         }
-        checked.push_back(result);
     }
     if (!rules.error.empty()) {
         throw Failure{Printable(rules.error)};
@@ -438,18 +591,26 @@ int Check(int argc, char *argv[])
         const bool holds = pair.ratio >= rule.needed;
         failing += holds ? 0 : 1;
         if (args.json) {
-            results.push_back(
-                Json{{"rule", rule.where},
-                     {"fore", rule.foreName},
-                     {"back", rule.backName},
-                     {"level", rule.level},
-                     {"ratio", pair.ratio},
-                     {"holds", holds},
-                     {"nearest passing fore", nearest ? Json(HexText(*nearest)) : Json(nullptr)}});
+            Json json;
+            json["rule"] = rule.where;
+            if (named) {
+                json["mode"] = result.mode;
+            }
+            json["fore"] = rule.foreName;
+            json["back"] = rule.backName;
+            if (!rule.pageName.empty()) {
+                json["over"] = rule.pageName;
+            }
+            json["level"] = rule.level;
+            json["ratio"] = pair.ratio;
+            json["holds"] = holds;
+            json["nearest passing fore"] = nearest ? Json(HexText(*nearest)) : Json(nullptr);
+            results.push_back(json);
         } else if (!holds) {
-            std::printf("%s: %s on %s: %s, needs %s", Printable(rule.where).c_str(),
+            const std::string mode = named ? " in " + Printable(result.mode) : "";
+            std::printf("%s: %s on %s%s: %s, needs %s", Printable(rule.where).c_str(),
                         Printable(rule.foreName).c_str(), Printable(rule.backName).c_str(),
-                        RatioText(pair.ratio).c_str(), rule.level.c_str());
+                        mode.c_str(), RatioText(pair.ratio).c_str(), rule.level.c_str());
             if (nearest) {
                 std::printf("; nearest passing fore colour %s (%s)\n", HexText(*nearest).c_str(),
                             RatioText(result.nearestRatio).c_str());
@@ -460,6 +621,9 @@ int Check(int argc, char *argv[])
     }
     if (args.json) {
         Print(Json{{"rules", results}, {"failing", failing}});
+    } else if (named) {
+        std::printf("%zu rules in %zu modes, %d failing\n", rules.rules.size(), modes.size(),
+                    failing);
     } else {
         std::printf("%zu rules, %d failing\n", checked.size(), failing);
     }

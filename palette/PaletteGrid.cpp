@@ -31,6 +31,8 @@ std::string CsvField(const std::string &name)
     return quoted + "\"";
 }
 
+} // namespace
+
 std::string MarkdownCell(const std::string &cell)
 {
     std::string escaped;
@@ -42,6 +44,8 @@ std::string MarkdownCell(const std::string &cell)
     }
     return escaped;
 }
+
+namespace {
 
 std::string HtmlText(const std::string &text)
 {
@@ -76,7 +80,8 @@ std::string Ratio2(double ratio)
 
 } // namespace
 
-PaletteGrid::PaletteGrid(std::vector<PaletteColour> colours) : colours_(std::move(colours))
+PaletteGrid::PaletteGrid(std::vector<PaletteColour> colours, std::optional<Rgb> page)
+    : colours_(std::move(colours)), page_(page)
 {
     for (const PaletteColour &colour : colours_) {
         luminance_.push_back(RelativeLuminance(colour.colour.colour));
@@ -96,7 +101,7 @@ double PaletteGrid::Ratio(std::size_t fore, std::size_t back) const
 
 PairContrast PaletteGrid::Drawn(std::size_t fore, std::size_t back) const
 {
-    return ContrastOfPair(colours_[fore].colour, colours_[back].colour);
+    return ContrastOfPair(colours_[fore].colour, colours_[back].colour, page_);
 }
 
 std::string PaletteGrid::Cell(std::size_t fore, std::size_t back) const
@@ -147,9 +152,13 @@ void WriteGridTable(const PaletteGrid &grid, bool markdown, std::string &out)
     }
 }
 
-void WriteGridCsv(const PaletteGrid &grid, std::string &out, const Flush &flush)
+void WriteGridCsv(const PaletteGrid &grid, std::string &out, const Flush &flush,
+                  const std::optional<std::string> &mode, bool header)
 {
-    out += "fore,back,ratio,level\n";
+    if (header) {
+        out += mode ? "mode,fore,back,ratio,level\n" : "fore,back,ratio,level\n";
+    }
+    const std::string first = mode ? CsvField(*mode) + "," : "";
     const std::size_t n = grid.Size();
     for (std::size_t f = 0; f < n; ++f) {
         for (std::size_t b = 0; b < n; ++b) {
@@ -157,8 +166,8 @@ void WriteGridCsv(const PaletteGrid &grid, std::string &out, const Flush &flush)
                 continue;
             }
             const double ratio = grid.Ratio(f, b);
-            out += CsvField(grid.Colour(f).name) + "," + CsvField(grid.Colour(b).name) + "," +
-                   Ratio2(ratio) + "," + BestLevel(ratio) + "\n";
+            out += first + CsvField(grid.Colour(f).name) + "," + CsvField(grid.Colour(b).name) +
+                   "," + Ratio2(ratio) + "," + BestLevel(ratio) + "\n";
             if (flush && out.size() > (1U << 16)) {
                 flush(out);
             }
@@ -209,7 +218,8 @@ std::string ShortestNumber(double value)
 
 } // namespace
 
-void WriteGridJson(const PaletteGrid &grid, std::string &out, const Flush &flush)
+void WriteGridJson(const PaletteGrid &grid, std::string &out, const Flush &flush,
+                   const std::optional<std::string> &mode)
 {
     // Streamed, a pair at a time: a million pairs would not fit a document in
     // memory. Names are escaped by the JSON library.
@@ -222,7 +232,11 @@ void WriteGridJson(const PaletteGrid &grid, std::string &out, const Flush &flush
         list.push_back(Json{{"name", colour.name}, {"hex", HexText(colour.colour)}});
         names.push_back(Json(colour.name).dump());
     }
-    out += "{\"colours\": " + list.dump() + ", \"pairs\": [";
+    out += "{";
+    if (mode) {
+        out += "\"mode\": " + Json(*mode).dump() + ", ";
+    }
+    out += "\"colours\": " + list.dump() + ", \"pairs\": [";
     bool first = true;
     for (std::size_t f = 0; f < n; ++f) {
         for (std::size_t b = 0; b < n; ++b) {

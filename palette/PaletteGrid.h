@@ -16,7 +16,10 @@
 
 class PaletteGrid {
 public:
-    explicit PaletteGrid(std::vector<PaletteColour> colours);
+    // A translucent back colour is drawn over page where one is given; else
+    // over white and over black, the lower ratio holding.
+    explicit PaletteGrid(std::vector<PaletteColour> colours,
+                         std::optional<Rgb> page = std::nullopt);
 
     std::size_t Size() const { return colours_.size(); }
     const PaletteColour &Colour(std::size_t i) const { return colours_[i]; }
@@ -30,6 +33,7 @@ public:
 
 private:
     std::vector<PaletteColour> colours_;
+    std::optional<Rgb> page_;
     std::vector<double> luminance_;
     bool opaque_ = true;
 };
@@ -41,12 +45,18 @@ using Flush = std::function<void(std::string &out)>;
 
 // Columns aligned with spaces; or a Markdown table.
 void WriteGridTable(const PaletteGrid &grid, bool markdown, std::string &out);
-// "fore,back,ratio,level", a line a pair, quoted where CSV needs it.
-void WriteGridCsv(const PaletteGrid &grid, std::string &out, const Flush &flush);
+// "fore,back,ratio,level", a line a pair, quoted where CSV needs it; with a
+// mode, the mode first on each line, and the header only where asked.
+void WriteGridCsv(const PaletteGrid &grid, std::string &out, const Flush &flush,
+                  const std::optional<std::string> &mode = std::nullopt, bool header = true);
 // A page that shows each cell in its own colours, with nothing to fetch.
 void WriteGridHtml(const PaletteGrid &grid, const std::string &title, std::string &out);
-// Every pair as JSON: the colours, then a pair an object, streamed.
-void WriteGridJson(const PaletteGrid &grid, std::string &out, const Flush &flush);
+// Every pair as JSON: the mode where given, the colours, then a pair an
+// object, streamed.
+void WriteGridJson(const PaletteGrid &grid, std::string &out, const Flush &flush,
+                   const std::optional<std::string> &mode = std::nullopt);
+// A name as a Markdown table cell or heading writes it.
+std::string MarkdownCell(const std::string &cell);
 
 // The forms a grid is written in, for the command-line tool and the window.
 enum class GridFormat { Table, Markdown, Csv, Json, Html };

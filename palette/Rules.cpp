@@ -56,7 +56,23 @@ Rules ReadRules(std::string_view text, const std::string &file)
             return rules;
         }
         rule.foreName = std::string(Trimmed(line.substr(0, on)));
-        rule.backName = std::string(Trimmed(line.substr(on + 4, colon - on - 4)));
+        std::string_view back = Trimmed(line.substr(on + 4, colon - on - 4));
+        // " over PAGE", the page perhaps left out: "BACK over".
+        std::size_t over = back.find(" over ");
+        if (over == std::string_view::npos && back.size() >= 5 &&
+            back.substr(back.size() - 5) == " over") {
+            over = back.size() - 5;
+        }
+        if (over != std::string_view::npos) {
+            rule.pageName = std::string(Trimmed(back.substr(over + 5)));
+            back = Trimmed(back.substr(0, over));
+            if (rule.pageName.empty() || back.empty()) {
+                rules.error = rule.where + ": not a rule: '" + std::string(line) +
+                              "' (FORE on BACK over PAGE: LEVEL)";
+                return rules;
+            }
+        }
+        rule.backName = std::string(back);
         rule.level = std::string(Trimmed(line.substr(colon + 1)));
         const std::optional<double> needed = RatioNeeded(rule.level);
         if (!needed) {

@@ -1,6 +1,7 @@
 #pragma once
 
-// A rules file for tintora-cli check: a line "FORE on BACK: LEVEL" a rule;
+// A rules file for tintora-cli check: a line "FORE on BACK: LEVEL" or
+// "FORE on BACK over PAGE: LEVEL" a rule, PAGE what a translucent BACK lies on;
 // a # followed by a space, or alone, starts a comment ("#fff" is a colour).
 // Plain C++, no Qt.
 
@@ -12,8 +13,9 @@ struct Rule {
     std::string where; // "file:line"
     std::string foreName;
     std::string backName;
-    std::string level; // as written
-    double needed = 0; // the ratio the level asks for
+    std::string pageName; // empty where the rule names no page
+    std::string level;    // as written
+    double needed = 0;    // the ratio the level asks for
 };
 
 struct Rules {

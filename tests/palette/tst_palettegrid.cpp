@@ -94,6 +94,10 @@ void tst_PaletteGrid::rules_data()
     QTest::newRow("a level written as a ratio")
         << "a on b: 4.5:1\nc on d: 3 : 1\n"
         << QStringList{"r:1 a|b|4.5", "error r:2: not a level: '3 : 1'"};
+    QTest::newRow("a page under the back")
+        << "text on muted over page: AA\nx on y over : AA\n"
+        << QStringList{"r:1 text|muted|4.5 over page",
+                       "error r:2: not a rule: 'x on y over : AA' (FORE on BACK over PAGE: LEVEL)"};
 }
 
 void tst_PaletteGrid::rules()
@@ -104,9 +108,13 @@ void tst_PaletteGrid::rules()
     QStringList got;
     for (const Rule &rule : rules.rules) {
         got << QStringLiteral("%1 %2|%3|%4")
-                   .arg(QString::fromStdString(rule.where), QString::fromStdString(rule.foreName),
-                        QString::fromStdString(rule.backName))
-                   .arg(rule.needed);
+                       .arg(QString::fromStdString(rule.where),
+                            QString::fromStdString(rule.foreName),
+                            QString::fromStdString(rule.backName))
+                       .arg(rule.needed) +
+                   (rule.pageName.empty()
+                        ? QString()
+                        : QStringLiteral(" over ") + QString::fromStdString(rule.pageName));
     }
     if (!rules.error.empty()) {
         got << QStringLiteral("error ") + QString::fromStdString(rules.error);
