@@ -42,6 +42,7 @@ const char *const help =
     "  palette FILE         the ratio of every pair of a palette's colours\n"
     "  check FILE --pairs RULES   whether every rule of a rules file holds\n"
     "\n"
+    "Every command takes --gamut clip and --8bit (contrast --help tells what they do).\n"
     "tintora-cli COMMAND --help tells more. Exit status: 0 yes, 1 no, 2 an error.\n";
 
 const char *const contrastHelp =
@@ -60,6 +61,8 @@ const char *const contrastHelp =
     "  --page COLOUR    what a transparent back colour is drawn over\n"
     "  --gamut clip     clip a colour outside sRGB, as browsers draw it today,\n"
     "                   instead of mapping it as CSS Color 4 does\n"
+    "  --8bit           measure the 8-bit colours a screen shows (blends rounded\n"
+    "                   to whole channels), not the colours at full precision\n"
     "  --json           one JSON object instead of text\n";
 
 const char *const readableHelp =
@@ -113,6 +116,8 @@ std::string Number(double value)
 
 // How a colour outside sRGB is brought into it: --gamut css (the default) or clip.
 GamutMapping gamut = GamutMapping::Css;
+// How pairs are measured: at full precision, or as an 8-bit screen shows them (--8bit).
+Precision precision = Precision::Full;
 
 CssColour ColourArgument(const std::string &text, const char *what)
 {
@@ -217,6 +222,8 @@ Arguments Parse(int argc, char *argv[], const std::vector<std::string> &valued, 
         const std::string arg = argv[i];
         if (arg == "--json") {
             arguments.json = true;
+        } else if (arg == "--8bit") {
+            precision = Precision::EightBit;
         } else if (arg.rfind("--", 0) == 0 && arg.size() > 2) {
             std::string name = arg;
             std::optional<std::string> value;
@@ -351,7 +358,7 @@ int Contrast(int argc, char *argv[])
     if (const auto level = args.Option("--require")) {
         needed = LevelArgument(*level, "--require");
     }
-    const PairContrast pair = ContrastOfPair(fore, back, page);
+    const PairContrast pair = ContrastOfPair(fore, back, page, precision);
     if (args.json) {
         Json json;
         json["fore"] = ReadoutText(pair.fore);
@@ -414,7 +421,7 @@ int ReadableCommand(int argc, char *argv[])
     const std::optional<Rgb> page = PageArgument(args);
     const bool moveFore = move == "fore";
     // Measured as contrast measures the pair: a translucent back on every page.
-    const Readable readable = ReadablePair(fore, back, moveFore, target, page);
+    const Readable readable = ReadablePair(fore, back, moveFore, target, page, precision);
     if (!readable.colour && !readable.alreadyMet) {
         if (args.json) {
             Print(Json{{"moved", move}, {"colour", nullptr}, {"target", target}});
@@ -433,8 +440,9 @@ int ReadableCommand(int argc, char *argv[])
         return 1;
     }
     const CssColour colour = WithRgb(moveFore ? fore : back, readable.colour);
-    const double ratio =
-        (moveFore ? ContrastOfPair(colour, back, page) : ContrastOfPair(fore, colour, page)).ratio;
+    const double ratio = (moveFore ? ContrastOfPair(colour, back, page, precision)
+                                   : ContrastOfPair(fore, colour, page, precision))
+                             .ratio;
     if (args.json) {
         Print(Json{{"moved", move},
                    {"colour", HexText(colour)},
@@ -465,7 +473,8 @@ int PaletteCommand(int argc, char *argv[])
         text.clear();
     };
     if (palette.modes.empty()) {
-        WriteGrid(PaletteGrid(palette.colours, page), *format, args.words[0], out, flush);
+        WriteGrid(PaletteGrid(palette.colours, page, precision), *format, args.words[0], out,
+                  flush);
         flush(out);
         return 0;
     }
@@ -474,7 +483,7 @@ int PaletteCommand(int argc, char *argv[])
         out += "{\"modes\": [\n";
     }
     for (std::size_t i = 0; i < modes.size(); ++i) {
-        const PaletteGrid grid(modes[i]->colours, page);
+        const PaletteGrid grid(modes[i]->colours, page, precision);
         const std::string mode = ModeName(*modes[i]);
         switch (*format) {
         case GridFormat::Json:
@@ -565,14 +574,15 @@ int Check(int argc, char *argv[])
                 }
                 page = pageColour.colour;
             }
-            result.pair = ContrastOfPair(result.fore, result.back, page);
+            result.pair = ContrastOfPair(result.fore, result.back, page, precision);
             if (result.pair.ratio < rule.needed) {
                 // Measured as the rule measures it: a translucent back on every page.
                 if (const Readable readable =
-                        ReadablePair(result.fore, result.back, true, rule.needed, page);
+                        ReadablePair(result.fore, result.back, true, rule.needed, page, precision);
                     readable.colour) {
                     result.nearest = WithRgb(result.fore, readable.colour);
-                    result.nearestRatio = ContrastOfPair(*result.nearest, result.back, page).ratio;
+                    result.nearestRatio =
+                        ContrastOfPair(*result.nearest, result.back, page, precision).ratio;
                 }
             }
             checked.push_back(result);

@@ -25,24 +25,34 @@ struct Levels {
 };
 Levels LevelsOf(double ratio);
 
+// How a pair is measured: from its colours at full precision, as WCAG's
+// formula takes them, or from the 8-bit colours a screen of 8 bits a channel
+// shows.
+enum class Precision { Full, EightBit };
+
+// An opaque colour's relative luminance, measured as precision says.
+double LuminanceOf(const CssColour &colour, Precision precision = Precision::Full);
+
 // The contrast of a pair as drawn. A fore colour with alpha is drawn over the
 // back colour. A back colour with alpha is drawn over page when given; else
 // over white and over black, and the lower ratio holds.
 struct PairContrast {
-    Rgb fore;                // opaque, as drawn
-    Rgb back;                // opaque, as drawn
+    Rgb fore;                // opaque, as drawn, rounded to 8 bits
+    Rgb back;                // opaque, as drawn, rounded to 8 bits
     double ratio = 1;        // unrounded
     std::optional<Rgb> page; // the page that gave the lower ratio, where none was given
 };
 PairContrast ContrastOfPair(const CssColour &fore, const CssColour &back,
-                            const std::optional<Rgb> &page = std::nullopt);
+                            const std::optional<Rgb> &page = std::nullopt,
+                            Precision precision = Precision::Full);
 
 // The colour nearest to one side's (the fore colour's, or the back
 // colour's), along its OKLCH lightness, with which the pair as drawn reaches
 // target by ContrastOfPair's own measure: on page when given, else on white
 // and on black alike. Its alpha is kept.
 Readable ReadablePair(const CssColour &fore, const CssColour &back, bool moveFore, double target,
-                      const std::optional<Rgb> &page = std::nullopt);
+                      const std::optional<Rgb> &page = std::nullopt,
+                      Precision precision = Precision::Full);
 
 // A level as written on a command line or in a rules file: AA, AAA,
 // AA-large, AAA-large, non-text (any case), or a ratio from 1 to 21 such as

@@ -1,5 +1,7 @@
 #include "Contrast.h"
 
+#include <cmath>
+
 #include <array>
 #include <cstdio>
 
@@ -131,6 +133,14 @@ double RelativeLuminance(const Rgb &colour)
 {
     return 0.2126 * linearChannel[colour.Red] + 0.7152 * linearChannel[colour.Green] +
            0.0722 * linearChannel[colour.Blue];
+}
+
+double RelativeLuminance(double red, double green, double blue)
+{
+    const auto linear = [](double c) {
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(red) + 0.7152 * linear(green) + 0.0722 * linear(blue);
 }
 
 double ContrastRatio(const Rgb &a, const Rgb &b)

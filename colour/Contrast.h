@@ -11,6 +11,8 @@ double LinearChannel(Component channel);
 
 // 0 for black to 1 for white.
 double RelativeLuminance(const Rgb &colour);
+// The same for sRGB channels of 0..1 at full precision, by WCAG's formula.
+double RelativeLuminance(double red, double green, double blue);
 
 // 1 to 21, the same whichever colour is given first.
 double ContrastRatio(const Rgb &a, const Rgb &b);

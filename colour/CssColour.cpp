@@ -1424,6 +1424,11 @@ CssColour ColourIn(Space space, const Coords &coords, double alpha, GamutMapping
     return Accepted(srgb, alpha);
 }
 
+CssColour ColourOf(const Rgb &rgb, double alpha)
+{
+    return Accepted(rgb.Red, rgb.Green, rgb.Blue, alpha);
+}
+
 CssColour WithRgb(CssColour colour, const std::optional<Rgb> &rgb)
 {
     if (rgb) {

@@ -38,6 +38,9 @@ CssColour ReadCssColour(std::string_view text, GamutMapping mapping = GamutMappi
 CssColour ColourIn(Space space, const Coords &coords, double alpha,
                    GamutMapping mapping = GamutMapping::Css);
 
+// An 8-bit colour, with an alpha of 0..1.
+CssColour ColourOf(const Rgb &rgb, double alpha = 1);
+
 // The colour with another RGB, its alpha kept; the same where there is none.
 CssColour WithRgb(CssColour colour, const std::optional<Rgb> &rgb);
 

@@ -798,10 +798,9 @@ void ReadGimp(std::string_view text, const std::string &file, std::vector<Entry>
             entry.name = std::string(line);
             entry.reason = "not a colour line: " + Printable(line, 80);
         } else {
-            entry.colour.ok = true;
-            entry.colour.colour = {static_cast<Component>(channel[0]),
-                                   static_cast<Component>(channel[1]),
-                                   static_cast<Component>(channel[2])};
+            entry.colour =
+                ColourOf({static_cast<Component>(channel[0]), static_cast<Component>(channel[1]),
+                          static_cast<Component>(channel[2])});
             entry.name = rest.empty() || rest == "Untitled"
                              ? ReadoutText(entry.colour.colour.Red, entry.colour.colour.Green,
                                            entry.colour.colour.Blue)

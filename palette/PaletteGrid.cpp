@@ -80,11 +80,12 @@ std::string Ratio2(double ratio)
 
 } // namespace
 
-PaletteGrid::PaletteGrid(std::vector<PaletteColour> colours, std::optional<Rgb> page)
-    : colours_(std::move(colours)), page_(page)
+PaletteGrid::PaletteGrid(std::vector<PaletteColour> colours, std::optional<Rgb> page,
+                         Precision precision)
+    : colours_(std::move(colours)), page_(page), precision_(precision)
 {
     for (const PaletteColour &colour : colours_) {
-        luminance_.push_back(RelativeLuminance(colour.colour.colour));
+        luminance_.push_back(LuminanceOf(colour.colour, precision));
         opaque_ = opaque_ && colour.colour.alpha >= 1;
     }
 }
@@ -101,7 +102,7 @@ double PaletteGrid::Ratio(std::size_t fore, std::size_t back) const
 
 PairContrast PaletteGrid::Drawn(std::size_t fore, std::size_t back) const
 {
-    return ContrastOfPair(colours_[fore].colour, colours_[back].colour, page_);
+    return ContrastOfPair(colours_[fore].colour, colours_[back].colour, page_, precision_);
 }
 
 std::string PaletteGrid::Cell(std::size_t fore, std::size_t back) const

@@ -18,8 +18,8 @@ class PaletteGrid {
 public:
     // A translucent back colour is drawn over page where one is given; else
     // over white and over black, the lower ratio holding.
-    explicit PaletteGrid(std::vector<PaletteColour> colours,
-                         std::optional<Rgb> page = std::nullopt);
+    explicit PaletteGrid(std::vector<PaletteColour> colours, std::optional<Rgb> page = std::nullopt,
+                         Precision precision = Precision::Full);
 
     std::size_t Size() const { return colours_.size(); }
     const PaletteColour &Colour(std::size_t i) const { return colours_[i]; }
@@ -34,6 +34,7 @@ public:
 private:
     std::vector<PaletteColour> colours_;
     std::optional<Rgb> page_;
+    Precision precision_;
     std::vector<double> luminance_;
     bool opaque_ = true;
 };

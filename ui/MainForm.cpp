@@ -455,10 +455,8 @@ void TfrmTintora::ShowSavedPairsAsPalette()
                 palette.colours.begin(), palette.colours.end(),
                 [colour](const PaletteColour &entry) { return entry.colour.colour == colour; });
             if (!known) {
-                CssColour css;
-                css.ok = true;
-                css.colour = colour;
-                palette.colours.push_back({pair.name.toStdString() + " " + side.second, css,
+                palette.colours.push_back({pair.name.toStdString() + " " + side.second,
+                                           ::ColourOf(colour),
                                            ReadoutText(colour.Red, colour.Green, colour.Blue)});
             }
         }

@@ -73,7 +73,12 @@ void tst_Composite::transparentBack()
     QCOMPARE(QString::fromStdString(ReadoutText(pair.back)), QStringLiteral("#808080"));
     QVERIFY(pair.page.has_value());
     QCOMPARE(QString::fromStdString(ReadoutText(*pair.page)), QStringLiteral("#000000"));
-    QCOMPARE(pair.ratio, ContrastRatio({0, 0, 0}, {128, 128, 128}));
+    // Measured at full precision, the back is 0.5 a channel, not #808080: WCAG's
+    // formula gives (((0.5 + 0.055) / 1.055)^2.4 + 0.05) / 0.05.
+    QCOMPARE(pair.ratio, 5.280822809644651);
+    // An 8-bit screen shows #808080.
+    QCOMPARE(ContrastOfPair(black, halfWhite, std::nullopt, Precision::EightBit).ratio,
+             ContrastRatio({0, 0, 0}, {128, 128, 128}));
     // White text: the white page gives the lower ratio.
     pair = ContrastOfPair(ReadCssColour("white"), halfWhite);
     QCOMPARE(QString::fromStdString(ReadoutText(*pair.page)), QStringLiteral("#FFFFFF"));
@@ -147,12 +152,9 @@ void tst_Composite::suggestionsMeetTheirLevelAsMeasured()
     std::uniform_int_distribution<int> byte(0, 255);
     std::uniform_int_distribution<int> percent(0, 100);
     const auto colour = [&] {
-        CssColour c;
-        c.ok = true;
-        c.colour = {static_cast<Component>(byte(random)), static_cast<Component>(byte(random)),
-                    static_cast<Component>(byte(random))};
-        c.alpha = percent(random) < 50 ? 1.0 : percent(random) / 100.0;
-        return c;
+        const Rgb rgb{static_cast<Component>(byte(random)), static_cast<Component>(byte(random)),
+                      static_cast<Component>(byte(random))};
+        return ColourOf(rgb, percent(random) < 50 ? 1.0 : percent(random) / 100.0);
     };
     int suggested = 0;
     for (int i = 0; i < 600; ++i) {
@@ -169,8 +171,7 @@ void tst_Composite::suggestionsMeetTheirLevelAsMeasured()
             continue;
         }
         ++suggested;
-        CssColour moved = moveFore ? fore : back;
-        moved.colour = *readable.colour;
+        const CssColour moved = WithRgb(moveFore ? fore : back, readable.colour);
         const double ratio =
             (moveFore ? ContrastOfPair(moved, back, page) : ContrastOfPair(fore, moved, page))
                 .ratio;
