@@ -83,7 +83,9 @@ const char *const paletteHelp =
     "with the best level it meets. FILE: CSS custom properties or Sass\n"
     "variables, design tokens in JSON (W3C or Style Dictionary), a GIMP palette\n"
     "(.gpl) or a plain list, one colour a line with a name after it. Entries that\n"
-    "are no colour are skipped, each said on standard error.\n"
+    "look like colours but cannot be read are said on standard error, one line\n"
+    "each; those plainly something else (sizes, fonts, tokens of other types)\n"
+    "are counted there in one line, and --verbose lists them too.\n"
     "\n"
     "A stylesheet's modes: each block that sets the base's names again (.dark,\n"
     "[data-theme=dark], @media (prefers-color-scheme: dark)) is a mode, with the\n"
@@ -118,6 +120,8 @@ std::string Number(double value)
 GamutMapping gamut = GamutMapping::Css;
 // How pairs are measured: at full precision, or as an 8-bit screen shows them (--8bit).
 Precision precision = Precision::Full;
+// Whether every entry passed over is listed (--verbose), or those plainly no colour counted.
+bool verbose = false;
 
 CssColour ColourArgument(const std::string &text, const char *what)
 {
@@ -158,9 +162,25 @@ Palette ReadPaletteFile(const std::string &path)
     if (!palette.error.empty()) {
         throw Failure{Printable(palette.error)};
     }
+    // What looks like a colour but is none is said one line each; what is
+    // plainly something else (a size, a font) is counted, unless --verbose.
+    std::vector<std::pair<std::string, int>> counted;
+    const auto say = [&counted](const PaletteSkip &skip, const std::string &inMode) {
+        if (!skip.kind.empty() && !verbose) {
+            const auto kind = std::find_if(counted.begin(), counted.end(),
+                                           [&skip](const auto &k) { return k.first == skip.kind; });
+            if (kind == counted.end()) {
+                counted.emplace_back(skip.kind, 1);
+            } else {
+                ++kind->second;
+            }
+            return;
+        }
+        std::fprintf(stderr, "%s: skipped %s%s: %s\n", Printable(skip.where).c_str(),
+                     Printable(skip.name, 80).c_str(), inMode.c_str(), skip.reason.c_str());
+    };
     for (const PaletteSkip &skip : palette.skipped) {
-        std::fprintf(stderr, "%s: skipped %s: %s\n", Printable(skip.where).c_str(),
-                     Printable(skip.name, 80).c_str(), skip.reason.c_str());
+        say(skip, "");
     }
     // A mode's own skips only: what it takes from the base is said once.
     for (const Palette &mode : palette.modes) {
@@ -170,11 +190,29 @@ Palette ReadPaletteFile(const std::string &path)
                        base.reason == skip.reason;
             };
             if (std::none_of(palette.skipped.begin(), palette.skipped.end(), same)) {
-                std::fprintf(stderr, "%s: skipped %s in mode %s: %s\n",
-                             Printable(skip.where).c_str(), Printable(skip.name, 80).c_str(),
-                             Printable(mode.mode, 80).c_str(), skip.reason.c_str());
+                say(skip, " in mode " + Printable(mode.mode, 80));
             }
         }
+    }
+    if (!counted.empty()) {
+        const auto plural = [](const std::string &kind, int n) {
+            if (n == 1) {
+                return kind;
+            }
+            const std::string reference = "reference to ";
+            return kind.rfind(reference, 0) == 0
+                       ? "references to " + kind.substr(reference.size()) + "s"
+                       : kind + "s";
+        };
+        int total = 0;
+        std::string kinds;
+        for (const auto &[kind, n] : counted) {
+            total += n;
+            kinds += (kinds.empty() ? "" : ", ") + std::to_string(n) + " " + plural(kind, n);
+        }
+        std::fprintf(stderr, "%s: passed over %d %s plainly no colour (%s); --verbose lists %s\n",
+                     Printable(path).c_str(), total, total == 1 ? "entry" : "entries",
+                     kinds.c_str(), total == 1 ? "it" : "them");
     }
     const bool none = palette.colours.empty() &&
                       std::all_of(palette.modes.begin(), palette.modes.end(),
@@ -224,6 +262,8 @@ Arguments Parse(int argc, char *argv[], const std::vector<std::string> &valued, 
             arguments.json = true;
         } else if (arg == "--8bit") {
             precision = Precision::EightBit;
+        } else if (arg == "--verbose") {
+            verbose = true;
         } else if (arg.rfind("--", 0) == 0 && arg.size() > 2) {
             std::string name = arg;
             std::optional<std::string> value;

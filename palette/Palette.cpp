@@ -53,6 +53,7 @@ struct Entry {
     std::string reference;  // the name it takes its colour from
     std::string reason;     // why it is no colour
     std::string text;       // a stylesheet's value as written, read once its mode is known
+    std::string kind;       // what it is, where it is plainly no colour
     std::string selector;   // the mode a stylesheet declares it in, "" for the base
     bool isDefault = false; // Sass's !default: set only where it is not set yet
 };
@@ -92,6 +93,7 @@ void Resolve(std::vector<Entry> &entries, Palette &palette)
         std::size_t colour = 0;
         std::string reason;         // for the entry itself
         std::string reasonOfOthers; // for what refers to it
+        std::string kind;           // for what refers to it: a reference to plainly no colour
     };
     std::vector<Outcome> outcomes(entries.size());
     constexpr std::size_t nowhere = static_cast<std::size_t>(-1);
@@ -104,12 +106,14 @@ void Resolve(std::vector<Entry> &entries, Palette &palette)
         path.clear();
         std::size_t colour = 0;
         std::string reason;
+        std::string kind;
         std::size_t leadIn = 0; // how much of the path leads to the end, the rest being a circle
         for (std::size_t at = start;;) {
             const Entry &entry = entries[at];
             if (outcomes[at].done) {
                 colour = outcomes[at].colour;
                 reason = outcomes[at].reasonOfOthers;
+                kind = outcomes[at].kind;
                 leadIn = path.size();
                 break;
             }
@@ -117,7 +121,8 @@ void Resolve(std::vector<Entry> &entries, Palette &palette)
                 // A colour, or no colour: the end of the way.
                 const std::string others =
                     entry.reason.empty() ? "" : "refers to " + entry.name + ", which is no colour";
-                outcomes[at] = {true, at, {}, others};
+                kind = entry.kind.empty() ? "" : "reference to " + entry.kind;
+                outcomes[at] = {true, at, {}, others, kind};
                 colour = at;
                 reason = others;
                 leadIn = path.size();
@@ -139,9 +144,12 @@ void Resolve(std::vector<Entry> &entries, Palette &palette)
                     circle.push_back(&entries[path[k]]);
                 }
                 for (std::size_t k = leadIn; k < path.size(); ++k) {
-                    outcomes[path[k]] = {true, 0, "refers to itself: " + Circle(circle, k - leadIn),
+                    outcomes[path[k]] = {true,
+                                         0,
+                                         "refers to itself: " + Circle(circle, k - leadIn),
                                          "refers to " + entries[path[k]].name +
-                                             ", which refers to itself"};
+                                             ", which refers to itself",
+                                         {}};
                 }
                 reason = outcomes[path[leadIn]].reasonOfOthers;
                 break;
@@ -152,7 +160,7 @@ void Resolve(std::vector<Entry> &entries, Palette &palette)
             onPath[k] = nowhere;
         }
         for (std::size_t k = 0; k < leadIn; ++k) {
-            outcomes[path[k]] = {true, colour, reason, reason};
+            outcomes[path[k]] = {true, colour, reason, reason, kind};
         }
     }
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -162,18 +170,47 @@ void Resolve(std::vector<Entry> &entries, Palette &palette)
             palette.colours.push_back(
                 {entry.name, entries[outcomes[i].colour].colour, entry.where});
         } else {
-            palette.skipped.push_back({entry.name, entry.where, reason});
+            const std::string &kind = entry.reason.empty() ? outcomes[i].kind : entry.kind;
+            palette.skipped.push_back({entry.name, entry.where, reason, kind});
         }
     }
 }
 
-// The colour of a written value, or why it is none.
+// Whether a value is written as a colour is: a hex colour, or a colour
+// function of CSS or of Sass.
+bool LooksLikeColour(std::string_view value)
+{
+    const std::string lower = AsciiLower(Trimmed(value));
+    if (!lower.empty() && lower.front() == '#') {
+        return true;
+    }
+    const std::size_t open = lower.find('(');
+    if (open == std::string::npos) {
+        return false;
+    }
+    static const char *const functions[] = {
+        "rgb",          "rgba",        "hsl",          "hsla",           "hwb",
+        "lab",          "lch",         "oklab",        "oklch",          "color",
+        "color-mix",    "light-dark",  "mix",          "lighten",        "darken",
+        "saturate",     "desaturate",  "adjust-hue",   "transparentize", "fade-out",
+        "opacify",      "fade-in",     "tint-color",   "shade-color",    "shift-color",
+        "color.adjust", "color.scale", "color.change", "color.mix"};
+    const std::string name = lower.substr(0, open);
+    return std::any_of(std::begin(functions), std::end(functions),
+                       [&name](const char *function) { return name == function; });
+}
+
+// The colour of a written value, or why it is none. In a stylesheet or a
+// token, a value plainly not written as a colour is counted, not listed.
 void TakeColour(Entry &entry, std::string_view value, GamutMapping mapping,
-                Scheme scheme = Scheme::Light)
+                Scheme scheme = Scheme::Light, bool countable = false)
 {
     entry.colour = ReadCssColour(value, mapping, scheme);
     if (!entry.colour.ok) {
         entry.reason = "not a colour: " + Printable(value, 80);
+        if (countable && !LooksLikeColour(value)) {
+            entry.kind = "other value";
+        }
     }
 }
 
@@ -508,12 +545,12 @@ void ResolveStylesheet(std::vector<Entry> entries, Scheme scheme, GamutMapping m
         } else if (var) {
             std::string why;
             if (const std::optional<std::string> put = substitution.For(i, text, why)) {
-                TakeColour(entry, *put, mapping, scheme);
+                TakeColour(entry, *put, mapping, scheme, true);
             } else {
                 entry.reason = why;
             }
         } else {
-            TakeColour(entry, text, mapping, scheme);
+            TakeColour(entry, text, mapping, scheme, true);
         }
     }
     Resolve(entries, palette);
@@ -683,7 +720,7 @@ void TokenValue(Entry &entry, const Json &value, bool styleDictionary, GamutMapp
         const std::string text = value.get<std::string>();
         entry.reference = Alias(text, styleDictionary);
         if (entry.reference.empty()) {
-            TakeColour(entry, text, mapping);
+            TakeColour(entry, text, mapping, Scheme::Light, true);
         }
         return;
     }
@@ -693,6 +730,7 @@ void TokenValue(Entry &entry, const Json &value, bool styleDictionary, GamutMapp
         return;
     }
     entry.reason = "not a colour: " + Printable(value.dump(), 80);
+    entry.kind = "other value";
 }
 
 void ReadTokens(const Json &node, const std::string &path, const std::string &type,
@@ -713,6 +751,7 @@ void ReadTokens(const Json &node, const std::string &path, const std::string &ty
                                     : type;
         if (!own.empty() && own != "color") {
             entry.reason = "not a colour: a " + own + " token";
+            entry.kind = own + " token";
         } else {
             TokenValue(entry, node[dtcg ? "$value" : "value"], styleDictionary, mapping);
         }

@@ -23,6 +23,11 @@ struct PaletteSkip {
     std::string name;
     std::string where;
     std::string reason;
+    // What it is where it is plainly no colour ("dimension token", "other
+    // value"), so that a tool may count such entries rather than list them;
+    // empty for what looks like a colour but cannot be read, or a reference
+    // that leads nowhere.
+    std::string kind;
 };
 
 struct Palette {

@@ -50,6 +50,7 @@ private slots:
     void longChainsResolve();
     void colourObjects_data();
     void colourObjects();
+    void plainlyNoColourIsCounted();
 };
 
 void tst_Palette::readers_data()
@@ -320,6 +321,30 @@ void tst_Palette::longChainsResolve()
     QCOMPARE(round.skipped.size(), std::size_t(n + 1));
     QCOMPARE(QString::fromStdString(round.skipped[5].reason),
              QStringLiteral("refers to itself: --c5 -> --c6 -> --c7 -> … -> --c4 -> --c5"));
+}
+
+// What is plainly something else has a kind to be counted by; what looks
+// like a colour but is none, or leads nowhere, has none and is listed.
+void tst_Palette::plainlyNoColourIsCounted()
+{
+    const Palette sheet = ReadPalette("--gap: 4px;\n--bad: #12;\n--r: var(--gap);\n"
+                                      "--c: rgb(1 2);\n--l: var(--lost);\n--s: oklch(from);\n",
+                                      "k.css");
+    QStringList kinds;
+    for (const PaletteSkip &skip : sheet.skipped) {
+        kinds << QString::fromStdString(skip.name + "=" + skip.kind);
+    }
+    QCOMPARE(kinds, (QStringList{"--gap=other value", "--bad=", "--r=reference to other value",
+                                 "--c=", "--l=", "--s="}));
+    const Palette tokens = ReadPalette(
+        R"({"gap": {"$type": "dimension", "$value": "4px"}, "n": {"$value": 12},
+            "x": {"$value": "#ggg"}})",
+        "k.json");
+    kinds.clear();
+    for (const PaletteSkip &skip : tokens.skipped) {
+        kinds << QString::fromStdString(skip.name + "=" + skip.kind);
+    }
+    QCOMPARE(kinds, (QStringList{"gap=dimension token", "n=other value", "x="}));
 }
 
 QTEST_APPLESS_MAIN(tst_Palette)
