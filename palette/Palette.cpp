@@ -1,5 +1,6 @@
 #include "Palette.h"
 
+#include "Sass.h"
 #include "Text.h"
 
 #include <nlohmann/json.hpp>
@@ -267,7 +268,55 @@ std::string ModeOf(const std::vector<std::string> &rules)
 }
 
 // Stylesheets: "--name: value;" and "$name: value;" anywhere, comments aside.
-void ReadStylesheet(std::string_view text, const std::string &file, std::vector<Entry> &entries)
+// A Sass map's entries: ("primary": $blue, secondary: #6c757d) gives
+// $map.primary and $map.secondary, each where its key stands.
+bool ReadMap(const Entry &map, std::string_view value, int line, std::vector<Entry> &entries)
+{
+    if (value.size() < 2 || value.front() != '(' || value.back() != ')' ||
+        map.name.front() != '$') {
+        return false;
+    }
+    const std::string_view inner = value.substr(1, value.size() - 2);
+    std::vector<Entry> read;
+    std::size_t start = 0;
+    int depth = 0;
+    for (std::size_t i = 0; i <= inner.size(); ++i) {
+        const char c = i < inner.size() ? inner[i] : ',';
+        depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+        if (c != ',' || depth != 0) {
+            continue;
+        }
+        const std::string_view pair = inner.substr(start, i - start);
+        const std::size_t colon = pair.find(':');
+        const std::size_t keyAt = std::min(pair.size(), pair.find_first_not_of(" \t\r\n"));
+        const int at =
+            line +
+            static_cast<int>(std::count(
+                inner.begin(), inner.begin() + static_cast<std::ptrdiff_t>(start + keyAt), '\n'));
+        start = i + 1;
+        if (Trimmed(pair).empty()) {
+            continue;
+        }
+        if (colon == std::string_view::npos) {
+            return false; // a list, not a map
+        }
+        std::string key(Trimmed(pair.substr(0, colon)));
+        if (key.size() >= 2 && (key.front() == '"' || key.front() == '\'') &&
+            key.back() == key.front()) {
+            key = key.substr(1, key.size() - 2);
+        }
+        Entry entry = map;
+        entry.name = map.name + "." + key;
+        entry.where = map.where.substr(0, map.where.rfind(':') + 1) + std::to_string(at);
+        entry.text = std::string(Trimmed(pair.substr(colon + 1)));
+        read.push_back(std::move(entry));
+    }
+    entries.insert(entries.end(), read.begin(), read.end());
+    return !read.empty();
+}
+
+void ReadStylesheet(std::string_view text, const std::string &file, std::vector<Entry> &entries,
+                    SassFunctions &functions)
 {
     // Comments become spaces, so that lines keep their numbers.
     std::string plain(text);
@@ -283,6 +332,22 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
             while (i < plain.size() && plain[i] != '\n') {
                 plain[i++] = ' ';
             }
+        } else if (plain[i] == '#' && plain[i + 1] == '{') {
+            // Sass's interpolation #{…} opens no rule.
+            const std::size_t close = plain.find('}', i + 2);
+            if (close != std::string::npos) {
+                plain[i + 1] = '(';
+                plain[close] = ')';
+            }
+        }
+    }
+    // A file's own functions are kept to be called, and their text passed over.
+    for (SassFunctionAt &function : FindSassFunctions(plain)) {
+        for (std::size_t j = function.start; j < function.end; ++j) {
+            plain[j] = plain[j] == '\n' ? '\n' : ' ';
+        }
+        if (!function.function.body.empty()) {
+            functions[function.name] = std::move(function.function);
         }
     }
     int line = 1;
@@ -295,6 +360,19 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
     // the next selector begins.
     std::vector<std::string> rules;
     std::size_t statement = 0;
+    // Sass's mixins, loops and conditions hold variables of their own, not the palette's.
+    const auto local = [&rules] {
+        return std::any_of(rules.begin(), rules.end(), [](const std::string &rule) {
+            for (const char *block :
+                 {"@mixin", "@each", "@for", "@while", "@if", "@else", "@include", "@function"}) {
+                if (rule.rfind(block, 0) == 0) {
+                    return true;
+                }
+            }
+            return false;
+        });
+    };
+    int brackets = 0; // a declaration in brackets is an argument: @include m($a: 1)
     while (i < plain.size()) {
         const char c = plain[i];
         if (c == '\n') {
@@ -302,7 +380,11 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
             ++i;
             continue;
         }
+        if (c == '(' || c == ')') {
+            brackets = std::max(0, brackets + (c == '(' ? 1 : -1));
+        }
         if (c == '{' || c == '}' || c == ';') {
+            brackets = 0;
             if (c == '{') {
                 rules.emplace_back(
                     Trimmed(std::string_view(plain).substr(statement, i - statement)));
@@ -315,7 +397,7 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
         const bool custom = c == '-' && i + 1 < plain.size() && plain[i + 1] == '-' &&
                             (i == 0 || !nameChar(plain[i - 1]));
         const bool sass = c == '$' && (i == 0 || !nameChar(plain[i - 1]));
-        if (!custom && !sass) {
+        if ((!custom && !sass) || brackets > 0 || local()) {
             ++i;
             continue;
         }
@@ -346,8 +428,10 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
                 entry.isDefault = entry.isDefault || std::string_view(flag) == "!default";
             }
         }
-        entry.text = std::move(value);
-        entries.push_back(entry);
+        if (!ReadMap(entry, value, line, entries)) {
+            entry.text = std::move(value);
+            entries.push_back(entry);
+        }
         line +=
             static_cast<int>(std::count(plain.begin() + static_cast<std::ptrdiff_t>(i),
                                         plain.begin() + static_cast<std::ptrdiff_t>(stop), '\n'));
@@ -513,17 +597,80 @@ private:
     std::vector<std::size_t> path_;
 };
 
+// Sass variables' values, each computed once: colours, numbers and what
+// else Sass's functions take.
+class SassValues {
+public:
+    SassValues(const std::vector<Entry> &entries, const std::map<std::string, std::size_t> &byName,
+               const SassFunctions &functions, GamutMapping mapping)
+        : entries_(entries), byName_(byName), functions_(functions), mapping_(mapping),
+          state_(entries.size(), State::New), values_(entries.size()), whys_(entries.size())
+    {
+    }
+
+    std::optional<SassValue> Of(std::size_t i, std::string &why)
+    {
+        if (state_[i] == State::Done) {
+            why = whys_[i];
+            return values_[i];
+        }
+        if (state_[i] == State::Visiting) {
+            why = "refers to itself through " + entries_[i].name;
+            return std::nullopt;
+        }
+        if (depth_ >= 256) {
+            why = "its references nest deeper than 256";
+            return std::nullopt;
+        }
+        state_[i] = State::Visiting;
+        ++depth_;
+        std::optional<SassValue> value;
+        const CssColour colour = ReadCssColour(entries_[i].text, mapping_);
+        if (colour.ok) {
+            value = SassValue{SassValue::Colour, colour, 0, {}, {}};
+        } else {
+            const SassLookup lookup = [this](const std::string &name,
+                                             std::string &why) -> std::optional<SassValue> {
+                const auto found = byName_.find(name);
+                if (found == byName_.end()) {
+                    why = "refers to " + name + ", which is not in the palette";
+                    return std::nullopt;
+                }
+                return Of(found->second, why);
+            };
+            value = EvaluateSass(entries_[i].text, lookup, functions_, mapping_, why);
+        }
+        --depth_;
+        state_[i] = State::Done;
+        values_[i] = value;
+        whys_[i] = why;
+        return value;
+    }
+
+private:
+    enum class State { New, Visiting, Done };
+    const std::vector<Entry> &entries_;
+    const std::map<std::string, std::size_t> &byName_;
+    const SassFunctions &functions_;
+    GamutMapping mapping_;
+    std::vector<State> state_;
+    std::vector<std::optional<SassValue>> values_;
+    std::vector<std::string> whys_;
+    int depth_ = 0;
+};
+
 // One mode's declarations read: a plain reference (var(--x), $x) is
 // followed by Resolve, so that a chain of any length resolves in linear
 // time; a value with var() inside has its references put in first.
 void ResolveStylesheet(std::vector<Entry> entries, Scheme scheme, GamutMapping mapping,
-                       Palette &palette)
+                       const SassFunctions &functions, Palette &palette)
 {
     std::map<std::string, std::size_t> byName;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         byName.emplace(entries[i].name, i);
     }
     Substitution substitution(entries, byName);
+    SassValues sass(entries, byName, functions, mapping);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         Entry &entry = entries[i];
         std::string text = entry.text;
@@ -534,7 +681,12 @@ void ResolveStylesheet(std::vector<Entry> entries, Scheme scheme, GamutMapping m
             text = *var->fallback;
             var = NextVar(text, 0);
         }
-        if (var && var->start == 0 && var->end == text.size() && !var->fallback) {
+        if (var && var->start == 0 && var->end == text.size() &&
+            var->name.find("#(") != std::string::npos) {
+            // var(--#{$prefix}body-bg): a property Sass names, set where the CSS runs.
+            entry.reason = "not a colour: " + Printable(entry.text, 80);
+            entry.kind = "other value";
+        } else if (var && var->start == 0 && var->end == text.size() && !var->fallback) {
             entry.reference = var->name;
             if (var->name.empty()) {
                 entry.reason = "not a colour: " + Printable(entry.text, 80); // var() of nothing
@@ -542,12 +694,27 @@ void ResolveStylesheet(std::vector<Entry> entries, Scheme scheme, GamutMapping m
         } else if (text.size() > 1 && text.front() == '$' &&
                    std::all_of(text.begin() + 1, text.end(), IsNameChar)) {
             entry.reference = text;
+        } else if (!var && entry.name.front() == '$' && !ReadCssColour(text, mapping).ok) {
+            // Sass: a value computed by its functions.
+            std::string why;
+            const std::optional<SassValue> value = sass.Of(i, why);
+            if (value && value->kind == SassValue::Colour) {
+                entry.colour = value->colour;
+            } else {
+                entry.reason = "not a colour: " + Printable(text, 80) + (value ? "" : ": " + why);
+                if (value || !LooksLikeColour(text)) {
+                    entry.kind = "other value";
+                }
+            }
         } else if (var) {
             std::string why;
             if (const std::optional<std::string> put = substitution.For(i, text, why)) {
                 TakeColour(entry, *put, mapping, scheme, true);
             } else {
                 entry.reason = why;
+                if (text.find("#(") != std::string::npos) {
+                    entry.kind = "other value"; // it holds a property Sass names
+                }
             }
         } else {
             TakeColour(entry, text, mapping, scheme, true);
@@ -561,7 +728,8 @@ void ResolveStylesheet(std::vector<Entry> entries, Scheme scheme, GamutMapping m
 // its own; a block that sets only names of its own, as a component's
 // properties, belongs to the base. light-dark() takes its dark colour in a
 // mode whose name says dark, and where no mode does, in a mode "dark" of its own.
-void ReadModes(std::vector<Entry> entries, GamutMapping mapping, Palette &palette)
+void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunctions &functions,
+               Palette &palette)
 {
     LaterWins(entries);
     std::vector<Entry> base;
@@ -604,7 +772,7 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, Palette &palett
                                   [&](const auto &mode) { return saysDark(mode.first); })) {
         modes.push_back({"dark", {}});
     }
-    ResolveStylesheet(base, Scheme::Light, mapping, palette);
+    ResolveStylesheet(base, Scheme::Light, mapping, functions, palette);
     for (auto &[name, own] : modes) {
         std::vector<Entry> whole = base;
         for (Entry &entry : own) {
@@ -617,7 +785,7 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, Palette &palett
         Palette mode;
         mode.mode = name;
         ResolveStylesheet(std::move(whole), saysDark(name) ? Scheme::Dark : Scheme::Light, mapping,
-                          mode);
+                          functions, mode);
         palette.modes.push_back(std::move(mode));
     }
 }
@@ -946,10 +1114,12 @@ Palette ReadPalette(std::string_view text, const std::string &file, GamutMapping
     }
     std::vector<Entry> entries;
     switch (FormatOf(text, file)) {
-    case PaletteFormat::Stylesheet:
-        ReadStylesheet(text, file, entries);
-        ReadModes(std::move(entries), mapping, palette);
+    case PaletteFormat::Stylesheet: {
+        SassFunctions functions;
+        ReadStylesheet(text, file, entries, functions);
+        ReadModes(std::move(entries), mapping, functions, palette);
         return palette;
+    }
     case PaletteFormat::Tokens: {
         // Nesting is bounded before the parser, and the reader, recurse into it.
         if (const std::optional<std::size_t> deep = TooDeep(text, maxDepth)) {

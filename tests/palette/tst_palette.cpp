@@ -2,6 +2,10 @@
 
 #include "Palette.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 namespace {
@@ -51,6 +55,10 @@ private slots:
     void colourObjects_data();
     void colourObjects();
     void plainlyNoColourIsCounted();
+    void sassAsDartSassComputesIt_data();
+    void sassAsDartSassComputesIt();
+    void sassByHand_data();
+    void sassByHand();
 };
 
 void tst_Palette::readers_data()
@@ -345,6 +353,88 @@ void tst_Palette::plainlyNoColourIsCounted()
         kinds << QString::fromStdString(skip.name + "=" + skip.kind);
     }
     QCOMPARE(kinds, (QStringList{"gap=dimension token", "n=other value", "x="}));
+}
+
+void tst_Palette::sassAsDartSassComputesIt_data()
+{
+    QTest::addColumn<QString>("scss");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QList<double>>("rgb"); // 0..255
+    QTest::addColumn<double>("alpha");
+    QFile file(QStringLiteral(TINTORA_PALETTE_FIXTURES "/sass.json"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonArray sheets =
+        QJsonDocument::fromJson(file.readAll())[QLatin1String("cases")].toArray();
+    QVERIFY(!sheets.isEmpty());
+    for (const QJsonValue &sheet : sheets) {
+        const QJsonObject colours = sheet[QLatin1String("colours")].toObject();
+        for (auto at = colours.begin(); at != colours.end(); ++at) {
+            QList<double> rgb;
+            for (const QJsonValue &channel : at.value()[QLatin1String("rgb")].toArray()) {
+                rgb << channel.toDouble();
+            }
+            QTest::addRow("%s: %s", qPrintable(sheet[QLatin1String("name")].toString()),
+                          qPrintable(at.key()))
+                << sheet[QLatin1String("scss")].toString() << at.key() << rgb
+                << at.value()[QLatin1String("alpha")].toDouble();
+        }
+    }
+}
+
+// Sass's colour functions, a file's own functions and maps against dart-sass
+// (tests/palette/sass.json, made by scripts/colour-fixtures).
+void tst_Palette::sassAsDartSassComputesIt()
+{
+    QFETCH(QString, scss);
+    QFETCH(QString, name);
+    QFETCH(QList<double>, rgb);
+    QFETCH(double, alpha);
+    const Palette palette = ReadPalette(scss.toStdString(), "s.scss");
+    const PaletteColour *colour = palette.Find(name.toStdString());
+    if (!colour) {
+        const PaletteSkip *skip = palette.Skipped(name.toStdString());
+        QFAIL(skip ? skip->reason.c_str() : "not read");
+    }
+    for (std::size_t i = 0; i < 3; ++i) {
+        const double got = colour->colour.srgb[i] * 255;
+        QVERIFY2(std::abs(got - rgb[static_cast<qsizetype>(i)]) < 1e-6,
+                 qPrintable(QStringLiteral("channel %1: %2, not %3")
+                                .arg(i)
+                                .arg(got, 0, 'g', 12)
+                                .arg(rgb[static_cast<qsizetype>(i)], 0, 'g', 12)));
+    }
+    QVERIFY(std::abs(colour->colour.alpha - alpha) < 1e-9);
+}
+
+void tst_Palette::sassByHand_data()
+{
+    QTest::addColumn<QString>("scss");
+    QTest::addColumn<QStringList>("read");
+    QTest::newRow("a function this reader does not know")
+        << "$a: #fff;\n$b: tint-color($a, 10%);\n"
+        << QStringList{"$a=#FFFFFF s.scss:1",
+                       "s.scss:2 $b: not a colour: tint-color($a, 10%): tint-color() is not a "
+                       "colour function this reader knows"};
+    QTest::newRow("a circle through functions")
+        << "$a: lighten($b, 10%);\n$b: darken($a, 10%);\n"
+        << QStringList{"s.scss:1 $a: not a colour: lighten($b, 10%): refers to itself through $a",
+                       "s.scss:2 $b: not a colour: darken($a, 10%): refers to itself through $a"};
+    QTest::newRow("a function calling itself")
+        << "@function f($c) { @return f($c); }\n$a: f(#fff);\n"
+        << QStringList{"s.scss:2 $a: not a colour: f(#fff): its functions call each other deeper "
+                       "than 32"};
+    QTest::newRow("a number, and a colour from a CSS function holding a variable")
+        << "$w: 50%;\n$c: hsl(120 100% $w);\n"
+        << QStringList{"$c=#00FF00 s.scss:2", "s.scss:1 $w: not a colour: 50%"};
+    QTest::newRow("a list, not a map") << "$l: (1, 2, 3);\n"
+                                       << QStringList{"s.scss:1 $l: not a colour: (1, 2, 3)"};
+}
+
+void tst_Palette::sassByHand()
+{
+    QFETCH(QString, scss);
+    QFETCH(QStringList, read);
+    QCOMPARE(Read(scss.toUtf8().constData(), "s.scss"), read);
 }
 
 QTEST_APPLESS_MAIN(tst_Palette)

@@ -1,0 +1,822 @@
+#include "Sass.h"
+
+#include "ColourSpaces.h"
+#include "Text.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+bool IsNameStart(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
+           static_cast<unsigned char>(c) >= 0x80;
+}
+bool IsNameChar(char c)
+{
+    return IsNameStart(c) || IsDigit(c) || c == '-';
+}
+
+struct Token {
+    enum Kind {
+        Number,
+        Variable,
+        Ident,
+        Function,
+        Hash,
+        String,
+        Comma,
+        Colon,
+        Open,
+        Close,
+        Op,
+        End
+    };
+    Kind kind = End;
+    double value = 0;
+    std::string text; // a unit, a name, an operator
+    std::size_t start = 0;
+    std::size_t end = 0;
+};
+
+class Tokens {
+public:
+    explicit Tokens(std::string_view text) : text_(text) {}
+
+    Token Next()
+    {
+        while (at_ < text_.size() && IsWhiteSpace(text_[at_])) {
+            ++at_;
+        }
+        Token token;
+        token.start = at_;
+        if (at_ >= text_.size()) {
+            token.end = at_;
+            return token;
+        }
+        const char c = text_[at_];
+        if (IsDigit(c) || (c == '.' && at_ + 1 < text_.size() && IsDigit(text_[at_ + 1]))) {
+            const std::size_t start = at_;
+            while (at_ < text_.size() && (IsDigit(text_[at_]) || text_[at_] == '.')) {
+                ++at_;
+            }
+            double value = 0;
+            std::from_chars(text_.data() + start, text_.data() + at_, value);
+            token.kind = Token::Number;
+            token.value = value;
+            if (at_ < text_.size() && text_[at_] == '%') {
+                token.text = "%";
+                ++at_;
+            } else {
+                token.text = Name();
+            }
+        } else if (c == '$') {
+            ++at_;
+            token.kind = Token::Variable;
+            token.text = "$" + Name();
+        } else if (c == '#') {
+            ++at_;
+            token.kind = Token::Hash;
+            token.text = Name();
+        } else if (c == '"' || c == '\'') {
+            const std::size_t close = text_.find(c, at_ + 1);
+            const std::size_t end = close == std::string_view::npos ? text_.size() : close;
+            token.kind = Token::String;
+            token.text = std::string(text_.substr(at_ + 1, end - at_ - 1));
+            at_ = std::min(text_.size(), end + 1);
+        } else if (IsNameStart(c) ||
+                   (c == '-' && at_ + 1 < text_.size() && IsNameStart(text_[at_ + 1]) &&
+                    (at_ == 0 || !IsNameChar(text_[at_ - 1])) && Previous() != Token::Number &&
+                    Previous() != Token::Variable && Previous() != Token::Close)) {
+            token.text = Name();
+            // A module's member: color.adjust.
+            while (at_ + 1 < text_.size() && text_[at_] == '.' && IsNameStart(text_[at_ + 1])) {
+                ++at_;
+                token.text += "." + Name();
+            }
+            token.kind = Token::Ident;
+            if (at_ < text_.size() && text_[at_] == '(') {
+                ++at_;
+                token.kind = Token::Function;
+            }
+        } else {
+            ++at_;
+            token.kind = Token::Op;
+            token.text = std::string(1, c);
+            if ((c == '>' || c == '<' || c == '=' || c == '!') && at_ < text_.size() &&
+                text_[at_] == '=') {
+                token.text += '=';
+                ++at_;
+            }
+            switch (c) {
+            case ',':
+                token.kind = Token::Comma;
+                break;
+            case ':':
+                token.kind = Token::Colon;
+                break;
+            case '(':
+                token.kind = Token::Open;
+                break;
+            case ')':
+                token.kind = Token::Close;
+                break;
+            default:
+                break;
+            }
+        }
+        token.end = at_;
+        previous_ = token.kind;
+        return token;
+    }
+
+    Token Peek() const
+    {
+        Tokens ahead = *this;
+        return ahead.Next();
+    }
+
+    std::string_view Text() const { return text_; }
+    void MoveTo(std::size_t at) { at_ = at; }
+
+private:
+    std::string Name()
+    {
+        const std::size_t start = at_;
+        while (at_ < text_.size() && IsNameChar(text_[at_])) {
+            ++at_;
+        }
+        return std::string(text_.substr(start, at_ - start));
+    }
+    Token::Kind Previous() const { return previous_; }
+
+    std::string_view text_;
+    std::size_t at_ = 0;
+    Token::Kind previous_ = Token::End;
+};
+
+SassValue NumberValue(double value, std::string unit = {})
+{
+    SassValue number;
+    number.kind = SassValue::Number;
+    number.number = value;
+    number.unit = std::move(unit);
+    return number;
+}
+
+SassValue ColourValue(const CssColour &colour)
+{
+    SassValue value;
+    value.kind = SassValue::Colour;
+    value.colour = colour;
+    return value;
+}
+
+SassValue TextValue(std::string text)
+{
+    SassValue value;
+    value.text = std::move(text);
+    return value;
+}
+
+std::string Shortest(double value)
+{
+    std::array<char, 32> text{};
+    const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
+    return std::string(text.data(), result.ptr);
+}
+
+// A value as CSS text, for a CSS function that holds it.
+std::string AsCss(const SassValue &value)
+{
+    switch (value.kind) {
+    case SassValue::Number:
+        return Shortest(value.number) + value.unit;
+    case SassValue::Colour: {
+        const Coords &c = value.colour.srgb;
+        return "rgb(" + Shortest(c[0] * 255) + " " + Shortest(c[1] * 255) + " " +
+               Shortest(c[2] * 255) + " / " + Shortest(value.colour.alpha) + ")";
+    }
+    case SassValue::Text:
+        break;
+    }
+    return value.text;
+}
+
+bool Truthy(const SassValue &value)
+{
+    return !(value.kind == SassValue::Text && (value.text == "false" || value.text == "null"));
+}
+
+struct Argument {
+    std::string name; // "$weight" for a keyword argument
+    SassValue value;
+};
+
+constexpr int deepest = 32;
+
+class Evaluator {
+public:
+    Evaluator(const SassLookup &lookup, const SassFunctions &functions, GamutMapping mapping,
+              std::string &why, int depth)
+        : lookup_(lookup), functions_(functions), mapping_(mapping), why_(why), depth_(depth)
+    {
+    }
+
+    std::optional<SassValue> Whole(std::string_view text)
+    {
+        Tokens tokens(text);
+        std::optional<SassValue> value = Expression(tokens);
+        if (value && tokens.Next().kind != Token::End) {
+            return Fail("not a value Sass gives: " + Printable(text, 80));
+        }
+        return value;
+    }
+
+private:
+    std::optional<SassValue> Fail(const std::string &why)
+    {
+        if (why_.empty()) {
+            why_ = why;
+        }
+        return std::nullopt;
+    }
+
+    std::optional<SassValue> Expression(Tokens &tokens)
+    {
+        std::optional<SassValue> left = Sum(tokens);
+        const Token next = tokens.Peek();
+        if (!left || next.kind != Token::Op ||
+            (next.text != ">" && next.text != "<" && next.text != ">=" && next.text != "<=" &&
+             next.text != "==" && next.text != "!=")) {
+            return left;
+        }
+        tokens.Next();
+        const std::optional<SassValue> right = Sum(tokens);
+        if (!right) {
+            return std::nullopt;
+        }
+        bool holds = false;
+        if (left->kind == SassValue::Number && right->kind == SassValue::Number) {
+            const double a = left->number;
+            const double b = right->number;
+            holds = next.text == ">"    ? a > b
+                    : next.text == "<"  ? a < b
+                    : next.text == ">=" ? a >= b
+                    : next.text == "<=" ? a <= b
+                    : next.text == "==" ? a == b
+                                        : a != b;
+        } else if (next.text == "==" || next.text == "!=") {
+            holds = (AsCss(*left) == AsCss(*right)) == (next.text == "==");
+        } else {
+            return Fail("compares what is no number");
+        }
+        return TextValue(holds ? "true" : "false");
+    }
+
+    std::optional<SassValue> Sum(Tokens &tokens)
+    {
+        std::optional<SassValue> left = Product(tokens);
+        for (;;) {
+            const Token next = tokens.Peek();
+            if (!left || next.kind != Token::Op || (next.text != "+" && next.text != "-")) {
+                return left;
+            }
+            tokens.Next();
+            const std::optional<SassValue> right = Product(tokens);
+            if (!right) {
+                return std::nullopt;
+            }
+            if (left->kind != SassValue::Number || right->kind != SassValue::Number) {
+                return Fail("adds what is no number");
+            }
+            left->number += next.text == "+" ? right->number : -right->number;
+            if (left->unit.empty()) {
+                left->unit = right->unit;
+            }
+        }
+    }
+
+    std::optional<SassValue> Product(Tokens &tokens)
+    {
+        std::optional<SassValue> left = Unary(tokens);
+        for (;;) {
+            const Token next = tokens.Peek();
+            if (!left || next.kind != Token::Op || (next.text != "*" && next.text != "/")) {
+                return left;
+            }
+            tokens.Next();
+            const std::optional<SassValue> right = Unary(tokens);
+            if (!right) {
+                return std::nullopt;
+            }
+            if (left->kind != SassValue::Number || right->kind != SassValue::Number) {
+                return Fail("multiplies what is no number");
+            }
+            if (next.text == "*") {
+                left->number *= right->number;
+                if (left->unit.empty()) {
+                    left->unit = right->unit;
+                }
+            } else {
+                if (right->number == 0) {
+                    return Fail("divides by zero");
+                }
+                left->number /= right->number;
+                if (left->unit == right->unit) {
+                    left->unit.clear();
+                }
+            }
+        }
+    }
+
+    std::optional<SassValue> Unary(Tokens &tokens)
+    {
+        const Token next = tokens.Peek();
+        if (next.kind == Token::Op && (next.text == "-" || next.text == "+")) {
+            tokens.Next();
+            std::optional<SassValue> value = Unary(tokens);
+            if (!value || value->kind != SassValue::Number) {
+                return value ? Fail("negates what is no number") : std::nullopt;
+            }
+            if (next.text == "-") {
+                value->number = -value->number;
+            }
+            return value;
+        }
+        return Primary(tokens);
+    }
+
+    std::optional<SassValue> Primary(Tokens &tokens)
+    {
+        const Token token = tokens.Next();
+        switch (token.kind) {
+        case Token::Number:
+            return NumberValue(token.value, token.text);
+        case Token::Variable: {
+            std::string why;
+            std::optional<SassValue> value = lookup_(token.text, why);
+            return value ? value : Fail(why);
+        }
+        case Token::Hash: {
+            const CssColour colour = ReadCssColour("#" + token.text, mapping_);
+            return colour.ok ? std::optional<SassValue>(ColourValue(colour))
+                             : Fail("not a colour: #" + token.text);
+        }
+        case Token::String:
+            return TextValue(token.text);
+        case Token::Ident: {
+            const CssColour colour = ReadCssColour(token.text, mapping_);
+            return colour.ok ? ColourValue(colour) : TextValue(token.text);
+        }
+        case Token::Open: {
+            // A value in brackets, or a list: (1, 2, 3).
+            std::optional<SassValue> inner = Expression(tokens);
+            bool list = false;
+            while (inner && tokens.Peek().kind == Token::Comma) {
+                tokens.Next();
+                list = true;
+                inner = Expression(tokens);
+            }
+            const Token close = tokens.Next();
+            if (inner && close.kind != Token::Close) {
+                return Fail("a bracket left open");
+            }
+            if (inner && list) {
+                return TextValue(
+                    std::string(tokens.Text().substr(token.start, close.end - token.start)));
+            }
+            return inner;
+        }
+        case Token::Function:
+            return Call(token, tokens);
+        default:
+            return Fail("not a value Sass gives: " + Printable(tokens.Text(), 80));
+        }
+    }
+
+    // Arguments up to the closing bracket: positional, then "$name: value".
+    std::optional<std::vector<Argument>> Arguments(Tokens &tokens)
+    {
+        std::vector<Argument> arguments;
+        if (tokens.Peek().kind == Token::Close) {
+            tokens.Next();
+            return arguments;
+        }
+        for (;;) {
+            Argument argument;
+            const Token first = tokens.Peek();
+            if (first.kind == Token::Variable) {
+                Tokens ahead = tokens;
+                ahead.Next();
+                if (ahead.Next().kind == Token::Colon) {
+                    tokens = ahead;
+                    argument.name = first.text;
+                }
+            }
+            std::optional<SassValue> value = Expression(tokens);
+            if (!value) {
+                return std::nullopt;
+            }
+            argument.value = std::move(*value);
+            arguments.push_back(std::move(argument));
+            const Token next = tokens.Next();
+            if (next.kind == Token::Close) {
+                return arguments;
+            }
+            if (next.kind != Token::Comma) {
+                Fail("not a value Sass gives: " + Printable(tokens.Text(), 80));
+                return std::nullopt;
+            }
+        }
+    }
+
+    // The bracket that closes the call begun at from.
+    static std::size_t Closing(std::string_view text, std::size_t from)
+    {
+        int depth = 1;
+        for (std::size_t i = from; i < text.size(); ++i) {
+            if (text[i] == '(') {
+                ++depth;
+            } else if (text[i] == ')' && --depth == 0) {
+                return i;
+            }
+        }
+        return std::string_view::npos;
+    }
+
+    // A CSS colour function: its text with each variable's value put in, read
+    // as CSS reads it.
+    std::optional<SassValue> CssFunction(const Token &token, Tokens &tokens)
+    {
+        const std::string_view text = tokens.Text();
+        const std::size_t close = Closing(text, token.end);
+        if (close == std::string_view::npos) {
+            return Fail("a bracket left open");
+        }
+        std::string css;
+        Tokens inside(text.substr(0, close));
+        inside.MoveTo(token.end);
+        std::size_t copied = token.start;
+        for (Token t = inside.Next(); t.kind != Token::End; t = inside.Next()) {
+            if (t.kind != Token::Variable) {
+                continue;
+            }
+            std::string why;
+            const std::optional<SassValue> value = lookup_(t.text, why);
+            if (!value) {
+                return Fail(why);
+            }
+            css += std::string(text.substr(copied, t.start - copied)) + AsCss(*value);
+            copied = t.end;
+        }
+        css += std::string(text.substr(copied, close + 1 - copied));
+        tokens.MoveTo(close + 1);
+        const CssColour colour = ReadCssColour(css, mapping_);
+        return colour.ok ? std::optional<SassValue>(ColourValue(colour))
+                         : Fail("not a colour: " + Printable(css, 80));
+    }
+
+    std::optional<SassValue> Call(const Token &token, Tokens &tokens)
+    {
+        const std::string name = AsciiLower(token.text);
+        static const char *const css[] = {"hsl",       "hsla",       "hwb",   "lab",
+                                          "lch",       "oklab",      "oklch", "color",
+                                          "color-mix", "light-dark", "rgb",   "rgba"};
+        const bool cssFunction = std::any_of(std::begin(css), std::end(css),
+                                             [&name](const char *f) { return name == f; });
+        // rgba($colour, $alpha) is Sass's; rgb(0 0 0 / 50%) and the rest are CSS's.
+        if (cssFunction) {
+            Tokens ahead = tokens;
+            std::string ignored;
+            std::swap(ignored, why_);
+            const std::optional<std::vector<Argument>> arguments =
+                (name == "rgb" || name == "rgba") ? Arguments(ahead) : std::nullopt;
+            std::swap(ignored, why_);
+            if (arguments && arguments->size() == 2 &&
+                arguments->front().value.kind == SassValue::Colour) {
+                tokens = ahead;
+                return Builtin(name, *arguments);
+            }
+            return CssFunction(token, tokens);
+        }
+        std::optional<std::vector<Argument>> arguments = Arguments(tokens);
+        if (!arguments) {
+            return std::nullopt;
+        }
+        if (const auto own = functions_.find(token.text); own != functions_.end()) {
+            return Own(token.text, own->second, *arguments);
+        }
+        return Builtin(name, *arguments);
+    }
+
+    // A file's own function: its @return, its parameters bound.
+    std::optional<SassValue> Own(const std::string &name, const SassFunction &function,
+                                 const std::vector<Argument> &arguments)
+    {
+        if (depth_ >= deepest) {
+            return Fail("its functions call each other deeper than " + std::to_string(deepest));
+        }
+        std::map<std::string, SassValue> bound;
+        std::size_t position = 0;
+        for (const Argument &argument : arguments) {
+            if (!argument.name.empty()) {
+                bound[argument.name] = argument.value;
+            } else if (position < function.parameters.size()) {
+                bound[function.parameters[position++]] = argument.value;
+            } else {
+                return Fail(name + "() takes " + std::to_string(function.parameters.size()) +
+                            " arguments");
+            }
+        }
+        const SassLookup inner = [&](const std::string &variable,
+                                     std::string &why) -> std::optional<SassValue> {
+            if (const auto value = bound.find(variable); value != bound.end()) {
+                return value->second;
+            }
+            return lookup_(variable, why);
+        };
+        for (std::size_t i = 0; i < function.parameters.size(); ++i) {
+            if (bound.count(function.parameters[i])) {
+                continue;
+            }
+            if (!function.defaults[i]) {
+                return Fail(name + "() needs " + function.parameters[i]);
+            }
+            std::string why;
+            const std::optional<SassValue> value =
+                Evaluator(inner, functions_, mapping_, why, depth_ + 1)
+                    .Whole(*function.defaults[i]);
+            if (!value) {
+                return Fail(why);
+            }
+            bound[function.parameters[i]] = *value;
+        }
+        std::string why;
+        std::optional<SassValue> value =
+            Evaluator(inner, functions_, mapping_, why, depth_ + 1).Whole(function.body);
+        return value ? value : Fail(why);
+    }
+
+    // An argument by position or by name.
+    static const SassValue *Given(const std::vector<Argument> &arguments, std::size_t position,
+                                  const std::string &name)
+    {
+        for (const Argument &argument : arguments) {
+            if (argument.name == name) {
+                return &argument.value;
+            }
+        }
+        std::size_t n = 0;
+        for (const Argument &argument : arguments) {
+            if (argument.name.empty() && n++ == position) {
+                return &argument.value;
+            }
+        }
+        return nullptr;
+    }
+
+    CssColour Rgb(double red, double green, double blue, double alpha) const
+    {
+        return ColourIn(Space::Srgb,
+                        {std::clamp(red, 0.0, 255.0) / 255, std::clamp(green, 0.0, 255.0) / 255,
+                         std::clamp(blue, 0.0, 255.0) / 255},
+                        std::clamp(alpha, 0.0, 1.0), mapping_);
+    }
+
+    static std::array<double, 3> Channels(const CssColour &colour)
+    {
+        return {colour.srgb[0] * 255, colour.srgb[1] * 255, colour.srgb[2] * 255};
+    }
+
+    // Hue in degrees, saturation and lightness in percent.
+    static std::array<double, 3> Hsl(const CssColour &colour)
+    {
+        const Coords hsl = Convert(Space::Srgb, Space::Hsl, colour.srgb);
+        return {hsl[0], hsl[1] * 100, hsl[2] * 100};
+    }
+
+    CssColour FromHsl(double hue, double saturation, double lightness, double alpha) const
+    {
+        return ColourIn(Space::Hsl,
+                        {hue, std::clamp(saturation, 0.0, 100.0) / 100,
+                         std::clamp(lightness, 0.0, 100.0) / 100},
+                        std::clamp(alpha, 0.0, 1.0), mapping_);
+    }
+
+    // Sass's legacy mix: weights adjusted by the colours' alphas.
+    CssColour Mix(const CssColour &one, const CssColour &two, double weight) const
+    {
+        const double p = weight / 100;
+        const double normal = p * 2 - 1;
+        const double alphaDistance = one.alpha - two.alpha;
+        const double combined = normal * alphaDistance == -1
+                                    ? normal
+                                    : (normal + alphaDistance) / (1 + normal * alphaDistance);
+        const double w1 = (combined + 1) / 2;
+        const double w2 = 1 - w1;
+        const std::array<double, 3> a = Channels(one);
+        const std::array<double, 3> b = Channels(two);
+        return Rgb(a[0] * w1 + b[0] * w2, a[1] * w1 + b[1] * w2, a[2] * w1 + b[2] * w2,
+                   one.alpha * p + two.alpha * (1 - p));
+    }
+
+    std::optional<SassValue> Builtin(const std::string &name,
+                                     const std::vector<Argument> &arguments)
+    {
+        const auto colourAt = [&](std::size_t position,
+                                  const char *parameter) -> const CssColour * {
+            const SassValue *value = Given(arguments, position, parameter);
+            return value && value->kind == SassValue::Colour ? &value->colour : nullptr;
+        };
+        const auto numberAt = [&](std::size_t position,
+                                  const char *parameter) -> const SassValue * {
+            const SassValue *value = Given(arguments, position, parameter);
+            return value && value->kind == SassValue::Number ? value : nullptr;
+        };
+        if (name == "if") {
+            const SassValue *condition = Given(arguments, 0, "$condition");
+            const SassValue *yes = Given(arguments, 1, "$if-true");
+            const SassValue *no = Given(arguments, 2, "$if-false");
+            if (!condition || !yes || !no) {
+                return Fail("if() takes a condition and two values");
+            }
+            return Truthy(*condition) ? *yes : *no;
+        }
+        if (name == "mix" || name == "color.mix") {
+            const CssColour *one = colourAt(0, "$color1");
+            const CssColour *two = colourAt(1, "$color2");
+            const SassValue *weight = numberAt(2, "$weight");
+            if (!one || !two) {
+                return Fail(name + "() takes two colours");
+            }
+            return ColourValue(Mix(*one, *two, weight ? weight->number : 50));
+        }
+        const CssColour *colour = colourAt(0, "$color");
+        if (!colour) {
+            return Fail(name + "() of something that is no colour");
+        }
+        const double alpha = colour->alpha;
+        if (name == "rgba" || name == "rgb") {
+            const SassValue *a = numberAt(1, "$alpha");
+            if (!a) {
+                return Fail(name + "() takes a colour and an alpha");
+            }
+            const std::array<double, 3> c = Channels(*colour);
+            return ColourValue(Rgb(c[0], c[1], c[2], a->unit == "%" ? a->number / 100 : a->number));
+        }
+        struct Shift {
+            const char *name;
+            int channel; // of hue, saturation, lightness; 3 for alpha
+            double sign;
+        };
+        static const Shift shifts[] = {
+            {"lighten", 2, 1},     {"darken", 2, -1},         {"saturate", 1, 1},
+            {"desaturate", 1, -1}, {"adjust-hue", 0, 1},      {"opacify", 3, 1},
+            {"fade-in", 3, 1},     {"transparentize", 3, -1}, {"fade-out", 3, -1},
+        };
+        for (const Shift &shift : shifts) {
+            if (name != shift.name) {
+                continue;
+            }
+            const SassValue *amount = numberAt(1, shift.channel == 0 ? "$degrees" : "$amount");
+            if (!amount) {
+                return Fail(name + "() takes a colour and an amount");
+            }
+            if (shift.channel == 3) {
+                const std::array<double, 3> c = Channels(*colour);
+                return ColourValue(Rgb(c[0], c[1], c[2], alpha + shift.sign * amount->number));
+            }
+            std::array<double, 3> hsl = Hsl(*colour);
+            hsl[static_cast<std::size_t>(shift.channel)] += shift.sign * amount->number;
+            return ColourValue(FromHsl(hsl[0], hsl[1], hsl[2], alpha));
+        }
+        if (name == "color.adjust" || name == "adjust-color" || name == "color.scale" ||
+            name == "scale-color" || name == "color.change" || name == "change-color") {
+            return ColourValue(Adjust(name, *colour, arguments));
+        }
+        return Fail(name + "() is not a colour function this reader knows");
+    }
+
+    // color.adjust, color.scale and color.change over RGB, HSL and alpha.
+    CssColour Adjust(const std::string &name, const CssColour &colour,
+                     const std::vector<Argument> &arguments) const
+    {
+        const bool scale = name == "color.scale" || name == "scale-color";
+        const bool change = name == "color.change" || name == "change-color";
+        std::array<double, 3> rgb = Channels(colour);
+        std::array<double, 3> hsl = Hsl(colour);
+        double alpha = colour.alpha;
+        bool byHsl = false;
+        const auto apply = [&](double &value, double amount, double low, double high) {
+            if (change) {
+                value = amount;
+            } else if (scale) {
+                value += amount > 0 ? (high - value) * amount / 100 : (value - low) * amount / 100;
+            } else {
+                value += amount;
+            }
+            value = std::clamp(value, low, high);
+        };
+        for (const Argument &argument : arguments) {
+            if (argument.name.empty() || argument.value.kind != SassValue::Number) {
+                continue;
+            }
+            const double amount = argument.value.number;
+            const std::string &key = argument.name;
+            if (key == "$red" || key == "$green" || key == "$blue") {
+                apply(rgb[key == "$red" ? 0 : key == "$green" ? 1 : 2], amount, 0, 255);
+            } else if (key == "$hue") {
+                hsl[0] = change ? amount : hsl[0] + amount;
+                byHsl = true;
+            } else if (key == "$saturation" || key == "$lightness") {
+                apply(hsl[key == "$saturation" ? 1 : 2], amount, 0, 100);
+                byHsl = true;
+            } else if (key == "$alpha") {
+                apply(alpha, scale || argument.value.unit != "%" ? amount : amount / 100, 0, 1);
+            }
+        }
+        return byHsl ? FromHsl(hsl[0], hsl[1], hsl[2], alpha) : Rgb(rgb[0], rgb[1], rgb[2], alpha);
+    }
+
+    const SassLookup &lookup_;
+    const SassFunctions &functions_;
+    GamutMapping mapping_;
+    std::string &why_;
+    int depth_;
+};
+
+} // namespace
+
+std::optional<SassValue> EvaluateSass(std::string_view expression, const SassLookup &lookup,
+                                      const SassFunctions &functions, GamutMapping mapping,
+                                      std::string &why)
+{
+    return Evaluator(lookup, functions, mapping, why, 0).Whole(expression);
+}
+
+std::vector<SassFunctionAt> FindSassFunctions(std::string_view text)
+{
+    std::vector<SassFunctionAt> found;
+    for (std::size_t at = text.find("@function"); at != std::string_view::npos;
+         at = text.find("@function", at + 1)) {
+        const std::size_t open = text.find('{', at);
+        const std::size_t paren = text.find('(', at);
+        if (open == std::string_view::npos || paren == std::string_view::npos || paren > open) {
+            continue;
+        }
+        // The body's braces, balanced.
+        int depth = 0;
+        std::size_t close = std::string_view::npos;
+        for (std::size_t i = open; i < text.size(); ++i) {
+            if (text[i] == '{') {
+                ++depth;
+            } else if (text[i] == '}' && --depth == 0) {
+                close = i;
+                break;
+            }
+        }
+        if (close == std::string_view::npos) {
+            break;
+        }
+        SassFunctionAt function;
+        function.name = std::string(Trimmed(text.substr(at + 9, paren - at - 9)));
+        function.start = at;
+        function.end = close + 1;
+        const std::size_t paramsEnd = text.rfind(')', open);
+        std::string_view params = text.substr(paren + 1, paramsEnd - paren - 1);
+        while (!Trimmed(params).empty()) {
+            const std::size_t comma = params.find(',');
+            const std::string_view one = Trimmed(params.substr(0, comma));
+            const std::size_t colon = one.find(':');
+            function.function.parameters.emplace_back(Trimmed(one.substr(0, colon)));
+            function.function.defaults.push_back(
+                colon == std::string_view::npos
+                    ? std::nullopt
+                    : std::optional<std::string>(std::string(Trimmed(one.substr(colon + 1)))));
+            params =
+                comma == std::string_view::npos ? std::string_view() : params.substr(comma + 1);
+        }
+        // One @return and nothing else.
+        const std::string_view body = Trimmed(text.substr(open + 1, close - open - 1));
+        const std::size_t semicolon = body.find(';');
+        if (body.rfind("@return", 0) == 0 &&
+            (semicolon == std::string_view::npos || Trimmed(body.substr(semicolon + 1)).empty())) {
+            function.function.body = std::string(Trimmed(body.substr(7, semicolon - 7)));
+            found.push_back(std::move(function));
+        } else {
+            function.function.body.clear();
+            found.push_back(std::move(function)); // passed over all the same
+        }
+        at = close;
+    }
+    return found;
+}

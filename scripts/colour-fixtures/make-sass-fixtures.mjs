@@ -1,0 +1,106 @@
+// Expected colours of Sass stylesheets, computed by dart-sass (npm sass),
+// never by Tintora itself.
+//   cd scripts/colour-fixtures && npm install --no-package-lock && npm run fixtures
+// writes tests/palette/sass.json: each stylesheet, and for each variable the
+// sRGB channels (0..255) and alpha dart-sass gives it.
+import * as sass from "sass";
+import { writeFileSync } from "node:fs";
+
+const sheets = [
+    {
+        name: "global functions",
+        scss: `$base: #336699;
+$half: rgba($base, .5);
+$light: lighten($base, 20%);
+$dark: darken($base, 10%);
+$sat: saturate($base, 30%);
+$desat: desaturate($base, 30%);
+$hue: adjust-hue($base, 120deg);
+$faded: transparentize($half, .25);
+$opaque: opacify($half, .3);
+$mixed: mix($base, #ffcc00, 30%);
+$mixed-alpha: mix(rgba(#ff0000, .2), #0000ff, 30%);
+$fade-out: fade-out($base, .4);
+$fade-in: fade-in(rgba($base, .2), .3);
+$rgb-alpha: rgb($base, 0.75);
+$too-light: lighten(#eeeeee, 50%);
+`,
+        variables: ["$half", "$light", "$dark", "$sat", "$desat", "$hue", "$faded", "$opaque",
+            "$mixed", "$mixed-alpha", "$fade-out", "$fade-in", "$rgb-alpha", "$too-light"],
+    },
+    {
+        name: "sass:color",
+        scss: `@use "sass:color";
+$base: #336699;
+$adjust-rgb: color.adjust($base, $red: 20, $blue: -30);
+$adjust-hsl: color.adjust($base, $hue: 30deg, $lightness: 10%);
+$adjust-alpha: color.adjust($base, $alpha: -0.4);
+$scale-light: color.scale($base, $lightness: 40%);
+$scale-two: color.scale($base, $saturation: -50%, $alpha: -20%);
+$scale-rgb: color.scale($base, $red: 50%, $blue: -20%);
+$change-blue: color.change($base, $blue: 10);
+$change-light: color.change($base, $lightness: 80%);
+$mix: color.mix($base, white, 25%);
+`,
+        variables: ["$adjust-rgb", "$adjust-hsl", "$adjust-alpha", "$scale-light", "$scale-two",
+            "$scale-rgb", "$change-blue", "$change-light", "$mix"],
+    },
+    {
+        // As Bootstrap 5.3 defines and uses them (MIT licence).
+        name: "a file's own functions, maps and arithmetic",
+        scss: `@function tint-color($color, $weight) {
+  @return mix(white, $color, $weight);
+}
+@function shade-color($color, $weight) {
+  @return mix(black, $color, $weight);
+}
+@function shift-color($color, $weight) {
+  @return if($weight > 0, shade-color($color, $weight), tint-color($color, -$weight));
+}
+$blue: #0d6efd !default;
+$primary: $blue !default;
+$blue-100: tint-color($blue, 80%) !default;
+$blue-900: shade-color($blue, 80%) !default;
+$link-hover: shift-color($primary, 20%);
+$link-light: shift-color($primary, -40%);
+$weight: 30%;
+$doubled: tint-color($blue, $weight * 2);
+$theme-colors: (
+  "primary": $primary,
+  "info": tint-color($blue, 10%)
+) !default;
+$border: rgba(black, .175);
+`,
+        variables: ["$blue-100", "$blue-900", "$link-hover", "$link-light", "$doubled",
+            "$theme-colors.primary", "$theme-colors.info", "$border"],
+    },
+];
+
+const cases = sheets.map((sheet) => {
+    const reads = sheet.variables.map((v, i) => {
+        const [name, key] = v.split(".");
+        const value = key ? `map.get(${name}, "${key}")` : name;
+        return `  --v${i}: #{color.channel(${value}, "red", $space: rgb)} ` +
+            `#{color.channel(${value}, "green", $space: rgb)} ` +
+            `#{color.channel(${value}, "blue", $space: rgb)} #{color.alpha(${value})};`;
+    }).join("\n");
+    const uses = sheet.scss.includes('@use "sass:color"') ? "" : '@use "sass:color";\n';
+    const source = uses + '@use "sass:map";\n' + sheet.scss + "\n.x {\n" + reads + "\n}\n";
+    const css = sass.compileString(source, {
+        silenceDeprecations: ["global-builtin", "color-functions", "import", "slash-div", "if-function"],
+    }).css;
+    const colours = {};
+    sheet.variables.forEach((v, i) => {
+        const line = css.split("\n").find((l) => l.includes(`--v${i}:`));
+        const [r, g, b, a] = line.split(":")[1].replace(";", "").trim().split(/\s+/).map(Number);
+        colours[v] = { rgb: [r, g, b], alpha: a };
+    });
+    return { name: sheet.name, scss: sheet.scss, colours };
+});
+
+const out = new URL("../../tests/palette/sass.json", import.meta.url);
+writeFileSync(out, JSON.stringify({
+    source: `dart-sass ${sass.info.split("\t")[1]}, by scripts/colour-fixtures/make-sass-fixtures.mjs`,
+    cases,
+}, null, 1) + "\n");
+console.log(`${cases.length} stylesheets written to ${out.pathname}`);
