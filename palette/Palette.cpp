@@ -10,6 +10,7 @@
 #include <charconv>
 #include <map>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -311,12 +312,80 @@ bool ReadMap(const Entry &map, std::string_view value, int line, std::vector<Ent
         entry.text = std::string(Trimmed(pair.substr(colon + 1)));
         read.push_back(std::move(entry));
     }
+    if (read.empty()) {
+        return false;
+    }
+    // The map itself, no colour, for what names it whole.
+    Entry whole = map;
+    whole.text = std::string(value);
+    entries.push_back(std::move(whole));
     entries.insert(entries.end(), read.begin(), read.end());
-    return !read.empty();
+    return true;
+}
+
+// What a stylesheet's @import, @use and @forward bring in: each file read
+// once, in its place, to a bounded depth.
+struct Imports {
+    const PaletteLoader &load;
+    std::set<std::string> read;
+    int depth = 0;
+};
+
+// The files an import names: Sass's partials (_name.scss), indexes, and the
+// name itself, beside the importing file.
+std::vector<std::string> ImportCandidates(const std::string &file, std::string_view name)
+{
+    const std::size_t slash = file.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : file.substr(0, slash + 1);
+    std::string path = name.front() == '/' ? std::string(name) : folder + std::string(name);
+    const std::size_t last = path.rfind('/') + 1;
+    const std::string dir = path.substr(0, last);
+    const std::string base = path.substr(last);
+    if (EndsWith(base, ".scss") || EndsWith(base, ".sass") || EndsWith(base, ".css")) {
+        return {path, dir + "_" + base};
+    }
+    return {path + ".scss", dir + "_" + base + ".scss", path + ".css", path + "/_index.scss",
+            path + "/index.scss"};
 }
 
 void ReadStylesheet(std::string_view text, const std::string &file, std::vector<Entry> &entries,
-                    SassFunctions &functions)
+                    SassFunctions &functions, Imports &imports);
+
+// "@import 'a', 'b'", "@use 'sass:math'", "@forward 'src/list' hide …".
+void ReadImports(std::string_view statement, const std::string &file, std::vector<Entry> &entries,
+                 SassFunctions &functions, Imports &imports)
+{
+    if (!imports.load || imports.depth >= 16) {
+        return;
+    }
+    for (std::size_t at = statement.find_first_of("\"'"); at != std::string_view::npos;) {
+        const std::size_t close = statement.find(statement[at], at + 1);
+        if (close == std::string_view::npos) {
+            return;
+        }
+        const std::string_view name = statement.substr(at + 1, close - at - 1);
+        at = statement.find_first_of("\"'", close + 1);
+        if (name.empty() || name.rfind("sass:", 0) == 0 ||
+            name.find("://") != std::string_view::npos) {
+            continue; // Sass's own modules, and what lies elsewhere
+        }
+        for (const std::string &candidate : ImportCandidates(file, name)) {
+            if (imports.read.count(candidate)) {
+                break;
+            }
+            if (const std::optional<std::string> text = imports.load(candidate)) {
+                imports.read.insert(candidate);
+                ++imports.depth;
+                ReadStylesheet(WithoutByteOrderMark(*text), candidate, entries, functions, imports);
+                --imports.depth;
+                break;
+            }
+        }
+    }
+}
+
+void ReadStylesheet(std::string_view text, const std::string &file, std::vector<Entry> &entries,
+                    SassFunctions &functions, Imports &imports)
 {
     // Comments become spaces, so that lines keep their numbers.
     std::string plain(text);
@@ -385,6 +454,13 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
         }
         if (c == '{' || c == '}' || c == ';') {
             brackets = 0;
+            const std::string_view said =
+                Trimmed(std::string_view(plain).substr(statement, i - statement));
+            if (c == ';' && rules.empty() &&
+                (said.rfind("@import", 0) == 0 || said.rfind("@use", 0) == 0 ||
+                 said.rfind("@forward", 0) == 0)) {
+                ReadImports(said, file, entries, functions, imports);
+            }
             if (c == '{') {
                 rules.emplace_back(
                     Trimmed(std::string_view(plain).substr(statement, i - statement)));
@@ -1102,7 +1178,8 @@ PaletteFormat FormatOf(std::string_view text, const std::string &file)
     return PaletteFormat::List;
 }
 
-Palette ReadPalette(std::string_view text, const std::string &file, GamutMapping mapping)
+Palette ReadPalette(std::string_view text, const std::string &file, GamutMapping mapping,
+                    const PaletteLoader &load)
 {
     Palette palette;
     text = WithoutByteOrderMark(text);
@@ -1116,7 +1193,8 @@ Palette ReadPalette(std::string_view text, const std::string &file, GamutMapping
     switch (FormatOf(text, file)) {
     case PaletteFormat::Stylesheet: {
         SassFunctions functions;
-        ReadStylesheet(text, file, entries, functions);
+        Imports imports{load, {file}, 0};
+        ReadStylesheet(text, file, entries, functions, imports);
         ReadModes(std::move(entries), mapping, functions, palette);
         return palette;
     }

@@ -7,6 +7,8 @@
 
 #include "CssColour.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,7 +53,12 @@ enum class PaletteFormat { Stylesheet, Tokens, Gimp, List };
 // else by its content.
 PaletteFormat FormatOf(std::string_view text, const std::string &file);
 
+// The text of a file a stylesheet imports (Sass's @import, @use and
+// @forward), by its path; nothing where there is none.
+using PaletteLoader = std::function<std::optional<std::string>(const std::string &path)>;
+
 // file names the palette in every "where"; a colour outside sRGB is brought
-// into it as mapping says.
+// into it as mapping says. A stylesheet's imports are read through load,
+// where one is given, each once, beside the file that imports it.
 Palette ReadPalette(std::string_view text, const std::string &file,
-                    GamutMapping mapping = GamutMapping::Css);
+                    GamutMapping mapping = GamutMapping::Css, const PaletteLoader &load = {});

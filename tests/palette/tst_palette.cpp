@@ -8,6 +8,8 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <map>
+
 namespace {
 // "name=#RRGGBB@alpha" for each colour, and "name: reason" for each skip.
 QStringList Read(const char *text, const char *file)
@@ -59,6 +61,7 @@ private slots:
     void sassAsDartSassComputesIt();
     void sassByHand_data();
     void sassByHand();
+    void importsAreRead();
 };
 
 void tst_Palette::readers_data()
@@ -435,6 +438,38 @@ void tst_Palette::sassByHand()
     QFETCH(QString, scss);
     QFETCH(QStringList, read);
     QCOMPARE(Read(scss.toUtf8().constData(), "s.scss"), read);
+}
+
+// @import, @use and @forward bring in the files beside the importer, each
+// once: Sass's partials and indexes, never Sass's own modules.
+void tst_Palette::importsAreRead()
+{
+    const std::map<std::string, std::string> files = {
+        {"scss/_functions.scss", "@function tint($c, $w) { @return mix(white, $c, $w); }\n"},
+        {"scss/_colours.scss", "@import 'main';\n$blue: #0d6efd;\n"},
+        {"scss/theme/_index.scss", "$pale: tint($blue, 80%);\n"},
+    };
+    QStringList asked;
+    const PaletteLoader load = [&](const std::string &path) -> std::optional<std::string> {
+        asked << QString::fromStdString(path);
+        const auto file = files.find(path);
+        return file == files.end() ? std::nullopt : std::optional<std::string>(file->second);
+    };
+    const Palette palette = ReadPalette("@use \"sass:color\";\n@import \"functions\", 'colours';\n"
+                                        "@forward 'theme';\n@import 'missing';\n$link: $blue;\n",
+                                        "scss/main.scss", GamutMapping::Css, load);
+    QStringList read;
+    for (const PaletteColour &colour : palette.colours) {
+        read << QString::fromStdString(colour.name + "=" + ReadoutText(colour.colour.colour) + " " +
+                                       colour.where);
+    }
+    QCOMPARE(read, (QStringList{"$blue=#0D6EFD scss/_colours.scss:2",
+                                "$pale=#CFE2FF scss/theme/_index.scss:1",
+                                "$link=#0D6EFD scss/main.scss:5"}));
+    // Sass's own module is never looked for, and main.scss, read already, is not read again.
+    QVERIFY(!asked.join(u' ').contains(u"sass:"));
+    QVERIFY(!asked.contains(QStringLiteral("scss/main.scss")));
+    QVERIFY(asked.contains(QStringLiteral("scss/_missing.scss")));
 }
 
 QTEST_APPLESS_MAIN(tst_Palette)
