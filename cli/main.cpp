@@ -98,7 +98,7 @@ const char *const paletteHelp =
 
 const char *const checkHelp =
     "Usage: tintora-cli check FILE --pairs RULES [--mode NAME]... [--page COLOUR]\n"
-    "                         [--json]\n"
+    "                         [--format text|json|github|junit]\n"
     "\n"
     "Checks each rule of RULES against the colours of FILE (a palette, as for\n"
     "palette), in each of its modes (or those --mode names). A rule is a line\n"
@@ -107,7 +107,12 @@ const char *const checkHelp =
     "starts a comment. A translucent BACK lies on the rule's PAGE, else on\n"
     "--page, else on white and on black, the lower ratio holding. Exit status 0\n"
     "when every rule holds; else 1, with each failing pair, its ratio and the\n"
-    "nearest fore colour that passes on every page it is judged on.\n";
+    "nearest fore colour that passes on every page it is judged on.\n"
+    "\n"
+    "  --format github  each failing rule as a GitHub Actions error annotation\n"
+    "                   on its line of RULES\n"
+    "  --format junit   JUnit XML: a test case for each rule in each mode\n"
+    "  --format json    one JSON object (--json says the same)\n";
 
 // The shortest text that reads back as the number: 7, 4.5.
 std::string Number(double value)
@@ -588,13 +593,83 @@ CssColour RuleColour(const Palette &palette, const std::string &name, const std:
     return colour;
 }
 
+// "rules.txt:3" as its file and its line.
+std::pair<std::string, std::string> FileAndLine(const std::string &where)
+{
+    const std::size_t colon = where.rfind(':');
+    return {where.substr(0, colon), colon == std::string::npos ? "" : where.substr(colon + 1)};
+}
+
+// Text in a GitHub Actions workflow command, escaped as the runner reads it.
+std::string GithubMessage(const std::string &text)
+{
+    std::string escaped;
+    for (const char c : text) {
+        switch (c) {
+        case '%':
+            escaped += "%25";
+            break;
+        case '\r':
+            escaped += "%0D";
+            break;
+        case '\n':
+            escaped += "%0A";
+            break;
+        default:
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+std::string GithubProperty(const std::string &text)
+{
+    std::string escaped;
+    for (const char c : GithubMessage(text)) {
+        escaped += c == ':' ? "%3A" : c == ',' ? "%2C" : std::string(1, c);
+    }
+    return escaped;
+}
+
+// Text and attribute values in XML; control characters, which XML 1.0 cannot
+// hold, as their escapes.
+std::string XmlText(const std::string &text)
+{
+    std::string escaped;
+    for (const char c : Printable(text)) {
+        switch (c) {
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        case '"':
+            escaped += "&quot;";
+            break;
+        case '\'':
+            escaped += "&apos;";
+            break;
+        default:
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
 int Check(int argc, char *argv[])
 {
     const Arguments args =
-        Parse(argc, argv, {"--pairs", "--gamut", "--mode", "--page"}, 1, "check");
+        Parse(argc, argv, {"--pairs", "--gamut", "--mode", "--page", "--format"}, 1, "check");
     const auto rulesFile = args.Option("--pairs");
     if (!rulesFile) {
         throw Failure{"check: --pairs RULES is needed"};
+    }
+    const std::string format = args.Option("--format").value_or(args.json ? "json" : "text");
+    if (format != "text" && format != "json" && format != "github" && format != "junit") {
+        throw Failure{"--format '" + format + "': text, json, github or junit"};
     }
     const std::optional<Rgb> givenPage = PageArgument(args);
     const Palette palette = ReadPaletteFile(args.words[0]);
@@ -651,13 +726,25 @@ int Check(int argc, char *argv[])
 
     int failing = 0;
     Json results = Json::array();
+    std::string junit;
     for (const Checked &result : checked) {
         const Rule &rule = result.rule;
         const PairContrast &pair = result.pair;
         const std::optional<CssColour> &nearest = result.nearest;
         const bool holds = pair.ratio >= rule.needed;
         failing += holds ? 0 : 1;
-        if (args.json) {
+        const std::string mode = named ? " in " + result.mode : "";
+        const std::string pairText = rule.foreName + " on " + rule.backName + mode;
+        std::string verdict = RatioText(pair.ratio) + ", needs " + rule.level;
+        if (holds) {
+            verdict = RatioText(pair.ratio) + ", meets " + rule.level;
+        } else if (nearest) {
+            verdict += "; nearest passing fore colour " + HexText(*nearest) + " (" +
+                       RatioText(result.nearestRatio) + ")";
+        } else {
+            verdict += "; no fore colour reaches it on " + HexText(result.back);
+        }
+        if (format == "json") {
             Json json;
             json["rule"] = rule.where;
             if (named) {
@@ -673,21 +760,38 @@ int Check(int argc, char *argv[])
             json["holds"] = holds;
             json["nearest passing fore"] = nearest ? Json(HexText(*nearest)) : Json(nullptr);
             results.push_back(json);
-        } else if (!holds) {
-            const std::string mode = named ? " in " + Printable(result.mode) : "";
-            std::printf("%s: %s on %s%s: %s, needs %s", Printable(rule.where).c_str(),
-                        Printable(rule.foreName).c_str(), Printable(rule.backName).c_str(),
-                        mode.c_str(), RatioText(pair.ratio).c_str(), rule.level.c_str());
-            if (nearest) {
-                std::printf("; nearest passing fore colour %s (%s)\n", HexText(*nearest).c_str(),
-                            RatioText(result.nearestRatio).c_str());
-            } else {
-                std::printf("; no fore colour reaches it on %s\n", HexText(result.back).c_str());
+        } else if (format == "github") {
+            if (!holds) {
+                const auto [file, line] = FileAndLine(rule.where);
+                std::printf("::error file=%s,line=%s,title=%s::%s\n", GithubProperty(file).c_str(),
+                            GithubProperty(line).c_str(),
+                            GithubProperty("Contrast of " + pairText).c_str(),
+                            GithubMessage(pairText + ": " + verdict).c_str());
             }
+        } else if (format == "junit") {
+            const auto [file, line] = FileAndLine(rule.where);
+            junit += "    <testcase classname=\"" + XmlText(named ? result.mode : file) +
+                     "\" name=\"" +
+                     XmlText(rule.foreName + " on " + rule.backName + ": " + rule.level) +
+                     "\" file=\"" + XmlText(file) + "\" line=\"" + XmlText(line) + "\"";
+            junit += holds ? "/>\n"
+                           : ">\n      <failure message=\"" + XmlText(verdict) + "\">" +
+                                 XmlText(rule.where + ": " + pairText + ": " + verdict) +
+                                 "</failure>\n    </testcase>\n";
+        } else if (!holds) {
+            std::printf("%s: %s: %s\n", Printable(rule.where).c_str(), Printable(pairText).c_str(),
+                        verdict.c_str());
         }
     }
-    if (args.json) {
+    if (format == "json") {
         Print(Json{{"rules", results}, {"failing", failing}});
+    } else if (format == "junit") {
+        const std::string counts = "tests=\"" + std::to_string(checked.size()) + "\" failures=\"" +
+                                   std::to_string(failing) + "\"";
+        std::printf("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                    "<testsuites name=\"tintora-cli check\" %s>\n"
+                    "  <testsuite name=\"%s\" %s>\n%s  </testsuite>\n</testsuites>\n",
+                    counts.c_str(), XmlText(*rulesFile).c_str(), counts.c_str(), junit.c_str());
     } else if (named) {
         std::printf("%zu rules in %zu modes, %d failing\n", rules.rules.size(), modes.size(),
                     failing);

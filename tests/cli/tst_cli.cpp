@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -48,6 +49,7 @@ private slots:
     void pairExactlyAtItsLevelPasses();
     void outputThatCannotBeWrittenFails();
     void linksNoQt();
+    void junitIsXml();
 };
 
 void tst_Cli::commandLines_data()
@@ -154,6 +156,38 @@ void tst_Cli::linksNoQt()
     const QString needed = QString::fromUtf8(ldd.readAllStandardOutput());
     QVERIFY2(needed.contains(QLatin1String("libc.so")), qPrintable(needed));
     QVERIFY2(!needed.contains(QLatin1String("Qt"), Qt::CaseInsensitive), qPrintable(needed));
+}
+
+// What a CI system's JUnit reader takes: well-formed XML, its counts those
+// of its test cases and failures.
+void tst_Cli::junitIsXml()
+{
+    const Run run = Cli({QStringLiteral("check"), QStringLiteral("themes.css"),
+                         QStringLiteral("--pairs"), QStringLiteral("rules-themes.txt"),
+                         QStringLiteral("--format"), QStringLiteral("junit")});
+    QCOMPARE(run.status, 1);
+    QXmlStreamReader xml(run.out);
+    int cases = 0;
+    int failures = 0;
+    QString counted;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement()) {
+            continue;
+        }
+        if (xml.name() == QLatin1String("testcase")) {
+            ++cases;
+        } else if (xml.name() == QLatin1String("failure")) {
+            ++failures;
+        } else if (xml.name() == QLatin1String("testsuites")) {
+            counted = xml.attributes().value(QLatin1String("tests")).toString() + u'/' +
+                      xml.attributes().value(QLatin1String("failures")).toString();
+        }
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QCOMPARE(cases, 9); // three rules in three modes
+    QCOMPARE(failures, 2);
+    QCOMPARE(counted, QStringLiteral("9/2"));
 }
 
 QTEST_GUILESS_MAIN(tst_Cli)
