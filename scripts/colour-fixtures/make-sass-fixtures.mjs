@@ -104,3 +104,100 @@ writeFileSync(out, JSON.stringify({
     cases,
 }, null, 1) + "\n");
 console.log(`${cases.length} stylesheets written to ${out.pathname}`);
+
+// Real design systems' files (excerpts in tests/palette/design-systems, each
+// with its source and licence): every colour each mode gives, as a browser
+// (through @csstools/css-color-parser and colorjs.io) or dart-sass gives it.
+import Color from "colorjs.io";
+import { color as parseColour } from "@csstools/css-color-parser";
+import { parseComponentValue } from "@csstools/css-parser-algorithms";
+import { tokenize } from "@csstools/css-tokenizer";
+import { readFileSync } from "node:fs";
+
+const folder = new URL("../../tests/palette/design-systems/", import.meta.url);
+const spaceIds = {
+    rgb: "srgb", hex: "srgb", srgb: "srgb", hsl: "hsl", hwb: "hwb", lab: "lab", lch: "lch",
+    oklab: "oklab", oklch: "oklch", "display-p3": "p3", "a98-rgb": "a98rgb",
+    "prophoto-rgb": "prophoto", rec2020: "rec2020", "srgb-linear": "srgb-linear",
+    "xyz-d50": "xyz-d50", "xyz-d65": "xyz-d65",
+};
+const srgbOf = (css) => {
+    const data = parseColour(parseComponentValue(tokenize({ css })));
+    if (!data) {
+        return null;
+    }
+    const coords = data.channels.map((c) => (Number.isNaN(c) ? null : c));
+    const colour = new Color(spaceIds[data.colorNotation], coords, Number.isNaN(data.alpha) ? 0 : data.alpha);
+    const mapped = colour.to("srgb").toGamut({ method: "css" });
+    return { srgb: mapped.coords.map((c) => Number((c ?? 0).toPrecision(15))), alpha: colour.alpha ?? 0 };
+};
+// Each stylesheet's blocks by their lines, and the mode each makes.
+const stylesheets = [
+    { file: "tailwind-theme.css", modes: [{ mode: "base", lines: [2, 18] }] },
+    { file: "open-props-oklch.css", modes: [{ mode: "base", lines: [2, 20] }] },
+    {
+        file: "radix-blue.css",
+        modes: [
+            { mode: "base", lines: [2, 15] },
+            { mode: "@supports (color: color(display-p3 1 1 1)) @media (color-gamut: p3)", lines: [17, 34] },
+        ],
+    },
+];
+const declarations = (lines) => {
+    const found = {};
+    for (const m of lines.join("\n").matchAll(/(--[\w-]+)\s*:\s*([^;}]+)/g)) {
+        found[m[1]] = m[2].trim();
+    }
+    return found;
+};
+const put = (text, values) => text.replace(/var\((--[\w-]+)\s*(?:,\s*([^()]*))?\)/g,
+    (_, name, fallback) => (name in values ? put(values[name], values) : (fallback ?? "")));
+const designSystems = stylesheets.map(({ file, modes }) => {
+    const lines = readFileSync(new URL(file, folder), "utf8").split("\n");
+    const base = declarations(lines.slice(modes[0].lines[0] - 1, modes[0].lines[1]));
+    return {
+        file,
+        modes: modes.map(({ mode, lines: [from, to] }) => {
+            const values = { ...base, ...declarations(lines.slice(from - 1, to)) };
+            const colours = {};
+            for (const [name, text] of Object.entries(values)) {
+                const colour = srgbOf(put(text, values));
+                if (colour) {
+                    colours[name] = colour;
+                }
+            }
+            return { mode, colours };
+        }),
+    };
+});
+{
+    const file = "bootstrap.scss";
+    const scss = readFileSync(new URL(file, folder), "utf8");
+    const names = [...scss.matchAll(/^(\$[\w-]+):/gm)].map((m) => m[1]);
+    const reads = names.map((name) => `@if meta.type-of(${name}) == color {
+  .x { ${name.slice(1)}: #{color.channel(${name}, "red", $space: rgb)} #{color.channel(${name}, "green", $space: rgb)} #{color.channel(${name}, "blue", $space: rgb)} #{color.alpha(${name})}; }
+} @else if meta.type-of(${name}) == map {
+  @each $key, $value in ${name} {
+    @if meta.type-of($value) == color {
+      .x { ${name.slice(1)}\\.#{$key}: #{color.channel($value, "red", $space: rgb)} #{color.channel($value, "green", $space: rgb)} #{color.channel($value, "blue", $space: rgb)} #{color.alpha($value)}; }
+    }
+  }
+}`).join("\n");
+    const css = sass.compileString('@use "sass:color";\n@use "sass:meta";\n' + scss + "\n" + reads, {
+        silenceDeprecations: ["global-builtin", "color-functions", "import", "slash-div", "if-function"],
+    }).css;
+    const colours = {};
+    for (const m of css.matchAll(/^\s*([\w\\.-]+): ([\d.e-]+) ([\d.e-]+) ([\d.e-]+) ([\d.e-]+);/gm)) {
+        colours["$" + m[1].replace("\\", "")] = {
+            srgb: [m[2], m[3], m[4]].map((v) => Number((Number(v) / 255).toPrecision(15))),
+            alpha: Number(m[5]),
+        };
+    }
+    designSystems.push({ file, modes: [{ mode: "base", colours }] });
+}
+const systems = new URL("../../tests/palette/design-systems.json", import.meta.url);
+writeFileSync(systems, JSON.stringify({
+    source: `@csstools/css-color-parser 4.2.8 and colorjs.io 0.7.1 for CSS, dart-sass ${sass.info.split("\t")[1]} for Sass, by scripts/colour-fixtures/make-sass-fixtures.mjs`,
+    files: designSystems,
+}, null, 1) + "\n");
+console.log(`${designSystems.length} design systems' files written to ${systems.pathname}`);

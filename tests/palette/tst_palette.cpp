@@ -62,6 +62,8 @@ private slots:
     void sassByHand_data();
     void sassByHand();
     void importsAreRead();
+    void designSystems_data();
+    void designSystems();
 };
 
 void tst_Palette::readers_data()
@@ -470,6 +472,72 @@ void tst_Palette::importsAreRead()
     QVERIFY(!asked.join(u' ').contains(u"sass:"));
     QVERIFY(!asked.contains(QStringLiteral("scss/main.scss")));
     QVERIFY(asked.contains(QStringLiteral("scss/_missing.scss")));
+}
+
+void tst_Palette::designSystems_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QJsonObject>("colours");
+    QFile fixture(QStringLiteral(TINTORA_PALETTE_FIXTURES "/design-systems.json"));
+    QVERIFY(fixture.open(QIODevice::ReadOnly));
+    const QJsonArray files =
+        QJsonDocument::fromJson(fixture.readAll())[QLatin1String("files")].toArray();
+    QVERIFY(files.size() >= 4);
+    for (const QJsonValue &file : files) {
+        for (const QJsonValue &mode : file[QLatin1String("modes")].toArray()) {
+            const QString name = file[QLatin1String("file")].toString();
+            const QString modeName = mode[QLatin1String("mode")].toString();
+            QTest::addRow("%s, %s", qPrintable(name), qPrintable(modeName.left(40)))
+                << name << modeName << mode[QLatin1String("colours")].toObject();
+        }
+    }
+}
+
+// Excerpts of real design systems' files (tests/palette/design-systems, each
+// with its source and licence): every colour of every mode as a browser or
+// dart-sass gives it, none missing and none more.
+void tst_Palette::designSystems()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, mode);
+    QFETCH(QJsonObject, colours);
+    QFile text(QStringLiteral(TINTORA_PALETTE_FIXTURES "/design-systems/") + file);
+    QVERIFY(text.open(QIODevice::ReadOnly));
+    const QByteArray bytes = text.readAll();
+    const Palette palette =
+        ReadPalette(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                    file.toStdString());
+    QVERIFY2(palette.error.empty(), palette.error.c_str());
+    const Palette *read = mode == QLatin1String("base") ? &palette : nullptr;
+    for (const Palette &other : palette.modes) {
+        if (QString::fromStdString(other.mode) == mode) {
+            read = &other;
+        }
+    }
+    QVERIFY2(read, qPrintable(mode));
+    QStringList names;
+    for (const PaletteColour &colour : read->colours) {
+        names << QString::fromStdString(colour.name);
+    }
+    QStringList wanted = colours.keys();
+    names.sort();
+    wanted.sort();
+    QCOMPARE(names, wanted);
+    for (const PaletteColour &colour : read->colours) {
+        const QJsonObject expected = colours[QString::fromStdString(colour.name)].toObject();
+        const QJsonArray srgb = expected[QLatin1String("srgb")].toArray();
+        for (qsizetype i = 0; i < 3; ++i) {
+            QVERIFY2(std::abs(colour.colour.srgb[static_cast<std::size_t>(i)] -
+                              srgb[i].toDouble()) < 1e-6,
+                     qPrintable(QStringLiteral("%1 channel %2: %3, not %4")
+                                    .arg(QString::fromStdString(colour.name))
+                                    .arg(i)
+                                    .arg(colour.colour.srgb[static_cast<std::size_t>(i)])
+                                    .arg(srgb[i].toDouble())));
+        }
+        QVERIFY(std::abs(colour.colour.alpha - expected[QLatin1String("alpha")].toDouble()) < 1e-9);
+    }
 }
 
 QTEST_APPLESS_MAIN(tst_Palette)
