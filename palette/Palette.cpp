@@ -985,6 +985,15 @@ void ReadTokens(const Json &node, const std::string &path, const std::string &ty
     }
     const bool dtcg = node.contains("$value");
     const bool styleDictionary = !dtcg && node.contains("value") && !node["value"].is_object();
+    if (node.contains("$unresolved")) {
+        Entry entry;
+        entry.name = path;
+        entry.where = file;
+        entry.reason =
+            "refers to " + Printable(node["$unresolved"].dump(), 80) + ", which leads to no token";
+        entries.push_back(entry);
+        return;
+    }
     if (dtcg || styleDictionary) {
         Entry entry;
         entry.name = path;
@@ -1006,10 +1015,133 @@ void ReadTokens(const Json &node, const std::string &path, const std::string &ty
                                       ? node["$type"].get<std::string>()
                                       : type;
     for (const auto &[key, child] : node.items()) {
-        if (!key.empty() && key.front() == '$') {
+        if (!key.empty() && key.front() == '$' && key != "$root") {
             continue;
         }
         ReadTokens(child, path.empty() ? key : path + "." + key, groupType, file, mapping, entries);
+    }
+}
+
+// The node a reference names: a JSON Pointer ("#/colors/blue") or a token's
+// name ("{colors.blue}"), with the pointer's path.
+const Json *Referred(const Json &root, const std::string &reference, std::string *path = nullptr)
+{
+    std::string pointer;
+    if (reference.size() > 1 && reference.front() == '#') {
+        pointer = reference.substr(1);
+    } else if (reference.size() > 2 && reference.front() == '{' && reference.back() == '}') {
+        pointer = "/" + reference.substr(1, reference.size() - 2);
+        std::replace(pointer.begin(), pointer.end(), '.', '/');
+    } else {
+        return nullptr;
+    }
+    try {
+        const Json::json_pointer at(pointer);
+        if (!root.contains(at)) {
+            return nullptr;
+        }
+        if (path) {
+            // "/colors/blue" as the token's name, "colors.blue"; escapes undone.
+            std::vector<std::string> parts;
+            for (Json::json_pointer rest = at; !rest.empty(); rest.pop_back()) {
+                parts.push_back(rest.back());
+            }
+            std::string name;
+            for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
+                name += (name.empty() ? "" : ".") + *part;
+            }
+            *path = name;
+        }
+        return &root.at(at);
+    } catch (const Json::exception &) {
+        return nullptr; // not a pointer
+    }
+}
+
+// Groups and tokens set up as the format's 2025.10 reads them: a group's
+// $extends brings in the tokens of the group it names, its own over them;
+// {"$ref": "#/…"} where a token stands is an alias of the token it points
+// to, and within a value, the value it points to.
+// How many values a node holds, counted up to cap.
+std::size_t NodesIn(const Json &node, std::size_t cap)
+{
+    std::size_t count = 1;
+    if (node.is_structured()) {
+        for (const Json &child : node) {
+            if (count >= cap) {
+                break;
+            }
+            count += NodesIn(child, cap - count);
+        }
+    }
+    return count;
+}
+
+// References copy what they point to; copies are bounded in all, so that
+// references to references cannot grow a small file without end.
+void Prepare(Json &node, const Json &root, int depth, std::size_t &budget)
+{
+    if (depth > 64 || (!node.is_object() && !node.is_array())) {
+        return;
+    }
+    if (node.is_array()) {
+        for (Json &item : node) {
+            Prepare(item, root, depth + 1, budget);
+        }
+        return;
+    }
+    if (node.contains("$ref") && node["$ref"].is_string()) {
+        std::string name;
+        const Json *target = Referred(root, node["$ref"].get<std::string>(), &name);
+        if (target && target->is_object() && target->contains("$value")) {
+            Json alias{{"$value", "{" + name + "}"}};
+            if (target->contains("$type")) {
+                alias["$type"] = (*target)["$type"];
+            }
+            node = std::move(alias);
+        } else if (target && target != &node && depth < 64 && budget > 0) {
+            const std::size_t cost = NodesIn(*target, budget + 1);
+            budget = cost > budget ? 0 : budget - cost;
+            if (budget == 0) {
+                return; // the whole file is refused below
+            }
+            const Json reference = node["$ref"];
+            node = *target;
+            Prepare(node, root, depth + 1, budget);
+            if (node.is_object() && node.contains("$unresolved")) {
+                node["$unresolved"] = reference; // said as written here, not where it ended
+            }
+        } else {
+            node = Json{{"$unresolved", node["$ref"]}};
+        }
+        return;
+    }
+    if (node.contains("$extends") && node["$extends"].is_string() && !node.contains("$value")) {
+        const Json *target = Referred(root, node["$extends"].get<std::string>());
+        if (target && target->is_object() && !target->contains("$value") && target != &node &&
+            budget > 0) {
+            const std::size_t cost = NodesIn(*target, budget + 1);
+            budget = cost > budget ? 0 : budget - cost;
+            if (budget == 0) {
+                return;
+            }
+            Json merged = *target;
+            Prepare(merged, root, depth + 1, budget);
+            merged.erase("$extends");
+            for (auto &[key, value] : node.items()) {
+                if (key != "$extends") {
+                    merged[key] = value;
+                }
+            }
+            node = std::move(merged);
+        } else {
+            node.erase("$extends");
+        }
+    }
+    for (auto &[key, value] : node.items()) {
+        if (key != "$value" || value.is_object() || value.is_array()) {
+            Prepare(value, root, depth + 1, budget);
+        }
     }
 }
 
@@ -1223,6 +1355,14 @@ Palette ReadPalette(std::string_view text, const std::string &file, GamutMapping
         }
         if (!tokens.is_object()) {
             palette.error = file + ":1: not design tokens: the JSON is no object";
+            return palette;
+        }
+        constexpr std::size_t mostCopied = 100000;
+        std::size_t budget = mostCopied;
+        Prepare(tokens, tokens, 0, budget);
+        if (budget == 0) {
+            palette.error = file + ": its $ref and $extends copy more than " +
+                            std::to_string(mostCopied) + " values";
             return palette;
         }
         ReadTokens(tokens, "", "", file, mapping, entries);

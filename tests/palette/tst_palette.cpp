@@ -155,6 +155,43 @@ void tst_Palette::readers_data()
                        "t.json gap: not a colour: a dimension token",
                        "t.json nope: not a colour: 12",
                        "t.json font.body: not a colour: a fontFamily token"};
+    QTest::newRow("design tokens: $ref, $root and $extends")
+        << R"({"colors": {"$type": "color",
+                "blue": {"$value": {"colorSpace": "srgb", "components": [0, 0.4, 0.8]}},
+                "accent": {"$root": {"$value": "#dd0000"}, "light": {"$value": "#ff2222"}}},
+              "semantic": {"primary": {"$ref": "#/colors/blue"},
+                "tinted": {"$type": "color", "$value": {"colorSpace": "srgb",
+                  "components": [{"$ref": "#/colors/blue/$value/components/2"}, 0, 0]}},
+                "root": {"$value": "{colors.accent.$root}"},
+                "lost": {"$ref": "#/colors/green"}},
+              "button": {"$type": "color", "bg": {"$value": "#0066cc"}, "fg": {"$value": "#fff"}},
+              "danger": {"$extends": "{button}", "bg": {"$value": "#cc0000"}},
+              "loop": {"a": {"$ref": "#/loop/b"}, "b": {"$ref": "#/loop/a"}}})"
+        << "r.json"
+        << QStringList{
+               "colors.blue=#0066CC r.json",
+               "colors.accent.$root=#DD0000 r.json",
+               "colors.accent.light=#FF2222 r.json",
+               "semantic.primary=#0066CC r.json",
+               "semantic.tinted=#CC0000 r.json",
+               "semantic.root=#DD0000 r.json",
+               "button.bg=#0066CC r.json",
+               "button.fg=#FFFFFF r.json",
+               "danger.bg=#CC0000 r.json",
+               "danger.fg=#FFFFFF r.json",
+               "r.json semantic.lost: refers to \"#/colors/green\", which leads to no token",
+               "r.json loop.a: refers to \"#/loop/b\", which leads to no token",
+               "r.json loop.b: refers to \"#/loop/a\", which leads to no token"};
+    // Each level two copies of the one before: 2^40 values from 2 KB.
+    QString doubling = QStringLiteral(R"({"g0": {"a": {"$value": "#fff"}})");
+    for (int i = 1; i < 40; ++i) {
+        doubling += QStringLiteral(R"(, "g%1": {"x": {"$ref": "#/g%2"}, "y": {"$ref": "#/g%2"}})")
+                        .arg(i)
+                        .arg(i - 1);
+    }
+    QTest::newRow("references that copy without end")
+        << doubling + u'}' << "b.json"
+        << QStringList{"error b.json: its $ref and $extends copy more than 100000 values"};
     QTest::newRow("style dictionary")
         << "{\"color\": {\"base\": {\"red\": {\"value\": \"#f00\"}},"
            " \"text\": {\"value\": \"{color.base.red.value}\"}},"
