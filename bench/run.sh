@@ -39,3 +39,21 @@ for count in 250 500 1000; do
     "$build/bench/exec_bench" 9 "palette $count colours" -- "$cli" palette "$work/palette-$count.txt" \
         --format json -- "$build/bench/palette_floor" "$work/palette-$count.txt" || exit 1
 done
+
+echo
+echo "== Today's colours: oklch() and a long alias chain"
+"$build/bench/exec_bench" 200 "contrast oklch()" -- "$cli" contrast "oklch(70% 0.1 200)" white \
+    -- "$build/bench/bare_main" || exit 1
+# 1,000 oklch() colours (999,000 pairs) as JSON, against the printf floor
+# writing as many pairs of a hex list.
+awk 'BEGIN { srand(2); print ":root {"; for (i = 0; i < 1000; i++) printf "  --c%d: oklch(%.1f%% %.3f %.2f);\n", i, rand() * 100, rand() * 0.3, rand() * 360; print "}" }' \
+    >"$work/oklch-1000.css"
+"$build/bench/exec_bench" 9 "palette 1,000 oklch() colours" -- "$cli" palette "$work/oklch-1000.css" \
+    --format json -- "$build/bench/palette_floor" "$work/palette-1000.txt" || exit 1
+# A chain of 100,000 aliases, each the one before, checked by one rule: the
+# whole chain is resolved; against a bare main, and it must stay under a second.
+awk 'BEGIN { print ":root {"; print "  --c0: #336699;"; for (i = 1; i < 100000; i++) printf "  --c%d: var(--c%d);\n", i, i - 1; print "}" }' \
+    >"$work/chain.css"
+echo "c99999 on c0: 1" >"$work/chain-rule.txt"
+"$build/bench/exec_bench" 9 "100,000 aliases in a chain" -- "$cli" check "$work/chain.css" \
+    --pairs "$work/chain-rule.txt" -- "$build/bench/bare_main" || exit 1

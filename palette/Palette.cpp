@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_map>
 
 namespace {
 
@@ -81,7 +82,7 @@ std::string Circle(const std::vector<const Entry *> &circle, std::size_t from)
 // chain of any length resolves in time that grows with its length.
 void Resolve(std::vector<Entry> &entries, Palette &palette)
 {
-    std::map<std::string, std::size_t> byName;
+    std::unordered_map<std::string, std::size_t> byName;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (const auto [at, added] = byName.emplace(entries[i].name, i); !added) {
             entries[i].reason = "named again (first at " + entries[at->second].where + ")";
@@ -506,7 +507,7 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
         }
         if (!ReadMap(entry, value, line, entries)) {
             entry.text = std::move(value);
-            entries.push_back(entry);
+            entries.push_back(std::move(entry));
         }
         line +=
             static_cast<int>(std::count(plain.begin() + static_cast<std::ptrdiff_t>(i),
@@ -522,12 +523,11 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
 // apart.
 void LaterWins(std::vector<Entry> &entries)
 {
-    std::map<std::pair<std::string, std::string>, std::size_t> first;
+    std::unordered_map<std::string, std::size_t> first; // name, NUL, selector
     std::vector<Entry> kept;
     kept.reserve(entries.size());
     for (Entry &entry : entries) {
-        const auto [at, added] =
-            first.emplace(std::make_pair(entry.name, entry.selector), kept.size());
+        const auto [at, added] = first.emplace(entry.name + '\0' + entry.selector, kept.size());
         if (added) {
             kept.push_back(std::move(entry));
         } else if (!entry.isDefault) {
@@ -592,7 +592,7 @@ std::optional<Var> NextVar(std::string_view text, std::size_t from)
 class Substitution {
 public:
     Substitution(const std::vector<Entry> &entries,
-                 const std::map<std::string, std::size_t> &byName)
+                 const std::unordered_map<std::string, std::size_t> &byName)
         : entries_(entries), byName_(byName), done_(entries.size()), visiting_(entries.size())
     {
     }
@@ -667,7 +667,7 @@ private:
     }
 
     const std::vector<Entry> &entries_;
-    const std::map<std::string, std::size_t> &byName_;
+    const std::unordered_map<std::string, std::size_t> &byName_;
     std::vector<std::optional<std::string>> done_;
     std::vector<bool> visiting_;
     std::vector<std::size_t> path_;
@@ -677,15 +677,21 @@ private:
 // else Sass's functions take.
 class SassValues {
 public:
-    SassValues(const std::vector<Entry> &entries, const std::map<std::string, std::size_t> &byName,
+    SassValues(const std::vector<Entry> &entries,
+               const std::unordered_map<std::string, std::size_t> &byName,
                const SassFunctions &functions, GamutMapping mapping)
-        : entries_(entries), byName_(byName), functions_(functions), mapping_(mapping),
-          state_(entries.size(), State::New), values_(entries.size()), whys_(entries.size())
+        : entries_(entries), byName_(byName), functions_(functions), mapping_(mapping)
     {
     }
 
     std::optional<SassValue> Of(std::size_t i, std::string &why)
     {
+        if (state_.empty()) {
+            // Made on first use: most stylesheets are no Sass.
+            state_.assign(entries_.size(), State::New);
+            values_.resize(entries_.size());
+            whys_.resize(entries_.size());
+        }
         if (state_[i] == State::Done) {
             why = whys_[i];
             return values_[i];
@@ -726,7 +732,7 @@ public:
 private:
     enum class State { New, Visiting, Done };
     const std::vector<Entry> &entries_;
-    const std::map<std::string, std::size_t> &byName_;
+    const std::unordered_map<std::string, std::size_t> &byName_;
     const SassFunctions &functions_;
     GamutMapping mapping_;
     std::vector<State> state_;
@@ -741,7 +747,7 @@ private:
 void ResolveStylesheet(std::vector<Entry> entries, Scheme scheme, GamutMapping mapping,
                        const SassFunctions &functions, Palette &palette)
 {
-    std::map<std::string, std::size_t> byName;
+    std::unordered_map<std::string, std::size_t> byName;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         byName.emplace(entries[i].name, i);
     }
@@ -809,7 +815,7 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
 {
     LaterWins(entries);
     std::vector<Entry> base;
-    std::map<std::string, std::size_t> inBase;
+    std::unordered_map<std::string, std::size_t> inBase;
     std::vector<std::pair<std::string, std::vector<Entry>>> blocks;
     for (Entry &entry : entries) {
         if (entry.selector.empty()) {
@@ -848,7 +854,9 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
                                   [&](const auto &mode) { return saysDark(mode.first); })) {
         modes.push_back({"dark", {}});
     }
-    ResolveStylesheet(base, Scheme::Light, mapping, functions, palette);
+    // The base is read for itself, and beneath each mode.
+    ResolveStylesheet(modes.empty() ? std::move(base) : base, Scheme::Light, mapping, functions,
+                      palette);
     for (auto &[name, own] : modes) {
         std::vector<Entry> whole = base;
         for (Entry &entry : own) {
