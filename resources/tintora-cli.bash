@@ -18,7 +18,14 @@ _tintora_cli()
             return
             ;;
         --format)
-            COMPREPLY=($(compgen -W 'table json csv markdown' -- "$cur"))
+            if [[ ${words[1]} == check ]]; then
+                COMPREPLY=($(compgen -W 'text json github junit' -- "$cur"))
+            else
+                COMPREPLY=($(compgen -W 'table json csv markdown' -- "$cur"))
+            fi
+            return
+            ;;
+        --mode)
             return
             ;;
         --pairs)
@@ -35,10 +42,10 @@ _tintora_cli()
     esac
     if [[ $cur == -* ]]; then
         case ${words[1]} in
-            contrast) COMPREPLY=($(compgen -W '--require --page --json --gamut --help' -- "$cur")) ;;
-            readable) COMPREPLY=($(compgen -W '--target --move --page --json --gamut --help' -- "$cur")) ;;
-            palette) COMPREPLY=($(compgen -W '--format --gamut --help' -- "$cur")) ;;
-            check) COMPREPLY=($(compgen -W '--pairs --json --gamut --help' -- "$cur")) ;;
+            contrast) COMPREPLY=($(compgen -W '--require --page --json --gamut --8bit --help' -- "$cur")) ;;
+            readable) COMPREPLY=($(compgen -W '--target --move --page --json --gamut --8bit --help' -- "$cur")) ;;
+            palette) COMPREPLY=($(compgen -W '--format --mode --page --gamut --8bit --verbose --help' -- "$cur")) ;;
+            check) COMPREPLY=($(compgen -W '--pairs --format --mode --page --json --gamut --8bit --verbose --help' -- "$cur")) ;;
         esac
         return
     fi
