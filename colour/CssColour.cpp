@@ -1556,6 +1556,58 @@ std::string HslText(const Rgb &colour)
     return HslWith(exact[0], exact[1], exact[2], all);
 }
 
+std::string OklchText(const Rgb &colour)
+{
+    const Coords oklch = Convert(Space::Srgb, Space::Oklch,
+                                 {colour.Red / 255.0, colour.Green / 255.0, colour.Blue / 255.0});
+    // Lightness in percent, chroma, hue: rounded as shown, each tried in
+    // numbers, and only the winner as text.
+    const double exact[3] = {oklch[0] * 100, oklch[1], oklch[2]};
+    const auto shownAt = [&](const int decimals[3]) {
+        std::array<double, 3> shown{};
+        for (std::size_t i = 0; i < 3; ++i) {
+            const double scale = std::pow(10.0, decimals[i]);
+            shown[i] = std::round(exact[i] * scale) / scale;
+        }
+        if (shown[1] == 0 || shown[2] >= 360) {
+            shown[2] = 0; // a grey's hue is nothing; 359.99… rounds to a full turn
+        }
+        return shown;
+    };
+    const auto readsBack = [&](const int decimals[3]) {
+        const std::array<double, 3> shown = shownAt(decimals);
+        const SrgbColour back =
+            InSrgb(Space::Oklch, {shown[0] / 100, shown[1], shown[2]}, GamutMapping::Css);
+        return !back.mapped && Rgb{ToByte(back.rgb[0] * 255), ToByte(back.rgb[1] * 255),
+                                   ToByte(back.rgb[2] * 255)} == colour;
+    };
+    const auto text = [&](const int decimals[3]) {
+        const std::array<double, 3> shown = shownAt(decimals);
+        return "oklch(" + Decimals(shown[0], decimals[0]) + "% " + Decimals(shown[1], decimals[1]) +
+               " " + Decimals(shown[2], decimals[2]) + ")";
+    };
+    constexpr int least[3] = {0, 2, 0};
+    constexpr int most[3] = {4, 6, 4};
+    for (int total = least[0] + least[1] + least[2]; total <= most[0] + most[1] + most[2];
+         ++total) {
+        for (int l = least[0]; l <= std::min(total, most[0]); ++l) {
+            for (int c = least[1]; c <= std::min(total - l, most[1]); ++c) {
+                const int h = total - l - c;
+                const int decimals[3] = {l, c, h};
+                if (h < least[2] || h > most[2] || !readsBack(decimals)) {
+                    continue;
+                }
+                const std::string written = text(decimals);
+                const CssParse read = ParseCssColour(written);
+                if (read.ok && !read.mapped && read.colour == colour) {
+                    return written;
+                }
+            }
+        }
+    }
+    return text(most);
+}
+
 std::string PairCss(const Rgb &fore, const Rgb &back)
 {
     return "color: " + ReadoutText(fore.Red, fore.Green, fore.Blue) +

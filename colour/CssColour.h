@@ -60,6 +60,9 @@ std::string RgbText(const Rgb &colour); // "rgb(255, 128, 10)"
 // "hsl(29, 100%, 52%)": whole numbers where they read back as the same colour,
 // else the fewest decimals that do.
 std::string HslText(const Rgb &colour);
+// "oklch(62.8% 0.2577 29.23)": the fewest decimals that read back as this
+// very colour, inside sRGB.
+std::string OklchText(const Rgb &colour);
 // "color: #000000; background-color: #FFFFFF;"
 std::string PairCss(const Rgb &fore, const Rgb &back);
 // Both colours, the ratio and its verdicts for normal and large text at AA and

@@ -275,6 +275,9 @@ void TfrmTintora::CopyAs(Target target, CopyForm form)
     case CopyForm::Hsl:
         text = HslText(colour);
         break;
+    case CopyForm::Oklch:
+        text = OklchText(colour);
+        break;
     case CopyForm::PairCss:
         text = PairCss(fore, back);
         break;

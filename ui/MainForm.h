@@ -80,7 +80,7 @@ public:
     static QString WhyNotReadable(Target target, const Readable &readable);
     void SetVision(Vision vision);
     Vision SeenWith() const { return Seen; }
-    enum class CopyForm { Hex, Rgb, Hsl, PairCss, Report };
+    enum class CopyForm { Hex, Rgb, Hsl, Oklch, PairCss, Report };
     void CopyAs(Target target, CopyForm form);
     void PasteInto(Target target);
     void KeepAbove(bool above);

@@ -194,9 +194,9 @@ void tst_CssColour::everyCopyFormReadsBack()
                 const Rgb c{static_cast<Component>(v >> 16), static_cast<Component>(v >> 8),
                             static_cast<Component>(v)};
                 for (const std::string &text :
-                     {ReadoutText(c.Red, c.Green, c.Blue), RgbText(c), HslText(c)}) {
+                     {ReadoutText(c.Red, c.Green, c.Blue), RgbText(c), HslText(c), OklchText(c)}) {
                     const CssParse back = ParseCssColour(text);
-                    if (!back.ok || back.colour != c) {
+                    if (!back.ok || back.mapped || back.colour != c) {
                         if (failed++ == 0) {
                             firstFailure = v;
                         }
@@ -220,6 +220,14 @@ void tst_CssColour::everyCopyFormReadsBack()
     QCOMPARE(QString::fromStdString(HslText({255, 128, 10})),
              QStringLiteral("hsl(28.9, 100%, 52%)"));
     QCOMPARE(QString::fromStdString(HslText({0, 0, 1})), QStringLiteral("hsl(240, 100%, 0.2%)"));
+    // oklch(): the fewest decimals that stay in sRGB and read back; colorjs.io
+    // reads each of these as the same colour, in gamut.
+    QCOMPARE(QString::fromStdString(OklchText({255, 255, 255})), QStringLiteral("oklch(100% 0 0)"));
+    QCOMPARE(QString::fromStdString(OklchText({128, 128, 128})), QStringLiteral("oklch(60% 0 0)"));
+    QCOMPARE(QString::fromStdString(OklchText({255, 0, 0})),
+             QStringLiteral("oklch(62.8% 0.25768 29.23)"));
+    QCOMPARE(QString::fromStdString(OklchText({255, 128, 10})),
+             QStringLiteral("oklch(73.2% 0.1849 52.5)"));
 }
 
 void tst_CssColour::paste_data()

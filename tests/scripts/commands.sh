@@ -128,8 +128,9 @@ command_table() {
     copies '#F0E0D0' "Copy the back colour"
     row "Copy the back colour copies #F0E0D0"
 
-    for form in "f:#102030" "o:rgb(16, 32, 48)" "r:hsl(210, 50%, 12.5%)" "b:#F0E0D0" \
-        "a:rgb(240, 224, 208)" "c:hsl(30, 52%, 88%)" \
+    for form in "f:#102030" "o:rgb(16, 32, 48)" "r:hsl(210, 50%, 12.5%)" \
+        "k:oklch(23.8% 0.038 250)" "b:#F0E0D0" "a:rgb(240, 224, 208)" "c:hsl(30, 52%, 88%)" \
+        "h:oklch(91.5% 0.028 67)" \
         "p:color: #102030; background-color: #F0E0D0;"; do
         menu y "${form%%:*}"
         copies "${form#*:}" "Copy as ${form%%:*}"

@@ -388,12 +388,16 @@ void tst_CommandMenu::copyAs_data()
                                    << "rgb(255, 128, 10)";
     QTest::newRow("fore as hsl()") << "yr"
                                    << "hsl(28.9, 100%, 52%)";
+    QTest::newRow("fore as oklch()") << "yk"
+                                     << "oklch(73.2% 0.1849 52.5)";
     QTest::newRow("back as hex") << "yb"
                                  << "#FFFFFF";
     QTest::newRow("back as rgb()") << "ya"
                                    << "rgb(255, 255, 255)";
     QTest::newRow("back as hsl()") << "yc"
                                    << "hsl(0, 0%, 100%)";
+    QTest::newRow("back as oklch()") << "yh"
+                                     << "oklch(100% 0 0)";
     QTest::newRow("pair as CSS") << "yp"
                                  << "color: #FF800A; background-color: #FFFFFF;";
     QTest::newRow("report") << "yt"
