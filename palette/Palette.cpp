@@ -1262,6 +1262,161 @@ void ReadList(std::string_view text, const std::string &file, GamutMapping mappi
     }
 }
 
+// A token document read whole: its references set up, its tokens resolved.
+bool ReadTokenDocument(Json &tokens, const std::string &file, GamutMapping mapping,
+                       Palette &palette)
+{
+    constexpr std::size_t mostCopied = 100000;
+    std::size_t budget = mostCopied;
+    Prepare(tokens, tokens, 0, budget);
+    if (budget == 0) {
+        palette.error = file + ": its $ref and $extends copy more than " +
+                        std::to_string(mostCopied) + " values";
+        return false;
+    }
+    std::vector<Entry> entries;
+    ReadTokens(tokens, "", "", file, mapping, entries);
+    Resolve(entries, palette);
+    return true;
+}
+
+// Token trees merged: the later one's tokens over the earlier's, groups
+// merged group by group.
+void MergeTokens(Json &into, const Json &from)
+{
+    for (const auto &[key, value] : from.items()) {
+        if (value.is_object() && !value.contains("$value") && into.contains(key) &&
+            into[key].is_object() && !into[key].contains("$value")) {
+            MergeTokens(into[key], value);
+        } else {
+            into[key] = value;
+        }
+    }
+}
+
+// A resolver document (design tokens' Resolver Module 2025.10): its sets
+// and modifiers merged in their resolution order. The base takes each
+// modifier's default context; each other context is a mode, "theme: dark".
+void ReadResolver(const Json &resolver, const std::string &file, GamutMapping mapping,
+                  const PaletteLoader &load, Palette &palette)
+{
+    const std::size_t slash = file.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : file.substr(0, slash + 1);
+    std::string error;
+    // A source: tokens written in place, a set of this document, or a file.
+    const auto source = [&](const Json &item, Json &into, const auto &self, int depth) -> void {
+        if (!error.empty() || depth > 8 || !item.is_object()) {
+            return;
+        }
+        if (!item.contains("$ref") || !item["$ref"].is_string()) {
+            MergeTokens(into, item);
+            return;
+        }
+        const std::string reference = item["$ref"].get<std::string>();
+        if (reference.rfind('#', 0) == 0) {
+            const Json *set = Referred(resolver, reference);
+            if (set && set->contains("sources") && (*set)["sources"].is_array()) {
+                for (const Json &inner : (*set)["sources"]) {
+                    self(inner, into, self, depth + 1);
+                }
+            } else {
+                error = file + ": " + reference + " names no set";
+            }
+            return;
+        }
+        const std::optional<std::string> text =
+            load ? load(reference.front() == '/' ? reference : folder + reference) : std::nullopt;
+        if (!text) {
+            error = file + ": " + Printable(reference, 80) + " cannot be read";
+            return;
+        }
+        try {
+            MergeTokens(into, Json::parse(WithoutByteOrderMark(*text)));
+        } catch (const Json::exception &) {
+            error = file + ": " + Printable(reference, 80) + " is not JSON";
+        }
+    };
+    // What each entry of the resolution order is: a set's sources, or a
+    // modifier's contexts.
+    struct Step {
+        std::string modifier; // empty for a set
+        const Json *node = nullptr;
+    };
+    std::vector<Step> steps;
+    const Json &order = resolver["resolutionOrder"];
+    for (const Json &item : order.is_array() ? order : Json::array()) {
+        const Json *node = &item;
+        std::string name;
+        if (item.is_object() && item.contains("$ref") && item["$ref"].is_string()) {
+            const std::string reference = item["$ref"].get<std::string>();
+            node = Referred(resolver, reference);
+            name = reference.substr(reference.rfind('/') + 1);
+        } else if (item.is_object() && item.contains("name") && item["name"].is_string()) {
+            name = item["name"].get<std::string>();
+        }
+        if (!node || !node->is_object()) {
+            palette.error = file + ": its resolution order names what it does not hold";
+            return;
+        }
+        steps.push_back({node->contains("contexts") ? name : "", node});
+    }
+    const auto defaultOf = [](const Json &modifier) {
+        if (modifier.contains("default") && modifier["default"].is_string()) {
+            return modifier["default"].get<std::string>();
+        }
+        const Json &contexts = modifier["contexts"];
+        return contexts.is_object() && !contexts.empty() ? contexts.begin().key() : std::string();
+    };
+    // The tokens with each modifier at its default, but one at the context given.
+    const auto tokens = [&](const std::string &modifier, const std::string &context) {
+        Json merged = Json::object();
+        for (const Step &step : steps) {
+            if (step.modifier.empty()) {
+                const Json &sources = (*step.node)["sources"];
+                for (const Json &item : sources.is_array() ? sources : Json::array()) {
+                    source(item, merged, source, 0);
+                }
+                continue;
+            }
+            const std::string chosen = step.modifier == modifier ? context : defaultOf(*step.node);
+            const Json &contexts = (*step.node)["contexts"];
+            if (contexts.is_object() && contexts.contains(chosen) && contexts[chosen].is_array()) {
+                for (const Json &item : contexts[chosen]) {
+                    source(item, merged, source, 0);
+                }
+            }
+        }
+        return merged;
+    };
+    Json base = tokens("", "");
+    if (!error.empty()) {
+        palette.error = error;
+        return;
+    }
+    if (!ReadTokenDocument(base, file, mapping, palette)) {
+        return;
+    }
+    for (const Step &step : steps) {
+        const Json &contexts = (*step.node)["contexts"];
+        if (step.modifier.empty() || !contexts.is_object()) {
+            continue;
+        }
+        for (const auto &[context, sources] : contexts.items()) {
+            if (context == defaultOf(*step.node)) {
+                continue;
+            }
+            Json merged = tokens(step.modifier, context);
+            Palette mode;
+            mode.mode = step.modifier + ": " + context;
+            if (!error.empty() || !ReadTokenDocument(merged, file, mapping, mode)) {
+                palette.error = error.empty() ? mode.error : error;
+                return;
+            }
+            palette.modes.push_back(std::move(mode));
+        }
+    }
+}
+
 // The entry called name, or --name or $name as a stylesheet writes it.
 template <class Entry>
 const Entry *Named(const std::vector<Entry> &entries, const std::string &name)
@@ -1365,15 +1520,13 @@ Palette ReadPalette(std::string_view text, const std::string &file, GamutMapping
             palette.error = file + ":1: not design tokens: the JSON is no object";
             return palette;
         }
-        constexpr std::size_t mostCopied = 100000;
-        std::size_t budget = mostCopied;
-        Prepare(tokens, tokens, 0, budget);
-        if (budget == 0) {
-            palette.error = file + ": its $ref and $extends copy more than " +
-                            std::to_string(mostCopied) + " values";
+        if (tokens.contains("resolutionOrder")) {
+            ReadResolver(tokens, file, mapping, load, palette);
             return palette;
         }
-        ReadTokens(tokens, "", "", file, mapping, entries);
+        if (!ReadTokenDocument(tokens, file, mapping, palette)) {
+            return palette;
+        }
         break;
     }
     case PaletteFormat::Gimp:

@@ -62,6 +62,7 @@ private slots:
     void sassByHand_data();
     void sassByHand();
     void importsAreRead();
+    void resolverModifiersAreModes();
     void designSystems_data();
     void designSystems();
 };
@@ -509,6 +510,52 @@ void tst_Palette::importsAreRead()
     QVERIFY(!asked.join(u' ').contains(u"sass:"));
     QVERIFY(!asked.contains(QStringLiteral("scss/main.scss")));
     QVERIFY(asked.contains(QStringLiteral("scss/_missing.scss")));
+}
+
+// A resolver document: its sets merged in order, each modifier's default
+// context in the base, and each other context a mode.
+void tst_Palette::resolverModifiersAreModes()
+{
+    const std::map<std::string, std::string> files = {
+        {"tokens/base.json", R"({"color": {"$type": "color", "blue": {"$value": "#0066cc"},
+                                 "ink": {"$value": "#111111"}}})"},
+        {"tokens/light.json", R"({"text": {"$type": "color", "$value": "{color.ink}"},
+                                  "page": {"$type": "color", "$value": "#ffffff"}})"},
+        {"tokens/dark.json", R"({"text": {"$type": "color", "$value": "#eeeeee"},
+                                 "page": {"$type": "color", "$value": "{color.ink}"}})"},
+    };
+    const PaletteLoader load = [&](const std::string &path) -> std::optional<std::string> {
+        const auto file = files.find(path);
+        return file == files.end() ? std::nullopt : std::optional<std::string>(file->second);
+    };
+    const char *resolver = R"({"version": "2025.10",
+        "sets": {"base": {"sources": [{"$ref": "base.json"},
+                                      {"color": {"blue": {"$value": "#3366ff"}}}]}},
+        "modifiers": {"theme": {"contexts": {"light": [{"$ref": "light.json"}],
+                                             "dark": [{"$ref": "dark.json"}]},
+                                "default": "light"}},
+        "resolutionOrder": [{"$ref": "#/sets/base"}, {"$ref": "#/modifiers/theme"}]})";
+    const Palette palette =
+        ReadPalette(resolver, "tokens/app.resolver.json", GamutMapping::Css, load);
+    QVERIFY2(palette.error.empty(), palette.error.c_str());
+    const auto names = [](const Palette &read) {
+        QStringList list;
+        for (const PaletteColour &colour : read.colours) {
+            list << QString::fromStdString(colour.name + "=" + ReadoutText(colour.colour.colour));
+        }
+        return list;
+    };
+    QCOMPARE(names(palette), (QStringList{"color.blue=#3366FF", "color.ink=#111111", "text=#111111",
+                                          "page=#FFFFFF"}));
+    QCOMPARE(palette.modes.size(), std::size_t(1));
+    QCOMPARE(QString::fromStdString(palette.modes.front().mode), QStringLiteral("theme: dark"));
+    QCOMPARE(names(palette.modes.front()), (QStringList{"color.blue=#3366FF", "color.ink=#111111",
+                                                        "text=#EEEEEE", "page=#111111"}));
+    // A file it cannot read is said.
+    const Palette lost =
+        ReadPalette(resolver, "elsewhere/app.resolver.json", GamutMapping::Css, load);
+    QCOMPARE(QString::fromStdString(lost.error),
+             QStringLiteral("elsewhere/app.resolver.json: base.json cannot be read"));
 }
 
 void tst_Palette::designSystems_data()
