@@ -1,6 +1,11 @@
 #include "Files.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QThread>
 
 #include <cerrno>
 #include <cstdio>
@@ -77,4 +82,47 @@ bool WriteFileWhole(const QString &path, const QByteArray &bytes, QString *why)
         return false;
     }
     return true;
+}
+
+namespace {
+
+// Another process said it waited for the lock, within the last 200 ms.
+bool AnotherWaits(const QString &waiting)
+{
+    const QFileInfo info(waiting);
+    if (!info.isFile() || info.lastModified().msecsTo(QDateTime::currentDateTime()) > 200) {
+        return false;
+    }
+    QFile file(waiting);
+    return file.open(QIODevice::ReadOnly) &&
+           file.read(32).trimmed().toLongLong() != QCoreApplication::applicationPid();
+}
+
+} // namespace
+
+bool LockWithin(QLockFile &lock, int timeout)
+{
+    const QString waiting = lock.fileName() + QStringLiteral(".waiting");
+    if (AnotherWaits(waiting)) {
+        QThread::msleep(30); // its turn: it tries every 10 ms
+    }
+    const QDeadlineTimer deadline(timeout);
+    bool waited = false;
+    for (;;) {
+        if (lock.tryLock(0)) {
+            if (waited && !AnotherWaits(waiting)) {
+                QFile::remove(waiting); // ours, and no one else's since
+            }
+            return true;
+        }
+        waited = true;
+        if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired()) {
+            return false;
+        }
+        QFile file(waiting);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            file.write(QByteArray::number(QCoreApplication::applicationPid()));
+        }
+        QThread::msleep(10);
+    }
 }

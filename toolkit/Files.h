@@ -6,8 +6,16 @@
 // leaves the old one untouched on any failure.
 
 #include <QByteArray>
+#include <QLockFile>
 #include <QString>
 
 // True once path holds bytes, whole and on disk; else false with why, in
 // words a user understands ("the disk is full").
 bool WriteFileWhole(const QString &path, const QByteArray &bytes, QString *why);
+
+// QLockFile::tryLock(timeout) sleeps 100 ms, then twice as long each time,
+// and takes no turns: a process that saves again and again takes the lock
+// back at once, and a waiter gives up after timeout. This tries every 10 ms,
+// and a waiter says so beside the lock (its process id in "LOCK.waiting"),
+// so that a process about to take the lock lets it in first.
+bool LockWithin(QLockFile &lock, int timeout);

@@ -146,7 +146,7 @@ bool PairStore::Lock(QLockFile &lock)
 {
     lock.setStaleLockTime(10000);
     RemoveEmptyLock(lock.fileName());
-    if (lock.tryLock(5000)) {
+    if (LockWithin(lock, 5000)) {
         return true;
     }
     switch (lock.error()) {
