@@ -1199,7 +1199,8 @@ Spaced MixTwo(Space space, HueArc arc, const Spaced &first, const Spaced &second
 
 // color-mix(in SPACE [ARC hue], COLOUR [P%], COLOUR [P%] …). Left-out
 // percentages share what the given ones leave; percentages summing to more
-// than 100% are scaled down; to less, scaled up with the rest made transparent.
+// than 100% are scaled down; to less, scaled up with the rest made
+// transparent; to nothing, an even mix that is transparent whole.
 std::optional<Parsed> ParseMix(Tokens &tokens, Context &context)
 {
     Space space = Space::Oklab;
@@ -1295,13 +1296,10 @@ std::optional<Parsed> ParseMix(Tokens &tokens, Context &context)
                                           : (100 - std::min(100.0, given)) / double(left));
         total += weights.back();
     }
-    if (total <= 0) {
-        context.why = "The colours of color-mix() add up to 0%.";
-        return std::nullopt;
-    }
+    // Nothing at all of either colour: an even mix, wholly transparent.
     const double opacity = total < 100 ? total / 100 : 1;
     for (double &weight : weights) {
-        weight *= 100 / total;
+        weight = total > 0 ? weight * 100 / total : 100.0 / double(weights.size());
     }
 
     Spaced mixed = InSpace(items.front().colour, space);

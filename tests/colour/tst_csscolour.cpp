@@ -33,6 +33,8 @@ private slots:
     void refusedWithReasons_data();
     void refusedWithReasons();
     void lightDark();
+    void webPlatformTests_data();
+    void webPlatformTests();
     void paste_data();
     void paste();
     void copyForms();
@@ -426,7 +428,8 @@ void tst_CssColour::colourSpacesByHand_data()
     ok("oklab when no space is named", "color-mix(red, blue)", "color-mix(in oklab, red, blue)");
     ok("one colour", "color-mix(in srgb, red 40%)", "rgb(255 0 0 / 40%)");
     ok("three colours", "color-mix(in srgb, red, lime, blue)", "rgb(85 85 85)");
-    no("percentages adding up to 0%", "color-mix(in srgb, red 0%, blue 0%)");
+    ok("percentages adding up to 0%: an even mix, transparent",
+       "color-mix(in srgb, red 0%, blue 0%)", "rgb(128 0 128 / 0)");
     no("a percentage above 100%", "color-mix(in srgb, red 120%, blue)");
     no("a negative percentage", "color-mix(in srgb, red -10%, blue)");
     no("two percentages for a colour", "color-mix(in srgb, 10% red 20%, blue)");
@@ -478,8 +481,6 @@ void tst_CssColour::refusedWithReasons_data()
     QTest::newRow("currentColor") << QStringLiteral("currentColor")
                                   << QStringLiteral("currentColor is the colour of the text "
                                                     "where it is used, not a colour of its own.");
-    QTest::newRow("mixed to nothing") << QStringLiteral("color-mix(in srgb, red 0%, blue 0%)")
-                                      << QStringLiteral("The colours of color-mix() add up to 0%.");
     constexpr int many = 100000;
     QTest::newRow("100,000 mixes inside each other")
         << QStringLiteral("color-mix(in srgb, ").repeated(many) + QStringLiteral("red") +
@@ -507,6 +508,42 @@ void tst_CssColour::lightDark()
     const std::string text = "light-dark(#fafafa, color-mix(in srgb, black 90%, white))";
     QCOMPARE(HexText(ReadCssColour(text)), std::string("#FAFAFA"));
     QCOMPARE(HexText(ReadCssColour(text, GamutMapping::Css, Scheme::Dark)), std::string("#1A1A1A"));
+}
+
+void tst_CssColour::webPlatformTests_data()
+{
+    QTest::addColumn<QString>("css");
+    QTest::addColumn<QString>("computed");
+    QFile file(QStringLiteral(TINTORA_COLOUR_FIXTURES "/wpt-color-mix.json"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonArray cases =
+        QJsonDocument::fromJson(file.readAll())[QLatin1String("cases")].toArray();
+    QVERIFY(cases.size() > 50);
+    for (const QJsonValue &row : cases) {
+        const QString css = row[0].toString();
+        QTest::newRow(qPrintable(css)) << css << row[1].toString();
+    }
+}
+
+// color-mix() as the web-platform-tests compute it (tests/colour/wpt-color-mix.json,
+// copied from their file): the same colour, within their tolerance.
+void tst_CssColour::webPlatformTests()
+{
+    QFETCH(QString, css);
+    QFETCH(QString, computed);
+    const CssColour read = ReadCssColour(css.toStdString());
+    const CssColour wanted = ReadCssColour(computed.toStdString());
+    QVERIFY2(read.ok, read.why.c_str());
+    QVERIFY(wanted.ok);
+    for (std::size_t i = 0; i < 3; ++i) {
+        QVERIFY2(std::abs(read.srgb[i] - wanted.srgb[i]) < 1e-4,
+                 qPrintable(QStringLiteral("channel %1: %2, not %3")
+                                .arg(i)
+                                .arg(read.srgb[i], 0, 'g', 10)
+                                .arg(wanted.srgb[i], 0, 'g', 10)));
+    }
+    QVERIFY2(std::abs(read.alpha - wanted.alpha) < 1e-4,
+             qPrintable(QStringLiteral("alpha %1, not %2").arg(read.alpha).arg(wanted.alpha)));
 }
 
 QTEST_APPLESS_MAIN(tst_CssColour)
