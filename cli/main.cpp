@@ -793,10 +793,12 @@ int Check(int argc, char *argv[])
                     "  <testsuite name=\"%s\" %s>\n%s  </testsuite>\n</testsuites>\n",
                     counts.c_str(), XmlText(*rulesFile).c_str(), counts.c_str(), junit.c_str());
     } else if (named) {
-        std::printf("%zu rules in %zu modes, %d failing\n", rules.rules.size(), modes.size(),
-                    failing);
+        std::printf("%zu %s in %zu %s, %d failing\n", rules.rules.size(),
+                    rules.rules.size() == 1 ? "rule" : "rules", modes.size(),
+                    modes.size() == 1 ? "mode" : "modes", failing);
     } else {
-        std::printf("%zu rules, %d failing\n", checked.size(), failing);
+        std::printf("%zu %s, %d failing\n", checked.size(), checked.size() == 1 ? "rule" : "rules",
+                    failing);
     }
     return failing ? 1 : 0;
 }

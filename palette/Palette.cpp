@@ -794,8 +794,10 @@ void ResolveStylesheet(std::vector<Entry> entries, Scheme scheme, GamutMapping m
                 TakeColour(entry, *put, mapping, scheme, true);
             } else {
                 entry.reason = why;
-                if (text.find("#(") != std::string::npos) {
-                    entry.kind = "other value"; // it holds a property Sass names
+                // A border or a shadow that holds a colour, or a property Sass
+                // names: plainly no colour of its own.
+                if (!LooksLikeColour(text) || text.find("#(") != std::string::npos) {
+                    entry.kind = "other value";
                 }
             }
         } else {

@@ -136,6 +136,13 @@ const stylesheets = [
     { file: "tailwind-theme.css", modes: [{ mode: "base", lines: [2, 18] }] },
     { file: "open-props-oklch.css", modes: [{ mode: "base", lines: [2, 20] }] },
     {
+        file: "primer-light.css",
+        modes: [
+            { mode: "base", lines: [2, 15] },
+            { mode: '@media (prefers-color-scheme: dark) [data-color-mode][data-color-mode="auto"][data-dark-theme="light"]', lines: [16, 22] },
+        ],
+    },
+    {
         file: "radix-blue.css",
         modes: [
             { mode: "base", lines: [2, 15] },

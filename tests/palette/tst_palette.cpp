@@ -379,14 +379,16 @@ void tst_Palette::longChainsResolve()
 void tst_Palette::plainlyNoColourIsCounted()
 {
     const Palette sheet = ReadPalette("--gap: 4px;\n--bad: #12;\n--r: var(--gap);\n"
-                                      "--c: rgb(1 2);\n--l: var(--lost);\n--s: oklch(from);\n",
+                                      "--c: rgb(1 2);\n--l: var(--lost);\n--s: oklch(from);\n"
+                                      "--border: var(--width) solid red;\n"
+                                      "--m: oklch(50% 0.1 var(--hue));\n",
                                       "k.css");
     QStringList kinds;
     for (const PaletteSkip &skip : sheet.skipped) {
         kinds << QString::fromStdString(skip.name + "=" + skip.kind);
     }
     QCOMPARE(kinds, (QStringList{"--gap=other value", "--bad=", "--r=reference to other value",
-                                 "--c=", "--l=", "--s="}));
+                                 "--c=", "--l=", "--s=", "--border=other value", "--m="}));
     const Palette tokens = ReadPalette(
         R"({"gap": {"$type": "dimension", "$value": "4px"}, "n": {"$value": 12},
             "x": {"$value": "#ggg"}})",
