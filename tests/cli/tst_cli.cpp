@@ -131,7 +131,7 @@ void tst_Cli::pairExactlyAtItsLevelPasses()
     rules.close();
     const Run checked = Cli({QStringLiteral("check"), QStringLiteral("palette.css"),
                              QStringLiteral("--pairs"), rules.fileName()});
-    QCOMPARE(checked.out, QStringLiteral("1 rules, 0 failing\n"));
+    QCOMPARE(checked.out, QStringLiteral("1 rule, 0 failing\n"));
     QCOMPARE(checked.status, 0);
 }
 
