@@ -35,6 +35,8 @@ private slots:
     void lightDark();
     void webPlatformTests_data();
     void webPlatformTests();
+    void webPlatformTestsRefused_data();
+    void webPlatformTestsRefused();
     void paste_data();
     void paste();
     void copyForms();
@@ -544,6 +546,27 @@ void tst_CssColour::webPlatformTests()
     }
     QVERIFY2(std::abs(read.alpha - wanted.alpha) < 1e-4,
              qPrintable(QStringLiteral("alpha %1, not %2").arg(read.alpha).arg(wanted.alpha)));
+}
+
+void tst_CssColour::webPlatformTestsRefused_data()
+{
+    QTest::addColumn<QString>("css");
+    QFile file(QStringLiteral(TINTORA_COLOUR_FIXTURES "/wpt-invalid.json"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonArray invalid =
+        QJsonDocument::fromJson(file.readAll())[QLatin1String("invalid")].toArray();
+    QVERIFY(invalid.size() > 150);
+    for (const QJsonValue &css : invalid) {
+        QTest::newRow(qPrintable(css.toString())) << css.toString();
+    }
+}
+
+// What the web-platform-tests hold to be no colour is refused
+// (tests/colour/wpt-invalid.json, copied from their files).
+void tst_CssColour::webPlatformTestsRefused()
+{
+    QFETCH(QString, css);
+    QVERIFY(!ReadCssColour(css.toStdString()).ok);
 }
 
 QTEST_APPLESS_MAIN(tst_CssColour)
