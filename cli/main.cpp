@@ -634,29 +634,7 @@ std::string GithubProperty(const std::string &text)
 // hold, as their escapes.
 std::string XmlText(const std::string &text)
 {
-    std::string escaped;
-    for (const char c : Printable(text)) {
-        switch (c) {
-        case '&':
-            escaped += "&amp;";
-            break;
-        case '<':
-            escaped += "&lt;";
-            break;
-        case '>':
-            escaped += "&gt;";
-            break;
-        case '"':
-            escaped += "&quot;";
-            break;
-        case '\'':
-            escaped += "&apos;";
-            break;
-        default:
-            escaped += c;
-        }
-    }
-    return escaped;
+    return MarkupText(Printable(text));
 }
 
 int Check(int argc, char *argv[])

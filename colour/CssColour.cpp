@@ -910,6 +910,20 @@ std::optional<std::optional<Spaced>> ReadOrigin(Tokens &tokens, Context &context
     return std::optional<Spaced>{origin->value};
 }
 
+// A colour function's three components and alpha, a relative colour's
+// channel keywords given their origin's values.
+std::optional<Arguments> ReadComponents(const std::string &function, Space space,
+                                        const std::optional<Spaced> &origin, Tokens &tokens,
+                                        Context &context)
+{
+    const Keywords keywords = origin ? KeywordsOf(function, space, *origin) : Keywords{};
+    std::optional<Arguments> arguments = ReadArguments(tokens, keywords, context);
+    if (arguments && arguments->values.size() != 3 && arguments->values.size() != 4) {
+        return std::nullopt;
+    }
+    return arguments;
+}
+
 // hwb(), lab(), lch(), oklab(), oklch() and color(): the space syntax only,
 // "/ alpha" optional. color() names its space first.
 std::optional<Parsed> ParseSpaceFunction(const std::string &name, Tokens &tokens, Context &context)
@@ -938,16 +952,13 @@ std::optional<Parsed> ParseSpaceFunction(const std::string &name, Tokens &tokens
     } else {
         return std::nullopt;
     }
-    const Keywords keywords = *origin ? KeywordsOf(name, space, **origin) : Keywords{};
-    const std::optional<Arguments> arguments = ReadArguments(tokens, keywords, context);
+    const std::optional<Arguments> arguments =
+        ReadComponents(name, space, *origin, tokens, context);
     if (!arguments) {
         return std::nullopt;
     }
     const std::vector<Token> &values = arguments->values;
     const std::vector<Token::Kind> &separators = arguments->separators;
-    if (values.size() != 3 && values.size() != 4) {
-        return std::nullopt;
-    }
     for (std::size_t i = 0; i < separators.size(); ++i) {
         if (separators[i] != (i == 2 ? Token::Slash : Token::End)) {
             return std::nullopt;
@@ -1011,16 +1022,13 @@ std::optional<Parsed> ParseRgbHsl(const std::string &name, Tokens &tokens, Conte
         return std::nullopt;
     }
     const Space space = rgb ? Space::Srgb : Space::Hsl;
-    const Keywords keywords = *origin ? KeywordsOf(name, space, **origin) : Keywords{};
-    const std::optional<Arguments> arguments = ReadArguments(tokens, keywords, context);
+    const std::optional<Arguments> arguments =
+        ReadComponents(name, space, *origin, tokens, context);
     if (!arguments) {
         return std::nullopt;
     }
     const std::vector<Token> &values = arguments->values;
     const std::vector<Token::Kind> &separators = arguments->separators;
-    if (values.size() != 3 && values.size() != 4) {
-        return std::nullopt;
-    }
     const bool legacy = separators.front() == Token::Comma;
     if (legacy && *origin) {
         return std::nullopt;

@@ -81,3 +81,18 @@ inline std::string Printable(std::string_view text, std::size_t limit = std::str
     }
     return out;
 }
+
+// Where the bracket opened at open is closed, brackets inside it counted; npos
+// where it never is.
+inline std::size_t ClosingBracket(std::string_view text, std::size_t open)
+{
+    int depth = 0;
+    for (std::size_t i = open; i < text.size(); ++i) {
+        if (text[i] == '(') {
+            ++depth;
+        } else if (text[i] == ')' && --depth == 0) {
+            return i;
+        }
+    }
+    return std::string_view::npos;
+}

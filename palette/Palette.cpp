@@ -543,20 +543,6 @@ bool IsNameChar(char c)
            static_cast<unsigned char>(c) >= 0x80;
 }
 
-// The bracket that closes the one open at from, if any.
-std::size_t Closing(std::string_view text, std::size_t from)
-{
-    int depth = 0;
-    for (std::size_t i = from; i < text.size(); ++i) {
-        if (text[i] == '(') {
-            ++depth;
-        } else if (text[i] == ')' && --depth == 0) {
-            return i;
-        }
-    }
-    return std::string_view::npos;
-}
-
 // A var() and what it holds: the name, and the fallback after a comma.
 struct Var {
     std::size_t start = 0;
@@ -571,7 +557,7 @@ std::optional<Var> NextVar(std::string_view text, std::size_t from)
         if (at > 0 && IsNameChar(text[at - 1])) {
             continue; // part of another name
         }
-        const std::size_t close = Closing(text, at + 3);
+        const std::size_t close = ClosingBracket(text, at + 3);
         if (close == std::string_view::npos) {
             return std::nullopt;
         }

@@ -45,9 +45,7 @@ std::string MarkdownCell(const std::string &cell)
     return escaped;
 }
 
-namespace {
-
-std::string HtmlText(const std::string &text)
+std::string MarkupText(const std::string &text)
 {
     std::string escaped;
     for (const char c : text) {
@@ -64,12 +62,17 @@ std::string HtmlText(const std::string &text)
         case '"':
             escaped += "&quot;";
             break;
+        case '\'':
+            escaped += "&#39;";
+            break;
         default:
             escaped += c;
         }
     }
     return escaped;
 }
+
+namespace {
 
 // "17.40": the ratio as the window shows it, without ":1".
 std::string Ratio2(double ratio)
@@ -179,28 +182,28 @@ void WriteGridCsv(const PaletteGrid &grid, std::string &out, const Flush &flush,
 void WriteGridHtml(const PaletteGrid &grid, const std::string &title, std::string &out)
 {
     out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" +
-           HtmlText(title) +
+           MarkupText(title) +
            "</title>\n<style>\nbody { font-family: sans-serif; }\n"
            "table { border-collapse: collapse; }\n"
            "th, td { border: 1px solid #888888; padding: 0.4em 0.6em; text-align: center; }\n"
            "</style>\n</head>\n<body>\n<h1>" +
-           HtmlText(title) +
+           MarkupText(title) +
            "</h1>\n<table>\n<caption>Contrast of each colour (rows) on each "
            "colour (columns)</caption>\n<tr><th scope=\"col\">fore \\ back</th>";
     const std::size_t n = grid.Size();
     for (std::size_t b = 0; b < n; ++b) {
-        out += "<th scope=\"col\">" + HtmlText(grid.Colour(b).name) + "<br>" +
+        out += "<th scope=\"col\">" + MarkupText(grid.Colour(b).name) + "<br>" +
                ReadoutText(grid.Colour(b).colour.colour) + "</th>";
     }
     out += "</tr>\n";
     for (std::size_t f = 0; f < n; ++f) {
-        out += "<tr><th scope=\"row\">" + HtmlText(grid.Colour(f).name) + "<br>" +
+        out += "<tr><th scope=\"row\">" + MarkupText(grid.Colour(f).name) + "<br>" +
                ReadoutText(grid.Colour(f).colour.colour) + "</th>";
         for (std::size_t b = 0; b < n; ++b) {
             const PairContrast drawn = grid.Drawn(f, b);
             out += "<td style=\"color: " + ReadoutText(drawn.fore) +
-                   "; background: " + ReadoutText(drawn.back) + "\">" + HtmlText(grid.Cell(f, b)) +
-                   "</td>";
+                   "; background: " + ReadoutText(drawn.back) + "\">" +
+                   MarkupText(grid.Cell(f, b)) + "</td>";
         }
         out += "</tr>\n";
     }

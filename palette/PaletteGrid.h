@@ -58,6 +58,8 @@ void WriteGridJson(const PaletteGrid &grid, std::string &out, const Flush &flush
                    const std::optional<std::string> &mode = std::nullopt);
 // A name as a Markdown table cell or heading writes it.
 std::string MarkdownCell(const std::string &cell);
+// Text as HTML and XML write it, in content or a quoted attribute.
+std::string MarkupText(const std::string &text);
 
 // The forms a grid is written in, for the command-line tool and the window.
 enum class GridFormat { Table, Markdown, Csv, Json, Html };

@@ -439,26 +439,12 @@ private:
         }
     }
 
-    // The bracket that closes the call begun at from.
-    static std::size_t Closing(std::string_view text, std::size_t from)
-    {
-        int depth = 1;
-        for (std::size_t i = from; i < text.size(); ++i) {
-            if (text[i] == '(') {
-                ++depth;
-            } else if (text[i] == ')' && --depth == 0) {
-                return i;
-            }
-        }
-        return std::string_view::npos;
-    }
-
     // A CSS colour function: its text with each variable's value put in, read
     // as CSS reads it.
     std::optional<SassValue> CssFunction(const Token &token, Tokens &tokens)
     {
         const std::string_view text = tokens.Text();
-        const std::size_t close = Closing(text, token.end);
+        const std::size_t close = ClosingBracket(text, token.end - 1); // its bracket
         if (close == std::string_view::npos) {
             return Fail("a bracket left open");
         }
