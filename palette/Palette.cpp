@@ -803,32 +803,69 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
 {
     LaterWins(entries);
     std::vector<Entry> base;
+    std::vector<std::size_t> placeInBase; // each base entry's place in the file
     std::unordered_map<std::string, std::size_t> inBase;
-    std::vector<std::pair<std::string, std::vector<Entry>>> blocks;
-    for (Entry &entry : entries) {
+    struct Block {
+        std::string selector;
+        std::vector<Entry> entries;
+        std::vector<std::size_t> places;
+    };
+    std::vector<Block> blocks;
+    for (std::size_t place = 0; place < entries.size(); ++place) {
+        Entry &entry = entries[place];
         if (entry.selector.empty()) {
             inBase.emplace(entry.name, base.size());
             base.push_back(std::move(entry));
+            placeInBase.push_back(place);
             continue;
         }
         auto block = std::find_if(blocks.begin(), blocks.end(),
-                                  [&](const auto &b) { return b.first == entry.selector; });
+                                  [&](const Block &b) { return b.selector == entry.selector; });
         if (block == blocks.end()) {
-            block = blocks.insert(blocks.end(), {entry.selector, {}});
+            block = blocks.insert(blocks.end(), {entry.selector, {}, {}});
         }
-        block->second.push_back(std::move(entry));
+        block->entries.push_back(std::move(entry));
+        block->places.push_back(place);
     }
+    // A block that sets again a name of the root is a mode. One that sets
+    // again names of another block is a mode too where they are at least half
+    // its own (Spectrum's .spectrum--light beside .spectrum--dark); else it
+    // belongs to the base, and a name both set is the later one's, as the
+    // cascade takes it (.spectrum sets one name of .spectrum--dark's again).
     std::vector<std::pair<std::string, std::vector<Entry>>> modes;
-    for (auto &block : blocks) {
-        const bool setsAgain = std::any_of(block.second.begin(), block.second.end(),
-                                           [&](const Entry &e) { return inBase.count(e.name); });
-        if (setsAgain) {
-            modes.push_back(std::move(block));
+    std::vector<std::pair<std::string, std::size_t>> setAgain; // base blocks' selectors, how often
+    for (Block &block : blocks) {
+        std::size_t ofRoot = 0;
+        std::size_t ofBlocks = 0;
+        for (const Entry &entry : block.entries) {
+            if (const auto at = inBase.find(entry.name); at != inBase.end()) {
+                ++(base[at->second].selector.empty() ? ofRoot : ofBlocks);
+            }
+        }
+        if (ofRoot > 0 || ofBlocks * 2 >= block.entries.size()) {
+            for (const Entry &entry : block.entries) {
+                if (const auto at = inBase.find(entry.name); at != inBase.end()) {
+                    const std::string &selector = base[at->second].selector;
+                    auto counted = std::find_if(setAgain.begin(), setAgain.end(),
+                                                [&](const auto &s) { return s.first == selector; });
+                    if (counted == setAgain.end()) {
+                        counted = setAgain.insert(setAgain.end(), {selector, 0});
+                    }
+                    ++counted->second;
+                }
+            }
+            modes.emplace_back(block.selector, std::move(block.entries));
             continue;
         }
-        for (Entry &entry : block.second) {
-            inBase.emplace(entry.name, base.size());
-            base.push_back(std::move(entry));
+        for (std::size_t i = 0; i < block.entries.size(); ++i) {
+            const auto [at, added] = inBase.emplace(block.entries[i].name, base.size());
+            if (added) {
+                base.push_back(std::move(block.entries[i]));
+                placeInBase.push_back(block.places[i]);
+            } else if (block.places[i] > placeInBase[at->second]) {
+                base[at->second] = std::move(block.entries[i]);
+                placeInBase[at->second] = block.places[i];
+            }
         }
     }
     // light-dark() in a sheet with no dark mode of its own: the dark one it offers.
@@ -858,7 +895,27 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
         mode.mode = name;
         ResolveStylesheet(std::move(whole), saysDark(name) ? Scheme::Dark : Scheme::Light, mapping,
                           functions, mode);
-        palette.modes.push_back(std::move(mode));
+        // A block of sizes or spacing only (.spectrum--medium): no mode of colours.
+        const bool same =
+            mode.colours.size() == palette.colours.size() &&
+            std::equal(mode.colours.begin(), mode.colours.end(), palette.colours.begin(),
+                       [](const PaletteColour &a, const PaletteColour &b) {
+                           return a.name == b.name && a.colour.srgb == b.colour.srgb &&
+                                  a.colour.alpha == b.colour.alpha;
+                       });
+        if (!same) {
+            palette.modes.push_back(std::move(mode));
+        }
+    }
+    // The modes set again the names of one theme's block, not the root's:
+    // the base is that theme (.spectrum--dark), and is called so.
+    const auto most =
+        std::max_element(setAgain.begin(), setAgain.end(),
+                         [](const auto &a, const auto &b) { return a.second < b.second; });
+    if (!palette.modes.empty() && most != setAgain.end() && !most->first.empty() &&
+        std::none_of(setAgain.begin(), setAgain.end(),
+                     [](const auto &s) { return s.first.empty(); })) {
+        palette.mode = most->first;
     }
 }
 

@@ -131,22 +131,26 @@ const srgbOf = (css) => {
     const mapped = colour.to("srgb").toGamut({ method: "css" });
     return { srgb: mapped.coords.map((c) => Number((c ?? 0).toPrecision(15))), alpha: colour.alpha ?? 0 };
 };
-// Each stylesheet's blocks by their lines, and the mode each makes.
+// Each stylesheet's modes: the lines of the blocks that make each, in the
+// order the cascade applies them, a later value winning.
 const stylesheets = [
-    { file: "tailwind-theme.css", modes: [{ mode: "base", lines: [2, 18] }] },
-    { file: "open-props-oklch.css", modes: [{ mode: "base", lines: [2, 20] }] },
-    {
-        file: "primer-light.css",
-        modes: [
-            { mode: "base", lines: [2, 15] },
-            { mode: '@media (prefers-color-scheme: dark) [data-color-mode][data-color-mode="auto"][data-dark-theme="light"]', lines: [16, 22] },
-        ],
-    },
+    { file: "tailwind-theme.css", modes: [{ mode: "base", blocks: [[2, 18]] }] },
+    { file: "open-props-oklch.css", modes: [{ mode: "base", blocks: [[2, 20]] }] },
+    // The dark-scheme block sets the light values again, so it is no mode of its own.
+    { file: "primer-light.css", modes: [{ mode: "base", blocks: [[2, 15], [16, 22]] }] },
     {
         file: "radix-blue.css",
         modes: [
-            { mode: "base", lines: [2, 15] },
-            { mode: "@supports (color: color(display-p3 1 1 1)) @media (color-gamut: p3)", lines: [17, 34] },
+            { mode: "base", blocks: [[2, 15]] },
+            { mode: "@supports (color: color(display-p3 1 1 1)) @media (color-gamut: p3)", blocks: [[2, 15], [17, 34]] },
+        ],
+    },
+    // Themes as classes beside a shared one (class="spectrum spectrum--dark").
+    {
+        file: "spectrum.css",
+        modes: [
+            { mode: ".spectrum--dark", blocks: [[2, 20], [21, 27]] },
+            { mode: ".spectrum--light", blocks: [[21, 27], [31, 49]] },
         ],
     },
 ];
@@ -161,11 +165,10 @@ const put = (text, values) => text.replace(/var\((--[\w-]+)\s*(?:,\s*([^()]*))?\
     (_, name, fallback) => (name in values ? put(values[name], values) : (fallback ?? "")));
 const designSystems = stylesheets.map(({ file, modes }) => {
     const lines = readFileSync(new URL(file, folder), "utf8").split("\n");
-    const base = declarations(lines.slice(modes[0].lines[0] - 1, modes[0].lines[1]));
     return {
         file,
-        modes: modes.map(({ mode, lines: [from, to] }) => {
-            const values = { ...base, ...declarations(lines.slice(from - 1, to)) };
+        modes: modes.map(({ mode, blocks }) => {
+            const values = Object.assign({}, ...blocks.map(([from, to]) => declarations(lines.slice(from - 1, to))));
             const colours = {};
             for (const [name, text] of Object.entries(values)) {
                 const colour = srgbOf(put(text, values));

@@ -565,17 +565,22 @@ void tst_Palette::designSystems_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QJsonObject>("colours");
+    QTest::addColumn<QStringList>("modes");
     QFile fixture(QStringLiteral(TINTORA_PALETTE_FIXTURES "/design-systems.json"));
     QVERIFY(fixture.open(QIODevice::ReadOnly));
     const QJsonArray files =
         QJsonDocument::fromJson(fixture.readAll())[QLatin1String("files")].toArray();
     QVERIFY(files.size() >= 4);
     for (const QJsonValue &file : files) {
+        QStringList modes;
+        for (const QJsonValue &mode : file[QLatin1String("modes")].toArray()) {
+            modes << mode[QLatin1String("mode")].toString();
+        }
         for (const QJsonValue &mode : file[QLatin1String("modes")].toArray()) {
             const QString name = file[QLatin1String("file")].toString();
             const QString modeName = mode[QLatin1String("mode")].toString();
             QTest::addRow("%s, %s", qPrintable(name), qPrintable(modeName.left(40)))
-                << name << modeName << mode[QLatin1String("colours")].toObject();
+                << name << modeName << mode[QLatin1String("colours")].toObject() << modes;
         }
     }
 }
@@ -588,6 +593,7 @@ void tst_Palette::designSystems()
     QFETCH(QString, file);
     QFETCH(QString, mode);
     QFETCH(QJsonObject, colours);
+    QFETCH(QStringList, modes);
     QFile text(QStringLiteral(TINTORA_PALETTE_FIXTURES "/design-systems/") + file);
     QVERIFY(text.open(QIODevice::ReadOnly));
     const QByteArray bytes = text.readAll();
@@ -595,7 +601,14 @@ void tst_Palette::designSystems()
         ReadPalette(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
                     file.toStdString());
     QVERIFY2(palette.error.empty(), palette.error.c_str());
-    const Palette *read = mode == QLatin1String("base") ? &palette : nullptr;
+    // The base goes by its theme's name where it is one theme of several.
+    QStringList modesRead{palette.mode.empty() ? QStringLiteral("base")
+                                               : QString::fromStdString(palette.mode)};
+    for (const Palette &other : palette.modes) {
+        modesRead << QString::fromStdString(other.mode);
+    }
+    QCOMPARE(modesRead, modes);
+    const Palette *read = modesRead.front() == mode ? &palette : nullptr;
     for (const Palette &other : palette.modes) {
         if (QString::fromStdString(other.mode) == mode) {
             read = &other;
