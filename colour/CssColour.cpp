@@ -1075,7 +1075,10 @@ std::optional<Parsed> ParseRgbHsl(const std::string &name, Tokens &tokens, Conte
             } else if (!IsNone(value)) {
                 return std::nullopt;
             }
-            coords[i] = IsNone(value) ? none : std::clamp(channels[i], 0.0, 255.0) / 255;
+            // A relative colour's channels stay whole, as its origin's may lie
+            // outside sRGB; else they are clamped.
+            const double channel = *origin ? channels[i] : std::clamp(channels[i], 0.0, 255.0);
+            coords[i] = IsNone(value) ? none : channel / 255;
         }
         parsed.value.space = Space::Srgb;
         parsed.direct = Accepted(channels[0], channels[1], channels[2], opacity);

@@ -516,29 +516,35 @@ void tst_CssColour::webPlatformTests_data()
 {
     QTest::addColumn<QString>("css");
     QTest::addColumn<QString>("computed");
-    QFile file(QStringLiteral(TINTORA_COLOUR_FIXTURES "/wpt-color-mix.json"));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QJsonArray cases =
-        QJsonDocument::fromJson(file.readAll())[QLatin1String("cases")].toArray();
-    QVERIFY(cases.size() > 50);
-    for (const QJsonValue &row : cases) {
-        const QString css = row[0].toString();
-        QTest::newRow(qPrintable(css)) << css << row[1].toString();
+    QTest::addColumn<double>("tolerance");
+    for (const char *name : {"/wpt-color-mix.json", "/wpt-relative-color.json"}) {
+        QFile file(QStringLiteral(TINTORA_COLOUR_FIXTURES) + QLatin1String(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QJsonArray cases =
+            QJsonDocument::fromJson(file.readAll())[QLatin1String("cases")].toArray();
+        QVERIFY(cases.size() > 50);
+        for (const QJsonValue &row : cases) {
+            const QString css = row[0].toString();
+            QTest::newRow(qPrintable(css))
+                << css << row[1].toString() << std::max(1e-4, row[2].toDouble());
+        }
     }
 }
 
-// color-mix() as the web-platform-tests compute it (tests/colour/wpt-color-mix.json,
-// copied from their file): the same colour, within their tolerance.
+// color-mix() and relative colours as the web-platform-tests compute them
+// (tests/colour/wpt-*.json, copied from their files): the same colour, within
+// their tolerance.
 void tst_CssColour::webPlatformTests()
 {
     QFETCH(QString, css);
     QFETCH(QString, computed);
+    QFETCH(double, tolerance);
     const CssColour read = ReadCssColour(css.toStdString());
     const CssColour wanted = ReadCssColour(computed.toStdString());
     QVERIFY2(read.ok, read.why.c_str());
     QVERIFY(wanted.ok);
     for (std::size_t i = 0; i < 3; ++i) {
-        QVERIFY2(std::abs(read.srgb[i] - wanted.srgb[i]) < 1e-4,
+        QVERIFY2(std::abs(read.srgb[i] - wanted.srgb[i]) < tolerance,
                  qPrintable(QStringLiteral("channel %1: %2, not %3")
                                 .arg(i)
                                 .arg(read.srgb[i], 0, 'g', 10)
