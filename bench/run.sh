@@ -18,6 +18,10 @@ echo "== Refresh and held spin button (offscreen, CPU time)"
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_refresh" --benchmark_min_time=0.2 || exit 1
 
 echo
+echo "== A colour change with 10,000 and 100,000 saved pairs (wall time), against reading and writing the same bytes"
+"$build/bench/bench_pairs" --benchmark_min_time=0.5 || exit 1
+
+echo
 echo "== Start-up and memory on Xvfb, against a bare Qt window, interleaved"
 start_xvfb "$work" || { echo "$xvfb_error" >&2; exit 1; }
 mkdir -m 700 "$work/runtime"

@@ -322,6 +322,9 @@ PairStore *TfrmTintora::Pairs()
     if (!Store) {
         Store = std::make_unique<PairStore>();
     }
+    if (Notes) {
+        Notes->Settle(); // what is read or changed here takes in the recent pairs noted
+    }
     return Store.get();
 }
 
@@ -338,10 +341,14 @@ void TfrmTintora::NoteRecentPair()
     const Rgb fore = ColourOf(ForeSide());
     const Rgb back = ColourOf(BackSide());
     PairStore::AddRecent(SessionRecent, fore, back);
-    if (!Pairs()->NoteRecent(fore, back)) {
-        ShowMessage(this, Pairs()->Error());
+    if (!Notes) {
+        Notes = std::make_unique<RecentNotes>(Pairs()->Path());
+        connect(Notes.get(), &RecentNotes::failed, this,
+                [this](const QString &why) { ShowMessage(this, why); });
+        connect(Notes.get(), &RecentNotes::noticed, this,
+                [this](const QString &notice) { ShowMessage(this, notice); });
     }
-    SayStoreNotice();
+    Notes->Note(fore, back);
 }
 
 void TfrmTintora::SavePair()

@@ -15,6 +15,7 @@
 #include "FormDescription.h"
 #include "Oklab.h"
 #include "PairStore.h"
+#include "RecentNotes.h"
 
 #include <QPoint>
 
@@ -138,6 +139,8 @@ private:
     void SayStoreNotice();
     void ShowPalette(const Palette &palette, const QString &title);
     std::unique_ptr<PairStore> Store;
+    // Recent pairs are written off this thread; Pairs() waits for them.
+    std::unique_ptr<RecentNotes> Notes;
     QList<SavedPair> SessionRecent; // before anything is saved, kept here alone
 
     // How the sample is drawn: as people with this vision see it.

@@ -364,6 +364,18 @@ bool PairStore::AddRecent(QList<SavedPair> &recent, const Rgb &fore, const Rgb &
 
 bool PairStore::NoteRecent(const Rgb &fore, const Rgb &back)
 {
+    return NoteRecent(QList<SavedPair>{{QString(), fore, back, {}}});
+}
+
+bool PairStore::NoteRecent(const QList<SavedPair> &pairs)
+{
     return Update(
-        [&fore, &back](Content &content) { return AddRecent(content.recent, fore, back); }, false);
+        [&pairs](Content &content) {
+            bool changed = false;
+            for (const SavedPair &pair : pairs) {
+                changed = AddRecent(content.recent, pair.fore, pair.back) || changed;
+            }
+            return changed;
+        },
+        false);
 }

@@ -52,6 +52,8 @@ public:
     // A pair a whole-colour command set: first in the recent list, once. Kept
     // only once the user has saved a pair, so that nothing is written before.
     bool NoteRecent(const Rgb &fore, const Rgb &back);
+    // Several, oldest first, in one write.
+    bool NoteRecent(const QList<SavedPair> &pairs);
     // The rule of the recent list, for the file and for a session's own list
     // alike: first, once, twenty at most. False when it was first already.
     static bool AddRecent(QList<SavedPair> &recent, const Rgb &fore, const Rgb &back);

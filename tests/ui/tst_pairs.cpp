@@ -6,6 +6,8 @@
 #include "TestMain.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
+#include <QLockFile>
 #include <QMenu>
 #include <QTemporaryDir>
 
@@ -19,6 +21,7 @@ private slots:
     void renameAndRemove();
     void recentPairsNewestFirst();
     void unreadableFileIsSaidOnce();
+    void heldLockDoesNotHoldTheWindow();
 
 private:
     static QMenu *Open() { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); }
@@ -176,6 +179,31 @@ void tst_Pairs::unreadableFileIsSaidOnce()
             "The saved pairs could not be read (a newer Tintora wrote it); the file was kept as "
             "pairs.json.unreadable-")),
         qPrintable(ShownMessage()));
+}
+
+// While another window holds the saved pairs' lock, a whole-colour command
+// goes on at once; its recent pair is written once the lock is free, and a
+// lock held too long is said, when the wait ends.
+void tst_Pairs::heldLockDoesNotHoldTheWindow()
+{
+    const QString path = config_->filePath(QStringLiteral("tintora/pairs.json"));
+    PairStore store(path);
+    QVERIFY(store.Save({QStringLiteral("kept"), {0, 0, 0}, {255, 255, 255}, {}}));
+    {
+        QLockFile held(path + QStringLiteral(".lock"));
+        QVERIFY(held.tryLock(0));
+        QElapsedTimer timer;
+        timer.start();
+        Paste(QStringLiteral("#102030"), true);
+        QVERIFY2(timer.elapsed() < 1000, "the window waited for the lock");
+        QCOMPARE(frmTintora->txtFore->Text(), QStringLiteral("#102030"));
+        QTRY_COMPARE_WITH_TIMEOUT(ShownMessage(),
+                                  QStringLiteral("Another Tintora holds the saved pairs."), 10000);
+        Paste(QStringLiteral("#405060"), true);
+        QTest::qWait(200);
+    }
+    QCOMPARE(Opened(QStringLiteral("t")).value(0), QStringLiteral("#405060 on #FFFFFF, 8.28:1"));
+    QCOMPARE(store.Recent().value(0).fore, (Rgb{0x40, 0x50, 0x60}));
 }
 
 TINTORA_TEST_MAIN(tst_Pairs)
