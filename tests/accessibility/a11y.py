@@ -234,11 +234,12 @@ def on_showing(event):
         notices.append(event.source.name)
 
 
-def notice(what, said, act):
+def notice(what, said, act, starts=False):
     notices.clear()
     act()
-    wait_for(f"the notification after {what}", lambda: said in notices)
-    ok(f"{what}: a notification says {said!r}")
+    wait_for(f"the notification after {what}",
+             lambda: any(n.startswith(said) if starts else n == said for n in notices))
+    ok(f"{what}: a notification says {said!r}{'…' if starts else ''}")
 
 
 pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
@@ -263,6 +264,24 @@ wait_for("the loupe", lambda: subprocess.run(
 notice("the action Pick the back colour during a pick", "A colour pick is under way already.",
        lambda: do_action(window, "pick the back colour from the screen"))
 key("Escape")
+
+# What the saved pairs say when their file is amiss reaches a screen reader too.
+store = os.path.join(os.environ["XDG_CONFIG_HOME"], "tintora")
+pairs = os.path.join(store, "pairs.json")
+os.makedirs(pairs)  # a folder where the file goes
+subprocess.run("printf '#102030' | xclip -selection clipboard", shell=True, check=True, timeout=10)
+notice("a paste with a folder where the saved pairs go",
+       f"The saved pairs cannot be read: {pairs} is not a plain file.",
+       lambda: do_action(window, "paste into the back colour"))
+os.rmdir(pairs)
+with open(pairs, "w") as bad:
+    bad.write("not JSON")
+notice("Saved pairs opened on a file that is not JSON",
+       "The saved pairs could not be read (it is not JSON); the file was kept as "
+       "pairs.json.unreadable-", lambda: key("shift+F10", "d"), starts=True)
+key("Escape", "Escape")
+subprocess.run("printf '#FFFFFF' | xclip -selection clipboard", shell=True, check=True, timeout=10)
+do_action(window, "paste into the back colour")
 
 # A copy command copies at once, though another window is active.
 other = subprocess.Popen(["/usr/bin/python3", "-c", """
