@@ -98,6 +98,18 @@ bool AnotherWaits(const QString &waiting)
            file.read(32).trimmed().toLongLong() != QCoreApplication::applicationPid();
 }
 
+// A lock left empty by a writer killed between making it and writing its
+// process id holds nothing, but QLockFile takes it as held until it is stale
+// by age. Given a second for its writer to fill it, it goes.
+void RemoveEmptyLock(const QString &lock)
+{
+    const QFileInfo info(lock);
+    if (info.isFile() && info.size() == 0 &&
+        info.lastModified().msecsTo(QDateTime::currentDateTime()) > 1000) {
+        QFile::remove(lock);
+    }
+}
+
 } // namespace
 
 bool LockWithin(QLockFile &lock, int timeout)
@@ -109,6 +121,7 @@ bool LockWithin(QLockFile &lock, int timeout)
     const QDeadlineTimer deadline(timeout);
     bool waited = false;
     for (;;) {
+        RemoveEmptyLock(lock.fileName()); // one may be left empty while we wait
         if (lock.tryLock(0)) {
             if (waited && !AnotherWaits(waiting)) {
                 QFile::remove(waiting); // ours, and no one else's since

@@ -68,18 +68,6 @@ QJsonArray ToJson(const QList<SavedPair> &pairs, bool named)
     return array;
 }
 
-// A lock left empty by a writer killed between making it and writing its
-// process id holds nothing: with no process to ask, it would stand for ten
-// seconds. Given a second for its writer to fill it, it goes.
-void RemoveEmptyLock(const QString &lock)
-{
-    const QFileInfo info(lock);
-    if (info.isFile() && info.size() == 0 &&
-        info.lastModified().msecsTo(QDateTime::currentDateTime()) > 1000) {
-        QFile::remove(lock);
-    }
-}
-
 // The new files of saves killed before they replaced the old one ("pairs.json."
 // and six letters). Called under the lock, when no save is under way.
 void RemoveLeftovers(const QString &path)
@@ -145,7 +133,6 @@ PairStore::Content PairStore::ReadNow()
 bool PairStore::Lock(QLockFile &lock)
 {
     lock.setStaleLockTime(10000);
-    RemoveEmptyLock(lock.fileName());
     if (LockWithin(lock, 5000)) {
         return true;
     }

@@ -92,6 +92,8 @@ private slots:
     void folderThatCannotBeWritten();
     void killedWriterLeavesAWholeFile();
     void twoWritersKeepBothPairs();
+    void threeWritersPastALeftLock_data();
+    void threeWritersPastALeftLock();
     void noRoomKeepsTheOldFile();
     void onlyPlainFilesAreRead_data();
     void onlyPlainFilesAreRead();
@@ -265,6 +267,16 @@ void tst_PairStore::killedWriterLeavesAWholeFile()
     }
     QVERIFY2(before > 0, "no writer saved anything before it was killed");
     QVERIFY(Aside(dir).isEmpty());
+    // What the last one left, a lock or a new file never renamed, holds up
+    // no one: the next save goes at once, and clears it away.
+    QElapsedTimer timer;
+    timer.start();
+    PairStore store(path);
+    QVERIFY2(store.Save(Pair(QStringLiteral("after"), 1)), qPrintable(store.Error()));
+    QVERIFY2(timer.elapsed() < 4000, "a killed writer's lock was waited for");
+    QCOMPARE(store.Saved().size(), before + 1);
+    QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("pairs.json.??????")}, QDir::Files),
+             QStringList());
 }
 
 void tst_PairStore::twoWritersKeepBothPairs()
@@ -283,6 +295,60 @@ void tst_PairStore::twoWritersKeepBothPairs()
     for (int i = 0; i < 40; ++i) {
         QVERIFY(names.contains(QStringLiteral("a-%1").arg(i)));
         QVERIFY(names.contains(QStringLiteral("b-%1").arg(i)));
+    }
+}
+
+void tst_PairStore::threeWritersPastALeftLock_data()
+{
+    QTest::addColumn<bool>("empty");
+    QTest::newRow("a lock left empty") << true;
+    QTest::newRow("the lock of a process gone") << false;
+}
+
+// Three writers at once, where a killed writer left its lock: none waits
+// for it, and every pair of every writer is kept.
+void tst_PairStore::threeWritersPastALeftLock()
+{
+    QFETCH(bool, empty);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pairs.json"));
+    QByteArray held;
+    if (!empty) {
+        // A lock as QLockFile writes it, but for a process that has ended.
+        QProcess gone;
+        gone.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("echo $$")});
+        QVERIFY(gone.waitForFinished(5000));
+        const QByteArray pid = gone.readAllStandardOutput().trimmed();
+        QVERIFY(pid.toLongLong() > 0);
+        {
+            QLockFile ours(path + QStringLiteral(".lock"));
+            QVERIFY(ours.tryLock(0));
+            QFile file(path + QStringLiteral(".lock"));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            held = file.readAll();
+        }
+        held = pid + held.mid(held.indexOf('\n'));
+    }
+    Write(path + QStringLiteral(".lock"), held);
+    QFile lock(path + QStringLiteral(".lock"));
+    QVERIFY(lock.open(QIODevice::ReadWrite));
+    QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addMSecs(-1500),
+                             QFileDevice::FileModificationTime));
+    lock.close();
+    std::vector<std::unique_ptr<QProcess>> writers;
+    for (const char *name : {"a", "b", "c"}) {
+        writers.emplace_back(StartWriter(path, QLatin1String(name), 30));
+    }
+    for (const auto &writer : writers) {
+        QVERIFY(writer->waitForFinished(60000));
+        QCOMPARE(writer->exitCode(), 0);
+    }
+    const QStringList names = Names(PairStore(path).Saved());
+    QCOMPARE(names.size(), 90);
+    for (const char *name : {"a", "b", "c"}) {
+        for (int i = 0; i < 30; ++i) {
+            QVERIFY(names.contains(QStringLiteral("%1-%2").arg(QLatin1String(name)).arg(i)));
+        }
     }
 }
 
