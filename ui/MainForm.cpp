@@ -322,10 +322,20 @@ PairStore *TfrmTintora::Pairs()
     if (!Store) {
         Store = std::make_unique<PairStore>();
     }
-    if (Notes) {
-        Notes->Settle(); // what is read or changed here takes in the recent pairs noted
+    if (Writer) {
+        Writer->Settle(); // what is read here takes in every change given
     }
     return Store.get();
+}
+
+PairWriter *TfrmTintora::Writes()
+{
+    if (!Writer) {
+        Writer = std::make_unique<PairWriter>(Pairs()->Path());
+        connect(Writer.get(), &PairWriter::said, this,
+                [this](const QString &message) { ShowMessage(this, message); });
+    }
+    return Writer.get();
 }
 
 void TfrmTintora::SayStoreNotice()
@@ -341,14 +351,7 @@ void TfrmTintora::NoteRecentPair()
     const Rgb fore = ColourOf(ForeSide());
     const Rgb back = ColourOf(BackSide());
     PairStore::AddRecent(SessionRecent, fore, back);
-    if (!Notes) {
-        Notes = std::make_unique<RecentNotes>(Pairs()->Path());
-        connect(Notes.get(), &RecentNotes::failed, this,
-                [this](const QString &why) { ShowMessage(this, why); });
-        connect(Notes.get(), &RecentNotes::noticed, this,
-                [this](const QString &notice) { ShowMessage(this, notice); });
-    }
-    Notes->Note(fore, back);
+    Writes()->Note(fore, back);
 }
 
 void TfrmTintora::SavePair()
@@ -367,13 +370,9 @@ void TfrmTintora::SavePair()
         name = offered;
     }
     // This session's recent pairs go into the file with it, in the same write.
-    const bool saved = Pairs()->Save({name, fore, back, {}}, SessionRecent);
-    SayStoreNotice();
-    if (!saved) {
-        ShowMessage(this, Pairs()->Error());
-        return;
-    }
-    ShowMessage(this, QStringLiteral("Saved \u201C%1\u201D.").arg(name));
+    Writes()->Change([pair = SavedPair{name, fore, back, {}}, recent = SessionRecent](
+                         PairStore &store) { return store.Save(pair, recent); },
+                     QStringLiteral("Saved \u201C%1\u201D.").arg(name));
 }
 
 void TfrmTintora::LoadPair(const SavedPair &pair)
@@ -391,20 +390,15 @@ void TfrmTintora::RenamePair(const SavedPair &pair)
         name.trimmed().isEmpty() || name == pair.name) {
         return;
     }
-    if (!Pairs()->Rename(pair, name.trimmed())) {
-        ShowMessage(this, Pairs()->Error());
-    }
-    SayStoreNotice();
+    Writes()->Change(
+        [pair, name = name.trimmed()](PairStore &store) { return store.Rename(pair, name); },
+        QString());
 }
 
 void TfrmTintora::RemovePair(const SavedPair &pair)
 {
-    if (!Pairs()->Remove(pair)) {
-        ShowMessage(this, Pairs()->Error());
-        return;
-    }
-    SayStoreNotice();
-    ShowMessage(this, QStringLiteral("Removed \u201C%1\u201D.").arg(pair.name));
+    Writes()->Change([pair](PairStore &store) { return store.Remove(pair); },
+                     QStringLiteral("Removed \u201C%1\u201D.").arg(pair.name));
 }
 
 QList<SavedPair> TfrmTintora::SavedPairs()

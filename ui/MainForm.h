@@ -15,7 +15,7 @@
 #include "FormDescription.h"
 #include "Oklab.h"
 #include "PairStore.h"
-#include "RecentNotes.h"
+#include "PairWriter.h"
 
 #include <QPoint>
 
@@ -139,8 +139,9 @@ private:
     void SayStoreNotice();
     void ShowPalette(const Palette &palette, const QString &title);
     std::unique_ptr<PairStore> Store;
-    // Recent pairs are written off this thread; Pairs() waits for them.
-    std::unique_ptr<RecentNotes> Notes;
+    // Changes are written off this thread; Pairs() waits for them.
+    std::unique_ptr<PairWriter> Writer;
+    PairWriter *Writes();
     QList<SavedPair> SessionRecent; // before anything is saved, kept here alone
 
     // How the sample is drawn: as people with this vision see it.

@@ -141,8 +141,8 @@ void tst_Pairs::renameAndRemove()
     Choose(QStringLiteral("dr"), 1);
     QTRY_COMPARE(Names(store.Saved()), (QStringList{"a & b", "muted"}));
     Choose(QStringLiteral("dm"), 0);
-    QCOMPARE(Names(store.Saved()), QStringList{"muted"});
-    QCOMPARE(ShownMessage(), QStringLiteral("Removed \u201Ca & b\u201D."));
+    QTRY_COMPARE(Names(store.Saved()), QStringList{"muted"});
+    QTRY_COMPARE(ShownMessage(), QStringLiteral("Removed \u201Ca & b\u201D."));
 }
 
 void tst_Pairs::recentPairsNewestFirst()
@@ -200,10 +200,21 @@ void tst_Pairs::heldLockDoesNotHoldTheWindow()
         QTRY_COMPARE_WITH_TIMEOUT(ShownMessage(),
                                   QStringLiteral("Another Tintora holds the saved pairs."), 10000);
         Paste(QStringLiteral("#405060"), true);
+        // A save, too, is written in its turn, and said once it is.
+        WhenModal([](QWidget *prompt) {
+            QTest::keyClicks(prompt->focusWidget(), QStringLiteral("while held"));
+            QTest::keyClick(prompt->focusWidget(), Qt::Key_Return);
+        });
+        timer.restart();
+        QTest::keyClick(frmTintora, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY2(timer.elapsed() < 1000, "the window waited for the lock to save");
         QTest::qWait(200);
+        QCOMPARE(store.Saved().size(), 1);
     }
+    QTRY_COMPARE(ShownMessage(), QStringLiteral("Saved \u201Cwhile held\u201D."));
     QCOMPARE(Opened(QStringLiteral("t")).value(0), QStringLiteral("#405060 on #FFFFFF, 8.28:1"));
     QCOMPARE(store.Recent().value(0).fore, (Rgb{0x40, 0x50, 0x60}));
+    QCOMPARE(store.Saved().size(), 2);
 }
 
 TINTORA_TEST_MAIN(tst_Pairs)
