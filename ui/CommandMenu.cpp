@@ -2,6 +2,7 @@
 
 #include "Contrast.h"
 #include "MainForm.h"
+#include "Menus.h"
 #include "Oklab.h"
 #include "PairStore.h"
 
@@ -309,7 +310,7 @@ bool CommandMenu::ListPairs(QMenu *menu, const QList<SavedPair> &pairs, const QS
 {
     menu->clear();
     if (pairs.isEmpty()) {
-        menu->addAction(none)->setEnabled(false);
+        AddPlaceholder(menu, none);
         return false;
     }
     for (const SavedPair &pair : pairs) {

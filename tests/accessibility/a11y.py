@@ -276,9 +276,13 @@ notice("a paste with a folder where the saved pairs go",
 os.rmdir(pairs)
 with open(pairs, "w") as bad:
     bad.write("not JSON")
+focused.clear()
 notice("Saved pairs opened on a file that is not JSON",
        "The saved pairs could not be read (it is not JSON); the file was kept as "
        "pairs.json.unreadable-", lambda: key("shift+F10", "d"), starts=True)
+# With the file set aside the menu is empty: its greyed line takes the focus.
+wait_for("the empty menu's line to be focused", lambda: "No pair saved yet" in focused)
+ok("Saved pairs, empty, focuses its line 'No pair saved yet'")
 key("Escape", "Escape")
 subprocess.run("printf '#FFFFFF' | xclip -selection clipboard", shell=True, check=True, timeout=10)
 do_action(window, "paste into the back colour")

@@ -96,7 +96,13 @@ void tst_Pairs::Paste(const QString &colour, bool fore)
 
 void tst_Pairs::savedPairLoadsBack()
 {
+    // An empty menu's line is reached by the keys, greyed, and does nothing.
     QCOMPARE(Opened(QStringLiteral("d")), QStringList{"No pair saved yet"});
+    QVERIFY(Open()->activeAction());
+    QCOMPARE(Open()->activeAction()->text(), QStringLiteral("No pair saved yet"));
+    QVERIFY(!Open()->activeAction()->isEnabled());
+    QTest::keyClick(Open(), Qt::Key_Return);
+    QVERIFY(Open());
     QTest::keyClick(Open(), Qt::Key_Escape);
     QTest::keyClick(Open(), Qt::Key_Escape);
     Paste(QStringLiteral("#102030"), true);
