@@ -64,6 +64,14 @@ xdotool key --clearmodifiers Return
 hears "notification Fore colour to 4.5:1: met already."
 pass "a make-readable target met already is read with its reason and heard when run"
 
+# An empty menu's line: reached by the keys and read, greyed.
+xdotool key --clearmodifiers shift+F10
+sleep 0.3
+xdotool key --clearmodifiers d
+hears "No pair saved yet grayed."
+pass "an empty menu's line is read: 'No pair saved yet grayed.'"
+xdotool key --clearmodifiers Escape Escape
+
 # A picker message: a second pick asked for, as assistive technology can,
 # while the first holds the pointer.
 action() {
