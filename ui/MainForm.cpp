@@ -428,24 +428,38 @@ void TfrmTintora::OpenPalette()
 
 bool TfrmTintora::OpenPaletteFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ShowMessage(this, QStringLiteral("%1 cannot be read: %2.").arg(path, file.errorString()));
+    // One grid for each file: opened again, it comes to the front.
+    const QString whole = QFileInfo(path).absoluteFilePath();
+    PaletteWindow *window = nullptr;
+    for (PaletteWindow *grid : findChildren<PaletteWindow *>()) {
+        if (grid->Path() == whole) {
+            window = grid;
+        }
+    }
+    const bool made = !window;
+    if (made) {
+        window = MakeGrid();
+    }
+    if (const QString why = window->Open(whole); !why.isEmpty()) {
+        if (made) {
+            window->deleteLater();
+        }
+        ShowMessage(this, why);
         return false;
     }
-    const QByteArray text = file.readAll();
-    const Palette palette = ReadPalette(std::string_view(text.constData(), text.size()),
-                                        QFileInfo(path).fileName().toStdString());
-    if (!palette.error.empty()) {
-        ShowMessage(this, QString::fromStdString(palette.error));
-        return false;
-    }
-    if (palette.colours.size() < 2) {
-        ShowMessage(this, QStringLiteral("%1 holds fewer than two colours.").arg(path));
-        return false;
-    }
-    ShowPalette(palette, QFileInfo(path).fileName());
+    GridWindow = window;
     return true;
+}
+
+PaletteWindow *TfrmTintora::MakeGrid()
+{
+    auto *window = new PaletteWindow(this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->OnLoad = [this](const Rgb &fore, const Rgb &back) {
+        LoadPair({QString(), fore, back, {}});
+    };
+    window->OnMessage = [this](const QString &message) { ShowMessage(this, message); };
+    return window;
 }
 
 void TfrmTintora::ShowSavedPairsAsPalette()
@@ -474,11 +488,13 @@ void TfrmTintora::ShowSavedPairsAsPalette()
 
 void TfrmTintora::ShowPalette(const Palette &palette, const QString &title)
 {
-    if (!GridWindow) {
-        GridWindow = new PaletteWindow(this);
-        GridWindow->OnLoad = [this](const Rgb &fore, const Rgb &back) {
-            LoadPair({QString(), fore, back, {}});
-        };
+    // The saved pairs' grid is one, apart from the files' grids.
+    PaletteWindow *window = nullptr;
+    for (PaletteWindow *grid : findChildren<PaletteWindow *>()) {
+        if (grid->Path().isEmpty()) {
+            window = grid;
+        }
     }
+    GridWindow = window ? window : MakeGrid();
     GridWindow->Show(palette, title);
 }

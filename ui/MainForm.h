@@ -19,6 +19,8 @@
 
 #include <QPoint>
 
+#include <QPointer>
+
 #include <memory>
 #include <string>
 
@@ -102,7 +104,8 @@ public:
     void OpenPalette();
     bool OpenPaletteFile(const QString &path);
     void ShowSavedPairsAsPalette();
-    PaletteWindow *GridWindow = nullptr;
+    PaletteWindow *MakeGrid();
+    QPointer<PaletteWindow> GridWindow; // the grid shown last
 
     // The commands beyond the controls' own; the menu is made when it first opens.
     CommandMenu *Commands = nullptr;

@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -14,8 +16,14 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -92,6 +100,139 @@ void PaletteWindow::Show(const Palette &palette, const QString &title)
     grid_ = std::make_unique<PaletteGrid>(palette.colours);
     title_ = title;
     setWindowTitle(QStringLiteral("Contrast grid: ") + title);
+    ShowSkipped(palette);
+    Fill();
+    show();
+    raise();
+    activateWindow();
+    table_->setFocus();
+    table_->setCurrentCell(0, std::min(1, table_->columnCount() - 1));
+}
+
+namespace {
+
+// The file as it stands: another stamp means another file or new content.
+QByteArray StampOf(const QString &path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+        return {};
+    }
+    return QByteArray::number(static_cast<qulonglong>(info.st_dev)) + ':' +
+           QByteArray::number(static_cast<qulonglong>(info.st_ino)) + ':' +
+           QByteArray::number(static_cast<qlonglong>(info.st_size)) + ':' +
+           QByteArray::number(static_cast<qlonglong>(info.st_mtim.tv_sec)) + '.' +
+           QByteArray::number(static_cast<qlonglong>(info.st_mtim.tv_nsec));
+}
+
+// The palette in a plain file of at most 64 MiB; why not, in a sentence, where none.
+std::optional<Palette> ReadPaletteFile(const QString &path, QString *why)
+{
+    constexpr qint64 largest = 64 * 1024 * 1024;
+    const QFileInfo info(path);
+    QFile file(path);
+    if (info.exists() && !info.isFile()) {
+        *why = QStringLiteral("%1 cannot be read: it is not a plain file.").arg(path);
+        return std::nullopt;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        *why = QStringLiteral("%1 cannot be read: %2.").arg(path, file.errorString());
+        return std::nullopt;
+    }
+    if (file.size() > largest) {
+        *why = QStringLiteral("%1 cannot be read: it is larger than 64 MiB.").arg(path);
+        return std::nullopt;
+    }
+    const QByteArray text = file.read(largest);
+    Palette palette =
+        ReadPalette(std::string_view(text.constData(), text.size()), info.fileName().toStdString());
+    if (!palette.error.empty()) {
+        *why = QString::fromStdString(palette.error);
+        return std::nullopt;
+    }
+    if (palette.colours.size() < 2) {
+        *why = QStringLiteral("%1 holds fewer than two colours.").arg(path);
+        return std::nullopt;
+    }
+    return palette;
+}
+
+} // namespace
+
+QString PaletteWindow::Open(const QString &path)
+{
+    QString why;
+    const QByteArray stamp = StampOf(path);
+    const std::optional<Palette> palette = ReadPaletteFile(path, &why);
+    if (!palette) {
+        return why;
+    }
+    path_ = path;
+    stamp_ = stamp;
+    Show(*palette, QFileInfo(path).fileName());
+    Watch();
+    return {};
+}
+
+void PaletteWindow::Watch()
+{
+    if (!watcher_) {
+        watcher_ = new QFileSystemWatcher(this);
+        settle_ = new QTimer(this);
+        settle_->setSingleShot(true);
+        // An editor's save is several steps (write, sync, rename): read once they are done.
+        settle_->setInterval(150);
+        connect(settle_, &QTimer::timeout, this, &PaletteWindow::Reload);
+        connect(watcher_, &QFileSystemWatcher::fileChanged, settle_, qOverload<>(&QTimer::start));
+        connect(watcher_, &QFileSystemWatcher::directoryChanged, settle_,
+                qOverload<>(&QTimer::start));
+    }
+    if (!watcher_->files().isEmpty()) {
+        watcher_->removePaths(watcher_->files());
+    }
+    // The folder too: a file renamed over this one is another file, unwatched.
+    const QString folder = QFileInfo(path_).absolutePath();
+    if (!watcher_->directories().contains(folder)) {
+        if (!watcher_->directories().isEmpty()) {
+            watcher_->removePaths(watcher_->directories());
+        }
+        watcher_->addPath(folder);
+    }
+    watcher_->addPath(path_);
+}
+
+void PaletteWindow::Reload()
+{
+    const QByteArray stamp = StampOf(path_);
+    if (stamp == stamp_) {
+        return; // another file of the folder changed
+    }
+    stamp_ = stamp;
+    Watch();
+    QString why;
+    const std::optional<Palette> palette = ReadPaletteFile(path_, &why);
+    if (!palette) {
+        if (OnMessage) {
+            OnMessage(QStringLiteral("The grid of %1 stays as it was: %2")
+                          .arg(QFileInfo(path_).fileName(), why));
+        }
+        return;
+    }
+    const int row = table_->currentRow();
+    const int column = table_->currentColumn();
+    const int across = table_->horizontalScrollBar()->value();
+    const int down = table_->verticalScrollBar()->value();
+    grid_ = std::make_unique<PaletteGrid>(palette->colours);
+    ShowSkipped(*palette);
+    Fill();
+    table_->setCurrentCell(std::min(row, table_->rowCount() - 1),
+                           std::min(column, table_->columnCount() - 1));
+    table_->horizontalScrollBar()->setValue(across);
+    table_->verticalScrollBar()->setValue(down);
+}
+
+void PaletteWindow::ShowSkipped(const Palette &palette)
+{
     skipped_->clear();
     for (const PaletteSkip &skip : palette.skipped) {
         skipped_->addItem(
@@ -99,12 +240,6 @@ void PaletteWindow::Show(const Palette &palette, const QString &title)
     }
     skippedLabel_->setVisible(!palette.skipped.empty());
     skipped_->setVisible(!palette.skipped.empty());
-    Fill();
-    show();
-    raise();
-    activateWindow();
-    table_->setFocus();
-    table_->setCurrentCell(0, std::min(1, table_->columnCount() - 1));
 }
 
 void PaletteWindow::SetLevel(int index)

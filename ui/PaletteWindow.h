@@ -4,7 +4,7 @@
 // and columns (back), each cell its ratio and best level drawn in the cell's
 // own colours, marked where it fails the level chosen above the grid. The
 // arrow keys move among the cells and Return loads the pair into the main
-// window. Made the first time a palette is opened.
+// window. Made the first time a palette is opened; one for each file.
 
 #include "PaletteGrid.h"
 
@@ -14,6 +14,8 @@
 #include <memory>
 
 class QComboBox;
+class QFileSystemWatcher;
+class QTimer;
 class QLabel;
 class QListWidget;
 class QTableWidget;
@@ -26,6 +28,13 @@ public:
 
     // Shows the palette; where names the file or what the colours came from.
     void Show(const Palette &palette, const QString &title);
+    // Reads the palette in the file and shows it; then reads it again
+    // whenever an editor saves it (written in place or renamed over it),
+    // keeping the cell and the scroll. Empty, or why it cannot be shown.
+    QString Open(const QString &path);
+    QString Path() const { return path_; }
+    // What the window has to say: a file that can no longer be read.
+    std::function<void(const QString &message)> OnMessage;
 
     // What loading a cell does: the main window takes the pair.
     std::function<void(const Rgb &fore, const Rgb &back)> OnLoad;
@@ -41,6 +50,9 @@ public:
 
 private:
     void Fill();
+    void Reload();
+    void Watch();
+    void ShowSkipped(const Palette &palette);
     void ExportTo(GridFormat format);
     void Load(int row, int column);
 
@@ -51,4 +63,8 @@ private:
     QTableWidget *table_ = nullptr;
     QLabel *skippedLabel_ = nullptr;
     QListWidget *skipped_ = nullptr;
+    QString path_;
+    QByteArray stamp_; // the file as last read: device, inode, size and time
+    QFileSystemWatcher *watcher_ = nullptr;
+    QTimer *settle_ = nullptr;
 };

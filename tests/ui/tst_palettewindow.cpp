@@ -10,7 +10,10 @@
 #include "PaletteWindow.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -26,6 +29,8 @@ private slots:
     void keyboardLoadsAPair();
     void exportsReadBack();
     void savedPairsAsAGrid();
+    void followsItsFile();
+    void oneGridForEachFile();
 
 private:
     static QTableWidget *Grid() { return frmTintora->GridWindow->Table(); }
@@ -149,6 +154,80 @@ void tst_PaletteWindow::savedPairsAsAGrid()
     QCOMPARE(Grid()->rowCount(), 3); // the white they share once
     QCOMPARE(Grid()->verticalHeaderItem(2)->text(), QStringLiteral("link text"));
     QCOMPARE(Grid()->item(0, 1)->text(), QStringLiteral("17.40 AAA"));
+}
+
+namespace {
+void WriteText(const QString &path, const QByteArray &text)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(text), text.size());
+}
+} // namespace
+
+// Saved again by an editor, written in place or renamed over, the open grid
+// shows the new colours within a second, on the same cell and scroll; a file
+// that can no longer be read keeps the last grid and says why.
+void tst_PaletteWindow::followsItsFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("theme.css"));
+    QByteArray many = ":root {\n --ink: #000;\n --paper: #fff;\n";
+    for (int i = 0; i < 40; ++i) {
+        many += "  --c" + QByteArray::number(i) + ": #" +
+                QByteArray::number(0x101010 + i * 0x030303, 16) + ";\n";
+    }
+    WriteText(path, many + "}\n");
+    QVERIFY(frmTintora->OpenPaletteFile(path));
+    QCOMPARE(Grid()->item(0, 1)->text(), QStringLiteral("21.00 AAA"));
+    // The cell near the top, the view scrolled down away from it.
+    Grid()->setCurrentCell(2, 35);
+    Grid()->verticalScrollBar()->setValue(Grid()->verticalScrollBar()->maximum());
+    const int down = Grid()->verticalScrollBar()->value();
+    QVERIFY(down > 0);
+
+    WriteText(path, QByteArray(many).replace("--ink: #000", "--ink: #777") + "}\n");
+    QTRY_COMPARE_WITH_TIMEOUT(Grid()->item(0, 1)->text(), QStringLiteral("4.47 AA-large \u2717"),
+                              1000);
+    QCOMPARE(Grid()->currentRow(), 2);
+    QCOMPARE(Grid()->currentColumn(), 35);
+    QCOMPARE(Grid()->verticalScrollBar()->value(), down);
+
+    const QString saved = dir.filePath(QStringLiteral("theme.css.new"));
+    WriteText(saved, QByteArray(many).replace("--ink: #000", "--ink: #767676") + "}\n");
+    QVERIFY(QDir().rename(saved, path) || (QFile::remove(path) && QDir().rename(saved, path)));
+    QTRY_COMPARE_WITH_TIMEOUT(Grid()->item(0, 1)->text(), QStringLiteral("4.54 AA"), 1000);
+
+    WriteText(path, "not a palette");
+    QTRY_VERIFY_WITH_TIMEOUT(
+        ShownMessage().startsWith(QStringLiteral("The grid of theme.css stays as it was: ")), 1000);
+    QCOMPARE(Grid()->item(0, 1)->text(), QStringLiteral("4.54 AA"));
+    // Gone a while, and written anew: the folder is watched for it.
+    QVERIFY(QFile::remove(path));
+    QTest::qWait(400);
+    WriteText(path, QByteArray(many).replace("--ink: #000", "--ink: #595959") + "}\n");
+    QTRY_COMPARE_WITH_TIMEOUT(Grid()->item(0, 1)->text(), QStringLiteral("7.00 AAA"), 1000);
+}
+
+// Each file opens a grid of its own; the same file again brings its grid back.
+void tst_PaletteWindow::oneGridForEachFile()
+{
+    QTemporaryDir dir;
+    WriteText(dir.filePath(QStringLiteral("a.txt")), "#000000 black\n#ffffff white\n");
+    WriteText(dir.filePath(QStringLiteral("b.txt")), "#777777 grey\n#ffffff white\n");
+    QVERIFY(frmTintora->OpenPaletteFile(dir.filePath(QStringLiteral("a.txt"))));
+    QPointer<PaletteWindow> first = frmTintora->GridWindow;
+    QVERIFY(frmTintora->OpenPaletteFile(dir.filePath(QStringLiteral("b.txt"))));
+    QVERIFY(frmTintora->GridWindow != first);
+    QCOMPARE(first->windowTitle(), QStringLiteral("Contrast grid: a.txt"));
+    QCOMPARE(frmTintora->GridWindow->windowTitle(), QStringLiteral("Contrast grid: b.txt"));
+    QVERIFY(frmTintora->OpenPaletteFile(dir.filePath(QStringLiteral("a.txt"))));
+    QCOMPARE(frmTintora->GridWindow, first);
+    QCOMPARE(frmTintora->findChildren<PaletteWindow *>().size(), 2);
+    // One that cannot be read opens none, and says why.
+    QVERIFY(!frmTintora->OpenPaletteFile(dir.filePath(QStringLiteral("none.txt"))));
+    QVERIFY(ShownMessage().contains(QStringLiteral("none.txt cannot be read")));
+    QTRY_COMPARE(frmTintora->findChildren<PaletteWindow *>().size(), 2);
 }
 
 TINTORA_TEST_MAIN(tst_PaletteWindow)
