@@ -118,7 +118,11 @@ bool LockWithin(QLockFile &lock, int timeout)
     if (AnotherWaits(waiting)) {
         QThread::msleep(30); // its turn: it tries every 10 ms
     }
-    const QDeadlineTimer deadline(timeout);
+    QDeadlineTimer deadline(timeout);
+    // A lock that passes from one process to another is busy, not held: the
+    // wait goes on while others take their turns, up to twelve times as long.
+    const QDeadlineTimer longest(qint64(timeout) * 12);
+    qint64 holder = 0;
     bool waited = false;
     for (;;) {
         RemoveEmptyLock(lock.fileName()); // one may be left empty while we wait
@@ -129,7 +133,19 @@ bool LockWithin(QLockFile &lock, int timeout)
             return true;
         }
         waited = true;
-        if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired()) {
+        if (lock.error() != QLockFile::LockFailedError) {
+            return false;
+        }
+        qint64 pid = 0;
+        QString host;
+        QString application;
+        if (lock.getLockInfo(&pid, &host, &application) && pid != holder) {
+            if (holder != 0 && !longest.hasExpired()) {
+                deadline.setRemainingTime(timeout);
+            }
+            holder = pid;
+        }
+        if (deadline.hasExpired()) {
             return false;
         }
         QFile file(waiting);

@@ -17,7 +17,9 @@ bool WriteFileWhole(const QString &path, const QByteArray &bytes, QString *why);
 // and takes no turns: a process that saves again and again takes the lock
 // back at once, and a waiter gives up after timeout. This tries every 10 ms,
 // and a waiter says so beside the lock (its process id in "LOCK.waiting"),
-// so that a process about to take the lock lets it in first. A lock left
+// so that a process about to take the lock lets it in first; and where the
+// lock passes from one process to another meanwhile, it is busy, not held,
+// and the wait goes on (up to twelve times timeout). A lock left
 // empty (its writer killed before it wrote its process id) goes after a
 // second, where QLockFile would wait until it is stale by age.
 bool LockWithin(QLockFile &lock, int timeout);
