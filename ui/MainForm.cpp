@@ -3,6 +3,7 @@
 #include "CommandMenu.h"
 #include "Contrast.h"
 #include "CssColour.h"
+#include "Drops.h"
 #include "MessageWindow.h"
 #include "PairStore.h"
 #include "Palette.h"
@@ -19,6 +20,7 @@ bool FirstPaint = true;
 TfrmTintora::TfrmTintora(QWidget *parent) : TForm(parent)
 {
     Commands = new CommandMenu(this);
+    AcceptFileDrops(this, [this](const QStringList &paths) { OpenDroppedFiles(paths); });
 }
 
 void TfrmTintora::FormPaint(QObject * /*Sender*/)
@@ -451,10 +453,18 @@ bool TfrmTintora::OpenPaletteFile(const QString &path)
     return true;
 }
 
+void TfrmTintora::OpenDroppedFiles(const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        OpenPaletteFile(path);
+    }
+}
+
 PaletteWindow *TfrmTintora::MakeGrid()
 {
     auto *window = new PaletteWindow(this);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    AcceptFileDrops(window, [this](const QStringList &paths) { OpenDroppedFiles(paths); });
     window->OnLoad = [this](const Rgb &fore, const Rgb &back) {
         LoadPair({QString(), fore, back, {}});
     };

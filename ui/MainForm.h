@@ -105,6 +105,8 @@ public:
     bool OpenPaletteFile(const QString &path);
     void ShowSavedPairsAsPalette();
     PaletteWindow *MakeGrid();
+    // Files dropped on the window or a grid: a grid for each.
+    void OpenDroppedFiles(const QStringList &paths);
     QPointer<PaletteWindow> GridWindow; // the grid shown last
 
     // The commands beyond the controls' own; the menu is made when it first opens.

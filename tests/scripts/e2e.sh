@@ -111,6 +111,22 @@ grep -q '^tintora: unknown option --bogus$' "$work/err" && grep -q '^Usage: tint
     [ ! -s "$work/out" ] || fail "tintora --bogus said: $(cat "$work/out" "$work/err")"
 pass "an unknown option gives the usage on standard error and ends with 2"
 
+# A palette named on the command line: the window as always, its grid beside it.
+palette_file=$(cd "$here/../cli" && pwd)/palette.css
+"$work/usr/bin/tintora" "$palette_file" >"$work/second.log" 2>&1 &
+second=$!
+grid_of_file() {
+    xdotool search --pid "$second" --name '^Contrast grid: palette.css$' >/dev/null 2>&1
+}
+main_of_file() {
+    xdotool search --pid "$second" --name "^Tintora v$TINTORA_VERSION\$" >/dev/null 2>&1
+}
+retry 100 grid_of_file || fail "tintora FILE showed no grid: $(cat "$work/second.log")"
+retry 50 main_of_file || fail "tintora FILE showed no main window"
+kill "$second"
+wait "$second" 2>/dev/null
+pass "tintora FILE opens the window, and the file's grid beside it"
+
 properties=$(xprop -id "$window" WM_NAME _NET_WM_NAME WM_CLASS _NET_WM_STATE WM_NORMAL_HINTS)
 echo "$properties" | grep -q "^_NET_WM_NAME(UTF8_STRING) = \"Tintora v$TINTORA_VERSION\"\$" ||
     fail "title: $properties"

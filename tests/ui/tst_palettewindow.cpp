@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -31,6 +32,7 @@ private slots:
     void savedPairsAsAGrid();
     void followsItsFile();
     void oneGridForEachFile();
+    void droppedFilesOpenGrids();
 
 private:
     static QTableWidget *Grid() { return frmTintora->GridWindow->Table(); }
@@ -228,6 +230,38 @@ void tst_PaletteWindow::oneGridForEachFile()
     QVERIFY(!frmTintora->OpenPaletteFile(dir.filePath(QStringLiteral("none.txt"))));
     QVERIFY(ShownMessage().contains(QStringLiteral("none.txt cannot be read")));
     QTRY_COMPARE(frmTintora->findChildren<PaletteWindow *>().size(), 2);
+}
+
+// A file dropped on the window, or on a grid, opens its grid; a drop of text
+// is no file, and is not taken.
+void tst_PaletteWindow::droppedFilesOpenGrids()
+{
+    QTemporaryDir dir;
+    WriteText(dir.filePath(QStringLiteral("a.txt")), "#000000 black\n#ffffff white\n");
+    WriteText(dir.filePath(QStringLiteral("b.txt")), "#777777 grey\n#ffffff white\n");
+    const auto drop = [](QWidget *on, const QString &path) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        const QPoint at = on->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(on, &enter);
+        if (!enter.isAccepted()) {
+            return false;
+        }
+        QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(on, &dropped);
+        return dropped.isAccepted();
+    };
+    QVERIFY(drop(frmTintora, dir.filePath(QStringLiteral("a.txt"))));
+    QTRY_VERIFY(frmTintora->GridWindow);
+    QCOMPARE(frmTintora->GridWindow->windowTitle(), QStringLiteral("Contrast grid: a.txt"));
+    QVERIFY(drop(frmTintora->GridWindow, dir.filePath(QStringLiteral("b.txt"))));
+    QCOMPARE(frmTintora->GridWindow->windowTitle(), QStringLiteral("Contrast grid: b.txt"));
+    QMimeData text;
+    text.setText(QStringLiteral("#102030"));
+    QDragEnterEvent enter(QPoint(1, 1), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frmTintora, &enter);
+    QVERIFY(!enter.isAccepted());
 }
 
 TINTORA_TEST_MAIN(tst_PaletteWindow)
