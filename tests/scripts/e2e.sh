@@ -116,10 +116,10 @@ palette_file=$(cd "$here/../cli" && pwd)/palette.css
 "$work/usr/bin/tintora" "$palette_file" >"$work/second.log" 2>&1 &
 second=$!
 grid_of_file() {
-    xdotool search --pid "$second" --name '^Contrast grid: palette.css$' >/dev/null 2>&1
+    xdotool search --all --pid "$second" --name '^Contrast grid: palette.css$' >/dev/null 2>&1
 }
 main_of_file() {
-    xdotool search --pid "$second" --name "^Tintora v$TINTORA_VERSION\$" >/dev/null 2>&1
+    xdotool search --all --pid "$second" --name "^Tintora v$TINTORA_VERSION\$" >/dev/null 2>&1
 }
 retry 100 grid_of_file || fail "tintora FILE showed no grid: $(cat "$work/second.log")"
 retry 50 main_of_file || fail "tintora FILE showed no main window"
