@@ -15,8 +15,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -36,6 +38,93 @@ const Level levels[] = {{"AA", 4.5}, {"AAA", 7}, {"AA-large", 3}, {"non-text", 3
 QString Name(const PaletteColour &colour)
 {
     return QString::fromStdString(colour.name);
+}
+
+Rgb RgbOf(const QColor &colour)
+{
+    return {static_cast<Component>(colour.red()), static_cast<Component>(colour.green()),
+            static_cast<Component>(colour.blue())};
+}
+
+// A cell: a sample in the pair's own colours, and its verdict in a badge
+// that reads whatever the pair is (black on white or white on black, the chip
+// the one that stands out more from the back), a failing cell marked by a
+// corner as well; the focused cell keeps its colours inside a ring of black
+// and white, which shows on any back.
+class CellPainter : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        const QRect cell = option.rect;
+        const QColor back = index.data(Qt::BackgroundRole).value<QBrush>().color();
+        const QColor fore = index.data(Qt::ForegroundRole).value<QBrush>().color();
+        const QString verdict = index.data().toString();
+        painter->save();
+        painter->fillRect(cell, back);
+        painter->setFont(option.font);
+        painter->setPen(fore);
+        if (verdict.isEmpty() || verdict == QLatin1String("-")) {
+            painter->drawText(cell, Qt::AlignCenter, verdict);
+        } else {
+            painter->drawText(cell.adjusted(pad, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                              QStringLiteral("Aa"));
+            const bool blackChip = ContrastRatio(RgbOf(back), Rgb{0, 0, 0}) >=
+                                   ContrastRatio(RgbOf(back), Rgb{255, 255, 255});
+            const QColor chip = blackChip ? Qt::black : Qt::white;
+            const QFontMetrics metrics(option.font);
+            QRect badge(0, 0, metrics.horizontalAdvance(verdict) + 2 * pad, metrics.height());
+            badge.moveCenter(cell.center());
+            badge.moveRight(cell.right() - pad);
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(chip);
+            painter->drawRoundedRect(badge, 3, 3);
+            painter->setPen(blackChip ? Qt::white : Qt::black);
+            painter->drawText(badge, Qt::AlignCenter, verdict);
+            if (verdict.endsWith(QChar(0x2717))) {
+                const int size = cell.height() / 3;
+                painter->setPen(Qt::NoPen);
+                painter->setBrush(chip);
+                painter->drawPolygon(QPolygon({cell.topLeft(), cell.topLeft() + QPoint(size, 0),
+                                               cell.topLeft() + QPoint(0, size)}));
+            }
+        }
+        if (option.state & QStyle::State_HasFocus) {
+            painter->setRenderHint(QPainter::Antialiasing, false);
+            painter->setBrush(Qt::NoBrush);
+            painter->setPen(QPen(Qt::black, 2));
+            painter->drawRect(cell.adjusted(1, 1, -1, -1));
+            painter->setPen(QPen(Qt::white, 1));
+            painter->drawRect(cell.adjusted(2, 2, -3, -3));
+        }
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QFontMetrics metrics(option.font);
+        return {metrics.horizontalAdvance(QStringLiteral("Aa")) +
+                    metrics.horizontalAdvance(index.data().toString()) + 6 * pad,
+                metrics.height() + 2 * pad};
+    }
+
+private:
+    static constexpr int pad = 4;
+};
+
+// A header: the colour's swatch beside its name.
+QTableWidgetItem *Header(const QString &name, const QColor &colour, int size)
+{
+    QPixmap swatch(size, size);
+    swatch.fill(colour);
+    QPainter frame(&swatch);
+    frame.setPen(Qt::gray);
+    frame.drawRect(0, 0, size - 1, size - 1);
+    frame.end();
+    return new QTableWidgetItem(QIcon(swatch), name);
 }
 
 } // namespace
@@ -69,6 +158,7 @@ PaletteWindow::PaletteWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setTabKeyNavigation(false);
+    table_->setItemDelegate(new CellPainter(table_));
     connect(table_, &QTableWidget::cellActivated, this, &PaletteWindow::Load);
 
     skippedLabel_ = new QLabel(QStringLiteral("Skipped, being no colour:"), this);
@@ -267,8 +357,13 @@ void PaletteWindow::Fill()
     for (int i = 0; i < n; ++i) {
         names << Name(grid_->Colour(static_cast<std::size_t>(i)));
     }
-    table_->setHorizontalHeaderLabels(names);
-    table_->setVerticalHeaderLabels(names);
+    const int swatch = fontMetrics().height() - 2;
+    for (int i = 0; i < n; ++i) {
+        const Rgb rgb = grid_->Colour(static_cast<std::size_t>(i)).colour.colour;
+        const QColor colour = ToQColor(PackedColour(rgb.Red, rgb.Green, rgb.Blue));
+        table_->setHorizontalHeaderItem(i, Header(names[i], colour, swatch));
+        table_->setVerticalHeaderItem(i, Header(names[i], colour, swatch));
+    }
     for (int f = 0; f < n; ++f) {
         for (int b = 0; b < n; ++b) {
             auto *cell = new QTableWidgetItem;

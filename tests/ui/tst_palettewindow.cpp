@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QSet>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -33,6 +34,7 @@ private slots:
     void followsItsFile();
     void oneGridForEachFile();
     void droppedFilesOpenGrids();
+    void everyCellCanBeRead();
 
 private:
     static QTableWidget *Grid() { return frmTintora->GridWindow->Table(); }
@@ -262,6 +264,51 @@ void tst_PaletteWindow::droppedFilesOpenGrids()
     QDragEnterEvent enter(QPoint(1, 1), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(frmTintora, &enter);
     QVERIFY(!enter.isAccepted());
+}
+
+// A failing pair's cell, yellow on dark yellow: the sample in its own
+// colours, the verdict in a badge of black and white that reads at 21:1, a
+// corner marking the failure; the focused cell keeps its colours inside a ring
+// of black and white, not the selection colour; each header has its swatch.
+void tst_PaletteWindow::everyCellCanBeRead()
+{
+    QTemporaryDir dir;
+    WriteText(dir.filePath(QStringLiteral("butter.txt")),
+              "#fce94f butter\n#c4a000 dark-butter\n#2e3436 ink\n");
+    QVERIFY(frmTintora->OpenPaletteFile(dir.filePath(QStringLiteral("butter.txt"))));
+    frmTintora->GridWindow->resize(900, 400);
+    QTRY_VERIFY(frmTintora->GridWindow->isVisible());
+    QCOMPARE(Grid()->item(0, 1)->text(), QStringLiteral("2.01 fail \u2717"));
+    Grid()->setFocus();
+    Grid()->setCurrentCell(2, 0);
+    QTest::qWait(50);
+    const QImage view = Grid()->viewport()->grab().toImage();
+    const auto colours = [&view](const QRect &rect) {
+        QSet<QRgb> seen;
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                seen.insert(view.pixel(x, y) & 0xFFFFFF);
+            }
+        }
+        return seen;
+    };
+    const QRect failing = Grid()->visualItemRect(Grid()->item(0, 1));
+    const QSet<QRgb> inFailing = colours(failing.adjusted(3, 3, -3, -3));
+    QVERIFY(inFailing.contains(0xC4A000)); // the back
+    QVERIFY(inFailing.contains(0xFCE94F)); // the sample
+    QVERIFY(inFailing.contains(0x000000)); // the badge's chip, black on a light back
+    QVERIFY(inFailing.contains(0xFFFFFF)); // its text
+    QCOMPARE(view.pixel(failing.topLeft() + QPoint(1, 1)) & 0xFFFFFF, 0x000000u); // the corner
+    // The focused cell: its own back inside, a black ring round it.
+    const QRect focused = Grid()->visualItemRect(Grid()->item(2, 0));
+    QCOMPARE(view.pixel(focused.center().x(), focused.top() + 1) & 0xFFFFFF, 0x000000u);
+    QCOMPARE(view.pixel(focused.center().x(), focused.top() + 2) & 0xFFFFFF, 0xFFFFFFu);
+    QCOMPARE(view.pixel(focused.left() + 5, focused.bottom() - 4) & 0xFFFFFF, 0xFCE94Fu);
+    // Each header: a swatch of its colour.
+    const QIcon swatch = Grid()->verticalHeaderItem(1)->icon();
+    QVERIFY(!swatch.isNull());
+    const QImage icon = swatch.pixmap(8, 8).toImage();
+    QCOMPARE(icon.pixel(4, 4) & 0xFFFFFF, 0xC4A000u);
 }
 
 TINTORA_TEST_MAIN(tst_PaletteWindow)
