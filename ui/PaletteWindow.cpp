@@ -13,15 +13,20 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <cmath>
 
 #include <optional>
 
@@ -66,7 +71,23 @@ public:
         painter->fillRect(cell, back);
         painter->setFont(option.font);
         painter->setPen(fore);
-        if (verdict.isEmpty() || verdict == QLatin1String("-")) {
+        const bool compact = option.widget && option.widget->property("compact").toBool();
+        if (compact) {
+            // Too small for words: the fore colour as a square, a failing
+            // pair's corner in black or white.
+            const int side = std::max(2, cell.height() / 3);
+            painter->fillRect(QRect(cell.center() - QPoint(side / 2, side / 2), QSize(side, side)),
+                              fore);
+            if (verdict.endsWith(QChar(0x2717))) {
+                const bool blackChip = ContrastRatio(RgbOf(back), Rgb{0, 0, 0}) >=
+                                       ContrastRatio(RgbOf(back), Rgb{255, 255, 255});
+                const int size = cell.height() / 2;
+                painter->setPen(Qt::NoPen);
+                painter->setBrush(blackChip ? Qt::black : Qt::white);
+                painter->drawPolygon(QPolygon({cell.topLeft(), cell.topLeft() + QPoint(size, 0),
+                                               cell.topLeft() + QPoint(0, size)}));
+            }
+        } else if (verdict.isEmpty() || verdict == QLatin1String("-")) {
             painter->drawText(cell, Qt::AlignCenter, verdict);
         } else {
             painter->drawText(cell.adjusted(pad, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
@@ -105,11 +126,16 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
+        if (option.widget && option.widget->property("compact").toBool()) {
+            return {compactSide, compactSide};
+        }
         const QFontMetrics metrics(option.font);
         return {metrics.horizontalAdvance(QStringLiteral("Aa")) +
                     metrics.horizontalAdvance(index.data().toString()) + 6 * pad,
                 metrics.height() + 2 * pad};
     }
+
+    static constexpr int compactSide = 18;
 
 private:
     static constexpr int pad = 4;
@@ -144,6 +170,12 @@ PaletteWindow::PaletteWindow(QWidget *parent) : QWidget(parent, Qt::Window)
                        QStringLiteral("Only passing")});
     auto *filterLabel = new QLabel(QStringLiteral("&Show:"), this);
     filterLabel->setBuddy(filter_);
+    find_ = new QLineEdit(this);
+    find_->setAccessibleName(QStringLiteral("Show only the colours whose names hold"));
+    find_->setClearButtonEnabled(true);
+    auto *findLabel = new QLabel(QStringLiteral("&Find:"), this);
+    findLabel->setBuddy(find_);
+    connect(find_, &QLineEdit::textChanged, this, &PaletteWindow::ShowFound);
     auto *exportButton = new QPushButton(QStringLiteral("&Export…"), this);
     auto *exportMenu = new QMenu(exportButton);
     for (const GridFormat format : {GridFormat::Csv, GridFormat::Markdown, GridFormat::Html}) {
@@ -172,6 +204,9 @@ PaletteWindow::PaletteWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     top->addSpacing(12);
     top->addWidget(filterLabel);
     top->addWidget(filter_);
+    top->addSpacing(12);
+    top->addWidget(findLabel);
+    top->addWidget(find_);
     top->addStretch();
     top->addWidget(exportButton);
     auto *layout = new QVBoxLayout(this);
@@ -180,6 +215,18 @@ PaletteWindow::PaletteWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     layout->addWidget(skippedLabel_);
     layout->addWidget(skipped_);
     resize(640, 420);
+
+    // Zoom: Ctrl+plus (or Ctrl+=), Ctrl+minus, Ctrl+0 and Ctrl+wheel.
+    for (const QKeySequence &keys :
+         {QKeySequence(QKeySequence::ZoomIn), QKeySequence(Qt::CTRL | Qt::Key_Equal)}) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this,
+                [this] { Zoom(zoom_ + 1); });
+    }
+    connect(new QShortcut(QKeySequence::ZoomOut, this), &QShortcut::activated, this,
+            [this] { Zoom(zoom_ - 1); });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_0), this), &QShortcut::activated, this,
+            [this] { Zoom(0); });
+    table_->viewport()->installEventFilter(this);
 
     connect(level_, &QComboBox::currentIndexChanged, this, &PaletteWindow::Fill);
     connect(filter_, &QComboBox::currentIndexChanged, this, &PaletteWindow::Fill);
@@ -357,7 +404,8 @@ void PaletteWindow::Fill()
     for (int i = 0; i < n; ++i) {
         names << Name(grid_->Colour(static_cast<std::size_t>(i)));
     }
-    const int swatch = fontMetrics().height() - 2;
+    const bool compact = table_->property("compact").toBool();
+    const int swatch = compact ? CellPainter::compactSide - 4 : table_->fontMetrics().height() - 2;
     for (int i = 0; i < n; ++i) {
         const Rgb rgb = grid_->Colour(static_cast<std::size_t>(i)).colour.colour;
         const QColor colour = ToQColor(PackedColour(rgb.Red, rgb.Green, rgb.Blue));
@@ -398,7 +446,65 @@ void PaletteWindow::Fill()
             table_->setItem(f, b, cell);
         }
     }
-    table_->resizeColumnsToContents();
+    if (compact) {
+        for (int i = 0; i < n; ++i) {
+            for (QTableWidgetItem *header :
+                 {table_->horizontalHeaderItem(i), table_->verticalHeaderItem(i)}) {
+                header->setToolTip(header->text());
+                header->setData(Qt::AccessibleTextRole, header->text());
+                header->setText(QString());
+            }
+        }
+        table_->horizontalHeader()->setDefaultSectionSize(CellPainter::compactSide);
+        table_->verticalHeader()->setDefaultSectionSize(CellPainter::compactSide);
+        table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    } else {
+        table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+        table_->verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+        table_->resizeColumnsToContents();
+        table_->resizeRowsToContents();
+    }
+    ShowFound();
+}
+
+void PaletteWindow::ShowFound()
+{
+    const QString found = find_->text().trimmed();
+    for (int i = 0; i < table_->rowCount(); ++i) {
+        const bool shown =
+            found.isEmpty() ||
+            Name(grid_->Colour(static_cast<std::size_t>(i))).contains(found, Qt::CaseInsensitive);
+        table_->setRowHidden(i, !shown);
+        table_->setColumnHidden(i, !shown);
+    }
+}
+
+void PaletteWindow::Zoom(int step)
+{
+    zoom_ = std::clamp(step, minZoom, maxZoom);
+    QFont font = this->font();
+    font.setPointSizeF(std::max(4.0, font.pointSizeF() * std::pow(1.25, std::max(zoom_, -2))));
+    table_->setFont(font);
+    table_->setProperty("compact", zoom_ < -2);
+    const int row = table_->currentRow();
+    const int column = table_->currentColumn();
+    Fill();
+    table_->setCurrentCell(row, column);
+}
+
+bool PaletteWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == table_->viewport() && event->type() == QEvent::Wheel) {
+        auto *wheel = static_cast<QWheelEvent *>(event);
+        if (wheel->modifiers() & Qt::ControlModifier) {
+            if (wheel->angleDelta().y() != 0) {
+                Zoom(zoom_ + (wheel->angleDelta().y() > 0 ? 1 : -1));
+            }
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void PaletteWindow::Load(int row, int column)

@@ -17,6 +17,7 @@ class QComboBox;
 class QFileSystemWatcher;
 class QTimer;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QTableWidget;
 
@@ -45,11 +46,23 @@ public:
     // The grid as text, for the export.
     std::string Export(GridFormat format) const;
 
+    // Larger (up to 3) or smaller (down to -4; below -2 the cells hold no
+    // words, 40 by 40 of them on a 1280 by 1024 screen); 0 as it opens.
+    void Zoom(int step);
+    int ZoomStep() const { return zoom_; }
+    static constexpr int minZoom = -4;
+    static constexpr int maxZoom = 3;
+
     QTableWidget *Table() const { return table_; }
+    QLineEdit *FindField() const { return find_; }
     QListWidget *SkippedList() const { return skipped_; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void Fill();
+    void ShowFound();
     void Reload();
     void Watch();
     void ShowSkipped(const Palette &palette);
@@ -61,6 +74,8 @@ private:
     QComboBox *level_ = nullptr;
     QComboBox *filter_ = nullptr;
     QTableWidget *table_ = nullptr;
+    QLineEdit *find_ = nullptr;
+    int zoom_ = 0;
     QLabel *skippedLabel_ = nullptr;
     QListWidget *skipped_ = nullptr;
     QString path_;

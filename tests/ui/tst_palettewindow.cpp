@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
 #include <QScrollBar>
@@ -35,6 +36,8 @@ private slots:
     void oneGridForEachFile();
     void droppedFilesOpenGrids();
     void everyCellCanBeRead();
+    void zoomShowsALargePalette();
+    void findShowsTheColoursNamed();
 
 private:
     static QTableWidget *Grid() { return frmTintora->GridWindow->Table(); }
@@ -309,6 +312,74 @@ void tst_PaletteWindow::everyCellCanBeRead()
     QVERIFY(!swatch.isNull());
     const QImage icon = swatch.pixmap(8, 8).toImage();
     QCOMPARE(icon.pixel(4, 4) & 0xFFFFFF, 0xC4A000u);
+}
+
+// Ctrl+minus down to the compact view shows 40 by 40 cells of a 60-colour
+// palette on a 1280 by 1024 window; Ctrl+0 comes back; Ctrl+wheel zooms too.
+void tst_PaletteWindow::zoomShowsALargePalette()
+{
+    QTemporaryDir dir;
+    QByteArray list;
+    for (int i = 0; i < 60; ++i) {
+        list += "#" + QByteArray::number(0x010101 * (i * 4), 16).rightJustified(6, '0') + " grey-" +
+                QByteArray::number(i) + "\n";
+    }
+    WriteText(dir.filePath(QStringLiteral("greys.txt")), list);
+    QVERIFY(frmTintora->OpenPaletteFile(dir.filePath(QStringLiteral("greys.txt"))));
+    PaletteWindow *window = frmTintora->GridWindow;
+    window->resize(1280, 1024);
+    QTRY_COMPARE(QApplication::activeWindow(), window);
+    QTRY_VERIFY(Grid()->viewport()->height() > 800); // laid out at its new size
+    const auto seen = [] {
+        const QRect view = Grid()->viewport()->rect();
+        int columns = 0;
+        int rows = 0;
+        for (int i = 0; i < Grid()->columnCount(); ++i) {
+            columns += view.contains(Grid()->visualItemRect(Grid()->item(0, i))) ? 1 : 0;
+            rows += view.contains(Grid()->visualItemRect(Grid()->item(i, 0))) ? 1 : 0;
+        }
+        return QPair<int, int>(columns, rows);
+    };
+    const QPair<int, int> opened = seen();
+    QVERIFY(opened.first < 40);
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(window, Qt::Key_Minus, Qt::ControlModifier);
+    }
+    QCOMPARE(window->ZoomStep(), -4);
+    const QPair<int, int> compact = seen();
+    QVERIFY2(compact.first >= 40 && compact.second >= 40,
+             qPrintable(QStringLiteral("%1 by %2 cells").arg(compact.first).arg(compact.second)));
+    // In the compact view a header keeps its name for tooltips and screen readers.
+    QCOMPARE(Grid()->horizontalHeaderItem(3)->toolTip(), QStringLiteral("grey-3"));
+    QCOMPARE(Grid()->item(0, 1)->data(Qt::AccessibleTextRole).toString().left(16),
+             QStringLiteral("grey-0 on grey-1"));
+    QTest::keyClick(window, Qt::Key_0, Qt::ControlModifier);
+    QCOMPARE(window->ZoomStep(), 0);
+    QTRY_COMPARE(seen(), opened); // once laid out again
+    const QPoint at = Grid()->viewport()->rect().center();
+    QWheelEvent wheel(at, Grid()->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(Grid()->viewport(), &wheel);
+    QCOMPARE(window->ZoomStep(), 1);
+}
+
+// Typing part of a name in Find shows only the rows and columns it names.
+void tst_PaletteWindow::findShowsTheColoursNamed()
+{
+    QVERIFY(frmTintora->OpenPaletteFile(fixture));
+    QLineEdit *find = frmTintora->GridWindow->FindField();
+    QTest::keyClicks(find, QStringLiteral("PAP"));
+    QStringList shown;
+    for (int i = 0; i < Grid()->rowCount(); ++i) {
+        if (!Grid()->isRowHidden(i) && !Grid()->isColumnHidden(i)) {
+            shown << Grid()->verticalHeaderItem(i)->text();
+        }
+    }
+    QCOMPARE(shown, QStringList{"--paper"});
+    frmTintora->GridWindow->SetLevel(1); // filled again, found again
+    QVERIFY(Grid()->isRowHidden(0));
+    find->clear();
+    QVERIFY(!Grid()->isRowHidden(0));
 }
 
 TINTORA_TEST_MAIN(tst_PaletteWindow)
