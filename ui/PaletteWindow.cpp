@@ -27,6 +27,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <numeric>
 
 #include <optional>
 
@@ -170,6 +171,11 @@ PaletteWindow::PaletteWindow(QWidget *parent) : QWidget(parent, Qt::Window)
                        QStringLiteral("Only passing")});
     auto *filterLabel = new QLabel(QStringLiteral("&Show:"), this);
     filterLabel->setBuddy(filter_);
+    order_ = new QComboBox(this);
+    order_->addItems({QStringLiteral("As in the file"), QStringLiteral("By name"),
+                      QStringLiteral("By lightness, dark first")});
+    auto *orderLabel = new QLabel(QStringLiteral("&Order:"), this);
+    orderLabel->setBuddy(order_);
     find_ = new QLineEdit(this);
     find_->setAccessibleName(QStringLiteral("Show only the colours whose names hold"));
     find_->setClearButtonEnabled(true);
@@ -205,6 +211,9 @@ PaletteWindow::PaletteWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     top->addWidget(filterLabel);
     top->addWidget(filter_);
     top->addSpacing(12);
+    top->addWidget(orderLabel);
+    top->addWidget(order_);
+    top->addSpacing(12);
     top->addWidget(findLabel);
     top->addWidget(find_);
     top->addStretch();
@@ -230,6 +239,7 @@ PaletteWindow::PaletteWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 
     connect(level_, &QComboBox::currentIndexChanged, this, &PaletteWindow::Fill);
     connect(filter_, &QComboBox::currentIndexChanged, this, &PaletteWindow::Fill);
+    connect(order_, &QComboBox::currentIndexChanged, this, &PaletteWindow::Fill);
 }
 
 void PaletteWindow::Show(const Palette &palette, const QString &title)
@@ -400,14 +410,27 @@ void PaletteWindow::Fill()
     table_->clear();
     table_->setRowCount(n);
     table_->setColumnCount(n);
+    // Rows and columns in the order chosen; the grid keeps the file's.
+    shown_.resize(grid_->Size());
+    std::iota(shown_.begin(), shown_.end(), std::size_t(0));
+    if (order_->currentIndex() == 1) {
+        std::stable_sort(shown_.begin(), shown_.end(), [this](std::size_t a, std::size_t b) {
+            return Name(grid_->Colour(a)).compare(Name(grid_->Colour(b)), Qt::CaseInsensitive) < 0;
+        });
+    } else if (order_->currentIndex() == 2) {
+        std::stable_sort(shown_.begin(), shown_.end(), [this](std::size_t a, std::size_t b) {
+            return RelativeLuminance(grid_->Colour(a).colour.colour) <
+                   RelativeLuminance(grid_->Colour(b).colour.colour);
+        });
+    }
     QStringList names;
     for (int i = 0; i < n; ++i) {
-        names << Name(grid_->Colour(static_cast<std::size_t>(i)));
+        names << Name(grid_->Colour(shown_[static_cast<std::size_t>(i)]));
     }
     const bool compact = table_->property("compact").toBool();
     const int swatch = compact ? CellPainter::compactSide - 4 : table_->fontMetrics().height() - 2;
     for (int i = 0; i < n; ++i) {
-        const Rgb rgb = grid_->Colour(static_cast<std::size_t>(i)).colour.colour;
+        const Rgb rgb = grid_->Colour(shown_[static_cast<std::size_t>(i)]).colour.colour;
         const QColor colour = ToQColor(PackedColour(rgb.Red, rgb.Green, rgb.Blue));
         table_->setHorizontalHeaderItem(i, Header(names[i], colour, swatch));
         table_->setVerticalHeaderItem(i, Header(names[i], colour, swatch));
@@ -415,8 +438,8 @@ void PaletteWindow::Fill()
     for (int f = 0; f < n; ++f) {
         for (int b = 0; b < n; ++b) {
             auto *cell = new QTableWidgetItem;
-            const auto fore = static_cast<std::size_t>(f);
-            const auto back = static_cast<std::size_t>(b);
+            const std::size_t fore = shown_[static_cast<std::size_t>(f)];
+            const std::size_t back = shown_[static_cast<std::size_t>(b)];
             if (f == b) {
                 cell->setText(QStringLiteral("-"));
                 cell->setData(Qt::AccessibleTextRole, names[f] + QStringLiteral(" on itself"));
@@ -473,8 +496,8 @@ void PaletteWindow::ShowFound()
     const QString found = find_->text().trimmed();
     for (int i = 0; i < table_->rowCount(); ++i) {
         const bool shown =
-            found.isEmpty() ||
-            Name(grid_->Colour(static_cast<std::size_t>(i))).contains(found, Qt::CaseInsensitive);
+            found.isEmpty() || Name(grid_->Colour(shown_[static_cast<std::size_t>(i)]))
+                                   .contains(found, Qt::CaseInsensitive);
         table_->setRowHidden(i, !shown);
         table_->setColumnHidden(i, !shown);
     }
@@ -512,8 +535,8 @@ void PaletteWindow::Load(int row, int column)
     if (!grid_ || row == column || row < 0 || column < 0 || !OnLoad) {
         return;
     }
-    const PairContrast drawn =
-        grid_->Drawn(static_cast<std::size_t>(row), static_cast<std::size_t>(column));
+    const PairContrast drawn = grid_->Drawn(shown_[static_cast<std::size_t>(row)],
+                                            shown_[static_cast<std::size_t>(column)]);
     OnLoad(drawn.fore, drawn.back);
 }
 

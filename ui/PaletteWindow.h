@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QComboBox;
 class QFileSystemWatcher;
@@ -55,6 +56,7 @@ public:
 
     QTableWidget *Table() const { return table_; }
     QLineEdit *FindField() const { return find_; }
+    QComboBox *OrderChoice() const { return order_; }
     QListWidget *SkippedList() const { return skipped_; }
 
 protected:
@@ -74,6 +76,8 @@ private:
     QComboBox *level_ = nullptr;
     QComboBox *filter_ = nullptr;
     QTableWidget *table_ = nullptr;
+    QComboBox *order_ = nullptr;
+    std::vector<std::size_t> shown_; // the grid's colour shown in each row and column
     QLineEdit *find_ = nullptr;
     int zoom_ = 0;
     QLabel *skippedLabel_ = nullptr;

@@ -38,6 +38,7 @@ private slots:
     void everyCellCanBeRead();
     void zoomShowsALargePalette();
     void findShowsTheColoursNamed();
+    void ordersByNameAndLightness();
 
 private:
     static QTableWidget *Grid() { return frmTintora->GridWindow->Table(); }
@@ -380,6 +381,29 @@ void tst_PaletteWindow::findShowsTheColoursNamed()
     QVERIFY(Grid()->isRowHidden(0));
     find->clear();
     QVERIFY(!Grid()->isRowHidden(0));
+}
+
+// Order: by name, or by lightness, dark first; a cell then loads its own pair.
+void tst_PaletteWindow::ordersByNameAndLightness()
+{
+    QVERIFY(frmTintora->OpenPaletteFile(fixture));
+    const auto headers = [] {
+        QStringList names;
+        for (int i = 0; i < Grid()->columnCount(); ++i) {
+            names << Grid()->horizontalHeaderItem(i)->text();
+        }
+        return names;
+    };
+    frmTintora->GridWindow->OrderChoice()->setCurrentIndex(1);
+    QCOMPARE(headers(), (QStringList{"--accent", "--grey", "--ink", "--muted", "--paper"}));
+    frmTintora->GridWindow->OrderChoice()->setCurrentIndex(2);
+    QCOMPARE(headers(), (QStringList{"--ink", "--accent", "--grey", "--muted", "--paper"}));
+    QCOMPARE(Grid()->item(0, 4)->text(), QStringLiteral("17.40 AAA"));
+    Grid()->setFocus();
+    Grid()->setCurrentCell(1, 4);
+    QTest::keyClick(Grid(), Qt::Key_Return);
+    QCOMPARE(frmTintora->txtFore->Text(), QStringLiteral("#0066CC"));
+    QCOMPARE(frmTintora->txtBack->Text(), QStringLiteral("#FFFFFF"));
 }
 
 TINTORA_TEST_MAIN(tst_PaletteWindow)
