@@ -13,6 +13,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include "Recorder.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -79,21 +81,6 @@ void ColourChangeFloor(benchmark::State &state, const QString &path)
     }
 }
 
-class Recorder : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration) {
-                times[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    std::map<std::string, std::vector<double>> times;
-};
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -121,7 +108,7 @@ int main(int argc, char *argv[])
         }
     }
     benchmark::Initialize(&argc, argv);
-    Recorder recorder;
+    Recorder recorder(true);
     benchmark::RunSpecifiedBenchmarks(&recorder);
 
     std::printf("\n");

@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QSpinBox>
 
+#include "Recorder.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -83,22 +85,6 @@ void HeldSpinButtonFloor(benchmark::State &state)
         benchmark::Counter(static_cast<double>(state.iterations()) * 255,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-
-// Keeps each repetition's CPU time per iteration, by benchmark name.
-class Recorder : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration) {
-                times[run.run_name.function_name].push_back(run.GetAdjustedCPUTime());
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    std::map<std::string, std::vector<double>> times;
-};
 
 void PrintRatio(const Recorder &recorder, const char *what, const std::string &measured,
                 const std::string &floor)

@@ -32,8 +32,7 @@ double RunMs(char *const argv[])
     int status = 0;
     waitpid(pid, &status, 0);
     const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-            .count();
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     posix_spawn_file_actions_destroy(&actions);
     if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {
         std::fprintf(stderr, "exec_bench: %s failed\n", argv[0]);
