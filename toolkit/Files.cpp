@@ -98,14 +98,27 @@ bool AnotherWaits(const QString &waiting)
            file.read(32).trimmed().toLongLong() != QCoreApplication::applicationPid();
 }
 
+bool LeftEmpty(const QString &lock)
+{
+    const QFileInfo info(lock);
+    return info.isFile() && info.size() == 0 &&
+           info.lastModified().msecsTo(QDateTime::currentDateTime()) > 1000;
+}
+
 // A lock left empty by a writer killed between making it and writing its
 // process id holds nothing, but QLockFile takes it as held until it is stale
 // by age. Given a second for its writer to fill it, it goes.
 void RemoveEmptyLock(const QString &lock)
 {
-    const QFileInfo info(lock);
-    if (info.isFile() && info.size() == 0 &&
-        info.lastModified().msecsTo(QDateTime::currentDateTime()) > 1000) {
+    if (!LeftEmpty(lock)) {
+        return;
+    }
+    // Between our look and the removal another waiter may remove it and take
+    // the lock anew, and we would remove a held lock. Removals take turns
+    // under the lock QLockFile takes for its own, and look again there.
+    QLockFile removing(lock + QStringLiteral(".rmlock"));
+    removing.setStaleLockTime(2000);
+    if (removing.tryLock(0) && LeftEmpty(lock)) {
         QFile::remove(lock);
     }
 }
