@@ -107,17 +107,21 @@ bool LeftEmpty(const QString &lock)
 
 // A lock left empty by a writer killed between making it and writing its
 // process id holds nothing, but QLockFile takes it as held until it is stale
-// by age. Given a second for its writer to fill it, it goes.
+// by age. Given a second for its writer to fill it, it goes. So does the lock
+// QLockFile takes to remove a dead process's lock, which a kill can leave
+// empty as well: it would stop that removal for 30 s.
 void RemoveEmptyLock(const QString &lock)
 {
-    if (!LeftEmpty(lock)) {
+    const QString removal = lock + QStringLiteral(".rmlock");
+    if (!LeftEmpty(lock) && !LeftEmpty(removal)) {
         return;
     }
     // Between our look and the removal another waiter may remove it and take
     // the lock anew, and we would remove a held lock. Removals take turns
-    // under the lock QLockFile takes for its own, and look again there.
-    QLockFile removing(lock + QStringLiteral(".rmlock"));
-    removing.setStaleLockTime(2000);
+    // under QLockFile's removal lock, and look again there; QLockFile itself
+    // clears that one where it is left empty.
+    QLockFile removing(removal);
+    removing.setStaleLockTime(1000);
     if (removing.tryLock(0) && LeftEmpty(lock)) {
         QFile::remove(lock);
     }

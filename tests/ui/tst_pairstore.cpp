@@ -301,8 +301,10 @@ void tst_PairStore::twoWritersKeepBothPairs()
 void tst_PairStore::threeWritersPastALeftLock_data()
 {
     QTest::addColumn<bool>("empty");
-    QTest::newRow("a lock left empty") << true;
-    QTest::newRow("the lock of a process gone") << false;
+    QTest::addColumn<bool>("removal"); // QLockFile's lock for removing it, left empty too
+    QTest::newRow("a lock left empty") << true << false;
+    QTest::newRow("the lock of a process gone") << false << false;
+    QTest::newRow("a process gone while another removed its lock") << false << true;
 }
 
 // Three writers at once, where a killed writer left its lock: none waits
@@ -310,6 +312,7 @@ void tst_PairStore::threeWritersPastALeftLock_data()
 void tst_PairStore::threeWritersPastALeftLock()
 {
     QFETCH(bool, empty);
+    QFETCH(bool, removal);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("pairs.json"));
     QByteArray held;
@@ -335,6 +338,15 @@ void tst_PairStore::threeWritersPastALeftLock()
     QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addMSecs(-1500),
                              QFileDevice::FileModificationTime));
     lock.close();
+    if (removal) {
+        Write(path + QStringLiteral(".lock.rmlock"), "");
+        QFile file(path + QStringLiteral(".lock.rmlock"));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addMSecs(-1500),
+                                 QFileDevice::FileModificationTime));
+    }
+    QElapsedTimer timer;
+    timer.start();
     std::vector<std::unique_ptr<QProcess>> writers;
     for (const char *name : {"a", "b", "c"}) {
         writers.emplace_back(StartWriter(path, QLatin1String(name), 30));
@@ -343,6 +355,7 @@ void tst_PairStore::threeWritersPastALeftLock()
         QVERIFY(writer->waitForFinished(60000));
         QCOMPARE(writer->exitCode(), 0);
     }
+    QVERIFY2(timer.elapsed() < 30000, "the left lock was waited for");
     const QStringList names = Names(PairStore(path).Saved());
     QCOMPARE(names.size(), 90);
     for (const char *name : {"a", "b", "c"}) {
