@@ -1,7 +1,9 @@
 #include "PaletteWindow.h"
 
+#include "CellPainter.h"
 #include "Contrast.h"
 #include "Graphics.h"
+#include "GridModel.h"
 #include "MessageWindow.h"
 
 #include <QComboBox>
@@ -20,8 +22,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
-#include <QStyledItemDelegate>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -33,134 +34,11 @@
 
 #include <sys/stat.h>
 
-namespace {
-
-struct Level {
-    const char *name;
-    double ratio;
-};
-const Level levels[] = {{"AA", 4.5}, {"AAA", 7}, {"AA-large", 3}, {"non-text", 3}};
-
-QString Name(const PaletteColour &colour)
-{
-    return QString::fromStdString(colour.name);
-}
-
-Rgb RgbOf(const QColor &colour)
-{
-    return {static_cast<Component>(colour.red()), static_cast<Component>(colour.green()),
-            static_cast<Component>(colour.blue())};
-}
-
-// A cell: a sample in the pair's own colours, and its verdict in a badge
-// that reads whatever the pair is (black on white or white on black, the chip
-// the one that stands out more from the back), a failing cell marked by a
-// corner as well; the focused cell keeps its colours inside a ring of black
-// and white, which shows on any back.
-class CellPainter : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option,
-               const QModelIndex &index) const override
-    {
-        const QRect cell = option.rect;
-        const QColor back = index.data(Qt::BackgroundRole).value<QBrush>().color();
-        const QColor fore = index.data(Qt::ForegroundRole).value<QBrush>().color();
-        const QString verdict = index.data().toString();
-        painter->save();
-        painter->fillRect(cell, back);
-        painter->setFont(option.font);
-        painter->setPen(fore);
-        const bool compact = option.widget && option.widget->property("compact").toBool();
-        if (compact) {
-            // Too small for words: the fore colour as a square, a failing
-            // pair's corner in black or white.
-            const int side = std::max(2, cell.height() / 3);
-            painter->fillRect(QRect(cell.center() - QPoint(side / 2, side / 2), QSize(side, side)),
-                              fore);
-            if (verdict.endsWith(QChar(0x2717))) {
-                const bool blackChip = ContrastRatio(RgbOf(back), Rgb{0, 0, 0}) >=
-                                       ContrastRatio(RgbOf(back), Rgb{255, 255, 255});
-                const int size = cell.height() / 2;
-                painter->setPen(Qt::NoPen);
-                painter->setBrush(blackChip ? Qt::black : Qt::white);
-                painter->drawPolygon(QPolygon({cell.topLeft(), cell.topLeft() + QPoint(size, 0),
-                                               cell.topLeft() + QPoint(0, size)}));
-            }
-        } else if (verdict.isEmpty() || verdict == QLatin1String("-")) {
-            painter->drawText(cell, Qt::AlignCenter, verdict);
-        } else {
-            painter->drawText(cell.adjusted(pad, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                              QStringLiteral("Aa"));
-            const bool blackChip = ContrastRatio(RgbOf(back), Rgb{0, 0, 0}) >=
-                                   ContrastRatio(RgbOf(back), Rgb{255, 255, 255});
-            const QColor chip = blackChip ? Qt::black : Qt::white;
-            const QFontMetrics metrics(option.font);
-            QRect badge(0, 0, metrics.horizontalAdvance(verdict) + 2 * pad, metrics.height());
-            badge.moveCenter(cell.center());
-            badge.moveRight(cell.right() - pad);
-            painter->setRenderHint(QPainter::Antialiasing);
-            painter->setPen(Qt::NoPen);
-            painter->setBrush(chip);
-            painter->drawRoundedRect(badge, 3, 3);
-            painter->setPen(blackChip ? Qt::white : Qt::black);
-            painter->drawText(badge, Qt::AlignCenter, verdict);
-            if (verdict.endsWith(QChar(0x2717))) {
-                const int size = cell.height() / 3;
-                painter->setPen(Qt::NoPen);
-                painter->setBrush(chip);
-                painter->drawPolygon(QPolygon({cell.topLeft(), cell.topLeft() + QPoint(size, 0),
-                                               cell.topLeft() + QPoint(0, size)}));
-            }
-        }
-        if (option.state & QStyle::State_HasFocus) {
-            painter->setRenderHint(QPainter::Antialiasing, false);
-            painter->setBrush(Qt::NoBrush);
-            painter->setPen(QPen(Qt::black, 2));
-            painter->drawRect(cell.adjusted(1, 1, -1, -1));
-            painter->setPen(QPen(Qt::white, 1));
-            painter->drawRect(cell.adjusted(2, 2, -3, -3));
-        }
-        painter->restore();
-    }
-
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        if (option.widget && option.widget->property("compact").toBool()) {
-            return {compactSide, compactSide};
-        }
-        const QFontMetrics metrics(option.font);
-        return {metrics.horizontalAdvance(QStringLiteral("Aa")) +
-                    metrics.horizontalAdvance(index.data().toString()) + 6 * pad,
-                metrics.height() + 2 * pad};
-    }
-
-    static constexpr int compactSide = 18;
-
-private:
-    static constexpr int pad = 4;
-};
-
-// A header: the colour's swatch beside its name.
-QTableWidgetItem *Header(const QString &name, const QColor &colour, int size)
-{
-    QPixmap swatch(size, size);
-    swatch.fill(colour);
-    QPainter frame(&swatch);
-    frame.setPen(Qt::gray);
-    frame.drawRect(0, 0, size - 1, size - 1);
-    frame.end();
-    return new QTableWidgetItem(QIcon(swatch), name);
-}
-
-} // namespace
-
 PaletteWindow::PaletteWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("paletteWindow"));
     level_ = new QComboBox(this);
-    for (const Level &level : levels) {
+    for (const GridModel::Level &level : GridModel::levels) {
         level_->addItem(QString::fromLatin1(level.name));
     }
     level_->setAccessibleName(QStringLiteral("Level the pairs must meet"));
@@ -190,14 +68,17 @@ PaletteWindow::PaletteWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     }
     exportButton->setMenu(exportMenu);
 
-    table_ = new QTableWidget(this);
+    model_ = new GridModel(this);
+    table_ = new QTableView(this);
+    table_->setModel(model_);
     table_->setObjectName(QStringLiteral("grid"));
     table_->setAccessibleName(QStringLiteral("Contrast of each colour on each colour"));
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setTabKeyNavigation(false);
     table_->setItemDelegate(new CellPainter(table_));
-    connect(table_, &QTableWidget::cellActivated, this, &PaletteWindow::Load);
+    connect(table_, &QTableView::activated, this,
+            [this](const QModelIndex &index) { Load(index.row(), index.column()); });
 
     skippedLabel_ = new QLabel(QStringLiteral("Skipped, being no colour:"), this);
     skipped_ = new QListWidget(this);
@@ -244,7 +125,7 @@ PaletteWindow::PaletteWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 
 void PaletteWindow::Show(const Palette &palette, const QString &title)
 {
-    grid_ = std::make_unique<PaletteGrid>(palette.colours);
+    grid_ = std::make_shared<PaletteGrid>(palette.colours);
     title_ = title;
     setWindowTitle(QStringLiteral("Contrast grid: ") + title);
     ShowSkipped(palette);
@@ -253,7 +134,7 @@ void PaletteWindow::Show(const Palette &palette, const QString &title)
     raise();
     activateWindow();
     table_->setFocus();
-    table_->setCurrentCell(0, std::min(1, table_->columnCount() - 1));
+    SetCurrent(0, 1);
 }
 
 namespace {
@@ -365,15 +246,13 @@ void PaletteWindow::Reload()
         }
         return;
     }
-    const int row = table_->currentRow();
-    const int column = table_->currentColumn();
+    const QModelIndex current = table_->currentIndex();
     const int across = table_->horizontalScrollBar()->value();
     const int down = table_->verticalScrollBar()->value();
-    grid_ = std::make_unique<PaletteGrid>(palette->colours);
+    grid_ = std::make_shared<PaletteGrid>(palette->colours);
     ShowSkipped(*palette);
     Fill();
-    table_->setCurrentCell(std::min(row, table_->rowCount() - 1),
-                           std::min(column, table_->columnCount() - 1));
+    SetCurrent(current.row(), current.column());
     table_->horizontalScrollBar()->setValue(across);
     table_->verticalScrollBar()->setValue(down);
 }
@@ -404,100 +283,42 @@ void PaletteWindow::Fill()
     if (!grid_) {
         return;
     }
-    const auto n = static_cast<int>(grid_->Size());
-    const Level level = levels[std::max(0, level_->currentIndex())];
-    const int filter = filter_->currentIndex();
-    table_->clear();
-    table_->setRowCount(n);
-    table_->setColumnCount(n);
-    // Rows and columns in the order chosen; the grid keeps the file's.
-    shown_.resize(grid_->Size());
-    std::iota(shown_.begin(), shown_.end(), std::size_t(0));
-    if (order_->currentIndex() == 1) {
-        std::stable_sort(shown_.begin(), shown_.end(), [this](std::size_t a, std::size_t b) {
-            return Name(grid_->Colour(a)).compare(Name(grid_->Colour(b)), Qt::CaseInsensitive) < 0;
-        });
-    } else if (order_->currentIndex() == 2) {
-        std::stable_sort(shown_.begin(), shown_.end(), [this](std::size_t a, std::size_t b) {
-            return RelativeLuminance(grid_->Colour(a).colour.colour) <
-                   RelativeLuminance(grid_->Colour(b).colour.colour);
-        });
-    }
-    QStringList names;
-    for (int i = 0; i < n; ++i) {
-        names << Name(grid_->Colour(shown_[static_cast<std::size_t>(i)]));
-    }
-    const bool compact = table_->property("compact").toBool();
-    const int swatch = compact ? CellPainter::compactSide - 4 : table_->fontMetrics().height() - 2;
-    for (int i = 0; i < n; ++i) {
-        const Rgb rgb = grid_->Colour(shown_[static_cast<std::size_t>(i)]).colour.colour;
-        const QColor colour = ToQColor(PackedColour(rgb.Red, rgb.Green, rgb.Blue));
-        table_->setHorizontalHeaderItem(i, Header(names[i], colour, swatch));
-        table_->setVerticalHeaderItem(i, Header(names[i], colour, swatch));
-    }
-    for (int f = 0; f < n; ++f) {
-        for (int b = 0; b < n; ++b) {
-            auto *cell = new QTableWidgetItem;
-            const std::size_t fore = shown_[static_cast<std::size_t>(f)];
-            const std::size_t back = shown_[static_cast<std::size_t>(b)];
-            if (f == b) {
-                cell->setText(QStringLiteral("-"));
-                cell->setData(Qt::AccessibleTextRole, names[f] + QStringLiteral(" on itself"));
-                table_->setItem(f, b, cell);
-                continue;
-            }
-            const PairContrast drawn = grid_->Drawn(fore, back);
-            const double ratio = grid_->Ratio(fore, back);
-            const bool passes = ratio >= level.ratio;
-            const std::string best = BestLevel(ratio);
-            const QString ratioText = QString::fromStdString(RatioText(ratio)).chopped(2);
-            const bool shown = filter == AllPairs || (filter == OnlyPassing) == passes;
-            // A mark, not only a colour, for what fails the level chosen.
-            cell->setText(shown ? ratioText + u' ' + QString::fromStdString(best) +
-                                      (passes ? QString() : QStringLiteral(" \u2717"))
-                                : QString());
-            cell->setForeground(
-                ToQColor(PackedColour(drawn.fore.Red, drawn.fore.Green, drawn.fore.Blue)));
-            cell->setBackground(
-                ToQColor(PackedColour(drawn.back.Red, drawn.back.Green, drawn.back.Blue)));
-            cell->setData(
-                Qt::AccessibleTextRole,
-                QStringLiteral("%1 on %2, %3 to 1, %4%5")
-                    .arg(names[f], names[b], ratioText, QString::fromStdString(best),
-                         passes ? QString()
-                                : QStringLiteral(", fails %1").arg(QLatin1String(level.name))));
-            table_->setItem(f, b, cell);
-        }
-    }
-    if (compact) {
-        for (int i = 0; i < n; ++i) {
-            for (QTableWidgetItem *header :
-                 {table_->horizontalHeaderItem(i), table_->verticalHeaderItem(i)}) {
-                header->setToolTip(header->text());
-                header->setData(Qt::AccessibleTextRole, header->text());
-                header->setText(QString());
-            }
-        }
-        table_->horizontalHeader()->setDefaultSectionSize(CellPainter::compactSide);
-        table_->verticalHeader()->setDefaultSectionSize(CellPainter::compactSide);
-        table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-        table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    } else {
-        table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-        table_->verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-        table_->resizeColumnsToContents();
-        table_->resizeRowsToContents();
-    }
+    model_->Set(grid_, static_cast<GridModel::Order>(std::max(0, order_->currentIndex())),
+                level_->currentIndex(), static_cast<GridModel::Filter>(filter_->currentIndex()));
+    Size();
     ShowFound();
+}
+
+// Every cell as wide as the widest verdict (or its colour's name), so that
+// a grid of a thousand colours needs no measuring of a million cells.
+void PaletteWindow::Size()
+{
+    const bool compact = zoom_ < -2;
+    table_->setProperty("compact", compact);
+    const QSize cell = compact ? QSize(CellPainter::compactSide, CellPainter::compactSide)
+                               : CellPainter::CellSize(table_->font());
+    model_->SetCompact(compact, compact ? CellPainter::compactSide - 4
+                                        : QFontMetrics(table_->font()).height() - 2);
+    QHeaderView *across = table_->horizontalHeader();
+    QHeaderView *down = table_->verticalHeader();
+    across->setFont(table_->font());
+    down->setFont(table_->font());
+    across->setSectionResizeMode(compact ? QHeaderView::Fixed : QHeaderView::Interactive);
+    down->setSectionResizeMode(compact ? QHeaderView::Fixed : QHeaderView::Interactive);
+    across->setDefaultSectionSize(cell.width());
+    down->setDefaultSectionSize(cell.height());
+    if (!compact) {
+        for (int i = 0; i < model_->columnCount(); ++i) {
+            across->resizeSection(i, std::max(cell.width(), across->sectionSizeHint(i)));
+        }
+    }
 }
 
 void PaletteWindow::ShowFound()
 {
     const QString found = find_->text().trimmed();
-    for (int i = 0; i < table_->rowCount(); ++i) {
-        const bool shown =
-            found.isEmpty() || Name(grid_->Colour(shown_[static_cast<std::size_t>(i)]))
-                                   .contains(found, Qt::CaseInsensitive);
+    for (int i = 0; i < model_->rowCount(); ++i) {
+        const bool shown = found.isEmpty() || model_->Name(i).contains(found, Qt::CaseInsensitive);
         table_->setRowHidden(i, !shown);
         table_->setColumnHidden(i, !shown);
     }
@@ -509,11 +330,7 @@ void PaletteWindow::Zoom(int step)
     QFont font = this->font();
     font.setPointSizeF(std::max(4.0, font.pointSizeF() * std::pow(1.25, std::max(zoom_, -2))));
     table_->setFont(font);
-    table_->setProperty("compact", zoom_ < -2);
-    const int row = table_->currentRow();
-    const int column = table_->currentColumn();
-    Fill();
-    table_->setCurrentCell(row, column);
+    Size();
 }
 
 bool PaletteWindow::eventFilter(QObject *watched, QEvent *event)
@@ -530,13 +347,18 @@ bool PaletteWindow::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+void PaletteWindow::SetCurrent(int row, int column)
+{
+    const int last = model_->rowCount() - 1;
+    table_->setCurrentIndex(model_->index(std::clamp(row, 0, last), std::clamp(column, 0, last)));
+}
+
 void PaletteWindow::Load(int row, int column)
 {
     if (!grid_ || row == column || row < 0 || column < 0 || !OnLoad) {
         return;
     }
-    const PairContrast drawn = grid_->Drawn(shown_[static_cast<std::size_t>(row)],
-                                            shown_[static_cast<std::size_t>(column)]);
+    const PairContrast drawn = grid_->Drawn(model_->Shown(row), model_->Shown(column));
     OnLoad(drawn.fore, drawn.back);
 }
 

@@ -20,7 +20,8 @@ class QTimer;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QTableWidget;
+class GridModel;
+class QTableView;
 
 class PaletteWindow : public QWidget {
     Q_OBJECT
@@ -54,7 +55,7 @@ public:
     static constexpr int minZoom = -4;
     static constexpr int maxZoom = 3;
 
-    QTableWidget *Table() const { return table_; }
+    QTableView *Table() const { return table_; }
     QLineEdit *FindField() const { return find_; }
     QComboBox *OrderChoice() const { return order_; }
     QListWidget *SkippedList() const { return skipped_; }
@@ -64,6 +65,8 @@ protected:
 
 private:
     void Fill();
+    void Size();
+    void SetCurrent(int row, int column);
     void ShowFound();
     void Reload();
     void Watch();
@@ -71,13 +74,13 @@ private:
     void ExportTo(GridFormat format);
     void Load(int row, int column);
 
-    std::unique_ptr<PaletteGrid> grid_;
+    std::shared_ptr<const PaletteGrid> grid_;
     QString title_;
     QComboBox *level_ = nullptr;
     QComboBox *filter_ = nullptr;
-    QTableWidget *table_ = nullptr;
+    GridModel *model_ = nullptr;
+    QTableView *table_ = nullptr;
     QComboBox *order_ = nullptr;
-    std::vector<std::size_t> shown_; // the grid's colour shown in each row and column
     QLineEdit *find_ = nullptr;
     int zoom_ = 0;
     QLabel *skippedLabel_ = nullptr;

@@ -17,7 +17,7 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSet>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 
 class tst_PaletteWindow : public QObject {
@@ -41,7 +41,15 @@ private slots:
     void ordersByNameAndLightness();
 
 private:
-    static QTableWidget *Grid() { return frmTintora->GridWindow->Table(); }
+    static QTableView *Grid() { return frmTintora->GridWindow->Table(); }
+    static QModelIndex At(int row, int column) { return Grid()->model()->index(row, column); }
+    static QString Text(int row, int column) { return At(row, column).data().toString(); }
+    static QVariant Header(int section, int role = Qt::DisplayRole,
+                           Qt::Orientation across = Qt::Horizontal)
+    {
+        return Grid()->model()->headerData(section, across, role);
+    }
+    static int Size() { return Grid()->model()->rowCount(); }
     std::unique_ptr<QTemporaryDir> config_;
 };
 
@@ -74,8 +82,8 @@ void tst_PaletteWindow::opensFromTheMenu()
     QTest::keyClick(frmTintora, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
     QTRY_VERIFY(frmTintora->GridWindow && frmTintora->GridWindow->isVisible());
     QCOMPARE(frmTintora->GridWindow->windowTitle(), QStringLiteral("Contrast grid: palette.css"));
-    QCOMPARE(Grid()->rowCount(), 5);
-    QCOMPARE(Grid()->columnCount(), 5);
+    QCOMPARE(Size(), 5);
+    QCOMPARE(Size(), 5);
     // The entries that are no colour, each with its place and reason.
     QListWidget *skipped = frmTintora->GridWindow->SkippedList();
     QCOMPARE(skipped->count(), 6);
@@ -85,35 +93,34 @@ void tst_PaletteWindow::opensFromTheMenu()
 void tst_PaletteWindow::cellsShowTheirPair()
 {
     QVERIFY(frmTintora->OpenPaletteFile(fixture));
-    QTableWidgetItem *cell = Grid()->item(0, 1); // --ink on --paper
-    QCOMPARE(cell->text(), QStringLiteral("17.40 AAA"));
-    QCOMPARE(cell->foreground().color(), QColor(0x1A, 0x1A, 0x1A));
-    QCOMPARE(cell->background().color(), QColor(255, 255, 255));
-    QCOMPARE(cell->data(Qt::AccessibleTextRole).toString(),
+    const QModelIndex cell = At(0, 1); // --ink on --paper
+    QCOMPARE(cell.data().toString(), QStringLiteral("17.40 AAA"));
+    QCOMPARE(cell.data(Qt::ForegroundRole).value<QBrush>().color(), QColor(0x1A, 0x1A, 0x1A));
+    QCOMPARE(cell.data(Qt::BackgroundRole).value<QBrush>().color(), QColor(255, 255, 255));
+    QCOMPARE(cell.data(Qt::AccessibleTextRole).toString(),
              QStringLiteral("--ink on --paper, 17.40 to 1, AAA"));
-    QCOMPARE(Grid()->horizontalHeaderItem(2)->text(), QStringLiteral("--accent"));
-    QCOMPARE(Grid()->item(1, 2)->text(), QStringLiteral("5.56 AA"));
-    QCOMPARE(Grid()->item(3, 1)->text(), QStringLiteral("4.47 AA-large \u2717"));
-    QCOMPARE(Grid()->item(2, 2)->text(), QStringLiteral("-"));
+    QCOMPARE(Header(2).toString(), QStringLiteral("--accent"));
+    QCOMPARE(Text(1, 2), QStringLiteral("5.56 AA"));
+    QCOMPARE(Text(3, 1), QStringLiteral("4.47 AA-large \u2717"));
+    QCOMPARE(Text(2, 2), QStringLiteral("-"));
     // The ratio is the colour model's.
     const double ratio = ContrastRatio({0, 0x66, 0xCC}, {255, 255, 255});
-    QVERIFY(
-        Grid()->item(2, 1)->text().startsWith(QString::fromStdString(RatioText(ratio)).chopped(2)));
+    QVERIFY(Text(2, 1).startsWith(QString::fromStdString(RatioText(ratio)).chopped(2)));
 }
 
 void tst_PaletteWindow::levelAndFilter()
 {
     QVERIFY(frmTintora->OpenPaletteFile(fixture));
     frmTintora->GridWindow->SetLevel(1); // AAA
-    QCOMPARE(Grid()->item(1, 2)->text(), QStringLiteral("5.56 AA \u2717"));
-    QCOMPARE(Grid()->item(1, 2)->data(Qt::AccessibleTextRole).toString(),
+    QCOMPARE(Text(1, 2), QStringLiteral("5.56 AA \u2717"));
+    QCOMPARE(At(1, 2).data(Qt::AccessibleTextRole).toString(),
              QStringLiteral("--paper on --accent, 5.56 to 1, AA, fails AAA"));
     frmTintora->GridWindow->SetFilter(PaletteWindow::OnlyFailing);
-    QCOMPARE(Grid()->item(0, 1)->text(), QString()); // 17.40 passes AAA
-    QCOMPARE(Grid()->item(1, 2)->text(), QStringLiteral("5.56 AA \u2717"));
+    QCOMPARE(Text(0, 1), QString()); // 17.40 passes AAA
+    QCOMPARE(Text(1, 2), QStringLiteral("5.56 AA \u2717"));
     frmTintora->GridWindow->SetFilter(PaletteWindow::OnlyPassing);
-    QCOMPARE(Grid()->item(0, 1)->text(), QStringLiteral("17.40 AAA"));
-    QCOMPARE(Grid()->item(1, 2)->text(), QString());
+    QCOMPARE(Text(0, 1), QStringLiteral("17.40 AAA"));
+    QCOMPARE(Text(1, 2), QString());
 }
 
 void tst_PaletteWindow::keyboardLoadsAPair()
@@ -121,8 +128,8 @@ void tst_PaletteWindow::keyboardLoadsAPair()
     QVERIFY(frmTintora->OpenPaletteFile(fixture));
     QTRY_COMPARE(QApplication::activeWindow(), frmTintora->GridWindow);
     QTRY_COMPARE(QApplication::focusWidget(), Grid());
-    QCOMPARE(Grid()->currentRow(), 0);
-    QCOMPARE(Grid()->currentColumn(), 1);
+    QCOMPARE(Grid()->currentIndex().row(), 0);
+    QCOMPARE(Grid()->currentIndex().column(), 1);
     QTest::keyClick(Grid(), Qt::Key_Down);  // --paper on --paper
     QTest::keyClick(Grid(), Qt::Key_Right); // --paper on --accent
     QTest::keyClick(Grid(), Qt::Key_Return);
@@ -159,9 +166,9 @@ void tst_PaletteWindow::savedPairsAsAGrid()
     QVERIFY(store.Save({QStringLiteral("link"), {0, 0x66, 0xCC}, {255, 255, 255}, {}}));
     QVERIFY(RunCommand(QStringLiteral("Saved pairs as a grid")));
     QTRY_VERIFY(frmTintora->GridWindow && frmTintora->GridWindow->isVisible());
-    QCOMPARE(Grid()->rowCount(), 3); // the white they share once
-    QCOMPARE(Grid()->verticalHeaderItem(2)->text(), QStringLiteral("link text"));
-    QCOMPARE(Grid()->item(0, 1)->text(), QStringLiteral("17.40 AAA"));
+    QCOMPARE(Size(), 3); // the white they share once
+    QCOMPARE(Header(2, Qt::DisplayRole, Qt::Vertical).toString(), QStringLiteral("link text"));
+    QCOMPARE(Text(0, 1), QStringLiteral("17.40 AAA"));
 }
 
 namespace {
@@ -187,34 +194,33 @@ void tst_PaletteWindow::followsItsFile()
     }
     WriteText(path, many + "}\n");
     QVERIFY(frmTintora->OpenPaletteFile(path));
-    QCOMPARE(Grid()->item(0, 1)->text(), QStringLiteral("21.00 AAA"));
+    QCOMPARE(Text(0, 1), QStringLiteral("21.00 AAA"));
     // The cell near the top, the view scrolled down away from it.
-    Grid()->setCurrentCell(2, 35);
+    Grid()->setCurrentIndex(At(2, 35));
     Grid()->verticalScrollBar()->setValue(Grid()->verticalScrollBar()->maximum());
     const int down = Grid()->verticalScrollBar()->value();
     QVERIFY(down > 0);
 
     WriteText(path, QByteArray(many).replace("--ink: #000", "--ink: #777") + "}\n");
-    QTRY_COMPARE_WITH_TIMEOUT(Grid()->item(0, 1)->text(), QStringLiteral("4.47 AA-large \u2717"),
-                              1000);
-    QCOMPARE(Grid()->currentRow(), 2);
-    QCOMPARE(Grid()->currentColumn(), 35);
+    QTRY_COMPARE_WITH_TIMEOUT(Text(0, 1), QStringLiteral("4.47 AA-large \u2717"), 1000);
+    QCOMPARE(Grid()->currentIndex().row(), 2);
+    QCOMPARE(Grid()->currentIndex().column(), 35);
     QCOMPARE(Grid()->verticalScrollBar()->value(), down);
 
     const QString saved = dir.filePath(QStringLiteral("theme.css.new"));
     WriteText(saved, QByteArray(many).replace("--ink: #000", "--ink: #767676") + "}\n");
     QVERIFY(QDir().rename(saved, path) || (QFile::remove(path) && QDir().rename(saved, path)));
-    QTRY_COMPARE_WITH_TIMEOUT(Grid()->item(0, 1)->text(), QStringLiteral("4.54 AA"), 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(Text(0, 1), QStringLiteral("4.54 AA"), 1000);
 
     WriteText(path, "not a palette");
     QTRY_VERIFY_WITH_TIMEOUT(
         ShownMessage().startsWith(QStringLiteral("The grid of theme.css stays as it was: ")), 1000);
-    QCOMPARE(Grid()->item(0, 1)->text(), QStringLiteral("4.54 AA"));
+    QCOMPARE(Text(0, 1), QStringLiteral("4.54 AA"));
     // Gone a while, and written anew: the folder is watched for it.
     QVERIFY(QFile::remove(path));
     QTest::qWait(400);
     WriteText(path, QByteArray(many).replace("--ink: #000", "--ink: #595959") + "}\n");
-    QTRY_COMPARE_WITH_TIMEOUT(Grid()->item(0, 1)->text(), QStringLiteral("7.00 AAA"), 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(Text(0, 1), QStringLiteral("7.00 AAA"), 1000);
 }
 
 // Each file opens a grid of its own; the same file again brings its grid back.
@@ -282,9 +288,9 @@ void tst_PaletteWindow::everyCellCanBeRead()
     QVERIFY(frmTintora->OpenPaletteFile(dir.filePath(QStringLiteral("butter.txt"))));
     frmTintora->GridWindow->resize(900, 400);
     QTRY_VERIFY(frmTintora->GridWindow->isVisible());
-    QCOMPARE(Grid()->item(0, 1)->text(), QStringLiteral("2.01 fail \u2717"));
+    QCOMPARE(Text(0, 1), QStringLiteral("2.01 fail \u2717"));
     Grid()->setFocus();
-    Grid()->setCurrentCell(2, 0);
+    Grid()->setCurrentIndex(At(2, 0));
     QTest::qWait(50);
     const QImage view = Grid()->viewport()->grab().toImage();
     const auto colours = [&view](const QRect &rect) {
@@ -296,7 +302,7 @@ void tst_PaletteWindow::everyCellCanBeRead()
         }
         return seen;
     };
-    const QRect failing = Grid()->visualItemRect(Grid()->item(0, 1));
+    const QRect failing = Grid()->visualRect(At(0, 1));
     const QSet<QRgb> inFailing = colours(failing.adjusted(3, 3, -3, -3));
     QVERIFY(inFailing.contains(0xC4A000)); // the back
     QVERIFY(inFailing.contains(0xFCE94F)); // the sample
@@ -304,12 +310,12 @@ void tst_PaletteWindow::everyCellCanBeRead()
     QVERIFY(inFailing.contains(0xFFFFFF)); // its text
     QCOMPARE(view.pixel(failing.topLeft() + QPoint(1, 1)) & 0xFFFFFF, 0x000000u); // the corner
     // The focused cell: its own back inside, a black ring round it.
-    const QRect focused = Grid()->visualItemRect(Grid()->item(2, 0));
+    const QRect focused = Grid()->visualRect(At(2, 0));
     QCOMPARE(view.pixel(focused.center().x(), focused.top() + 1) & 0xFFFFFF, 0x000000u);
     QCOMPARE(view.pixel(focused.center().x(), focused.top() + 2) & 0xFFFFFF, 0xFFFFFFu);
     QCOMPARE(view.pixel(focused.left() + 5, focused.bottom() - 4) & 0xFFFFFF, 0xFCE94Fu);
     // Each header: a swatch of its colour.
-    const QIcon swatch = Grid()->verticalHeaderItem(1)->icon();
+    const QIcon swatch = Header(1, Qt::DecorationRole, Qt::Vertical).value<QIcon>();
     QVERIFY(!swatch.isNull());
     const QImage icon = swatch.pixmap(8, 8).toImage();
     QCOMPARE(icon.pixel(4, 4) & 0xFFFFFF, 0xC4A000u);
@@ -335,9 +341,9 @@ void tst_PaletteWindow::zoomShowsALargePalette()
         const QRect view = Grid()->viewport()->rect();
         int columns = 0;
         int rows = 0;
-        for (int i = 0; i < Grid()->columnCount(); ++i) {
-            columns += view.contains(Grid()->visualItemRect(Grid()->item(0, i))) ? 1 : 0;
-            rows += view.contains(Grid()->visualItemRect(Grid()->item(i, 0))) ? 1 : 0;
+        for (int i = 0; i < Size(); ++i) {
+            columns += view.contains(Grid()->visualRect(At(0, i))) ? 1 : 0;
+            rows += view.contains(Grid()->visualRect(At(i, 0))) ? 1 : 0;
         }
         return QPair<int, int>(columns, rows);
     };
@@ -351,8 +357,8 @@ void tst_PaletteWindow::zoomShowsALargePalette()
     QVERIFY2(compact.first >= 40 && compact.second >= 40,
              qPrintable(QStringLiteral("%1 by %2 cells").arg(compact.first).arg(compact.second)));
     // In the compact view a header keeps its name for tooltips and screen readers.
-    QCOMPARE(Grid()->horizontalHeaderItem(3)->toolTip(), QStringLiteral("grey-3"));
-    QCOMPARE(Grid()->item(0, 1)->data(Qt::AccessibleTextRole).toString().left(16),
+    QCOMPARE(Header(3, Qt::ToolTipRole).toString(), QStringLiteral("grey-3"));
+    QCOMPARE(At(0, 1).data(Qt::AccessibleTextRole).toString().left(16),
              QStringLiteral("grey-0 on grey-1"));
     QTest::keyClick(window, Qt::Key_0, Qt::ControlModifier);
     QCOMPARE(window->ZoomStep(), 0);
@@ -371,9 +377,9 @@ void tst_PaletteWindow::findShowsTheColoursNamed()
     QLineEdit *find = frmTintora->GridWindow->FindField();
     QTest::keyClicks(find, QStringLiteral("PAP"));
     QStringList shown;
-    for (int i = 0; i < Grid()->rowCount(); ++i) {
+    for (int i = 0; i < Size(); ++i) {
         if (!Grid()->isRowHidden(i) && !Grid()->isColumnHidden(i)) {
-            shown << Grid()->verticalHeaderItem(i)->text();
+            shown << Header(i, Qt::DisplayRole, Qt::Vertical).toString();
         }
     }
     QCOMPARE(shown, QStringList{"--paper"});
@@ -389,8 +395,8 @@ void tst_PaletteWindow::ordersByNameAndLightness()
     QVERIFY(frmTintora->OpenPaletteFile(fixture));
     const auto headers = [] {
         QStringList names;
-        for (int i = 0; i < Grid()->columnCount(); ++i) {
-            names << Grid()->horizontalHeaderItem(i)->text();
+        for (int i = 0; i < Size(); ++i) {
+            names << Header(i).toString();
         }
         return names;
     };
@@ -398,9 +404,9 @@ void tst_PaletteWindow::ordersByNameAndLightness()
     QCOMPARE(headers(), (QStringList{"--accent", "--grey", "--ink", "--muted", "--paper"}));
     frmTintora->GridWindow->OrderChoice()->setCurrentIndex(2);
     QCOMPARE(headers(), (QStringList{"--ink", "--accent", "--grey", "--muted", "--paper"}));
-    QCOMPARE(Grid()->item(0, 4)->text(), QStringLiteral("17.40 AAA"));
+    QCOMPARE(Text(0, 4), QStringLiteral("17.40 AAA"));
     Grid()->setFocus();
-    Grid()->setCurrentCell(1, 4);
+    Grid()->setCurrentIndex(At(1, 4));
     QTest::keyClick(Grid(), Qt::Key_Return);
     QCOMPARE(frmTintora->txtFore->Text(), QStringLiteral("#0066CC"));
     QCOMPARE(frmTintora->txtBack->Text(), QStringLiteral("#FFFFFF"));
