@@ -86,23 +86,6 @@ void HeldSpinButtonFloor(benchmark::State &state)
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void PrintRatio(const Recorder &recorder, const char *what, const std::string &measured,
-                const std::string &floor)
-{
-    if (recorder.times.count(measured) == 0 || recorder.times.count(floor) == 0) {
-        return; // filtered out
-    }
-    const auto &a = recorder.times.at(measured);
-    const auto &b = recorder.times.at(floor);
-    std::vector<double> ratios;
-    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
-        ratios.push_back(a[i] / b[i]);
-    }
-    std::sort(ratios.begin(), ratios.end());
-    std::printf("%-22s %.2fx its floor (min %.2fx, max %.2fx over %zu runs)\n", what,
-                ratios[ratios.size() / 2], ratios.front(), ratios.back(), ratios.size());
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -137,8 +120,8 @@ int main(int argc, char *argv[])
     benchmark::RunSpecifiedBenchmarks(&recorder);
 
     std::printf("\n");
-    PrintRatio(recorder, "refresh", "Refresh", "RefreshFloor");
-    PrintRatio(recorder, "held spin button", "HeldSpinButton", "HeldSpinButtonFloor");
+    recorder.PrintRatio("refresh", "Refresh", "RefreshFloor");
+    recorder.PrintRatio("held spin button", "HeldSpinButton", "HeldSpinButtonFloor");
     if (recorder.times.count("HeldSpinButton") == 0) {
         delete frmTintora;
         return 0;

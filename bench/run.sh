@@ -22,6 +22,10 @@ echo "== A colour change with 10,000 and 100,000 saved pairs (wall time), agains
 "$build/bench/bench_pairs" --benchmark_min_time=0.5 || exit 1
 
 echo
+echo "== The grid of 1,000 colours: opening it, and a full 1280 by 1024 view of cells (offscreen, CPU time), against filling the same rectangles"
+QT_QPA_PLATFORM=offscreen "$build/bench/bench_grid" --benchmark_min_time=0.2 || exit 1
+
+echo
 echo "== Start-up and memory on Xvfb, against a bare Qt window, interleaved"
 start_xvfb "$work" || { echo "$xvfb_error" >&2; exit 1; }
 mkdir -m 700 "$work/runtime"
