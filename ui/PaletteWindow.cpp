@@ -2,6 +2,7 @@
 
 #include "CellPainter.h"
 #include "Contrast.h"
+#include "CssColour.h"
 #include "Graphics.h"
 #include "GridModel.h"
 #include "MessageWindow.h"
@@ -22,6 +23,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QSignalBlocker>
+#include <QTabBar>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -60,6 +63,18 @@ PaletteWindow::PaletteWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     auto *findLabel = new QLabel(QStringLiteral("&Find:"), this);
     findLabel->setBuddy(find_);
     connect(find_, &QLineEdit::textChanged, this, &PaletteWindow::ShowFound);
+    page_ = new QLineEdit(this);
+    page_->setAccessibleName(QStringLiteral("Page under translucent back colours"));
+    page_->setPlaceholderText(QStringLiteral("white and black"));
+    page_->setClearButtonEnabled(true);
+    auto *pageLabel = new QLabel(QStringLiteral("Pa&ge:"), this);
+    pageLabel->setBuddy(page_);
+    connect(page_, &QLineEdit::editingFinished, this, [this] {
+        if (page_->isModified()) {
+            page_->setModified(false);
+            SetPage(page_->text());
+        }
+    });
     auto *exportButton = new QPushButton(QStringLiteral("&Export…"), this);
     auto *exportMenu = new QMenu(exportButton);
     for (const GridFormat format : {GridFormat::Csv, GridFormat::Markdown, GridFormat::Html}) {
@@ -69,6 +84,10 @@ PaletteWindow::PaletteWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     exportButton->setMenu(exportMenu);
 
     model_ = new GridModel(this);
+    modeTabs_ = new QTabBar(this);
+    modeTabs_->setAccessibleName(QStringLiteral("Mode"));
+    modeTabs_->setVisible(false);
+    connect(modeTabs_, &QTabBar::currentChanged, this, &PaletteWindow::ShowMode);
     table_ = new QTableView(this);
     table_->setModel(model_);
     table_->setObjectName(QStringLiteral("grid"));
@@ -97,10 +116,14 @@ PaletteWindow::PaletteWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     top->addSpacing(12);
     top->addWidget(findLabel);
     top->addWidget(find_);
+    top->addSpacing(12);
+    top->addWidget(pageLabel);
+    top->addWidget(page_);
     top->addStretch();
     top->addWidget(exportButton);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
+    layout->addWidget(modeTabs_);
     layout->addWidget(table_);
     layout->addWidget(skippedLabel_);
     layout->addWidget(skipped_);
@@ -125,11 +148,10 @@ PaletteWindow::PaletteWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 
 void PaletteWindow::Show(const Palette &palette, const QString &title)
 {
-    grid_ = std::make_shared<PaletteGrid>(palette.colours);
+    SetModes(palette);
     title_ = title;
     setWindowTitle(QStringLiteral("Contrast grid: ") + title);
     ShowSkipped(palette);
-    Fill();
     show();
     raise();
     activateWindow();
@@ -240,21 +262,102 @@ void PaletteWindow::Reload()
     QString why;
     const std::optional<Palette> palette = ReadPaletteFile(path_, &why);
     if (!palette) {
-        if (OnMessage) {
-            OnMessage(QStringLiteral("The grid of %1 stays as it was: %2")
-                          .arg(QFileInfo(path_).fileName(), why));
-        }
+        Say(QStringLiteral("The grid of %1 stays as it was: %2")
+                .arg(QFileInfo(path_).fileName(), why));
         return;
     }
     const QModelIndex current = table_->currentIndex();
     const int across = table_->horizontalScrollBar()->value();
     const int down = table_->verticalScrollBar()->value();
-    grid_ = std::make_shared<PaletteGrid>(palette->colours);
+    SetModes(*palette);
     ShowSkipped(*palette);
-    Fill();
     SetCurrent(current.row(), current.column());
     table_->horizontalScrollBar()->setValue(across);
     table_->verticalScrollBar()->setValue(down);
+}
+
+namespace {
+
+QString ModeName(const Palette &palette)
+{
+    return palette.mode.empty() ? QStringLiteral("base") : QString::fromStdString(palette.mode);
+}
+
+} // namespace
+
+// The base and each mode, a tab each where there are modes; the mode shown
+// stays shown when the file is read again and still has it.
+void PaletteWindow::SetModes(const Palette &palette)
+{
+    const QString shown = modes_.empty() ? QString() : Mode();
+    modes_.clear();
+    modes_.push_back(palette);
+    modes_.front().modes.clear();
+    modes_.insert(modes_.end(), palette.modes.begin(), palette.modes.end());
+    const QSignalBlocker quiet(modeTabs_);
+    while (modeTabs_->count() > 0) {
+        modeTabs_->removeTab(0);
+    }
+    int current = 0;
+    for (const Palette &mode : modes_) {
+        if (ModeName(mode) == shown) {
+            current = modeTabs_->count();
+        }
+        modeTabs_->addTab(ModeName(mode));
+    }
+    modeTabs_->setCurrentIndex(current);
+    modeTabs_->setVisible(modes_.size() > 1);
+    ShowMode();
+}
+
+QString PaletteWindow::Mode() const
+{
+    return modeTabs_->currentIndex() < 0 ? QString()
+                                         : modeTabs_->tabText(modeTabs_->currentIndex());
+}
+
+void PaletteWindow::ShowMode()
+{
+    const auto tab = static_cast<std::size_t>(std::max(0, modeTabs_->currentIndex()));
+    if (tab >= modes_.size()) {
+        return;
+    }
+    const QModelIndex current = table_->currentIndex();
+    grid_ = std::make_shared<PaletteGrid>(modes_[tab].colours, pageColour_);
+    Fill();
+    if (current.isValid()) {
+        SetCurrent(current.row(), current.column());
+    }
+}
+
+bool PaletteWindow::SetPage(const QString &text)
+{
+    const QString given = text.trimmed();
+    if (given.isEmpty()) {
+        pageColour_.reset();
+    } else {
+        const CssParse page = ParseCssColour(given.toStdString());
+        if (!page.ok) {
+            Say(QStringLiteral("The page stays as it was: %1")
+                    .arg(QString::fromStdString(page.why)));
+            return false;
+        }
+        pageColour_ = page.colour;
+    }
+    if (page_->text() != text) {
+        page_->setText(text);
+    }
+    ShowMode();
+    return true;
+}
+
+void PaletteWindow::Say(const QString &message)
+{
+    if (OnMessage) {
+        OnMessage(message);
+    } else {
+        ShowMessage(this, message);
+    }
 }
 
 void PaletteWindow::ShowSkipped(const Palette &palette)

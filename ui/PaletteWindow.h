@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -21,6 +22,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class GridModel;
+class QTabBar;
 class QTableView;
 
 class PaletteWindow : public QWidget {
@@ -29,7 +31,8 @@ class PaletteWindow : public QWidget {
 public:
     explicit PaletteWindow(QWidget *parent = nullptr);
 
-    // Shows the palette; where names the file or what the colours came from.
+    // Shows the palette, a tab for each of its modes where it has modes;
+    // title names the file or what the colours came from.
     void Show(const Palette &palette, const QString &title);
     // Reads the palette in the file and shows it; then reads it again
     // whenever an editor saves it (written in place or renamed over it),
@@ -45,6 +48,12 @@ public:
     enum Filter { AllPairs, OnlyFailing, OnlyPassing };
     void SetLevel(int index); // AA, AAA, AA-large, non-text
     void SetFilter(Filter filter);
+    // What translucent back colours are drawn over: a CSS colour, opaque;
+    // empty for over white and over black, the lower ratio holding. False,
+    // and the page kept, where the text is no such colour.
+    bool SetPage(const QString &text);
+    // The mode shown, by its name as the tab gives it ("base" for the base).
+    QString Mode() const;
     // The grid as text, for the export.
     std::string Export(GridFormat format) const;
 
@@ -59,12 +68,17 @@ public:
     QLineEdit *FindField() const { return find_; }
     QComboBox *OrderChoice() const { return order_; }
     QListWidget *SkippedList() const { return skipped_; }
+    QTabBar *ModeTabs() const { return modeTabs_; }
+    QLineEdit *PageField() const { return page_; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void Fill();
+    void SetModes(const Palette &palette);
+    void ShowMode();
+    void Say(const QString &message);
     void Size();
     void SetCurrent(int row, int column);
     void ShowFound();
@@ -75,6 +89,10 @@ private:
     void Load(int row, int column);
 
     std::shared_ptr<const PaletteGrid> grid_;
+    std::vector<Palette> modes_; // the base first, then each mode, whole
+    std::optional<Rgb> pageColour_;
+    QTabBar *modeTabs_ = nullptr;
+    QLineEdit *page_ = nullptr;
     QString title_;
     QComboBox *level_ = nullptr;
     QComboBox *filter_ = nullptr;

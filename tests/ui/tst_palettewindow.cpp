@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSet>
+#include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -39,6 +40,8 @@ private slots:
     void zoomShowsALargePalette();
     void findShowsTheColoursNamed();
     void ordersByNameAndLightness();
+    void aTabForEachMode();
+    void pageUnderTranslucentColours();
 
 private:
     static QTableView *Grid() { return frmTintora->GridWindow->Table(); }
@@ -414,3 +417,59 @@ void tst_PaletteWindow::ordersByNameAndLightness()
 
 TINTORA_TEST_MAIN(tst_PaletteWindow)
 #include "tst_palettewindow.moc"
+
+// A stylesheet's modes, a tab each: the cells are that mode's pairs, the cell
+// stays where it was, and the mode stays shown when the file is saved again.
+void tst_PaletteWindow::aTabForEachMode()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("themes.css"));
+    QVERIFY(QFile::copy(QStringLiteral(TINTORA_CLI_CASES "/themes.css"), path));
+    QVERIFY(frmTintora->OpenPaletteFile(path));
+    QTabBar *tabs = frmTintora->GridWindow->ModeTabs();
+    QVERIFY(tabs->isVisible());
+    QStringList names;
+    for (int i = 0; i < tabs->count(); ++i) {
+        names << tabs->tabText(i);
+    }
+    QCOMPARE(names, (QStringList{"base", ".dark", "@media (prefers-color-scheme: dark)"}));
+    QCOMPARE(Text(0, 1), QStringLiteral("17.40 AAA")); // #1a1a1a on white
+    Grid()->setCurrentIndex(At(3, 1));
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    QCOMPARE(frmTintora->GridWindow->Mode(), QStringLiteral(".dark"));
+    QCOMPARE(Text(0, 1), QStringLiteral("16.14 AAA")); // #eeeeee on #121212
+    QCOMPARE(Grid()->currentIndex(), At(3, 1));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::Append));
+    file.write(".dark { --fg: #777777; --bg: #121212; --muted: #333333; }\n");
+    file.close();
+    QTRY_COMPARE_WITH_TIMEOUT(Text(0, 1), QStringLiteral("4.18 AA-large \u2717"), 1000);
+    QCOMPARE(frmTintora->GridWindow->Mode(), QStringLiteral(".dark"));
+    // A palette with no modes shows no tabs.
+    QVERIFY(frmTintora->OpenPaletteFile(fixture));
+    QVERIFY(!frmTintora->GridWindow->ModeTabs()->isVisible());
+}
+
+// A translucent back colour is judged over the page typed in, else over white
+// and over black; a page that lets the grid show through is refused, saying why.
+void tst_PaletteWindow::pageUnderTranslucentColours()
+{
+    QVERIFY(frmTintora->OpenPaletteFile(QStringLiteral(TINTORA_CLI_CASES "/themes.css")));
+    // --fg on --muted, black at 6 %: over black it is all but black; over
+    // white, #1a1a1a on 94 % white, unrounded.
+    QCOMPARE(Text(0, 2), QStringLiteral("1.20 fail \u2717"));
+    QLineEdit *page = frmTintora->GridWindow->PageField();
+    page->setFocus();
+    QTest::keyClicks(page, QStringLiteral("white"));
+    QTest::keyClick(page, Qt::Key_Return);
+    QCOMPARE(At(0, 2).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(240, 240, 240));
+    QCOMPARE(Text(0, 2), QStringLiteral("15.23 AAA"));
+    page->selectAll();
+    QTest::keyClicks(page, QStringLiteral("rgb(0 0 0 / 50%)"));
+    QTest::keyClick(page, Qt::Key_Return);
+    QTRY_VERIFY(ShownMessage().startsWith(QStringLiteral("The page stays as it was: ")));
+    QCOMPARE(Text(0, 2), QStringLiteral("15.23 AAA"));
+    page->clear();
+    QTest::keyClick(page, Qt::Key_Return);
+    QCOMPARE(Text(0, 2), QStringLiteral("1.20 fail \u2717"));
+}
