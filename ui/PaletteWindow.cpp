@@ -14,6 +14,7 @@
 #include <QFileSystemWatcher>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QImageWriter>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,9 +22,12 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSignalBlocker>
+#include <QStyleOptionHeader>
+#include <QSvgGenerator>
 #include <QTabBar>
 #include <QTableView>
 #include <QTimer>
@@ -81,6 +85,11 @@ PaletteWindow::PaletteWindow(QWidget *parent) : QWidget(parent, Qt::Window)
         connect(exportMenu->addAction(QLatin1String(InfoOf(format).title)), &QAction::triggered,
                 this, [this, format] { ExportTo(format); });
     }
+    exportMenu->addSeparator();
+    connect(exportMenu->addAction(QStringLiteral("PNG picture")), &QAction::triggered, this,
+            [this] { ExportPictureTo(Png); });
+    connect(exportMenu->addAction(QStringLiteral("SVG picture")), &QAction::triggered, this,
+            [this] { ExportPictureTo(Svg); });
     exportButton->setMenu(exportMenu);
 
     model_ = new GridModel(this);
@@ -490,5 +499,155 @@ void PaletteWindow::ExportTo(GridFormat format)
         file.write(text.data(), static_cast<qint64>(text.size())) !=
             static_cast<qint64>(text.size())) {
         ShowMessage(this, QStringLiteral("The grid was not exported: %1.").arg(file.errorString()));
+    }
+}
+
+namespace {
+
+// The rows and columns shown, each with its place and size in the picture.
+struct Section {
+    int index;
+    int start;
+    int size;
+};
+
+std::vector<Section> Sections(const QHeaderView *header, int start)
+{
+    std::vector<Section> sections;
+    for (int i = 0; i < header->count(); ++i) {
+        const int logical = header->logicalIndex(i);
+        if (!header->isSectionHidden(logical)) {
+            sections.push_back({logical, start, header->sectionSize(logical)});
+            start += header->sectionSize(logical);
+        }
+    }
+    return sections;
+}
+
+// A picture larger than this on a side, or in all, is refused: PNG viewers
+// and the memory to draw it give out long before.
+constexpr int largestSide = 16384;
+constexpr qint64 largestArea = qint64(64) * 1024 * 1024;
+
+} // namespace
+
+QSize PaletteWindow::PictureSize() const
+{
+    const std::vector<Section> columns =
+        Sections(table_->horizontalHeader(), table_->verticalHeader()->width());
+    const std::vector<Section> rows =
+        Sections(table_->verticalHeader(), table_->horizontalHeader()->height());
+    return {columns.empty() ? table_->verticalHeader()->width()
+                            : columns.back().start + columns.back().size,
+            rows.empty() ? table_->horizontalHeader()->height()
+                         : rows.back().start + rows.back().size};
+}
+
+void PaletteWindow::PaintPicture(QPainter &painter) const
+{
+    const QHeaderView *across = table_->horizontalHeader();
+    const QHeaderView *down = table_->verticalHeader();
+    const std::vector<Section> columns = Sections(across, down->width());
+    const std::vector<Section> rows = Sections(down, across->height());
+    QStyleOptionViewItem cell;
+    cell.initFrom(table_);
+    cell.font = table_->font();
+    cell.widget = table_;
+    cell.state &= ~(QStyle::State_HasFocus | QStyle::State_Selected | QStyle::State_MouseOver);
+    // The lines between cells, as the table draws them.
+    painter.fillRect(QRect(QPoint(), PictureSize()), table_->palette().base());
+    const QColor lines = QColor::fromRgba(static_cast<QRgb>(
+        table_->style()->styleHint(QStyle::SH_Table_GridLineColor, &cell, table_)));
+    painter.fillRect(QRect(down->width(), across->height(), PictureSize().width() - down->width(),
+                           PictureSize().height() - across->height()),
+                     lines);
+    for (const Section &row : rows) {
+        for (const Section &column : columns) {
+            cell.rect = QRect(column.start, row.start, column.size - 1, row.size - 1);
+            table_->itemDelegate()->paint(&painter, cell, model_->index(row.index, column.index));
+        }
+    }
+    // Headers as the header views draw them: the swatch, the name.
+    const auto header = [&](const QHeaderView *view, const Section &section, const QRect &rect) {
+        QStyleOptionHeader option;
+        option.initFrom(view);
+        option.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
+        option.rect = rect;
+        option.section = section.index;
+        option.orientation = view->orientation();
+        option.textAlignment = view->defaultAlignment();
+        option.text =
+            model_->headerData(section.index, view->orientation(), Qt::DisplayRole).toString();
+        option.icon = model_->headerData(section.index, view->orientation(), Qt::DecorationRole)
+                          .value<QIcon>();
+        option.position = QStyleOptionHeader::Middle;
+        painter.save();
+        painter.setFont(view->font());
+        view->style()->drawControl(QStyle::CE_Header, &option, &painter, view);
+        painter.restore();
+    };
+    for (const Section &column : columns) {
+        header(across, column, QRect(column.start, 0, column.size, across->height()));
+    }
+    for (const Section &row : rows) {
+        header(down, row, QRect(0, row.start, down->width(), row.size));
+    }
+}
+
+QString PaletteWindow::ExportPicture(const QString &path, Picture picture) const
+{
+    const QSize size = PictureSize();
+    if (size.width() > largestSide || size.height() > largestSide ||
+        qint64(size.width()) * size.height() > largestArea) {
+        return QStringLiteral("the grid is too large for a picture (%1 by %2 pixels): show fewer "
+                              "colours with Find, or zoom out")
+            .arg(size.width())
+            .arg(size.height());
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return file.errorString();
+    }
+    if (picture == Png) {
+        QImage image(size, QImage::Format_RGB32);
+        if (image.isNull()) {
+            return QStringLiteral("there is not the memory to draw it");
+        }
+        QPainter painter(&image);
+        PaintPicture(painter);
+        painter.end();
+        QImageWriter writer(&file, "png");
+        if (!writer.write(image)) {
+            file.cancelWriting();
+            return writer.errorString();
+        }
+    } else {
+        QSvgGenerator svg;
+        svg.setOutputDevice(&file);
+        svg.setSize(size);
+        svg.setViewBox(QRect(QPoint(), size));
+        svg.setResolution(96); // its size in millimetres, one pixel to a CSS pixel
+        svg.setTitle(windowTitle());
+        QPainter painter(&svg);
+        PaintPicture(painter);
+    }
+    if (!file.commit()) {
+        return file.errorString();
+    }
+    return {};
+}
+
+void PaletteWindow::ExportPictureTo(Picture picture)
+{
+    const QString suffix = picture == Png ? QStringLiteral("png") : QStringLiteral("svg");
+    const QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Export the grid as a %1 picture").arg(suffix.toUpper()),
+        QStringLiteral("contrast.") + suffix, QString(), nullptr, QFileDialog::DontUseNativeDialog);
+    if (path.isEmpty()) {
+        return;
+    }
+    const QString why = ExportPicture(path, picture);
+    if (!why.isEmpty()) {
+        ShowMessage(this, QStringLiteral("The grid was not exported: %1.").arg(why));
     }
 }

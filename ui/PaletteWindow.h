@@ -19,6 +19,7 @@ class QComboBox;
 class QFileSystemWatcher;
 class QTimer;
 class QLabel;
+class QPainter;
 class QLineEdit;
 class QListWidget;
 class GridModel;
@@ -56,6 +57,13 @@ public:
     QString Mode() const;
     // The grid as text, for the export.
     std::string Export(GridFormat format) const;
+    // The grid as shown (the colours Find leaves, at the zoom chosen, the
+    // mode and page), drawn as on screen with its headers, but no focus.
+    QSize PictureSize() const;
+    void PaintPicture(QPainter &painter) const;
+    enum Picture { Png, Svg };
+    // Empty, or why the picture was not written.
+    QString ExportPicture(const QString &path, Picture picture) const;
 
     // Larger (up to 3) or smaller (down to -4; below -2 the cells hold no
     // words, 40 by 40 of them on a 1280 by 1024 screen); 0 as it opens.
@@ -86,6 +94,7 @@ private:
     void Watch();
     void ShowSkipped(const Palette &palette);
     void ExportTo(GridFormat format);
+    void ExportPictureTo(Picture picture);
     void Load(int row, int column);
 
     std::shared_ptr<const PaletteGrid> grid_;

@@ -12,11 +12,16 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
+#include <QSvgRenderer>
 #include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -42,6 +47,7 @@ private slots:
     void ordersByNameAndLightness();
     void aTabForEachMode();
     void pageUnderTranslucentColours();
+    void picturesAsOnScreen();
 
 private:
     static QTableView *Grid() { return frmTintora->GridWindow->Table(); }
@@ -472,4 +478,80 @@ void tst_PaletteWindow::pageUnderTranslucentColours()
     page->clear();
     QTest::keyClick(page, Qt::Key_Return);
     QCOMPARE(Text(0, 2), QStringLiteral("1.20 fail \u2717"));
+}
+
+// The PNG picture holds the cells exactly as the screen shows them, headers
+// beside them; the SVG draws the same cells; a picture too large is refused.
+void tst_PaletteWindow::picturesAsOnScreen()
+{
+    QVERIFY(frmTintora->OpenPaletteFile(fixture));
+    PaletteWindow *window = frmTintora->GridWindow;
+    Grid()->setCurrentIndex(At(0, 0)); // the focus ring on a cell not compared
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("grid.png"));
+    WhenModal([&png](QWidget *dialog) {
+        QTest::keyClicks(dialog->focusWidget(), png);
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+    });
+    auto *button = window->findChild<QPushButton *>();
+    QVERIFY(button && button->menu());
+    for (QAction *action : button->menu()->actions()) {
+        if (action->text() == QLatin1String("PNG picture")) {
+            action->trigger();
+        }
+    }
+    QImage picture(png);
+    QVERIFY(!picture.isNull());
+    QCOMPARE(picture.size(), window->PictureSize());
+    const QImage screen = Grid()->viewport()->grab().toImage().convertToFormat(picture.format());
+    const QPoint origin(Grid()->verticalHeader()->width(), Grid()->horizontalHeader()->height());
+    for (const auto &[row, column] : {std::pair(0, 1), std::pair(3, 1), std::pair(4, 2)}) {
+        const QRect cell = Grid()->visualRect(At(row, column));
+        QCOMPARE(picture.copy(cell.translated(origin)), screen.copy(cell));
+    }
+    // Each header's swatch, in the picture too: --ink's, in its row.
+    const QRect header(0, origin.y() + Grid()->rowViewportPosition(0), origin.x(),
+                       Grid()->rowHeight(0));
+    const QColor ink = Header(0, Qt::DecorationRole, Qt::Vertical)
+                           .value<QIcon>()
+                           .pixmap(8)
+                           .toImage()
+                           .pixelColor(4, 4);
+    QCOMPARE(ink, QColor(0x1A, 0x1A, 0x1A));
+    bool found = false;
+    for (int x = header.left(); x <= header.right() && !found; ++x) {
+        found = picture.pixelColor(x, header.center().y()) == ink &&
+                picture.pixelColor(x + 3, header.center().y()) == ink;
+    }
+    QVERIFY2(found, "no swatch in the row's header");
+
+    const QString svg = dir.filePath(QStringLiteral("grid.svg"));
+    QCOMPARE(window->ExportPicture(svg, PaletteWindow::Svg), QString());
+    QSvgRenderer renderer(svg);
+    QVERIFY(renderer.isValid());
+    QCOMPARE(renderer.viewBox(), QRect(QPoint(), picture.size()));
+    QImage drawn(picture.size(), QImage::Format_RGB32);
+    QPainter painter(&drawn);
+    renderer.render(&painter);
+    painter.end();
+    for (const auto &[row, column] : {std::pair(0, 1), std::pair(3, 1), std::pair(4, 2)}) {
+        // The back at the cell's bottom-right, clear of the sample and badge.
+        const QPoint at = Grid()->visualRect(At(row, column)).bottomRight() + origin - QPoint(1, 1);
+        QCOMPARE(drawn.pixelColor(at),
+                 At(row, column).data(Qt::BackgroundRole).value<QBrush>().color());
+    }
+
+    // A thousand colours as they open: far too wide for a picture.
+    QByteArray many = ":root {\n";
+    for (int i = 0; i < 1000; ++i) {
+        many += "--c" + QByteArray::number(i) + ": #" + QByteArray::number(0x100000 + i * 997, 16) +
+                ";\n";
+    }
+    WriteText(dir.filePath(QStringLiteral("many.css")), many + "}\n");
+    QVERIFY(frmTintora->OpenPaletteFile(dir.filePath(QStringLiteral("many.css"))));
+    const QString why = frmTintora->GridWindow->ExportPicture(
+        dir.filePath(QStringLiteral("many.png")), PaletteWindow::Png);
+    QVERIFY2(why.startsWith(QStringLiteral("the grid is too large for a picture (")),
+             qPrintable(why));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("many.png"))));
 }
