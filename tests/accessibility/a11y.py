@@ -9,6 +9,8 @@ import sys
 import time
 
 import pyatspi
+import Xlib.display
+from Xlib import X
 from gi.repository import Atspi, GLib
 
 Atspi.set_timeout(1000, 10000)
@@ -316,11 +318,15 @@ finally:
     other.kill()
 
 # A cell of the palette grid reads as a sentence: the pair, its ratio, its level.
-fixture = os.path.join(sys.path[0], "..", "cli", "palette.css")
+# The palette is a copy, to be edited below.
+fixture = os.path.join(os.environ["HOME"], "palette.css")
+with open(os.path.join(sys.path[0], "..", "cli", "palette.css")) as original:
+    palette = original.read()
+with open(fixture, "w") as copy:
+    copy.write(palette)
 do_action(window, "open palette…")
 wait_for("the file dialog", lambda: open_dialog())
-subprocess.run(["xdotool", "type", "--delay", "20", os.path.abspath(fixture)], check=True,
-               timeout=30)
+subprocess.run(["xdotool", "type", "--delay", "20", fixture], check=True, timeout=30)
 key("Return")
 grid = wait_for("the grid", lambda: next(
     (w for w in app if w.name == "Contrast grid: palette.css" and showing(w)), None))
@@ -331,5 +337,59 @@ cell = table.queryTable().getAccessibleAt(0, 1)
 if cell.name != "--ink on --paper, 17.40 to 1, AAA":
     fail(f"a grid cell reads {cell.name!r}")
 ok(f"a grid cell reads {cell.name!r}")
+
+# On the screen each cell is its pair: the back, the sample in the fore colour,
+# the verdict black on white (or white on black), a failing cell's corner; the
+# focused cell keeps its back inside a black and white ring.
+screen = Xlib.display.Display()
+
+
+def grab(box):
+    image = screen.screen().root.get_image(box.x, box.y, box.width, box.height, X.ZPixmap,
+                                           0xFFFFFFFF)
+    data = image.data
+    return lambda x, y: int.from_bytes(data[(y * box.width + x) * 4:(y * box.width + x) * 4 + 3],
+                                       "little")
+
+
+def colours(pixel, box, inset):
+    return {pixel(x, y) for y in range(inset, box.height - inset)
+            for x in range(inset, box.width - inset)}
+
+
+wait_for("the focus on the first pair",
+         lambda: cell.getState().contains(pyatspi.STATE_FOCUSED))
+pump(0.3)  # drawn
+box = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+pixel = grab(box)
+inside = colours(pixel, box, 4)
+for colour, what in ((0xFFFFFF, "the back"), (0x1A1A1A, "the sample"),
+                     (0x000000, "the badge's chip")):
+    if colour not in inside:
+        fail(f"{what} #{colour:06X} is not in the cell: {sorted(inside)[:12]}")
+if (pixel(box.width // 2, 1), pixel(box.width // 2, 2)) != (0x000000, 0xFFFFFF):
+    fail(f"no focus ring: {pixel(box.width // 2, 1):06X}, {pixel(box.width // 2, 2):06X}")
+ok("on the screen the focused cell is white with #1A1A1A, its badge black, in a black and "
+   "white ring")
+failing = table.queryTable().getAccessibleAt(3, 1)  # --grey on --paper, 4.47
+box = failing.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+pixel = grab(box)
+if pixel(1, 1) != 0x000000 or 0x777777 not in colours(pixel, box, 4):
+    fail(f"the failing cell: corner #{pixel(1, 1):06X}, {sorted(colours(pixel, box, 4))[:12]}")
+ok("a failing cell has its corner, and its sample in #777777")
+
+# Saved again by an editor, the grid shows the new colours within a second.
+with open(fixture, "w") as copy:
+    copy.write(palette.replace("--ink: #1a1a1a", "--ink: #777777"))
+wait_for("the edited pair in the grid",
+         lambda: table.queryTable().getAccessibleAt(0, 1).name ==
+         "--ink on --paper, 4.47 to 1, AA-large, fails AA", seconds=1)
+ok("an edit of the file shows in the grid within a second")
+
+# A page that is not opaque is refused, and the reason reaches a screen reader.
+key("alt+g")
+subprocess.run(["xdotool", "type", "--delay", "20", "rgb(0 0 0 / 50%)"], check=True, timeout=30)
+notice("a translucent page typed", "The page stays as it was: ", lambda: key("Return"),
+       starts=True)
 
 print(f"{passed} passed, 0 failed", flush=True)

@@ -27,6 +27,9 @@ said() {
 heard() {
     said | grep -Fxq "$1"
 }
+heard_part() {
+    said | grep -Fq -- "$1"
+}
 # hears TEXT: Orca says TEXT (a whole utterance) within ten seconds.
 hears() {
     retry 100 heard "$1" || fail "Orca did not say '$1'; it said: $(said | tr '\n' '|')"
@@ -99,6 +102,21 @@ hears "notification A colour pick is under way already."
 xdotool key Escape
 retry 50 can_grab || fail "the pick did not end"
 pass "a picker message is heard: 'notification A colour pick is under way already.'"
+
+# A grid cell: the grid opens on the first pair; the arrow keys move among
+# them, each read as a sentence with its verdict.
+xdotool key --clearmodifiers ctrl+shift+o
+sleep 0.5
+xdotool type --delay 20 "$(cd "$here/../cli" && pwd)/palette.css"
+xdotool key --clearmodifiers Return
+hears "table with 5 rows 5 columns."
+xdotool key --clearmodifiers Right
+retry 100 heard_part "--ink on --accent, 3.12 to 1, AA-large, fails AA" ||
+    fail "Orca did not read the cell moved to; it said: $(said | tr '\n' '|')"
+xdotool key --clearmodifiers Left
+retry 100 heard_part "--ink on --paper, 17.40 to 1, AAA" ||
+    fail "Orca did not read the cell moved back to; it said: $(said | tr '\n' '|')"
+pass "a grid cell is read as a sentence: '--ink on --accent, 3.12 to 1, AA-large, fails AA'"
 
 kill -0 "$app" 2>/dev/null || fail "tintora died"
 passed_all
