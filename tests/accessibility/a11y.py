@@ -7,6 +7,7 @@ import os
 import subprocess
 import sys
 import time
+import zlib
 
 import pyatspi
 import Xlib.display
@@ -232,8 +233,11 @@ notices = []
 
 
 def on_showing(event):
-    if event.detail1 == 1 and event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
-        notices.append(event.source.name)
+    try:
+        if event.detail1 == 1 and event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
+            notices.append(event.source.name)
+    except GLib.Error:
+        pass  # gone already: a grid's cells come and go as it is drawn again
 
 
 def notice(what, said, act, starts=False):
@@ -391,5 +395,82 @@ key("alt+g")
 subprocess.run(["xdotool", "type", "--delay", "20", "rgb(0 0 0 / 50%)"], check=True, timeout=30)
 notice("a translucent page typed", "The page stays as it was: ", lambda: key("Return"),
        starts=True)
+
+
+def read_png(path):
+    """An 8-bit RGB or RGBA PNG's pixels, as Qt writes them: pixel(x, y) -> 0xRRGGBB."""
+    with open(path, "rb") as f:
+        raw = f.read()
+    at, idat, width, height, channels = 8, b"", 0, 0, 0
+    while at < len(raw):
+        length = int.from_bytes(raw[at:at + 4], "big")
+        kind, body = raw[at + 4:at + 8], raw[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            width, height = int.from_bytes(body[0:4], "big"), int.from_bytes(body[4:8], "big")
+            if body[8] != 8 or body[9] not in (2, 6) or body[12] != 0:
+                fail(f"the PNG is not 8-bit RGB: {body!r}")
+            channels = 3 if body[9] == 2 else 4
+        elif kind == b"IDAT":
+            idat += body
+        at += 12 + length
+    data, stride, rows, previous = zlib.decompress(idat), width * channels, [], None
+    for y in range(height):
+        kind, row = data[y * (stride + 1)], bytearray(data[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        up = previous or bytearray(stride)
+        for i in range(stride):
+            left = row[i - channels] if i >= channels else 0
+            corner = up[i - channels] if i >= channels else 0
+            if kind == 1:
+                row[i] = (row[i] + left) & 255
+            elif kind == 2:
+                row[i] = (row[i] + up[i]) & 255
+            elif kind == 3:
+                row[i] = (row[i] + (left + up[i]) // 2) & 255
+            elif kind == 4:
+                p = left + up[i] - corner
+                pa, pb, pc = abs(p - left), abs(p - up[i]), abs(p - corner)
+                row[i] = (row[i] + (left if pa <= pb and pa <= pc else up[i] if pb <= pc else corner)) & 255
+        rows.append(row)
+        previous = row
+    return width, height, lambda x, y: int.from_bytes(rows[y][x * channels:x * channels + 3], "big")
+
+
+# The PNG picture, exported by the keyboard, holds the cells as the screen shows them.
+picture = os.path.join(os.environ["HOME"], "grid.png")
+export = wait_for("the Export button", lambda: by_name(grid, "Export…"))
+export.queryComponent().grabFocus()
+key("space")
+for _ in range(8):
+    key("Down")
+    pump(0.2)
+    if focused and focused[-1] == "PNG picture":
+        break
+else:
+    fail(f"no PNG picture in the Export menu: {focused[-6:]}")
+key("Return")
+wait_for("the export's file dialog", open_dialog)
+subprocess.run(["xdotool", "type", "--delay", "20", picture], check=True, timeout=30)
+key("Return")
+wait_for("the picture", lambda: os.path.exists(picture) and os.path.getsize(picture) > 0)
+pump(0.5)  # written whole: the file is renamed into place
+width, height, drawn = read_png(picture)
+first = table.queryTable().getAccessibleAt(0, 0).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+row_header = table.queryTable().getRowHeader(0)
+column_header = table.queryTable().getColumnHeader(0)
+if row_header is None or column_header is None:
+    fail(f"the grid's headers: {row_header}, {column_header}")
+origin = (row_header.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).width,
+          column_header.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).height)
+for row, column in ((3, 1), (1, 2), (4, 0)):
+    box = table.queryTable().getAccessibleAt(row, column).queryComponent().getExtents(
+        pyatspi.DESKTOP_COORDS)
+    shown = grab(box)
+    for y in range(box.height):
+        for x in range(box.width):
+            at = (origin[0] + box.x - first.x + x, origin[1] + box.y - first.y + y)
+            if drawn(*at) != shown(x, y):
+                fail(f"cell {row},{column} at {x},{y}: #{drawn(*at):06X} in the picture, "
+                     f"#{shown(x, y):06X} on the screen")
+ok(f"the exported PNG ({width} by {height}) holds three cells pixel for pixel as on the screen")
 
 print(f"{passed} passed, 0 failed", flush=True)
