@@ -163,25 +163,9 @@ std::string ReadFile(const std::string &path)
     return text;
 }
 
-// A file a stylesheet imports: a plain file only, and not a huge one.
-std::optional<std::string> ReadImport(const std::string &path)
-{
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error) ||
-        std::filesystem::file_size(path, error) > (64U << 20) || error) {
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) {
-        return std::nullopt;
-    }
-    return text;
-}
-
 Palette ReadPaletteFile(const std::string &path)
 {
-    Palette palette = ReadPalette(ReadFile(path), path, gamut, ReadImport);
+    Palette palette = ReadPalette(ReadFile(path), path, gamut, ReadImportedFile);
     if (!palette.error.empty()) {
         throw Failure{Printable(palette.error)};
     }

@@ -203,8 +203,14 @@ std::optional<Palette> ReadPaletteFile(const QString &path, QString *why)
         return std::nullopt;
     }
     const QByteArray text = file.read(largest);
-    Palette palette =
-        ReadPalette(std::string_view(text.constData(), text.size()), info.fileName().toStdString());
+    // Named by the file's name alone in each "where"; what it imports is
+    // read from beside it, as the command-line tool reads it.
+    const std::string folder = QFile::encodeName(info.absolutePath()).toStdString() + '/';
+    Palette palette = ReadPalette(
+        std::string_view(text.constData(), text.size()), info.fileName().toStdString(),
+        GamutMapping::Css, [&folder](const std::string &imported) {
+            return ReadImportedFile(imported.rfind('/', 0) == 0 ? imported : folder + imported);
+        });
     if (!palette.error.empty()) {
         *why = QString::fromStdString(palette.error);
         return std::nullopt;

@@ -48,6 +48,7 @@ private slots:
     void aTabForEachMode();
     void pageUnderTranslucentColours();
     void picturesAsOnScreen();
+    void importsComeFromBesideTheFile();
 
 private:
     static QTableView *Grid() { return frmTintora->GridWindow->Table(); }
@@ -554,4 +555,23 @@ void tst_PaletteWindow::picturesAsOnScreen()
     QVERIFY2(why.startsWith(QStringLiteral("the grid is too large for a picture (")),
              qPrintable(why));
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("many.png"))));
+}
+
+// A stylesheet's imports are read from beside it, wherever the program runs.
+void tst_PaletteWindow::importsComeFromBesideTheFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("scss")));
+    WriteText(dir.filePath(QStringLiteral("scss/_colours.scss")),
+              "$ink: #1a1a1a;\n$paper: #fff;\n");
+    WriteText(dir.filePath(QStringLiteral("scss/theme.scss")),
+              "@import 'colours';\n$text: $ink;\n$page: $paper;\n");
+    QVERIFY(QDir::current().absolutePath() != dir.filePath(QStringLiteral("scss")));
+    QVERIFY(frmTintora->OpenPaletteFile(dir.filePath(QStringLiteral("scss/theme.scss"))));
+    QStringList names;
+    for (int i = 0; i < Size(); ++i) {
+        names << Header(i).toString();
+    }
+    QCOMPARE(names, (QStringList{"$ink", "$paper", "$text", "$page"}));
+    QCOMPARE(Text(2, 3), QStringLiteral("17.40 AAA"));
 }
