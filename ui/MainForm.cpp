@@ -432,12 +432,7 @@ bool TfrmTintora::OpenPaletteFile(const QString &path)
 {
     // One grid for each file: opened again, it comes to the front.
     const QString whole = QFileInfo(path).absoluteFilePath();
-    PaletteWindow *window = nullptr;
-    for (PaletteWindow *grid : findChildren<PaletteWindow *>()) {
-        if (grid->Path() == whole) {
-            window = grid;
-        }
-    }
+    PaletteWindow *window = GridOf(whole);
     const bool made = !window;
     if (made) {
         window = MakeGrid();
@@ -458,6 +453,15 @@ void TfrmTintora::OpenDroppedFiles(const QStringList &paths)
     for (const QString &path : paths) {
         OpenPaletteFile(path);
     }
+}
+
+PaletteWindow *TfrmTintora::GridOf(const QString &path) const
+{
+    const QList<PaletteWindow *> grids = findChildren<PaletteWindow *>();
+    const auto found = std::find_if(grids.begin(), grids.end(), [&path](const PaletteWindow *grid) {
+        return grid->Path() == path;
+    });
+    return found == grids.end() ? nullptr : *found;
 }
 
 PaletteWindow *TfrmTintora::MakeGrid()
@@ -499,12 +503,7 @@ void TfrmTintora::ShowSavedPairsAsPalette()
 void TfrmTintora::ShowPalette(const Palette &palette, const QString &title)
 {
     // The saved pairs' grid is one, apart from the files' grids.
-    PaletteWindow *window = nullptr;
-    for (PaletteWindow *grid : findChildren<PaletteWindow *>()) {
-        if (grid->Path().isEmpty()) {
-            window = grid;
-        }
-    }
+    PaletteWindow *window = GridOf(QString());
     GridWindow = window ? window : MakeGrid();
     GridWindow->Show(palette, title);
 }

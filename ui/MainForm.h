@@ -105,6 +105,8 @@ public:
     bool OpenPaletteFile(const QString &path);
     void ShowSavedPairsAsPalette();
     PaletteWindow *MakeGrid();
+    // The open grid of that file, by its whole path; empty for the saved pairs' grid.
+    PaletteWindow *GridOf(const QString &path) const;
     // Files dropped on the window or a grid: a grid for each.
     void OpenDroppedFiles(const QStringList &paths);
     QPointer<PaletteWindow> GridWindow; // the grid shown last
