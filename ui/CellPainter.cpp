@@ -41,7 +41,9 @@ void CellPainter::paint(QPainter *painter, const QStyleOptionViewItem &option,
             painter->drawPolygon(QPolygon({cell.topLeft(), cell.topLeft() + QPoint(size, 0),
                                            cell.topLeft() + QPoint(0, size)}));
         }
-    } else if (verdict.isEmpty() || verdict == QLatin1String("-")) {
+    } else if (verdict == QLatin1String("-")) {
+        // A colour on itself: its swatch, nothing to read.
+    } else if (verdict.isEmpty()) {
         painter->drawText(cell, Qt::AlignCenter, verdict);
     } else {
         painter->drawText(cell.adjusted(pad, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,

@@ -82,16 +82,6 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     const int b = index.column();
     const std::size_t fore = Shown(f);
     const std::size_t back = Shown(b);
-    if (f == b) {
-        switch (role) {
-        case Qt::DisplayRole:
-            return QStringLiteral("-");
-        case Qt::AccessibleTextRole:
-            return Name(f) + QStringLiteral(" on itself");
-        default:
-            return {};
-        }
-    }
     switch (role) {
     case Qt::ForegroundRole:
         return QBrush(QColourOf(grid_->Drawn(fore, back).fore));
@@ -102,6 +92,11 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         break;
     default:
         return {};
+    }
+    if (f == b) {
+        // Drawn as the colour alone.
+        return role == Qt::DisplayRole ? QStringLiteral("-")
+                                       : Name(f) + QStringLiteral(" on itself");
     }
     const Level &level = levels[level_];
     const double ratio = grid_->Ratio(fore, back);

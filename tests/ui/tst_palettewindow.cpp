@@ -319,6 +319,8 @@ void tst_PaletteWindow::everyCellCanBeRead()
     QVERIFY(inFailing.contains(0x000000)); // the badge's chip, black on a light back
     QVERIFY(inFailing.contains(0xFFFFFF)); // its text
     QCOMPARE(view.pixel(failing.topLeft() + QPoint(1, 1)) & 0xFFFFFF, 0x000000u); // the corner
+    // A colour on itself: its swatch, whole.
+    QCOMPARE(colours(Grid()->visualRect(At(1, 1))), QSet<QRgb>{0xC4A000});
     // The focused cell: its own back inside, a black ring round it.
     const QRect focused = Grid()->visualRect(At(2, 0));
     QCOMPARE(view.pixel(focused.center().x(), focused.top() + 1) & 0xFFFFFF, 0x000000u);
