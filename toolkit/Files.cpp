@@ -107,24 +107,31 @@ bool LeftEmpty(const QString &lock)
 
 // A lock left empty by a writer killed between making it and writing its
 // process id holds nothing, but QLockFile takes it as held until it is stale
-// by age. Given a second for its writer to fill it, it goes. So does the lock
-// QLockFile takes to remove a dead process's lock, which a kill can leave
-// empty as well: it would stop that removal for 30 s.
-void RemoveEmptyLock(const QString &lock)
+// by age. Given a second for its writer to fill it, it goes. Between our look
+// and the removal another waiter may remove it and take the lock anew, and we
+// would remove a held lock: removals take turns under the lock QLockFile
+// takes to remove this one, and look again there.
+void RemoveIfLeftEmpty(const QString &lock)
 {
-    const QString removal = lock + QStringLiteral(".rmlock");
-    if (!LeftEmpty(lock) && !LeftEmpty(removal)) {
+    if (!LeftEmpty(lock)) {
         return;
     }
-    // Between our look and the removal another waiter may remove it and take
-    // the lock anew, and we would remove a held lock. Removals take turns
-    // under QLockFile's removal lock, and look again there; QLockFile itself
-    // clears that one where it is left empty.
-    QLockFile removing(removal);
+    QLockFile removing(lock + QStringLiteral(".rmlock"));
     removing.setStaleLockTime(1000);
     if (removing.tryLock(0) && LeftEmpty(lock)) {
         QFile::remove(lock);
     }
+}
+
+// The lock, and the locks QLockFile takes to remove a dead process's lock
+// and to remove that one: a kill can leave any of them empty, and an empty
+// removal lock would stop those removals for 30 s.
+void RemoveEmptyLocks(const QString &lock)
+{
+    const QString removal = lock + QStringLiteral(".rmlock");
+    RemoveIfLeftEmpty(removal + QStringLiteral(".rmlock"));
+    RemoveIfLeftEmpty(removal);
+    RemoveIfLeftEmpty(lock);
 }
 
 } // namespace
@@ -142,7 +149,7 @@ bool LockWithin(QLockFile &lock, int timeout)
     qint64 holder = 0;
     bool waited = false;
     for (;;) {
-        RemoveEmptyLock(lock.fileName()); // one may be left empty while we wait
+        RemoveEmptyLocks(lock.fileName()); // one may be left empty while we wait
         if (lock.tryLock(0)) {
             if (waited && !AnotherWaits(waiting)) {
                 QFile::remove(waiting); // ours, and no one else's since

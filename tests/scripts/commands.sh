@@ -45,8 +45,14 @@ shown() {
 # dialog TITLE: waits for a dialog of Tintora's to be up.
 dialog() {
     retry 50 shown "$1" || fail "no dialog '$1'"
-    dialog_id=$(xdotool search --onlyvisible --name "^$1\$" | head -n 1)
+    # xdotool gives up when a window it walks past is destroyed meanwhile (a
+    # grid just closed): asked again, it finds the dialog.
+    retry 50 dialog_found "$1" || fail "no dialog '$1' to be found"
     retry 50 focused_on "$dialog_id" || fail "the dialog '$1' has no focus"
+}
+dialog_found() {
+    dialog_id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
+    [ -n "$dialog_id" ]
 }
 focused_on() {
     [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$1" ]

@@ -77,6 +77,29 @@ QProcess *StartWriter(const QString &path, const QString &name, int count)
     return writer;
 }
 
+// What is beside the file, for a failure's message: each name, its size and
+// age, and a lock's first line (the process that made it).
+QString Leftovers(const QTemporaryDir &dir)
+{
+    QStringList said;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const QFileInfo &info : QDir(dir.path()).entryInfoList(QDir::Files | QDir::Hidden)) {
+        QString line = QStringLiteral("%1 (%2 bytes, %3 ms old")
+                           .arg(info.fileName())
+                           .arg(info.size())
+                           .arg(info.lastModified().msecsTo(now));
+        if (info.fileName().contains(QLatin1String("lock"))) {
+            QFile lock(info.filePath());
+            if (lock.open(QIODevice::ReadOnly)) {
+                line +=
+                    QStringLiteral(", process ") + QString::fromLatin1(lock.readLine().trimmed());
+            }
+        }
+        said << line + u')';
+    }
+    return said.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 class tst_PairStore : public QObject {
@@ -271,9 +294,11 @@ void tst_PairStore::killedWriterLeavesAWholeFile()
     // no one: the next save goes at once, and clears it away.
     QElapsedTimer timer;
     timer.start();
+    const QString left = Leftovers(dir);
     PairStore store(path);
-    QVERIFY2(store.Save(Pair(QStringLiteral("after"), 1)), qPrintable(store.Error()));
-    QVERIFY2(timer.elapsed() < 4000, "a killed writer's lock was waited for");
+    QVERIFY2(store.Save(Pair(QStringLiteral("after"), 1)),
+             qPrintable(store.Error() + QStringLiteral(" Left: ") + left));
+    QVERIFY2(timer.elapsed() < 4000, qPrintable("a killed writer's lock was waited for: " + left));
     QCOMPARE(store.Saved().size(), before + 1);
     QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("pairs.json.??????")}, QDir::Files),
              QStringList());
@@ -300,50 +325,53 @@ void tst_PairStore::twoWritersKeepBothPairs()
 
 void tst_PairStore::threeWritersPastALeftLock_data()
 {
-    QTest::addColumn<bool>("empty");
-    QTest::addColumn<bool>("removal"); // QLockFile's lock for removing it, left empty too
-    QTest::newRow("a lock left empty") << true << false;
-    QTest::newRow("the lock of a process gone") << false << false;
-    QTest::newRow("a process gone while another removed its lock") << false << true;
+    // What killed writers left beside the file: locks left empty, and locks
+    // of processes gone. ".rmlock" is the lock QLockFile takes to remove a
+    // lock, and ".rmlock.rmlock" the one it takes to remove that.
+    QTest::addColumn<QStringList>("empty");
+    QTest::addColumn<QStringList>("gone");
+    const QString lock = QStringLiteral(".lock");
+    const QString removal = QStringLiteral(".lock.rmlock");
+    const QString removalOfRemoval = QStringLiteral(".lock.rmlock.rmlock");
+    QTest::newRow("a lock left empty") << QStringList{lock} << QStringList{};
+    QTest::newRow("the lock of a process gone") << QStringList{} << QStringList{lock};
+    QTest::newRow("a process gone while another removed its lock")
+        << QStringList{removal} << QStringList{lock};
+    QTest::newRow("gone while removing, and gone while removing that")
+        << QStringList{removalOfRemoval} << QStringList{lock, removal};
 }
 
-// Three writers at once, where a killed writer left its lock: none waits
-// for it, and every pair of every writer is kept.
+// Three writers at once, where killed writers left locks: none waits for
+// them, and every pair of every writer is kept.
 void tst_PairStore::threeWritersPastALeftLock()
 {
-    QFETCH(bool, empty);
-    QFETCH(bool, removal);
+    QFETCH(QStringList, empty);
+    QFETCH(QStringList, gone);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("pairs.json"));
+    // A lock as QLockFile writes it, but for a process that has ended.
+    QProcess ended;
+    ended.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("echo $$")});
+    QVERIFY(ended.waitForFinished(5000));
+    const QByteArray pid = ended.readAllStandardOutput().trimmed();
+    QVERIFY(pid.toLongLong() > 0);
     QByteArray held;
-    if (!empty) {
-        // A lock as QLockFile writes it, but for a process that has ended.
-        QProcess gone;
-        gone.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("echo $$")});
-        QVERIFY(gone.waitForFinished(5000));
-        const QByteArray pid = gone.readAllStandardOutput().trimmed();
-        QVERIFY(pid.toLongLong() > 0);
-        {
-            QLockFile ours(path + QStringLiteral(".lock"));
-            QVERIFY(ours.tryLock(0));
-            QFile file(path + QStringLiteral(".lock"));
-            QVERIFY(file.open(QIODevice::ReadOnly));
-            held = file.readAll();
-        }
-        held = pid + held.mid(held.indexOf('\n'));
+    {
+        QLockFile ours(path + QStringLiteral(".sample"));
+        QVERIFY(ours.tryLock(0));
+        QFile file(path + QStringLiteral(".sample"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        held = file.readAll();
     }
-    Write(path + QStringLiteral(".lock"), held);
-    QFile lock(path + QStringLiteral(".lock"));
-    QVERIFY(lock.open(QIODevice::ReadWrite));
-    QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addMSecs(-1500),
-                             QFileDevice::FileModificationTime));
-    lock.close();
-    if (removal) {
-        Write(path + QStringLiteral(".lock.rmlock"), "");
-        QFile file(path + QStringLiteral(".lock.rmlock"));
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addMSecs(-1500),
-                                 QFileDevice::FileModificationTime));
+    held = pid + held.mid(held.indexOf('\n'));
+    for (const bool dead : {false, true}) {
+        for (const QString &name : dead ? gone : empty) {
+            Write(path + name, dead ? held : QByteArray());
+            QFile file(path + name);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addMSecs(-1500),
+                                     QFileDevice::FileModificationTime));
+        }
     }
     QElapsedTimer timer;
     timer.start();
