@@ -373,8 +373,7 @@ void tst_PairStore::threeWritersPastALeftLock()
                                      QFileDevice::FileModificationTime));
         }
     }
-    QElapsedTimer timer;
-    timer.start();
+    // A writer that waits 5 s for a lock gives up, and its pairs are missing.
     std::vector<std::unique_ptr<QProcess>> writers;
     for (const char *name : {"a", "b", "c"}) {
         writers.emplace_back(StartWriter(path, QLatin1String(name), 30));
@@ -383,7 +382,6 @@ void tst_PairStore::threeWritersPastALeftLock()
         QVERIFY(writer->waitForFinished(60000));
         QCOMPARE(writer->exitCode(), 0);
     }
-    QVERIFY2(timer.elapsed() < 30000, "the left lock was waited for");
     const QStringList names = Names(PairStore(path).Saved());
     QCOMPARE(names.size(), 90);
     for (const char *name : {"a", "b", "c"}) {
