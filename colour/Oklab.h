@@ -6,6 +6,7 @@
 
 #include "Colour.h"
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -52,6 +53,11 @@ Readable MakeReadable(const Rgb &colour, const Rgb &other, double target);
 Readable NearestWhere(const Rgb &colour, const std::function<bool(const Rgb &)> &holds);
 
 // How a colour is seen with a colour-vision deficiency (Machado, Oliveira and
-// Fernandes 2009, severity 1, in linear RGB), or without colour at all.
+// Fernandes 2009, in linear RGB), or without colour at all; severity in
+// percent, taken to the nearest 10 as the matrices are published.
 enum class Vision { Normal, Protanopia, Deuteranopia, Tritanopia, Achromatopsia };
-Rgb SeenAs(Vision vision, const Rgb &colour);
+Rgb SeenAs(Vision vision, const Rgb &colour, int severity = 100);
+// The matrix behind it, rows giving linear red, green and blue; none for
+// normal vision and achromatopsia.
+using VisionMatrix = std::array<std::array<double, 3>, 3>;
+std::optional<VisionMatrix> MatrixOf(Vision vision, int severity);

@@ -1,10 +1,14 @@
 // The colour maths behind the readable-pair commands: OKLab against Björn
-// Ottosson's published values, the colour-vision simulation, and "make
-// readable" as a property over many pairs.
+// Ottosson's published values, the colour-vision simulation and its published
+// severities, and "make readable" as a property over many pairs.
 
 #include "Contrast.h"
 #include "Oklab.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 #include <cmath>
@@ -22,6 +26,9 @@ private slots:
     void oklchRoundTrips();
     void seenAs_data();
     void seenAs();
+    void severitiesAsPublished_data();
+    void severitiesAsPublished();
+    void severityLeadsToTheFullDeficiency();
     void makeReadableExamples_data();
     void makeReadableExamples();
     void makeReadableProperty();
@@ -110,6 +117,60 @@ void tst_Readable::seenAs()
     QFETCH(QString, seen);
     const Rgb rgb = *TypedColour(colour.toStdString());
     QCOMPARE(QString::fromStdString(ReadoutText(SeenAs(static_cast<Vision>(vision), rgb))), seen);
+}
+
+// Each matrix at 10 % to 100 % as Machado, Oliveira and Fernandes published
+// it, as scripts/colour-fixtures copied it out of culori.
+void tst_Readable::severitiesAsPublished_data()
+{
+    QTest::addColumn<int>("vision");
+    QTest::addColumn<int>("severity");
+    QTest::addColumn<QJsonArray>("matrix");
+    QFile file(QStringLiteral(TINTORA_COLOUR_FIXTURES "/vision-severity.json"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonArray cases = QJsonDocument::fromJson(file.readAll())["cases"].toArray();
+    QCOMPARE(cases.size(), 30);
+    const QStringList visions{"normal", "protanopia", "deuteranopia", "tritanopia"};
+    for (const QJsonValue &value : cases) {
+        const QJsonObject row = value.toObject();
+        const int vision = static_cast<int>(visions.indexOf(row["vision"].toString()));
+        QVERIFY(vision > 0);
+        QTest::addRow("%s %d", qPrintable(row["vision"].toString()), row["severity"].toInt())
+            << vision << row["severity"].toInt() << row["matrix"].toArray();
+    }
+}
+
+void tst_Readable::severitiesAsPublished()
+{
+    QFETCH(int, vision);
+    QFETCH(int, severity);
+    QFETCH(QJsonArray, matrix);
+    const std::optional<VisionMatrix> ours = MatrixOf(static_cast<Vision>(vision), severity);
+    QVERIFY(ours);
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            const double published = matrix[row].toArray()[column].toDouble();
+            QVERIFY2(
+                std::abs((*ours)[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] -
+                         published) < 1e-4,
+                qPrintable(QStringLiteral("row %1, column %2").arg(row).arg(column)));
+        }
+    }
+}
+
+// A severity goes from the colour itself to the full deficiency, taken to
+// the nearest published step.
+void tst_Readable::severityLeadsToTheFullDeficiency()
+{
+    const Rgb red{255, 0, 0};
+    for (const Vision vision :
+         {Vision::Protanopia, Vision::Deuteranopia, Vision::Tritanopia, Vision::Achromatopsia}) {
+        QCOMPARE(SeenAs(vision, red, 0), red);
+        QCOMPARE(SeenAs(vision, red, 100), SeenAs(vision, red));
+        QCOMPARE(SeenAs(vision, red, 56), SeenAs(vision, red, 60));
+        QVERIFY(SeenAs(vision, red, 50) != red && SeenAs(vision, red, 50) != SeenAs(vision, red));
+    }
+    QCOMPARE(SeenAs(Vision::Achromatopsia, red, 100), (Rgb{0x7F, 0x7F, 0x7F}));
 }
 
 void tst_Readable::makeReadableExamples_data()
