@@ -26,6 +26,10 @@ echo "== The grid of 1,000 colours: opening it, and a full 1280 by 1024 view of 
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_grid" --benchmark_min_time=0.2 || exit 1
 
 echo
+echo "== Measuring text in a 1000x1000 region, against reading its pixels once"
+QT_QPA_PLATFORM=offscreen "$build/bench/bench_measure" --benchmark_min_time=0.2 || exit 1
+
+echo
 echo "== Start-up and memory on Xvfb, against a bare Qt window, interleaved"
 start_xvfb "$work" || { echo "$xvfb_error" >&2; exit 1; }
 mkdir -m 700 "$work/runtime"
