@@ -57,6 +57,8 @@ std::vector<Command> Commands()
          [](F &f) { f.PickForeFromScreen(nullptr); }},
         {none, "Pic&k the back colour from the screen", Qt::Key_F12,
          [](F &f) { f.PickBackFromScreen(nullptr); }},
+        {none, "Measure te&xt on the screen…", QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_M),
+         [](F &f) { f.MeasureTextOnScreen(); }},
         {none, nullptr, {}, nullptr},
         {none, "&Input the fore colour…", {}, [](F &f) { f.sbnForeClick(nullptr); }},
         {none, "I&nput the back colour…", {}, [](F &f) { f.sbnBackClick(nullptr); }},

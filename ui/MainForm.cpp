@@ -4,11 +4,14 @@
 #include "Contrast.h"
 #include "CssColour.h"
 #include "Drops.h"
+#include "MeasureWindow.h"
 #include "MessageWindow.h"
 #include "PairStore.h"
 #include "Palette.h"
 #include "PaletteWindow.h"
 #include "ScreenPicker.h"
+#include "ScreenRegion.h"
+#include "TextMeasure.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -138,6 +141,42 @@ void TfrmTintora::PickFromScreen(Target target)
     const Side other = SideOf(target == Target::Fore ? Target::Back : Target::Fore);
     Picker->Against = PackedColour(other.redVar, other.greenVar, other.blueVar);
     Picker->Start();
+}
+
+void TfrmTintora::MeasureTextOnScreen()
+{
+    if (!Region) {
+        Region = new ScreenRegion(this);
+        connect(Region, &ScreenRegion::Chosen, this,
+                [this](const QImage &region) { MeasureRegion(region); });
+        connect(Region, &ScreenRegion::Failed, this,
+                [this](const QString &why) { ShowMessage(this, why); });
+    }
+    // The screen holds one grab at a time.
+    if (Region->Running() || (Picker && Picker->Running())) {
+        ShowMessage(this, QStringLiteral("A colour pick is under way already."));
+        return;
+    }
+    Region->Start();
+}
+
+void TfrmTintora::MeasureRegion(const QImage &region)
+{
+    const MeasuredText measured = MeasureText(region);
+    if (!measured.found) {
+        ShowMessage(this, QStringLiteral(
+                              "There is no text in that region: the colours stay as they were."));
+        return;
+    }
+    AssignColour(ForeSide(), measured.text);
+    AssignColour(BackSide(), measured.back);
+    NoteRecentPair();
+    const QString found = MeasuredMessage(measured);
+    if (!MeasureView) {
+        MeasureView = new MeasureWindow(this);
+    }
+    MeasureView->Show(region, measured.varying ? measured.worstAt : QPoint(-1, -1), found);
+    ShowMessage(this, found);
 }
 
 void TfrmTintora::PickColour(const Side &side)

@@ -28,6 +28,8 @@ class CommandMenu;
 class PaletteWindow;
 struct Palette;
 class ScreenPicker;
+class ScreenRegion;
+class MeasureWindow;
 
 class TfrmTintora : public TForm {
     Q_OBJECT
@@ -115,6 +117,13 @@ public:
     CommandMenu *Commands = nullptr;
     // Made at the first pick.
     ScreenPicker *Picker = nullptr;
+
+    // Text on the screen: a region of it chosen, and the pair its text and
+    // background make set as fore and back.
+    void MeasureTextOnScreen();
+    void MeasureRegion(const QImage &region);
+    ScreenRegion *Region = nullptr; // made at the first measure
+    QPointer<MeasureWindow> MeasureView;
 
 private:
     bool IsValidHex(std::string text) const;

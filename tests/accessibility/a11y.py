@@ -293,6 +293,45 @@ key("Escape", "Escape")
 subprocess.run("printf '#FFFFFF' | xclip -selection clipboard", shell=True, check=True, timeout=10)
 do_action(window, "paste into the back colour")
 
+# Text measured on the screen: the sample's own, dragged over. The chooser
+# says where the choice stands; what was measured is said as a notification.
+sample = by_name(window, "Sample").queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+ink = text.getText(0, -1)
+do_action(window, "measure text on the screen…")
+chooser = wait_for("the region's chooser",
+                   lambda: next((w for w in application()
+                                 if w.name == "Choose the text to measure" and showing(w)), None))
+subprocess.run(["xdotool", "mousemove", "--sync", str(sample.x + 2), str(sample.y + 2),
+                "mousedown", "1", "mousemove", "--sync", str(sample.x + 60), str(sample.y + 20)],
+               check=True, timeout=10)
+wait_for("the chooser's description of the region",
+         lambda: chooser.description == f"59 by 19 pixels from {sample.x + 2}, {sample.y + 2}")
+ok(f"the chooser describes the region dragged: {chooser.description!r}")
+notice("Measure text on the screen over the sample", f"Text {ink} on #FFFFFF (",
+       lambda: subprocess.run(["xdotool", "mousemove", "--sync", str(sample.x + sample.width - 3),
+                               str(sample.y + sample.height - 3), "mouseup", "1"],
+                              check=True, timeout=10), starts=True)
+swatch = by_name(window, "Background swatch")
+if swatch is None:
+    fail("no swatch of the back colour")
+box = swatch.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+do_action(window, "measure text on the screen…")
+wait_for("the region's chooser",
+         lambda: any(w.name == "Choose the text to measure" and showing(w) for w in application()))
+notice("Measure text on the screen over a plain swatch",
+       "There is no text in that region: the colours stay as they were.",
+       lambda: subprocess.run(["xdotool", "mousemove", "--sync", str(box.x + 2), str(box.y + 2),
+                               "mousedown", "1", "mousemove", "--sync",
+                               str(box.x + box.width - 3), str(box.y + box.height - 3),
+                               "mouseup", "1"], check=True, timeout=10))
+# The window of the region measured goes: it would cover what comes next.
+measured = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Measured text$"],
+                          capture_output=True, text=True, timeout=10).stdout.split()
+if not measured:
+    fail("no window of the region measured")
+subprocess.run(["/usr/bin/python3", f"{sys.path[0]}/../picker/xhelper.py", "close", measured[0]],
+               check=True, timeout=10)
+
 # A copy command copies at once, though another window is active.
 other = subprocess.Popen(["/usr/bin/python3", "-c", """
 import time

@@ -6,12 +6,17 @@
 #include "TestMain.h"
 
 #include "Contrast.h"
+#include "MeasureWindow.h"
 #include "ScreenPicker.h"
+#include "ScreenRegion.h"
 
 #include <QCursor>
+#include <QLinearGradient>
 #include <QPainter>
 
+#include <algorithm>
 #include <functional>
+#include <utility>
 
 class tst_Picker : public QObject {
     Q_OBJECT
@@ -25,6 +30,10 @@ private slots:
     void closingTheWindowEndsThePick();
     void aPickDuringAPickIsRefused();
     void captionFits();
+    void measureByKeysOverText();
+    void measuredGradientRingsTheWorstPlace();
+    void regionWithoutTextChangesNothing();
+    void closingTheWindowEndsTheChoice();
 
 private:
     std::unique_ptr<QWidget> painted_;
@@ -45,39 +54,86 @@ protected:
     }
 };
 
-QWidget *OpenLoupe()
+QWidget *Shown(const QString &name)
 {
     for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->isVisible() &&
-            widget->accessibleName() == QLatin1String("Colour under the pointer")) {
+        if (widget->isVisible() && widget->accessibleName() == name) {
             return widget;
         }
     }
     return nullptr;
 }
 
-// Runs act on the loupe once it is up; called before the key that opens it.
-void WhenLoupe(std::function<void(QWidget *)> act)
+QWidget *OpenLoupe()
+{
+    return Shown(QStringLiteral("Colour under the pointer"));
+}
+
+QWidget *OpenChooser()
+{
+    return Shown(QStringLiteral("Choose the text to measure"));
+}
+
+// A line of text, 24 px, in #1A3355 on #F0E8D8.
+class Lettered : public QWidget {
+protected:
+    void paintEvent(QPaintEvent * /*event*/) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(0xF0, 0xE8, 0xD8));
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(24);
+        painter.setFont(font);
+        painter.setPen(QColor(0x1A, 0x33, 0x55));
+        painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("Measure me"));
+    }
+};
+
+// Text over a gradient, drawn into an image.
+QImage TextOverGradient()
+{
+    QImage image(300, 60, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, 300, 0);
+    gradient.setColorAt(0, Qt::white);
+    gradient.setColorAt(1, QColor(0x70, 0x70, 0x70));
+    painter.fillRect(image.rect(), gradient);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(24);
+    painter.setFont(font);
+    painter.setPen(QColor(0x20, 0x20, 0x20));
+    painter.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("Measure me"));
+    return image;
+}
+
+// Runs act on what open finds (the loupe, the chooser) once it is up; called
+// before the key that opens it.
+void WhenUp(QWidget *(*open)(), std::function<void(QWidget *)> act)
 {
     auto *poll = new QTimer(qApp);
     poll->setInterval(0);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, act = std::move(act)] {
-        if (QWidget *loupe = OpenLoupe()) {
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, open, act = std::move(act)] {
+        if (QWidget *up = open()) {
             poll->stop();
             poll->deleteLater();
-            act(loupe);
+            act(up);
         }
     });
     poll->start();
     // A pick that does not end by itself is ended, and fails the test.
     QPointer<QTimer> waiting = poll;
-    QTimer::singleShot(5000, qApp, [waiting] {
+    QTimer::singleShot(5000, qApp, [waiting, open] {
         delete waiting.data();
-        if (QWidget *loupe = OpenLoupe()) {
+        if (QWidget *up = open()) {
             QTest::qFail("the pick did not end", __FILE__, __LINE__);
-            QTest::keyClick(loupe, Qt::Key_Escape);
+            QTest::keyClick(up, Qt::Key_Escape);
         }
     });
+}
+
+void WhenLoupe(std::function<void(QWidget *)> act)
+{
+    WhenUp(OpenLoupe, std::move(act));
 }
 
 } // namespace
@@ -210,6 +266,85 @@ void tst_Picker::captionFits()
     QTest::keyClick(frmTintora, Qt::Key_F11);
     QTRY_VERIFY(room > 0);
     QVERIFY2(needed < room, qPrintable(QStringLiteral("%1 in %2").arg(needed).arg(room)));
+}
+
+void tst_Picker::measureByKeysOverText()
+{
+    Lettered lettered;
+    lettered.setGeometry(400, 300, 300, 80);
+    lettered.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&lettered));
+    frmTintora->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frmTintora));
+    QCursor::setPos(405, 305);
+    WhenUp(OpenChooser, [](QWidget *chooser) {
+        QTest::keyClick(chooser, Qt::Key_Return);
+        for (int i = 0; i < 28; ++i) {
+            QTest::keyClick(chooser, Qt::Key_Right, Qt::ShiftModifier);
+        }
+        for (int i = 0; i < 7; ++i) {
+            QTest::keyClick(chooser, Qt::Key_Down, Qt::ShiftModifier);
+        }
+        QCOMPARE(chooser->accessibleDescription(),
+                 QStringLiteral("281 by 71 pixels from 405, 305"));
+        QTest::keyClick(chooser, Qt::Key_Return);
+    });
+    QTest::keyClick(frmTintora, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_COMPARE(ShownMessage(), QStringLiteral("Text #1A3355 on #F0E8D8 (10.45:1)"));
+    QCOMPARE(frmTintora->txtFore->Text(), QStringLiteral("#1A3355"));
+    QCOMPARE(frmTintora->txtBack->Text(), QStringLiteral("#F0E8D8"));
+    QCOMPARE(frmTintora->seBR->Value(), 0xF0);
+    QVERIFY(frmTintora->MeasureView && frmTintora->MeasureView->isVisible());
+    QCOMPARE(frmTintora->MeasureView->MarkedAt(), QPoint(-1, -1)); // one colour: nothing ringed
+    QCOMPARE(QWidget::mouseGrabber(), nullptr);
+    QCOMPARE(QWidget::keyboardGrabber(), nullptr);
+}
+
+void tst_Picker::measuredGradientRingsTheWorstPlace()
+{
+    frmTintora->MeasureRegion(TextOverGradient());
+    QCOMPARE(frmTintora->txtFore->Text(), QStringLiteral("#202020"));
+    const QString message = ShownMessage();
+    QVERIFY2(message.startsWith(QStringLiteral("Text #202020 on #")) &&
+                 message.contains(QStringLiteral(", the worst of a varying background (")),
+             qPrintable(message));
+    // The worst place lies to the right, where the ground is darkest; the
+    // preview shows its colour there, in a black and white ring.
+    const QImage preview = frmTintora->MeasureView->Preview();
+    const QPoint marked = frmTintora->MeasureView->MarkedAt();
+    QVERIFY2(marked.x() > preview.width() / 2, qPrintable(QString::number(marked.x())));
+    QCOMPARE(preview.pixelColor(marked).name().toUpper(), frmTintora->txtBack->Text());
+    bool black = false;
+    bool white = false;
+    for (int x = marked.x(); x < std::min(preview.width(), marked.x() + 16); ++x) {
+        black |= preview.pixelColor(x, marked.y()) == Qt::black;
+        white |= preview.pixelColor(x, marked.y()) == Qt::white;
+    }
+    QVERIFY(black && white);
+}
+
+void tst_Picker::regionWithoutTextChangesNothing()
+{
+    QImage plain(200, 50, QImage::Format_RGB32);
+    plain.fill(QColor(0x33, 0x66, 0x99));
+    frmTintora->MeasureRegion(plain);
+    QCOMPARE(ShownMessage(),
+             QStringLiteral("There is no text in that region: the colours stay as they were."));
+    QCOMPARE(frmTintora->txtFore->Text(), QStringLiteral("#000000"));
+    QCOMPARE(frmTintora->txtBack->Text(), QStringLiteral("#FFFFFF"));
+    QVERIFY(!frmTintora->MeasureView);
+}
+
+void tst_Picker::closingTheWindowEndsTheChoice()
+{
+    bool closed = false;
+    WhenUp(OpenChooser, [&closed](QWidget *) { closed = frmTintora->close(); });
+    QTest::keyClick(frmTintora, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_VERIFY(closed);
+    QVERIFY(!frmTintora->Region->Running());
+    QCOMPARE(QWidget::mouseGrabber(), nullptr);
+    QCOMPARE(QWidget::keyboardGrabber(), nullptr);
+    QVERIFY(!OpenChooser());
 }
 
 TINTORA_TEST_MAIN(tst_Picker)

@@ -80,7 +80,13 @@ sample() {
     "$grab" "$window" --at 10,138
 }
 message_says() {
-    retry 50 shown "$1" || fail "no message '$1'"
+    retry 50 shown "$1" || fail "no message '$1'; shown: $(shown_names)"
+}
+# shown_names: the names of Tintora's windows that show, one per line.
+shown_names() {
+    for id in $(xdotool search --onlyvisible --class '^tintora$' 2>/dev/null); do
+        xdotool getwindowname "$id" 2>/dev/null
+    done
 }
 above() {
     xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE
@@ -279,4 +285,20 @@ command_table() {
     pick_at 60 115 F12 space
     readouts '#FF0000' '#FF0000'
     row "Pick the back colour from the screen (F12) takes the pixel under the pointer"
+
+    # Text measured on the screen: the sample's own, red on #F0E8D8, dragged over.
+    set_clipboard '#F0E8D8'
+    keys ctrl+shift+b
+    keys ctrl+shift+m
+    retry 50 picking || fail "Ctrl+Shift+M started no choice of a region"
+    xdotool mousemove --sync $((X + 10)) $((Y + 138)) mousedown 1 \
+        mousemove --sync $((X + 150)) $((Y + 160)) mousemove --sync $((X + 262)) $((Y + 175)) mouseup 1
+    retry 50 can_grab || fail "the measure kept the pointer"
+    message_says "Text #FF0000 on #F0E8D8 \\(3\\.28:1\\)" # a pattern
+    readouts '#FF0000' '#F0E8D8'
+    # Shown beside, the window keeps the focus.
+    retry 50 dialog_found "Measured text" || fail "no window of the region measured"
+    /usr/bin/python3 "$here/../picker/xhelper.py" close "$dialog_id"
+    gone "Measured text"
+    row "Measure text on the screen… (Ctrl+Shift+M) sets the pair of the text dragged over"
 }

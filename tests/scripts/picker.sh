@@ -17,7 +17,8 @@ unset WAYLAND_DISPLAY
 start_xvfb "$work" 800x600x24 || fail "$xvfb_error"
 
 helper paint >"$work/painter.log" 2>&1 &
-ends $!
+painter=$!
+ends "$painter"
 retry 100 grep -q painted "$work/painter.log" || fail "the helper did not paint"
 
 QT_SCALE_FACTOR=$scale "$work/usr/bin/tintora" >"$work/app.log" 2>&1 &
@@ -76,6 +77,61 @@ xdotool mousemove --sync 30 300 click 3
 released "a right click"
 readouts '#00FF00' '#0000FF' "$scale"
 pass "Escape and a right click change nothing"
+
+# Measuring text drawn by a client of the test's own, as this desktop smooths
+# it: a line of text across the band from (100, 100) to (700, 200).
+# show_text FORE BACK [BACK2]: that text over BACK, or a gradient to BACK2.
+show_text() {
+    [ -n "${shower:-}" ] && kill "$shower"
+    : >"$work/text.log"
+    "$build/tests/tools/showtext" "$@" >"$work/text.log" 2>&1 &
+    shower=$!
+    ends "$shower"
+    retry 100 grep -q shown "$work/text.log" || fail "the text was not shown"
+    # Tintora above it, clear of the band.
+    xdotool windowmove --sync "$window" 450 330 windowraise "$window"
+    place
+}
+message_shown() {
+    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1
+}
+kill "$painter"
+show_text '#1A3355' '#F0E8D8'
+start ctrl+shift+m
+xdotool mousemove --sync 90 90 mousedown 1 mousemove --sync 400 150 mousemove --sync 710 210 mouseup 1
+released "a drag"
+readouts '#1A3355' '#F0E8D8' "$scale"
+retry 50 message_shown '^Text #1A3355 on #F0E8D8 \([0-9.]+:1\)$' || fail "no message of the pair measured"
+retry 50 message_shown '^Measured text$' || fail "no window of the region measured"
+pass "Ctrl+Shift+M and a drag over text on one colour measure its exact pair"
+
+show_text '#202020' '#FFFFFF' '#707070'
+start ctrl+shift+m
+xdotool mousemove --sync 90 90 key Return
+# From corner to corner by keys: 620 by 120 pixels of the screen.
+across=$((62 / scale))
+down=$((12 / scale))
+while [ "$across" -gt 0 ]; do xdotool key shift+Right; across=$((across - 1)); done
+while [ "$down" -gt 0 ]; do xdotool key shift+Down; down=$((down - 1)); done
+xdotool key Return
+released "Return at the second corner"
+retry 50 message_shown '^Text #202020 on #[0-9A-F]{6}, the worst of a varying background \([0-9.]+:1 to [0-9.]+:1\)$' ||
+    fail "no message of the worst of a varying background"
+xdotool mousemove --sync $((X + 40 * scale)) $((Y + 82 * scale)) click 1
+retry 50 clipboard_is '#202020' || fail "the fore readout holds $(xclip -o -selection clipboard 2>&1), not #202020"
+pass "the keys choose a region over a gradient: the text, and the worst of the background"
+
+start ctrl+shift+m
+xdotool mousemove --sync 20 300 mousedown 1 mousemove --sync 90 400 mouseup 1
+released "a drag over no text"
+retry 50 message_shown '^There is no text in that region: the colours stay as they were\.$' ||
+    fail "no word that the region holds no text"
+xdotool mousemove --sync $((X + 40 * scale)) $((Y + 82 * scale)) click 1
+retry 50 clipboard_is '#202020' || fail "a region without text changed the fore colour"
+start ctrl+shift+m
+xdotool key Escape
+released "Escape while measuring"
+pass "a region without text says so and changes nothing; Escape ends a measure"
 
 kill -0 "$app" 2>/dev/null || fail "tintora died"
 passed_all

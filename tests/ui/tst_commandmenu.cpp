@@ -113,6 +113,7 @@ void tst_CommandMenu::menuKeysOpenTheCommands()
                                         "Select the &back colour…",
                                         "&Pick the fore colour from the screen",
                                         "Pic&k the back colour from the screen",
+                                        "Measure te&xt on the screen…",
                                         "-",
                                         "&Input the fore colour…",
                                         "I&nput the back colour…",

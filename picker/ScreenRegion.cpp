@@ -1,0 +1,269 @@
+#include "ScreenRegion.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <utility>
+
+namespace {
+
+// The still of one screen, over the whole of it, with the rectangle being
+// chosen clear and the rest dimmed.
+class Chooser : public QWidget {
+public:
+    Chooser(QScreen *screen, QPixmap still)
+        : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+          still_(std::move(still))
+    {
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setMouseTracking(true);
+        setAccessibleName(QStringLiteral("Choose the text to measure"));
+        setGeometry(screen->geometry());
+        point_ = QCursor::pos() - screen->geometry().topLeft();
+        Describe();
+    }
+
+    std::function<void(bool chosen, const QImage &region)> Done;
+
+    void Begin()
+    {
+        show();
+        grabMouse(Qt::CrossCursor);
+        grabKeyboard();
+    }
+
+    void Cancel() { Finish(false); }
+
+protected:
+    void paintEvent(QPaintEvent * /*event*/) override
+    {
+        QPainter painter(this);
+        painter.drawPixmap(rect(), still_);
+        const QRect chosen = Rectangle();
+        QRegion dim(rect());
+        if (anchored_) {
+            dim -= chosen;
+        }
+        painter.setClipRegion(dim);
+        painter.fillRect(rect(), QColor(0, 0, 0, 110));
+        painter.setClipping(false);
+        if (anchored_) {
+            // Black and white, so that it shows on any colour.
+            painter.setPen(QPen(Qt::white, 1));
+            painter.drawRect(chosen.adjusted(-1, -1, 0, 0));
+            painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
+            painter.drawRect(chosen.adjusted(-1, -1, 0, 0));
+        }
+        // Where the keys stand.
+        painter.setPen(QPen(Qt::white, 1));
+        painter.drawLine(point_.x() - 8, point_.y(), point_.x() + 8, point_.y());
+        painter.drawLine(point_.x(), point_.y() - 8, point_.x(), point_.y() + 8);
+        // What to do, at the top, on a ground of its own.
+        const QString help = QStringLiteral(
+            "Drag over the text to measure, or move with the arrow keys and press Return at "
+            "two corners. Esc cancels.");
+        QRect band = painter.fontMetrics().boundingRect(help).adjusted(-8, -4, 8, 4);
+        band.moveTop(8);
+        band.moveLeft((width() - band.width()) / 2);
+        painter.fillRect(band, palette().window());
+        painter.setPen(palette().windowText().color());
+        painter.drawText(band, Qt::AlignCenter, help);
+    }
+
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton) {
+            anchor_ = point_ = event->position().toPoint();
+            anchored_ = true;
+            update();
+        }
+    }
+
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        point_ = event->position().toPoint();
+        Describe();
+        update();
+    }
+
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::RightButton) {
+            Finish(false);
+            return;
+        }
+        if (event->button() != Qt::LeftButton || !anchored_) {
+            return;
+        }
+        point_ = event->position().toPoint();
+        if (Rectangle().width() >= 3 && Rectangle().height() >= 3) {
+            Finish(true);
+            return;
+        }
+        anchored_ = false; // a click, not a drag: choose again
+        update();
+    }
+
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const int step = event->modifiers() & Qt::ShiftModifier ? 10 : 1;
+        switch (event->key()) {
+        case Qt::Key_Left:
+            Step(QPoint(-step, 0));
+            break;
+        case Qt::Key_Right:
+            Step(QPoint(step, 0));
+            break;
+        case Qt::Key_Up:
+            Step(QPoint(0, -step));
+            break;
+        case Qt::Key_Down:
+            Step(QPoint(0, step));
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            if (!anchored_) {
+                anchor_ = point_;
+                anchored_ = true;
+                Describe();
+                update();
+            } else if (Rectangle().width() >= 3 && Rectangle().height() >= 3) {
+                Finish(true);
+            }
+            break;
+        case Qt::Key_Escape:
+            Finish(false);
+            break;
+        default:
+            break;
+        }
+    }
+
+private:
+    // The rectangle from the anchor to the point, both corners inside.
+    QRect Rectangle() const { return QRect(anchor_, point_).normalized().intersected(rect()); }
+
+    void Step(QPoint by)
+    {
+        point_ = QPoint(std::clamp(point_.x() + by.x(), 0, width() - 1),
+                        std::clamp(point_.y() + by.y(), 0, height() - 1));
+        QCursor::setPos(mapToGlobal(point_));
+        Describe();
+        update();
+    }
+
+    // For assistive technology: where the choice stands.
+    void Describe()
+    {
+        if (!anchored_) {
+            setAccessibleDescription(QStringLiteral("At %1, %2").arg(point_.x()).arg(point_.y()));
+            return;
+        }
+        const QRect chosen = Rectangle();
+        setAccessibleDescription(QStringLiteral("%1 by %2 pixels from %3, %4")
+                                     .arg(chosen.width())
+                                     .arg(chosen.height())
+                                     .arg(chosen.x())
+                                     .arg(chosen.y()));
+    }
+
+    void Finish(bool chosen)
+    {
+        if (finished_) {
+            return;
+        }
+        finished_ = true;
+        releaseKeyboard();
+        releaseMouse();
+        hide();
+        QImage region;
+        if (chosen) {
+            // In the still's own pixels: a scaled screen has more than ours.
+            const qreal ratio = still_.devicePixelRatio();
+            const QRect logical = Rectangle();
+            const QRect device(
+                QPoint(qRound(logical.x() * ratio), qRound(logical.y() * ratio)),
+                QSize(qRound(logical.width() * ratio), qRound(logical.height() * ratio)));
+            region = still_.toImage().copy(device);
+        }
+        if (Done) {
+            Done(chosen, region);
+        }
+    }
+
+    QPixmap still_;
+    QPoint anchor_;
+    QPoint point_;
+    bool anchored_ = false;
+    bool finished_ = false;
+};
+
+} // namespace
+
+ScreenRegion::ScreenRegion(QWidget *owner) : QObject(owner), owner_(owner)
+{
+    // The window going away ends the choice, and its grabs with it.
+    if (owner_) {
+        owner_->window()->installEventFilter(this);
+    }
+}
+
+ScreenRegion::~ScreenRegion()
+{
+    delete chooser_;
+}
+
+bool ScreenRegion::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Hide || event->type() == QEvent::Close) {
+        Cancel();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool ScreenRegion::Start()
+{
+    if (chooser_) {
+        return false;
+    }
+    QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    // Taken before anything of ours covers the screen.
+    const QPixmap still = screen ? screen->grabWindow(0) : QPixmap();
+    if (!screen || still.isNull()) {
+        emit Failed(QStringLiteral("The screen could not be read."));
+        return true;
+    }
+    auto *chooser = new Chooser(screen, still);
+    chooser_ = chooser;
+    chooser->Done = [this, chooser](bool chosen, const QImage &region) {
+        chooser->deleteLater();
+        chooser_ = nullptr;
+        if (chosen) {
+            emit Chosen(region);
+        } else {
+            emit Cancelled();
+        }
+    };
+    chooser->Begin();
+    return true;
+}
+
+void ScreenRegion::Cancel()
+{
+    if (chooser_) {
+        static_cast<Chooser *>(chooser_)->Cancel();
+    }
+}
