@@ -4,6 +4,7 @@
 
 #include "Contrast.h"
 #include "Oklab.h"
+#include "VisionFrame.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -12,7 +13,9 @@
 #include <QTest>
 
 #include <cmath>
+#include <cstdint>
 #include <random>
+#include <vector>
 
 Q_DECLARE_METATYPE(Rgb)
 
@@ -29,6 +32,8 @@ private slots:
     void severitiesAsPublished_data();
     void severitiesAsPublished();
     void severityLeadsToTheFullDeficiency();
+    void framesPixelForPixel_data();
+    void framesPixelForPixel();
     void makeReadableExamples_data();
     void makeReadableExamples();
     void makeReadableProperty();
@@ -171,6 +176,57 @@ void tst_Readable::severityLeadsToTheFullDeficiency()
         QVERIFY(SeenAs(vision, red, 50) != red && SeenAs(vision, red, 50) != SeenAs(vision, red));
     }
     QCOMPARE(SeenAs(Vision::Achromatopsia, red, 100), (Rgb{0x7F, 0x7F, 0x7F}));
+}
+
+void tst_Readable::framesPixelForPixel_data()
+{
+    QTest::addColumn<int>("vision");
+    QTest::addColumn<int>("severity");
+    const char *names[] = {"normal", "protanopia", "deuteranopia", "tritanopia", "achromatopsia"};
+    for (int vision = 0; vision < 5; ++vision) {
+        for (const int severity : {10, 30, 56, 100}) {
+            QTest::addRow("%s %d %%", names[vision], severity) << vision << severity;
+        }
+    }
+}
+
+void tst_Readable::framesPixelForPixel()
+{
+    QFETCH(int, vision);
+    QFETCH(int, severity);
+    // Colours every 5 apart in each channel, each twice (a run), and the
+    // extremes at every value of one channel, with alpha kept.
+    std::vector<std::uint32_t> frame;
+    for (int r = 0; r < 256; r += 5) {
+        for (int g = 0; g < 256; g += 5) {
+            for (int b = 0; b < 256; b += 5) {
+                const auto pixel = 0xFF000000U | static_cast<std::uint32_t>(r << 16 | g << 8 | b);
+                frame.insert(frame.end(), 2, pixel);
+            }
+        }
+    }
+    for (std::uint32_t v = 0; v < 256; ++v) {
+        frame.push_back(0x80000000U | v << 16 | 0xFF00U);
+        frame.push_back(0xFF0000FFU | v << 8);
+    }
+    std::vector<std::uint32_t> seen(frame.size());
+    VisionFrame(static_cast<Vision>(vision), severity)
+        .Apply(frame.data(), seen.data(), frame.size());
+    for (std::size_t i = 0; i < frame.size(); ++i) {
+        const Rgb from{static_cast<Component>(frame[i] >> 16 & 0xFF),
+                       static_cast<Component>(frame[i] >> 8 & 0xFF),
+                       static_cast<Component>(frame[i] & 0xFF)};
+        const Rgb direct = SeenAs(static_cast<Vision>(vision), from, severity);
+        const std::uint32_t expected =
+            (frame[i] & 0xFF000000U) |
+            static_cast<std::uint32_t>(direct.Red << 16 | direct.Green << 8 | direct.Blue);
+        if (seen[i] != expected) {
+            QFAIL(qPrintable(QStringLiteral("#%1 is seen as #%2 in the frame, #%3 alone")
+                                 .arg(frame[i], 8, 16, QLatin1Char('0'))
+                                 .arg(seen[i], 8, 16, QLatin1Char('0'))
+                                 .arg(expected, 8, 16, QLatin1Char('0'))));
+        }
+    }
 }
 
 void tst_Readable::makeReadableExamples_data()
