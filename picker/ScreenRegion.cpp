@@ -20,19 +20,19 @@ namespace {
 // chosen clear and the rest dimmed.
 class Chooser : public QWidget {
 public:
-    Chooser(QScreen *screen, QPixmap still)
+    Chooser(QScreen *screen, QPixmap still, const QString &what)
         : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-          still_(std::move(still))
+          still_(std::move(still)), what_(what)
     {
         setAttribute(Qt::WA_ShowWithoutActivating);
         setMouseTracking(true);
-        setAccessibleName(QStringLiteral("Choose the text to measure"));
+        setAccessibleName(QStringLiteral("Choose ") + what);
         setGeometry(screen->geometry());
         point_ = QCursor::pos() - screen->geometry().topLeft();
         Describe();
     }
 
-    std::function<void(bool chosen, const QImage &region)> Done;
+    std::function<void(bool chosen, const QImage &region, const QRect &area)> Done;
 
     void Begin()
     {
@@ -68,9 +68,10 @@ protected:
         painter.drawLine(point_.x() - 8, point_.y(), point_.x() + 8, point_.y());
         painter.drawLine(point_.x(), point_.y() - 8, point_.x(), point_.y() + 8);
         // What to do, at the top, on a ground of its own.
-        const QString help = QStringLiteral(
-            "Drag over the text to measure, or move with the arrow keys and press Return at "
-            "two corners. Esc cancels.");
+        const QString help =
+            QStringLiteral("Drag over %1, or move with the arrow keys and press Return at "
+                           "two corners. Esc cancels.")
+                .arg(what_);
         QRect band = painter.fontMetrics().boundingRect(help).adjusted(-8, -4, 8, 4);
         band.moveTop(8);
         band.moveLeft((width() - band.width()) / 2);
@@ -197,11 +198,12 @@ private:
             region = still_.toImage().copy(device);
         }
         if (Done) {
-            Done(chosen, region);
+            Done(chosen, region, chosen ? Rectangle().translated(pos()) : QRect());
         }
     }
 
     QPixmap still_;
+    QString what_;
     QPoint anchor_;
     QPoint point_;
     bool anchored_ = false;
@@ -231,7 +233,7 @@ bool ScreenRegion::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-bool ScreenRegion::Start()
+bool ScreenRegion::Start(const QString &what)
 {
     if (chooser_) {
         return false;
@@ -246,13 +248,13 @@ bool ScreenRegion::Start()
         emit Failed(QStringLiteral("The screen could not be read."));
         return true;
     }
-    auto *chooser = new Chooser(screen, still);
+    auto *chooser = new Chooser(screen, still, what);
     chooser_ = chooser;
-    chooser->Done = [this, chooser](bool chosen, const QImage &region) {
+    chooser->Done = [this, chooser](bool chosen, const QImage &region, const QRect &area) {
         chooser->deleteLater();
         chooser_ = nullptr;
         if (chosen) {
-            emit Chosen(region);
+            emit Chosen(region, area);
         } else {
             emit Cancelled();
         }

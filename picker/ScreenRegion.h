@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QObject>
+#include <QRect>
 #include <QString>
 
 class QWidget;
@@ -19,14 +20,16 @@ public:
     explicit ScreenRegion(QWidget *owner = nullptr);
     ~ScreenRegion() override;
 
-    // Starts a choice; false, and nothing starts, while one is under way.
-    bool Start();
+    // Starts a choice of what, as the chooser names it ("the text to
+    // measure"); false, and nothing starts, while one is under way.
+    bool Start(const QString &what);
     bool Running() const { return chooser_ != nullptr; }
     void Cancel();
 
 signals:
-    // The pixels chosen, at the screen's own resolution.
-    void Chosen(const QImage &region);
+    // The pixels chosen, at the screen's own resolution, and where they lie
+    // on the desktop, in its logical pixels.
+    void Chosen(const QImage &region, const QRect &area);
     void Cancelled();
     void Failed(const QString &why);
 

@@ -20,13 +20,15 @@ using Target = TfrmTintora::Target;
 using Form = TfrmTintora::CopyForm;
 
 // Where a command goes: the menu itself, or one of its submenus.
-enum class Place { Menu, CopyAs, Readable, SeeAs, Pairs };
+enum class Place { Menu, CopyAs, Readable, SeeAs, Pairs, SeeScreen, Severity };
 
 struct Command {
     Place place;
     const char *text;    // with its accelerator letter; null for a separator
     QKeyCombination key; // a key no spin field uses for editing, or none
     std::function<void(F &)> run;
+    // For one choice of several in its submenu: whether it is the one chosen.
+    std::function<bool(const F &)> chosen = nullptr;
 };
 
 // The make-readable targets, in menu order.
@@ -130,6 +132,31 @@ std::vector<Command> Commands()
         commands.push_back(
             {Place::SeeAs, visionTexts[i], {}, [vision](F &f) { f.SetVision(vision); }});
     }
+    // The screen as others see it: a deficiency and its severity, each run
+    // showing the view (choosing its region first where none is open).
+    for (int i = 1; i < 5; ++i) {
+        const auto vision = static_cast<Vision>(i);
+        commands.push_back({Place::SeeScreen,
+                            visionTexts[i],
+                            {},
+                            [vision](F &f) { f.SeeScreenAs(vision, f.ScreenSeverity); },
+                            [vision](const F &f) { return f.ScreenVision == vision; }});
+    }
+    commands.push_back({Place::SeeScreen, nullptr, {}, nullptr});
+    static const char *const severities[] = {"10 %", "20 %", "30 %", "40 %", "50 %",
+                                             "60 %", "70 %", "80 %", "90 %", "100 %"};
+    for (int i = 0; i < 10; ++i) {
+        const int severity = (i + 1) * 10;
+        commands.push_back({Place::Severity,
+                            severities[i],
+                            {},
+                            [severity](F &f) { f.SeeScreenAs(f.ScreenVision, severity); },
+                            [severity](const F &f) { return f.ScreenSeverity == severity; }});
+    }
+    commands.push_back({Place::SeeScreen, nullptr, {}, nullptr});
+    commands.push_back({Place::SeeScreen, "&Choose the part to see…",
+                        QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_E),
+                        [](F &f) { f.ChooseScreenToSee(); }});
     return commands;
 }
 
@@ -154,6 +181,16 @@ CommandMenu::CommandMenu(TfrmTintora *form) : QObject(form), form_(form)
                 action->setChecked(form_->SeenWith() ==
                                    static_cast<Vision>(visions_->actions().size()));
                 visions_->addAction(action);
+            }
+            if (command.chosen) {
+                QActionGroup *&group = choices_[static_cast<int>(command.place)];
+                if (!group) {
+                    group = new QActionGroup(this);
+                }
+                action->setCheckable(true);
+                action->setChecked(command.chosen(*form_));
+                group->addAction(action);
+                chosen_.append({action, command.chosen});
             }
             form_->addAction(action);
             item.action = action;
@@ -180,6 +217,8 @@ void CommandMenu::Build()
     QMenu *copyAs = nullptr;
     QMenu *readable = nullptr;
     QMenu *seeAs = nullptr;
+    QMenu *seeScreen = nullptr;
+    QMenu *severity = nullptr;
     for (const Item &item : std::as_const(items_)) {
         QMenu *into = menu_;
         switch (static_cast<Place>(item.place)) {
@@ -211,6 +250,19 @@ void CommandMenu::Build()
             }
             into = seeAs;
             break;
+        case Place::SeeScreen:
+            if (!seeScreen) {
+                seeScreen = menu_->addMenu(QStringLiteral("See t&he screen as"));
+            }
+            into = seeScreen;
+            break;
+        case Place::Severity:
+            if (!severity) {
+                // Within the screen's submenu, which comes first in the table.
+                severity = (seeScreen ? seeScreen : menu_)->addMenu(QStringLiteral("&Severity"));
+            }
+            into = severity;
+            break;
         }
         if (item.action) {
             into->addAction(item.action);
@@ -229,6 +281,9 @@ void CommandMenu::Update()
     // The tooltip's ratio and verdicts, without its word on the sample: a
     // menu as wide as the whole line would hide the window.
     head_->setText(form_->ContrastLine().section(QStringLiteral(" \u00B7 The sample"), 0, 0));
+    for (const auto &[action, chosen] : std::as_const(chosen_)) {
+        action->setChecked(chosen(*form_));
+    }
     keepAbove_->setChecked(form_->StayOnTop());
     // Each target: met already, out of reach with that side alone, or open.
     // One that cannot act says why in its text, in italics, and stays

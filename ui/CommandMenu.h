@@ -6,9 +6,14 @@
 // technology; the right mouse button and the menu keys (Menu, Shift+F10)
 // show them as a menu, which is made the first time it opens.
 
+#include <QHash>
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QPoint>
 #include <QPointer>
+
+#include <functional>
 
 class QAction;
 class QActionGroup;
@@ -50,6 +55,9 @@ private:
     QList<Item> items_; // in menu order
     QAction *keepAbove_ = nullptr;
     QActionGroup *visions_ = nullptr; // one way of seeing at a time
+    // The choices of which one holds at a time, by submenu, and each one's test.
+    QHash<int, QActionGroup *> choices_;
+    QList<QPair<QAction *, std::function<bool(const TfrmTintora &)>>> chosen_;
     QMenu *menu_ = nullptr;
     QAction *head_ = nullptr;
     QMenu *readable_ = nullptr;

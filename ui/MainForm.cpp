@@ -11,11 +11,14 @@
 #include "PaletteWindow.h"
 #include "ScreenPicker.h"
 #include "ScreenRegion.h"
+#include "SeenScreen.h"
 #include "TextMeasure.h"
 
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 
 TfrmTintora *frmTintora = nullptr;
 bool FirstPaint = true;
@@ -83,6 +86,9 @@ void TfrmTintora::InputChange(QObject * /*Sender*/)
     const QString contrast = ContrastLine();
     imgBoth->setToolTip(contrast);
     imgBoth->setAccessibleDescription(contrast);
+    if (ScreenView) {
+        ScreenView->SetAgainst(ColourOf(BackSide()));
+    }
 }
 
 void TfrmTintora::sbnForeClick(QObject * /*Sender*/)
@@ -145,19 +151,33 @@ void TfrmTintora::PickFromScreen(Target target)
 
 void TfrmTintora::MeasureTextOnScreen()
 {
+    StartRegion(RegionFor::Measure);
+}
+
+bool TfrmTintora::StartRegion(RegionFor purpose)
+{
     if (!Region) {
         Region = new ScreenRegion(this);
         connect(Region, &ScreenRegion::Chosen, this,
-                [this](const QImage &region) { MeasureRegion(region); });
+                [this](const QImage &region, const QRect &area) {
+                    if (Choosing == RegionFor::Measure) {
+                        MeasureRegion(region);
+                    } else {
+                        SeeRegion(region, area);
+                    }
+                });
         connect(Region, &ScreenRegion::Failed, this,
                 [this](const QString &why) { ShowMessage(this, why); });
     }
     // The screen holds one grab at a time.
     if (Region->Running() || (Picker && Picker->Running())) {
         ShowMessage(this, QStringLiteral("A colour pick is under way already."));
-        return;
+        return false;
     }
-    Region->Start();
+    Choosing = purpose;
+    return Region->Start(purpose == RegionFor::Measure
+                             ? QStringLiteral("the text to measure")
+                             : QStringLiteral("the part of the screen to see"));
 }
 
 void TfrmTintora::MeasureRegion(const QImage &region)
@@ -177,6 +197,42 @@ void TfrmTintora::MeasureRegion(const QImage &region)
     }
     MeasureView->Show(region, measured.varying ? measured.worstAt : QPoint(-1, -1), found);
     ShowMessage(this, found);
+}
+
+void TfrmTintora::SeeScreenAs(Vision vision, int severity)
+{
+    ScreenVision = vision;
+    ScreenSeverity = severity;
+    if (ScreenView && ScreenView->isVisible()) {
+        ScreenView->SetVision(vision, severity);
+        ScreenView->raise();
+        return;
+    }
+    ChooseScreenToSee();
+}
+
+void TfrmTintora::ChooseScreenToSee()
+{
+    StartRegion(RegionFor::See);
+}
+
+void TfrmTintora::SeeRegion(const QImage &region, const QRect &area)
+{
+    if (!ScreenView) {
+        ScreenView = new SeenScreen(this);
+    }
+    ScreenView->SetAgainst(ColourOf(BackSide()));
+    ScreenView->SetVision(ScreenVision, ScreenSeverity);
+    QScreen *screen = QGuiApplication::screenAt(area.center());
+    if (screen) {
+        ScreenView->ShowLive(screen, area);
+    } else {
+        ScreenView->ShowStill(region);
+    }
+    if (!ScreenView->Live()) {
+        ShowMessage(this, QStringLiteral("The desktop does not say what changes on the screen: "
+                                         "the view shows it as it was when chosen."));
+    }
 }
 
 void TfrmTintora::PickColour(const Side &side)

@@ -17,7 +17,9 @@
 #include "PairStore.h"
 #include "PairWriter.h"
 
+#include <QImage>
 #include <QPoint>
+#include <QRect>
 
 #include <QPointer>
 
@@ -30,6 +32,7 @@ struct Palette;
 class ScreenPicker;
 class ScreenRegion;
 class MeasureWindow;
+class SeenScreen;
 
 class TfrmTintora : public TForm {
     Q_OBJECT
@@ -125,6 +128,15 @@ public:
     ScreenRegion *Region = nullptr; // made at the first measure
     QPointer<MeasureWindow> MeasureView;
 
+    // The screen as others see it, in a window of its own: the deficiency
+    // and severity change the view open, or choose a region for one.
+    void SeeScreenAs(Vision vision, int severity);
+    void ChooseScreenToSee();
+    void SeeRegion(const QImage &region, const QRect &area);
+    Vision ScreenVision = Vision::Protanopia;
+    int ScreenSeverity = 100;
+    QPointer<SeenScreen> ScreenView;
+
 private:
     bool IsValidHex(std::string text) const;
 
@@ -143,6 +155,10 @@ private:
 
     void PickColour(const Side &side);
     void PickFromScreen(Target target);
+    // What the region being chosen is for.
+    enum class RegionFor { Measure, See };
+    RegionFor Choosing = RegionFor::Measure;
+    bool StartRegion(RegionFor purpose);
     // The side the pick under way is for.
     Target Picking = Target::Fore;
     Side SideOf(Target target) { return target == Target::Fore ? ForeSide() : BackSide(); }

@@ -133,5 +133,53 @@ xdotool key Escape
 released "Escape while measuring"
 pass "a region without text says so and changes nothing; Escape ends a measure"
 
+# The screen as others see it: the region beneath, live, drawn only as it
+# changes. Expected colours come from the published matrices (seen.py).
+seen() {
+    /usr/bin/python3 "$here/../picker/seen.py" "$@"
+}
+# near A B: two #RRGGBB within one step in each channel (the matrices are
+# published to six places).
+near() {
+    for i in 2 4 6; do
+        a=$(printf '%d' "0x$(echo "$1" | cut -c "$i-$((i + 1))")")
+        b=$(printf '%d' "0x$(echo "$2" | cut -c "$i-$((i + 1))")")
+        [ $((a - b)) -le 1 ] && [ $((b - a)) -le 1 ] || return 1
+    done
+}
+# view_shows X Y COLOUR: the view's pixel at X, Y (its own pixels) is COLOUR.
+view_shows() {
+    shown=$("$build/tests/tools/grab" "$view" --at "$1,$2" 2>/dev/null)
+    near "$shown" "$3"
+}
+cpu_ticks() {
+    awk '{ print $14 + $15 }' "/proc/$app/stat"
+}
+show_text '#FF0000' '#00AA00'
+start ctrl+shift+e
+xdotool mousemove --sync 100 100 mousedown 1 mousemove --sync 200 150 mousemove --sync 300 200 mouseup 1
+released "a drag"
+retry 50 message_shown '^Seen as protanopia, 100 %$' || fail "no view of the screen"
+view=$(xdotool search --onlyvisible --name '^Seen as protanopia, 100 %$' | head -n 1)
+green=$(seen protanopia 100 '#00AA00')
+retry 50 view_shows 10 10 "$green" || fail "the view shows $shown where the green ground is $green to protanopia"
+pass "Ctrl+Shift+E and a drag show the region as protanopia sees it: green as $green"
+
+before=$(cpu_ticks)
+sleep 3
+idle=$(($(cpu_ticks) - before))
+[ "$idle" -le 1 ] || fail "the view took $idle ticks of CPU in 3 s while nothing changed"
+pass "while nothing changes the view takes no CPU ($idle ticks in 3 s)"
+
+show_text '#0000FF' '#FFFF00'
+xdotool windowraise "$view"
+yellow=$(seen protanopia 100 '#FFFF00')
+retry 50 view_shows 10 10 "$yellow" || fail "the view shows $shown, not yellow as $yellow, after the screen changed"
+pass "the screen beneath changes and the view follows: yellow as $yellow"
+
+xdotool windowfocus --sync "$view" key Escape
+retry 50 sh -c "! xdotool search --onlyvisible --name '^Seen as' >/dev/null 2>&1" || fail "Escape left the view open"
+pass "Escape closes the view"
+
 kill -0 "$app" 2>/dev/null || fail "tintora died"
 passed_all

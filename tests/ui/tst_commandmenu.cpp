@@ -133,6 +133,7 @@ void tst_CommandMenu::menuKeysOpenTheCommands()
                                         "Saved pairs as a &grid",
                                         "&Make readable",
                                         "See &as",
+                                        "See t&he screen as",
                                         "-",
                                         "Keep above other &windows"}));
     // Beside the window, where the keyboard user is.
