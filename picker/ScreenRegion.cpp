@@ -27,6 +27,7 @@ public:
         setAttribute(Qt::WA_ShowWithoutActivating);
         setMouseTracking(true);
         setAccessibleName(QStringLiteral("Choose ") + what);
+        setWindowTitle(accessibleName());
         setGeometry(screen->geometry());
         point_ = QCursor::pos() - screen->geometry().topLeft();
         Describe();

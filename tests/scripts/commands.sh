@@ -301,4 +301,56 @@ command_table() {
     /usr/bin/python3 "$here/../picker/xhelper.py" close "$dialog_id"
     gone "Measured text"
     row "Measure text on the screen… (Ctrl+Shift+M) sets the pair of the text dragged over"
+
+    # The screen as others see it: the fore swatch's red, through each
+    # deficiency and severity, as the published matrices give it.
+    menu h p
+    drag_over_fore
+    view_is protanopia 100
+    row "See the screen as protanopia, no view open, asks for the part to see and shows red as $seen"
+    for vision in d:deuteranopia t:tritanopia a:achromatopsia; do
+        menu h "${vision%%:*}"
+        view_is "${vision#*:}" 100
+        row "See the screen as ${vision#*:} shows red as $seen"
+    done
+    steps=""
+    for severity in 10 20 30 40 50 60 70 80 90 100; do
+        # shellcheck disable=SC2086 # the steps down, one word each
+        menu h s $steps Return
+        view_is achromatopsia "$severity"
+        row "See the screen as, Severity $severity % shows red as $seen"
+        steps="$steps Down"
+    done
+    xdotool windowfocus --sync "$view_id" key Escape
+    gone "Seen as achromatopsia, 100 %"
+    keys ctrl+shift+e
+    drag_over_fore
+    view_is achromatopsia 100
+    row "See the screen as, Choose the part to see… (Ctrl+Shift+E) shows it as chosen last"
+    xdotool windowfocus --sync "$view_id" key Escape
+    gone "Seen as achromatopsia, 100 %"
+}
+# drag_over_fore: a region chosen over the fore swatch.
+drag_over_fore() {
+    retry 50 picking || fail "no choice of a region began"
+    xdotool mousemove --sync $((X + 20)) $((Y + 108)) mousedown 1 \
+        mousemove --sync $((X + 60)) $((Y + 118)) mousemove --sync $((X + 100)) $((Y + 124)) mouseup 1
+    retry 50 can_grab || fail "the choice kept the pointer"
+}
+# view_is VISION SEVERITY: the view of the screen is titled so, and shows the
+# red of the fore swatch as the published matrices see it, in $seen.
+view_is() {
+    title="Seen as $1, $2 %"
+    retry 50 shown "$title" || fail "no window '$title'; shown: $(shown_names)"
+    view_id=$(xdotool search --onlyvisible --name "^$title\$" | head -n 1)
+    seen=$(/usr/bin/python3 "$here/../picker/seen.py" "$1" "$2" '#FF0000')
+    retry 50 view_pixel_near "$seen" || fail "'$title' shows $view_pixel, not $seen"
+}
+view_pixel_near() {
+    view_pixel=$("$grab" "$view_id" --at 10,5 2>/dev/null)
+    for i in 2 4 6; do
+        a=$(printf '%d' "0x$(echo "$view_pixel" | cut -c "$i-$((i + 1))")")
+        b=$(printf '%d' "0x$(echo "$1" | cut -c "$i-$((i + 1))")")
+        [ $((a - b)) -le 1 ] && [ $((b - a)) -le 1 ] || return 1
+    done
 }
