@@ -324,6 +324,30 @@ notice("Measure text on the screen over a plain swatch",
                                "mousedown", "1", "mousemove", "--sync",
                                str(box.x + box.width - 3), str(box.y + box.height - 3),
                                "mouseup", "1"], check=True, timeout=10))
+# The screen as others see it: a window on the bus by its title, whose readout
+# follows the arrow keys.
+do_action(window, "choose the part to see…")
+wait_for("the region's chooser", lambda: any(
+    w.name == "Choose the part of the screen to see" and showing(w) for w in application()))
+subprocess.run(["xdotool", "mousemove", "--sync", str(sample.x + 2), str(sample.y + 2),
+                "mousedown", "1", "mousemove", "--sync", str(sample.x + 100),
+                str(sample.y + 30), "mouseup", "1"], check=True, timeout=10)
+view = wait_for("the view of the screen", lambda: next(
+    (w for w in application() if w.name == "Seen as protanopia, 100 %" and showing(w)), None))
+view_id = subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
+                          "^Seen as protanopia, 100 %$"], capture_output=True, text=True,
+                         timeout=10).stdout.split()[0]
+subprocess.run(["xdotool", "windowfocus", "--sync", view_id, "key", "Right", "Right"], check=True,
+               timeout=10)
+readout = wait_for("the view's readout", lambda: next(
+    (a.name for a in descendants(view) if a.getRole() == pyatspi.ROLE_LABEL
+     and a.name.startswith("#") and a.name.endswith(" to #FFFFFF")), None))
+ok(f"the view of the screen reads out the colour under its point: {readout!r}")
+subprocess.run(["xdotool", "windowfocus", "--sync", view_id, "key", "Escape"], check=True,
+               timeout=10)
+wait_for("the view to close", lambda: not any(
+    w.name == "Seen as protanopia, 100 %" and showing(w) for w in application()))
+
 # The window of the region measured goes: it would cover what comes next.
 measured = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Measured text$"],
                           capture_output=True, text=True, timeout=10).stdout.split()
