@@ -8,6 +8,7 @@
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QGuiApplication>
+#include <QUrl>
 #include <QWidget>
 
 #include <algorithm>
@@ -43,6 +44,19 @@ PortalPicker::~PortalPicker()
 }
 
 void PortalPicker::Start(QWidget *window)
+{
+    screenshot_ = false;
+    Ask(window);
+}
+
+void PortalPicker::StartScreenshot(QWidget *window)
+{
+    screenshot_ = true;
+    shot_ = QImage();
+    Ask(window);
+}
+
+void PortalPicker::Ask(QWidget *window)
 {
     running_ = true;
     path_.clear();
@@ -80,9 +94,11 @@ void PortalPicker::VersionAnswered(QDBusPendingCallWatcher *watcher)
     if (!running_) {
         return;
     }
+    // PickColor came with version 2; Screenshot was there from the first.
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty() ||
-        reply.arguments().constFirst().value<QDBusVariant>().variant().toUInt() < 2) {
-        Finish(Unavailable); // PickColor came with version 2
+        reply.arguments().constFirst().value<QDBusVariant>().variant().toUInt() <
+            (screenshot_ ? 1U : 2U)) {
+        Finish(Unavailable);
         return;
     }
     // The request's path is known before the call, so the answer cannot be missed.
@@ -94,8 +110,13 @@ void PortalPicker::VersionAnswered(QDBusPendingCallWatcher *watcher)
     Subscribe(path_, true);
 
     QDBusMessage pick = QDBusMessage::createMethodCall(
-        desktopService, desktopPath, screenshotInterface, QStringLiteral("PickColor"));
-    pick << parent_ << QVariantMap{{QStringLiteral("handle_token"), token_}};
+        desktopService, desktopPath, screenshotInterface,
+        screenshot_ ? QStringLiteral("Screenshot") : QStringLiteral("PickColor"));
+    QVariantMap options{{QStringLiteral("handle_token"), token_}};
+    if (screenshot_) {
+        options.insert(QStringLiteral("interactive"), true); // the desktop asks what to take
+    }
+    pick << parent_ << options;
     auto *call = new QDBusPendingCallWatcher(bus.asyncCall(pick, callTimeout), step_);
     connect(call, &QDBusPendingCallWatcher::finished, this, &PortalPicker::PickAnswered);
 }
@@ -130,7 +151,20 @@ void PortalPicker::Response(uint code, const QVariantMap &results)
         return;
     }
     if (code != 0) {
-        Finish(Failed, QColor(), QStringLiteral("The desktop refused or failed to pick a colour."));
+        Finish(Failed, QColor(),
+               screenshot_ ? QStringLiteral("The desktop refused or failed to take a screenshot.")
+                           : QStringLiteral("The desktop refused or failed to pick a colour."));
+        return;
+    }
+    if (screenshot_) {
+        // A file of the desktop's, left where it is: it may be the user's.
+        const QUrl uri(results.value(QStringLiteral("uri")).toString());
+        shot_ = uri.isLocalFile() ? QImage(uri.toLocalFile()) : QImage();
+        if (shot_.isNull()) {
+            Finish(Failed, QColor(), QStringLiteral("The desktop's screenshot could not be read."));
+            return;
+        }
+        Finish(Picked);
         return;
     }
     const QString noColour = QStringLiteral("The desktop's colour picker gave no colour.");
@@ -163,7 +197,9 @@ void PortalPicker::Response(uint code, const QVariantMap &results)
 void PortalPicker::PortalGone()
 {
     if (running_) {
-        Finish(Failed, QColor(), QStringLiteral("The desktop's colour picker went away."));
+        Finish(Failed, QColor(),
+               screenshot_ ? QStringLiteral("The desktop's screenshot went away.")
+                           : QStringLiteral("The desktop's colour picker went away."));
     }
 }
 

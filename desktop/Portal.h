@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QObject>
 #include <QString>
 
@@ -8,8 +9,9 @@ class QDBusPendingCallWatcher;
 class QWidget;
 
 // The colour picker of xdg-desktop-portal (Screenshot.PickColor, version 2 or
-// later), asked over the session bus without ever blocking: each step answers
-// in a slot, and the pick ends in Finished exactly once.
+// later), or its screenshot (Screenshot.Screenshot, the desktop letting the
+// user choose what), asked over the session bus without ever blocking: each
+// step answers in a slot, and the request ends in Finished exactly once.
 class PortalPicker : public QObject {
     Q_OBJECT
 
@@ -26,6 +28,9 @@ public:
 
     // Asks for a pick for the window. One at a time.
     void Start(QWidget *window);
+    // Asks for a screenshot instead: Finished(Picked) brings it in Shot().
+    void StartScreenshot(QWidget *window);
+    QImage Shot() const { return shot_; }
     // Ends the pick under way, closing its request: Finished(Cancelled).
     void Cancel();
     bool Running() const { return running_; }
@@ -37,6 +42,7 @@ private slots:
     void Response(uint code, const QVariantMap &results);
 
 private:
+    void Ask(QWidget *window);
     void VersionAnswered(QDBusPendingCallWatcher *watcher);
     void PickAnswered(QDBusPendingCallWatcher *watcher);
     void PortalGone();
@@ -45,6 +51,8 @@ private:
     void Finish(Result result, const QColor &colour = QColor(), const QString &why = QString());
 
     bool running_ = false;
+    bool screenshot_ = false;
+    QImage shot_;
     QString parent_;
     QString token_;
     QString path_;            // the request's, once known

@@ -1,5 +1,7 @@
 #include "ScreenRegion.h"
 
+#include "Portal.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -7,6 +9,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -215,6 +218,12 @@ private:
 
 ScreenRegion::ScreenRegion(QWidget *owner) : QObject(owner), owner_(owner)
 {
+    // A desktop that answers slowly on purpose may be given longer (seconds).
+    bool given = false;
+    const int seconds = qEnvironmentVariableIntValue("TINTORA_PICK_TIMEOUT", &given);
+    if (given && seconds > 0 && seconds <= 24 * 3600) {
+        Deadline = seconds * 1000;
+    }
     // The window going away ends the choice, and its grabs with it.
     if (owner_) {
         owner_->window()->installEventFilter(this);
@@ -236,20 +245,85 @@ bool ScreenRegion::eventFilter(QObject *watched, QEvent *event)
 
 bool ScreenRegion::Start(const QString &what)
 {
-    if (chooser_) {
+    if (Running()) {
         return false;
+    }
+    what_ = what;
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        // Only the desktop sees the whole of a Wayland screen.
+        if (!portal_) {
+            portal_ = new PortalPicker(this);
+            connect(portal_, &PortalPicker::Finished, this,
+                    [this](PortalPicker::Result result, const QColor & /*colour*/,
+                           const QString &why) { DesktopAnswered(result, why); });
+            deadline_ = new QTimer(this);
+            deadline_->setSingleShot(true);
+            connect(deadline_, &QTimer::timeout, this, [this] {
+                asking_ = false;
+                portal_->Cancel();
+                emit Failed(QStringLiteral("The desktop's screenshot did not come in time."));
+            });
+        }
+        asking_ = true;
+        deadline_->start(Deadline);
+        portal_->StartScreenshot(owner_);
+        return true;
     }
     QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
     if (!screen) {
         screen = QGuiApplication::primaryScreen();
     }
     // Taken before anything of ours covers the screen.
-    const QPixmap still = screen ? screen->grabWindow(0) : QPixmap();
+    Choose(screen ? screen->grabWindow(0) : QPixmap(), false);
+    return true;
+}
+
+void ScreenRegion::DesktopAnswered(int result, const QString &why)
+{
+    if (!asking_) {
+        return; // ended already, by a cancel or the deadline
+    }
+    asking_ = false;
+    deadline_->stop();
+    switch (result) {
+    case PortalPicker::Picked:
+        Choose(QPixmap::fromImage(portal_->Shot()), true);
+        return;
+    case PortalPicker::Cancelled:
+        emit Cancelled();
+        return;
+    case PortalPicker::Failed:
+        emit Failed(why);
+        return;
+    default:
+        break;
+    }
+    // Through XWayland the X server's own screen is there to read.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        QScreen *screen = QGuiApplication::primaryScreen();
+        Choose(screen ? screen->grabWindow(0) : QPixmap(), false);
+        return;
+    }
+    emit Failed(QStringLiteral("The desktop offers no screenshot."));
+}
+
+void ScreenRegion::Choose(QPixmap still, bool fromDesktop)
+{
+    QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen) {
+        screen = QGuiApplication::primaryScreen();
+    }
     if (!screen || still.isNull()) {
         emit Failed(QStringLiteral("The screen could not be read."));
-        return true;
+        return;
     }
-    auto *chooser = new Chooser(screen, still, what);
+    if (fromDesktop) {
+        // The desktop's picture covers the screen at its own resolution.
+        still.setDevicePixelRatio(static_cast<qreal>(still.width()) /
+                                  std::max(1, screen->geometry().width()));
+    }
+    fromDesktop_ = fromDesktop;
+    auto *chooser = new Chooser(screen, std::move(still), what_);
     chooser_ = chooser;
     chooser->Done = [this, chooser](bool chosen, const QImage &region, const QRect &area) {
         chooser->deleteLater();
@@ -261,12 +335,18 @@ bool ScreenRegion::Start(const QString &what)
         }
     };
     chooser->Begin();
-    return true;
 }
 
 void ScreenRegion::Cancel()
 {
     if (chooser_) {
         static_cast<Chooser *>(chooser_)->Cancel();
+        return;
+    }
+    if (asking_) {
+        asking_ = false;
+        deadline_->stop();
+        portal_->Cancel();
+        emit Cancelled();
     }
 }

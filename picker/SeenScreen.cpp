@@ -83,6 +83,9 @@ void SeenScreen::ShowStill(const QImage &still)
 {
     live_ = false;
     screen_ = nullptr;
+    if (changes_) {
+        changes_->Watch(QRect()); // nothing of the screen to follow
+    }
     taken_ = still.convertToFormat(QImage::Format_RGB32);
     area_ = QRect(QPoint(0, 0), taken_.deviceIndependentSize().toSize());
     Simulate();

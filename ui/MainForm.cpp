@@ -224,14 +224,14 @@ void TfrmTintora::SeeRegion(const QImage &region, const QRect &area)
     ScreenView->SetAgainst(ColourOf(BackSide()));
     ScreenView->SetVision(ScreenVision, ScreenSeverity);
     QScreen *screen = QGuiApplication::screenAt(area.center());
-    if (screen) {
+    if (screen && !Region->FromDesktop()) {
         ScreenView->ShowLive(screen, area);
     } else {
         ScreenView->ShowStill(region);
     }
     if (!ScreenView->Live()) {
-        ShowMessage(this, QStringLiteral("The desktop does not say what changes on the screen: "
-                                         "the view shows it as it was when chosen."));
+        ShowMessage(this, QStringLiteral("This desktop gives no live picture of the screen: "
+                                         "the view shows a still, as it was when chosen."));
     }
 }
 

@@ -84,6 +84,63 @@ can_grab || fail "another picker started after the portal refused"
 readouts '#8040FF' '#FFFFFF'
 pass "a refusal by the portal says so and changes nothing"
 
+# Text measured in a Wayland session: the desktop's screenshot, asked to be
+# interactive, and the region chosen on it in a window of ours.
+"$build/tests/tools/showtext" '#1A3355' '#F0E8D8' >"$work/text.log" 2>&1 &
+shower=$!
+ends "$shower"
+retry 100 grep -q shown "$work/text.log" || fail "the text was not shown"
+root=$(xwininfo -root | awk '/Window id/ { print $4 }')
+"$build/tests/tools/grab" "$root" "$work/shot.png" || fail "no picture of the screen to answer with"
+kill "$shower"
+echo "shot $work/shot.png" >"$work/answer"
+shots() {
+    [ "$(grep -c '"screenshot"' "$work/calls")" -eq "$1" ]
+}
+# region KEY SHOTS: the key in the window, the portal's screenshot, and a drag
+# over the band of text on it.
+region() {
+    xdotool mousemove --sync $((X + 135)) $((Y + 20)) click 1 key "$1"
+    retry 50 shots "$2" || fail "$1 asked the portal for no screenshot ($(cat "$work/calls"))"
+    retry 50 picking || fail "$1 chose no region on the screenshot"
+    xdotool mousemove --sync 90 90 mousedown 1 mousemove --sync 400 150 mousemove --sync 710 210 mouseup 1
+    retry 50 can_grab || fail "the pointer is still held after the region"
+}
+region ctrl+shift+m 1
+grep '"screenshot"' "$work/calls" | grep -q '"interactive": true' || fail "the screenshot was not interactive: $(cat "$work/calls")"
+message 'Text #1A3355 on #F0E8D8 \(10\.45:1\)'
+readouts '#1A3355' '#F0E8D8'
+pass "Ctrl+Shift+M asks the desktop for an interactive screenshot and measures the text chosen on it"
+
+region ctrl+shift+e 2
+message 'This desktop gives no live picture of the screen: the view shows a still, as it was when chosen\.'
+view=$(xdotool search --onlyvisible --name '^Seen as protanopia, 100 % \(a still\)$' | head -n 1)
+[ -n "$view" ] || fail "no still view of the screen"
+expected=$(/usr/bin/python3 "$here/../picker/seen.py" protanopia 100 '#F0E8D8')
+shown=$("$build/tests/tools/grab" "$view" --at 5,5)
+[ "$shown" = "$expected" ] || fail "the still view shows $shown, not $expected"
+/usr/bin/python3 "$here/../picker/xhelper.py" close "$view"
+pass "Ctrl+Shift+E shows the desktop's screenshot as protanopia sees it ($expected), and says it is a still"
+
+echo cancel >"$work/answer"
+xdotool mousemove --sync $((X + 135)) $((Y + 20)) click 1 key ctrl+shift+m
+retry 50 shots 3 || fail "no third screenshot asked"
+sleep 0.5
+can_grab || fail "a cancelled screenshot still chose a region"
+readouts '#1A3355' '#F0E8D8'
+echo fail >"$work/answer"
+xdotool mousemove --sync $((X + 135)) $((Y + 20)) click 1 key ctrl+shift+m
+message "The desktop refused or failed to take a screenshot."
+readouts '#1A3355' '#F0E8D8'
+pass "a screenshot cancelled changes nothing; one refused says so"
+echo "pick 0.5 0.25 1" >"$work/answer"
+# Back to the pair the rows below expect.
+printf '#8040FF' | xclip -selection clipboard
+xdotool key ctrl+shift+f
+printf '#FFFFFF' | xclip -selection clipboard
+xdotool key ctrl+shift+b
+readouts '#8040FF' '#FFFFFF'
+
 # A pick the portal never answers: a second pick is refused meanwhile, and the
 # first ends at its deadline, closing its request.
 echo hang >"$work/answer"

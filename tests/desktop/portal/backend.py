@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """A stand-in for a desktop's portal backend, for the picker test: it serves
-org.freedesktop.impl.portal.Screenshot.PickColor (and lists Access, which the
-portal frontend asks for before it exports the Screenshot portal), records
-each call as a line of JSON, and answers as the file named by its second
-argument says: "pick R G B" (each 0..1), "cancel", "fail", or "hang" (no
-answer until the request is closed, which it records as {"closed": handle}).
+org.freedesktop.impl.portal.Screenshot.PickColor and .Screenshot (and lists
+Access, which the portal frontend asks for before it exports the Screenshot
+portal), records each call as a line of JSON, and answers as the file named
+by its second argument says: "pick R G B" (each 0..1), "shot PATH" (a
+screenshot in that file), "cancel", "fail", or "hang" (no answer until the
+request is closed, which it records as {"closed": handle}).
 
 backend.py --frontend-version N RECORD: stands in for the portal frontend
 itself, whose Screenshot portal says it is version N; it records each call."""
@@ -85,6 +86,23 @@ class Backend(dbus.service.Object):
         if words[0] == "pick":
             colour = dbus.Struct([dbus.Double(float(w)) for w in words[1:4]], signature="ddd")
             reply(dbus.UInt32(0), dbus.Dictionary({"color": colour}, signature="sv"))
+            return
+        code = 1 if words[0] == "cancel" else 2
+        reply(dbus.UInt32(code), dbus.Dictionary({}, signature="sv"))
+
+    @dbus.service.method("org.freedesktop.impl.portal.Screenshot",
+                         in_signature="ossa{sv}", out_signature="ua{sv}",
+                         async_callbacks=("reply", "error"))
+    def Screenshot(self, handle, app_id, parent_window, options, reply, error):
+        record(self.record, {"screenshot": str(handle), "window": str(parent_window),
+                             "interactive": bool(options.get("interactive", False))})
+        with open(self.answer) as given:
+            words = given.read().split()
+        if words[0] == "hang":
+            self.requests.append(Request(self.connection, handle, self.record, reply))
+            return
+        if words[0] == "shot":
+            reply(dbus.UInt32(0), dbus.Dictionary({"uri": "file://" + words[1]}, signature="sv"))
             return
         code = 1 if words[0] == "cancel" else 2
         reply(dbus.UInt32(code), dbus.Dictionary({}, signature="sv"))
