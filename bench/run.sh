@@ -30,6 +30,10 @@ echo "== Measuring text in a 1000x1000 region, against reading its pixels once"
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_measure" --benchmark_min_time=0.2 || exit 1
 
 echo
+echo "== A frame of the view of the screen as a deficiency sees it (800x600), against copying it"
+QT_QPA_PLATFORM=offscreen "$build/bench/bench_seen" --benchmark_min_time=0.2 || exit 1
+
+echo
 echo "== Start-up and memory on Xvfb, against a bare Qt window, interleaved"
 start_xvfb "$work" || { echo "$xvfb_error" >&2; exit 1; }
 mkdir -m 700 "$work/runtime"

@@ -34,6 +34,12 @@ VisionFrame::VisionFrame(Vision vision, int severity)
         }
         steps_[value - 1] = at;
     }
+    steps_[255] = 2; // beyond all light: the search ends there
+    for (int slice = 0; slice <= slices; ++slice) {
+        const double light = static_cast<double>(slice) / slices;
+        from_[slice] = static_cast<std::uint8_t>(
+            std::upper_bound(steps_.begin(), steps_.begin() + 255, light) - steps_.begin());
+    }
     share_ = (severity_ + 5) / 10 / 10.0;
     if (const auto matrix = MatrixOf(vision, severity_)) {
         matrix_ = *matrix;
@@ -42,8 +48,13 @@ VisionFrame::VisionFrame(Vision vision, int severity)
 
 int VisionFrame::Encoded(double linear) const
 {
-    return static_cast<int>(std::upper_bound(steps_.begin(), steps_.end(), linear) -
-                            steps_.begin());
+    // The value at the slice's start, then up past each step the light
+    // reaches: one or two at most.
+    int value = from_[static_cast<std::size_t>(std::clamp(linear, 0.0, 1.0) * slices)];
+    while (steps_[value] <= linear) {
+        ++value;
+    }
+    return value;
 }
 
 std::uint32_t VisionFrame::Seen(std::uint32_t pixel) const

@@ -30,5 +30,8 @@ private:
     VisionMatrix matrix_{};
     std::array<double, 256> linear_{};
     // The least linear light that encodes to each value from 1 up.
-    std::array<double, 255> steps_{};
+    std::array<double, 256> steps_{};
+    // Where to start looking in steps_, by linear light in 8192ths.
+    static constexpr int slices = 8192;
+    std::array<std::uint8_t, slices + 1> from_{};
 };
