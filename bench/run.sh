@@ -41,6 +41,10 @@ XDG_RUNTIME_DIR="$work/runtime" \
     "$build/bench/startup_bench" "$rounds" "$build/app/tintora" "$build/bench/bare_window"
 
 echo
+echo "== The live view of the screen on Xvfb while 800x600 of it changes, against taking the region alone"
+XDG_RUNTIME_DIR="$work/runtime" "$build/bench/bench_live" || exit 1
+
+echo
 echo "== tintora-cli, from exec to exit, against its floors, interleaved"
 cli="$build/cli/tintora-cli"
 "$build/bench/exec_bench" 200 "contrast" -- "$cli" contrast black white -- "$build/bench/bare_main" || exit 1
