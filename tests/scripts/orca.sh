@@ -103,6 +103,21 @@ xdotool key Escape
 retry 50 can_grab || fail "the pick did not end"
 pass "a picker message is heard: 'notification A colour pick is under way already.'"
 
+# Text measured on the screen by the keys alone: the sample's own, black on
+# the back colour pasted above.
+xdotool mousemove --window "$window" 12 140
+xdotool key --clearmodifiers ctrl+shift+m
+retry 50 picking || fail "Ctrl+Shift+M started no choice of a region"
+xdotool key Return
+for _ in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23; do
+    xdotool key shift+Right
+done
+xdotool key shift+Down shift+Down shift+Down Return
+retry 50 can_grab || fail "the choice kept the pointer"
+retry 100 heard_part "notification Text #000000 on #FF0B0C (" ||
+    fail "Orca did not say what was measured; it said: $(said | tr '\n' '|')"
+pass "text measured by the keys is heard: '$(said | grep -F 'notification Text #' | tail -n 1)'"
+
 # A grid cell: the grid opens on the first pair; the arrow keys move among
 # them, each read as a sentence with its verdict.
 xdotool key --clearmodifiers ctrl+shift+o
