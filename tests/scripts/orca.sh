@@ -103,24 +103,36 @@ xdotool key Escape
 retry 50 can_grab || fail "the pick did not end"
 pass "a picker message is heard: 'notification A colour pick is under way already.'"
 
-# Text measured on the screen by the keys alone: the sample's own, black on
-# the back colour pasted above.
+# Text measured on the screen: the sample's own, black on the back colour
+# pasted above. Return at one corner, the pointer to the other, Return again;
+# each step heard before the next, as the keys reach the program by way of
+# the screen reader.
 xdotool mousemove --window "$window" 12 140
 xdotool key --clearmodifiers ctrl+shift+m
 retry 50 picking || fail "Ctrl+Shift+M started no choice of a region"
 xdotool key Return
-for _ in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23; do
-    xdotool key shift+Right
-done
-xdotool key shift+Down shift+Down shift+Down Return
+retry 100 heard_part "Choose the text to measure." ||
+    fail "Orca did not hear the choice begin; it said: $(said | tr '\n' '|')"
+sleep 0.5
+xdotool mousemove --window "$window" 240 170
+retry 100 heard_part " pixels from " || fail "Orca did not hear the region grow; it said: $(said | tr '\n' '|')"
+xdotool key Return
 retry 50 can_grab || fail "the choice kept the pointer"
 retry 100 heard_part "notification Text #000000 on #FF0B0C (" ||
     fail "Orca did not say what was measured; it said: $(said | tr '\n' '|')"
-pass "text measured by the keys is heard: '$(said | grep -F 'notification Text #' | tail -n 1)'"
+pass "text measured is heard: '$(said | grep -F 'notification Text #' | tail -n 1)'"
+# Its window goes: the grid comes next.
+measured=$(xdotool search --onlyvisible --name '^Measured text$' | head -n 1)
+[ -n "$measured" ] || fail "no window of the region measured"
+/usr/bin/python3 "$here/../picker/xhelper.py" close "$measured"
+retry 50 sh -c "! xdotool search --onlyvisible --name '^Measured text\$' >/dev/null 2>&1" ||
+    fail "the window of the region measured stayed"
 
 # A grid cell: the grid opens on the first pair; the arrow keys move among
 # them, each read as a sentence with its verdict.
 xdotool key --clearmodifiers ctrl+shift+o
+retry 50 sh -c "xdotool search --onlyvisible --name '^Open Palette\$' >/dev/null 2>&1" ||
+    fail "no file dialog"
 sleep 0.5
 xdotool type --delay 20 "$(cd "$here/../cli" && pwd)/palette.css"
 xdotool key --clearmodifiers Return
