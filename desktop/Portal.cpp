@@ -24,6 +24,13 @@ constexpr int callTimeout = 5000; // ms for each call; the pick itself has the p
 
 } // namespace
 
+int DesktopDeadline()
+{
+    bool given = false;
+    const int seconds = qEnvironmentVariableIntValue("TINTORA_PICK_TIMEOUT", &given);
+    return given && seconds > 0 && seconds <= 24 * 3600 ? seconds * 1000 : 120000;
+}
+
 bool PortalComponent(double value, int *component)
 {
     if (!std::isfinite(value)) {

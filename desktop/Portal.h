@@ -59,6 +59,11 @@ private:
     QObject *step_ = nullptr; // the watcher of the call under way, and what watches the portal
 };
 
+// How long the desktop may take to pick or to take a screenshot, in ms: two
+// minutes, or TINTORA_PICK_TIMEOUT seconds where that is given (a desktop
+// that answers slowly on purpose may be given longer).
+int DesktopDeadline();
+
 // A portal colour of 0..1 per channel as the nearest of 0..255; false for a
 // value that is no number.
 bool PortalComponent(double value, int *component);

@@ -278,12 +278,7 @@ private:
 
 ScreenPicker::ScreenPicker(QWidget *owner) : QObject(owner), owner_(owner)
 {
-    // A desktop that answers slowly on purpose may be given longer (seconds).
-    bool given = false;
-    const int seconds = qEnvironmentVariableIntValue("TINTORA_PICK_TIMEOUT", &given);
-    if (given && seconds > 0 && seconds <= 24 * 3600) {
-        Deadline = seconds * 1000;
-    }
+    Deadline = DesktopDeadline();
     // The window going away (closed, hidden) ends the pick, and every grab with it.
     if (owner_) {
         owner_->window()->installEventFilter(this);

@@ -218,12 +218,7 @@ private:
 
 ScreenRegion::ScreenRegion(QWidget *owner) : QObject(owner), owner_(owner)
 {
-    // A desktop that answers slowly on purpose may be given longer (seconds).
-    bool given = false;
-    const int seconds = qEnvironmentVariableIntValue("TINTORA_PICK_TIMEOUT", &given);
-    if (given && seconds > 0 && seconds <= 24 * 3600) {
-        Deadline = seconds * 1000;
-    }
+    Deadline = DesktopDeadline();
     // The window going away ends the choice, and its grabs with it.
     if (owner_) {
         owner_->window()->installEventFilter(this);
