@@ -133,6 +133,42 @@ xdotool key Escape
 released "Escape while measuring"
 pass "a region without text says so and changes nothing; Escape ends a measure"
 
+# Text as this X server's Qt draws it, 9 to 48 px, over two solid pairs: the
+# background exact every time; the text exact wherever a pixel shows its own
+# colour, else its strongest colour. (Subpixel smoothing is covered by the
+# drawn text of tst_textmeasure: Qt on Xvfb kept to grey here whatever
+# Xft.rgba or fontconfig said.)
+if [ "$scale" -eq 1 ]; then
+    rows=0
+    wholes=0
+    for size in 9 12 16 24 48; do
+        for pair in '#1A3355 #F0E8D8' '#FFFFFF #0055AA' '#767676 #FFFFFF'; do
+            fore=${pair% *}
+            back=${pair#* }
+            show_text "$fore" "$back" "$back" "$size"
+            whole=$(awk '/^shown/ { print $2 }' "$work/text.log")
+            expected=$fore
+            if [ "$whole" -eq 0 ]; then
+                expected=$(awk '/^shown/ { print $3 }' "$work/text.log")
+            else
+                wholes=$((wholes + 1))
+            fi
+            start ctrl+shift+m
+            xdotool mousemove --sync 20 60 mousedown 1 mousemove --sync 400 150 \
+                mousemove --sync 780 240 mouseup 1
+            released "a drag over $size px text"
+            xdotool mousemove --sync $((X + 40)) $((Y + 82)) click 1
+            retry 50 clipboard_is "$expected" ||
+                fail "$size px $fore on $back: the fore readout holds $(xclip -o -selection clipboard 2>&1), not $expected"
+            xdotool mousemove --sync $((X + 170)) $((Y + 82)) click 1
+            retry 50 clipboard_is "$back" ||
+                fail "$size px $fore on $back: the back readout holds $(xclip -o -selection clipboard 2>&1), not $back"
+            rows=$((rows + 1))
+        done
+    done
+    pass "$rows lines of text, 9 to 48 px, measured: the background exact in each, the text exact in the $wholes that show its own colour, else its strongest"
+fi
+
 # The screen as others see it: the region beneath, live, drawn only as it
 # changes. Expected colours come from the published matrices (seen.py).
 seen() {
