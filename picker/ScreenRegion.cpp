@@ -160,9 +160,10 @@ private:
 
     void Step(QPoint by)
     {
+        // The crosshair drawn here marks the point; the pointer stays put, so
+        // that no motion of its own, arriving late, can undo a step.
         point_ = QPoint(std::clamp(point_.x() + by.x(), 0, width() - 1),
                         std::clamp(point_.y() + by.y(), 0, height() - 1));
-        QCursor::setPos(mapToGlobal(point_));
         Describe();
         update();
     }

@@ -97,11 +97,16 @@ void SeenScreen::SetVision(Vision vision, int severity)
     vision_ = vision;
     severity_ = severity;
     filter_ = std::make_unique<VisionFrame>(vision_, severity_);
-    setWindowTitle(SeenTitle(vision_, severity_) +
-                   (live_ ? QString() : QStringLiteral(" (a still)")));
+    Title();
     if (!taken_.isNull()) {
         Simulate();
     }
+}
+
+void SeenScreen::Title()
+{
+    setWindowTitle(SeenTitle(vision_, severity_) +
+                   (live_ ? QString() : QStringLiteral(" (a still)")));
 }
 
 void SeenScreen::SetAgainst(const Rgb &against)
@@ -125,6 +130,9 @@ void SeenScreen::Take()
 void SeenScreen::Simulate()
 {
     frame_ = taken_.copy();
+    // Shown at the screen's own resolution: its pixels to each of ours.
+    frame_.setDevicePixelRatio(static_cast<qreal>(std::max(1, frame_.width())) /
+                               std::max(1, area_.width()));
     auto *pixels = reinterpret_cast<std::uint32_t *>(frame_.bits());
     filter_->Apply(pixels, pixels, static_cast<std::size_t>(frame_.sizeInBytes() / 4));
     ++frames_;
@@ -139,8 +147,7 @@ QRect SeenScreen::Picture() const
 
 void SeenScreen::Place()
 {
-    setWindowTitle(SeenTitle(vision_, severity_) +
-                   (live_ ? QString() : QStringLiteral(" (a still)")));
+    Title();
     const int line = readout_->fontMetrics().height() + 8;
     const int wide = std::max(area_.width(), readout_->fontMetrics().horizontalAdvance(
                                                  QStringLiteral("#DDDDDD  21.00:1 to #DDDDDD")) +
@@ -184,13 +191,10 @@ void SeenScreen::paintEvent(QPaintEvent * /*event*/)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().window());
-    QImage shown = frame_;
-    shown.setDevicePixelRatio(
-        frame_.width() > 0 ? static_cast<qreal>(frame_.width()) / std::max(1, area_.width()) : 1.0);
-    painter.drawImage(QPointF(0, 0), shown);
+    painter.drawImage(QPointF(0, 0), frame_);
     if (frame_.valid(probe_)) {
         // Where the keys stand, in black and white.
-        const qreal ratio = shown.devicePixelRatio();
+        const qreal ratio = frame_.devicePixelRatio();
         const QPointF at(probe_.x() / ratio, probe_.y() / ratio);
         painter.setPen(Qt::white);
         painter.drawEllipse(at, 5, 5);
@@ -201,8 +205,7 @@ void SeenScreen::paintEvent(QPaintEvent * /*event*/)
 
 void SeenScreen::mouseMoveEvent(QMouseEvent *event)
 {
-    const qreal ratio =
-        frame_.width() > 0 ? static_cast<qreal>(frame_.width()) / std::max(1, area_.width()) : 1.0;
+    const qreal ratio = frame_.devicePixelRatio();
     Follow(QPoint(qFloor(event->position().x() * ratio), qFloor(event->position().y() * ratio)));
 }
 

@@ -53,6 +53,7 @@ private:
     void Place();
     void Follow(QPoint at);
     void Describe();
+    void Title();
     QRect Picture() const;
 
     QPointer<QScreen> screen_;
