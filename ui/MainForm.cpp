@@ -137,8 +137,9 @@ void TfrmTintora::PickFromScreen(Target target)
         connect(Picker, &ScreenPicker::Failed, this,
                 [this](const QString &why) { ShowMessage(this, why); });
     }
-    // One pick at a time: a second would land its colour after the first.
-    if (Picker->Running()) {
+    // One pick at a time: a second would land its colour after the first;
+    // and the screen holds one grab at a time.
+    if (Picker->Running() || (Region && Region->Running())) {
         ShowMessage(this, QStringLiteral("A colour pick is under way already."));
         return;
     }

@@ -34,6 +34,7 @@ private slots:
     void measuredGradientRingsTheWorstPlace();
     void regionWithoutTextChangesNothing();
     void closingTheWindowEndsTheChoice();
+    void aPickDuringAChoiceIsRefused();
 
 private:
     std::unique_ptr<QWidget> painted_;
@@ -345,6 +346,23 @@ void tst_Picker::closingTheWindowEndsTheChoice()
     QCOMPARE(QWidget::mouseGrabber(), nullptr);
     QCOMPARE(QWidget::keyboardGrabber(), nullptr);
     QVERIFY(!OpenChooser());
+}
+
+void tst_Picker::aPickDuringAChoiceIsRefused()
+{
+    QString message;
+    bool loupe = true;
+    WhenUp(OpenChooser, [&](QWidget *chooser) {
+        RunCommand(QStringLiteral("Pick the fore colour from the screen"));
+        message = ShownMessage();
+        loupe = OpenLoupe() != nullptr;
+        QTest::keyClick(chooser, Qt::Key_Escape);
+    });
+    QTest::keyClick(frmTintora, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_VERIFY(!message.isEmpty() && !frmTintora->Region->Running());
+    QCOMPARE(message, QStringLiteral("A colour pick is under way already."));
+    QVERIFY(!loupe);
+    QCOMPARE(QWidget::mouseGrabber(), nullptr);
 }
 
 TINTORA_TEST_MAIN(tst_Picker)
