@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <utility>
 #include <vector>
@@ -166,42 +167,47 @@ bool GlyphColour(const std::vector<Pixel> &pixels, int width, int height, Pixel 
     return counts.MostInner(*ground, text);
 }
 
-// The mask grown by radius pixels every way (a square).
-std::vector<char> Grown(const std::vector<char> &mask, int width, int height, int radius)
+// The mask grown by across pixels to each side and by down pixels up and
+// down: each run of set pixels widened, then each row the union of the rows
+// around it.
+std::vector<char> Grown(const std::vector<char> &mask, int width, int height, int across, int down)
 {
-    std::vector<char> across(mask.size(), 0);
+    std::vector<char> wide(mask.size(), 0);
     for (int y = 0; y < height; ++y) {
         const char *row = &mask[static_cast<std::size_t>(y) * width];
-        char *out = &across[static_cast<std::size_t>(y) * width];
-        int last = -radius - 1; // the last set pixel seen
-        for (int x = 0; x < width + radius; ++x) {
-            if (x < width && row[x]) {
-                last = x;
-                for (int back = std::max(0, x - radius); back < x; ++back) {
-                    out[back] = 1;
-                }
+        char *out = &wide[static_cast<std::size_t>(y) * width];
+        int x = 0;
+        while (x < width) {
+            const void *set = std::memchr(row + x, 1, static_cast<std::size_t>(width - x));
+            if (!set) {
+                break;
             }
-            if (x < width && x - last <= radius) {
-                out[x] = 1;
+            const int start = static_cast<int>(static_cast<const char *>(set) - row);
+            x = start;
+            while (x < width && row[x]) {
+                ++x;
             }
+            const int from = std::max(0, start - across);
+            std::memset(out + from, 1,
+                        static_cast<std::size_t>(std::min(width, x + across) - from));
         }
     }
     std::vector<char> grown(mask.size(), 0);
-    for (int x = 0; x < width; ++x) {
-        int last = -radius - 1;
-        for (int y = 0; y < height; ++y) {
-            if (across[static_cast<std::size_t>(y) * width + x]) {
-                last = y;
-                for (int back = std::max(0, y - radius); back < y; ++back) {
-                    grown[static_cast<std::size_t>(back) * width + x] = 1;
-                }
-            }
-            if (y - last <= radius) {
-                grown[static_cast<std::size_t>(y) * width + x] = 1;
+    for (int y = 0; y < height; ++y) {
+        char *out = &grown[static_cast<std::size_t>(y) * width];
+        for (int from = std::max(0, y - down); from <= std::min(height - 1, y + down); ++from) {
+            const char *in = &wide[static_cast<std::size_t>(from) * width];
+            for (int x = 0; x < width; ++x) {
+                out[x] = static_cast<char>(out[x] | in[x]);
             }
         }
     }
     return grown;
+}
+
+std::vector<char> Grown(const std::vector<char> &mask, int width, int height, int radius)
+{
+    return Grown(mask, width, height, radius, radius);
 }
 
 // How much of the text a pixel shows where it is the text laid partly over
@@ -225,23 +231,21 @@ double Mixture(Pixel pixel, Pixel text, Pixel back)
     return length > 0 ? std::clamp(static_cast<double>(along) / length, 0.0, 1.0) : 0;
 }
 
-// A step of a smooth background is no mixture.
-constexpr double faintest = 0.04;
+// How far thin text's edges may lie from its strong pixels.
+constexpr int edgeReach = 3;
 
-// The pixels of the text: of its colour or mostly of it, and near those the
-// edges that mix it with the background beside them.
-struct Glyphs {
-    std::vector<char> near;            // within reach of a pixel mostly of the text
-    std::vector<char> ink;             // the text's, wholly or in part
-    std::vector<std::uint8_t> mixture; // how much of the text, in 255ths
+// Where neighbours differ by more than a smooth background's step: only
+// there can a pixel mix the text with one of them, and most of a region is
+// spared. Steep pixels are those within one of such a step; edges, those
+// beside one.
+struct Steps {
+    std::vector<char> steep;
+    std::vector<char> edges;
 };
 
-Glyphs GlyphsOf(const std::vector<Pixel> &pixels, int width, int height, Pixel text)
+Steps StepsOf(const std::vector<Pixel> &pixels, int width, int height)
 {
-    constexpr int edgeReach = 3; // how far an edge may lie from a strong pixel
-    // Only where neighbours differ by more than a smooth background's step
-    // can a pixel mix the text with one of them: most of a region is spared.
-    std::vector<char> steep(pixels.size(), 0);
+    std::vector<char> onward(pixels.size(), 0); // a step to the right or below
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const std::size_t i = static_cast<std::size_t>(y) * width + x;
@@ -254,18 +258,34 @@ Glyphs GlyphsOf(const std::vector<Pixel> &pixels, int width, int height, Pixel t
             };
             if ((x + 1 < width && differs(i + 1)) ||
                 (y + 1 < height && differs(i + static_cast<std::size_t>(width)))) {
-                steep[i] = 1;
+                onward[i] = 1;
             }
         }
     }
-    steep = Grown(steep, width, height, 1);
-    std::vector<std::uint8_t> mixture(pixels.size(), 0);
+    Steps steps;
+    steps.edges = onward;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * width + x;
+            if ((x > 0 && onward[i - 1]) || (y > 0 && onward[i - width])) {
+                steps.edges[i] = 1;
+            }
+        }
+    }
+    steps.steep = Grown(onward, width, height, 1);
+    return steps;
+}
+
+// The pixels mostly of the text: its colour, or at least half of it laid
+// over a neighbour.
+std::vector<char> StrongPixels(const std::vector<Pixel> &pixels, int width, int height,
+                               const std::vector<char> &steep, Pixel text)
+{
     std::vector<char> strong(pixels.size(), 0);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const std::size_t i = static_cast<std::size_t>(y) * width + x;
             if (pixels[i] == text) {
-                mixture[i] = 255;
                 strong[i] = 1;
                 continue;
             }
@@ -273,7 +293,7 @@ Glyphs GlyphsOf(const std::vector<Pixel> &pixels, int width, int height, Pixel t
                 continue;
             }
             double most = 0;
-            for (int dy = -1; dy <= 1; ++dy) {
+            for (int dy = -1; dy <= 1 && most < 0.5; ++dy) {
                 for (int dx = -1; dx <= 1; ++dx) {
                     const int nx = x + dx;
                     const int ny = y + dy;
@@ -284,18 +304,263 @@ Glyphs GlyphsOf(const std::vector<Pixel> &pixels, int width, int height, Pixel t
                     }
                 }
             }
-            mixture[i] = static_cast<std::uint8_t>(std::lround(most * 255));
             strong[i] = static_cast<char>(most >= 0.5);
         }
     }
-    Glyphs glyphs;
-    glyphs.mixture = std::move(mixture);
-    glyphs.near = Grown(strong, width, height, edgeReach);
-    glyphs.ink.assign(pixels.size(), 0);
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        glyphs.ink[i] = static_cast<char>(glyphs.near[i] && glyphs.mixture[i] >= faintest * 255);
+    return strong;
+}
+
+// The background a pixel would show without the text, read from the pixels
+// around it clear of the glyphs: each channel's median, and how far those
+// pixels typically stray from it. Medians, so that an edge beyond the
+// glyphs' reach does not count. They are kept as histograms while the pixel
+// moves along a row, so that each median moves a step at a time.
+class Surround {
+public:
+    Surround(const std::vector<Pixel> &pixels, int width, int height,
+             const std::vector<char> &glyphs)
+        : pixels_(pixels), glyphs_(glyphs), width_(width), height_(height)
+    {
     }
-    return glyphs;
+
+    // The 7 by 7 around a pixel.
+    void Start(int x, int y)
+    {
+        Place(x - reach, y - reach, x + reach, y + reach);
+        x_ = x;
+        y_ = y;
+    }
+
+    // Moved along the row to x, or read anew where that is quicker.
+    void MoveTo(int x)
+    {
+        if (x - x_ > 2 * reach + 1) {
+            Start(x, y_);
+            return;
+        }
+        while (x_ < x) {
+            Column(x_ - reach, -1);
+            ++x_;
+            Column(x_ + reach, 1);
+            ++left_;
+            ++right_;
+        }
+    }
+
+    // Any window, for a pixel whose 7 by 7 the glyphs fill.
+    void Place(int left, int top, int right, int bottom)
+    {
+        // What was there is taken out rather than cleared: the medians stay
+        // where they were, near where they will be.
+        Rectangle(-1);
+        left_ = left;
+        top_ = top;
+        right_ = right;
+        bottom_ = bottom;
+        Rectangle(1);
+    }
+
+    int Count() const { return count_; }
+
+    int Colour(int k)
+    {
+        Settle(k);
+        return median_[k];
+    }
+
+    // The median distance from that colour.
+    int Spread(int k)
+    {
+        Settle(k);
+        const std::array<int, 256> &seen = seen_[k];
+        const int half = count_ / 2;
+        const int m = median_[k];
+        int within = seen[m];
+        int d = 0;
+        while (within <= half) {
+            ++d;
+            within += (m - d >= 0 ? seen[m - d] : 0) + (m + d <= 255 ? seen[m + d] : 0);
+        }
+        return d;
+    }
+
+    bool Smooth() { return Spread(0) <= 1 && Spread(1) <= 1 && Spread(2) <= 1; }
+
+private:
+    static constexpr int reach = 3;
+
+    void Rectangle(int sign)
+    {
+        for (int x = left_; x <= right_; ++x) {
+            Column(x, sign);
+        }
+    }
+
+    void Column(int x, int sign)
+    {
+        if (x < 0 || x >= width_) {
+            return;
+        }
+        for (int y = std::max(0, top_); y <= std::min(height_ - 1, bottom_); ++y) {
+            Add(static_cast<std::size_t>(y) * width_ + x, sign);
+        }
+    }
+
+    void Add(std::size_t at, int sign)
+    {
+        if (glyphs_[at]) {
+            return;
+        }
+        count_ += sign;
+        for (int k = 0; k < 3; ++k) {
+            const int v = Channel(pixels_[at], 16 - 8 * k);
+            seen_[k][v] += sign;
+            below_[k] += v < median_[k] ? sign : 0;
+        }
+    }
+
+    // The median: the value that the middle of them, in order, holds.
+    void Settle(int k)
+    {
+        const std::array<int, 256> &seen = seen_[k];
+        const int half = count_ / 2;
+        int &m = median_[k];
+        int &below = below_[k];
+        while (below > half) {
+            --m;
+            below -= seen[m];
+        }
+        while (m < 255 && below + seen[m] <= half) {
+            below += seen[m];
+            ++m;
+        }
+    }
+
+    const std::vector<Pixel> &pixels_;
+    const std::vector<char> &glyphs_;
+    int width_;
+    int height_;
+    int x_ = 0;
+    int y_ = 0;
+    int left_ = 0; // the window, empty at first
+    int top_ = 0;
+    int right_ = -1;
+    int bottom_ = -1;
+    std::array<std::array<int, 256>, 3> seen_{};
+    std::array<int, 3> median_{};
+    std::array<int, 3> below_{}; // how many lie below each median
+    int count_ = 0;
+};
+
+// Whether a pixel leans towards the text from the background around it by a
+// level or more in any channel: grey smoothing moves every channel towards
+// the text, subpixel smoothing each by its own share.
+bool Leans(Pixel pixel, Pixel text, Surround &surround)
+{
+    for (int k = 0; k < 3; ++k) {
+        const int shift = 16 - 8 * k;
+        const int towards = Channel(text, shift) - surround.Colour(k);
+        const int lean = (Channel(pixel, shift) - surround.Colour(k)) * (towards < 0 ? -1 : 1);
+        if (towards != 0 && lean >= 1) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Calls visit(x, y, surround) for each pixel that wanted(i) picks, row by
+// row, with the surround of that pixel read: from the 7 by 7 around it, or
+// where the glyphs fill that, the 11 by 11; nullptr where even that holds
+// fewer than three.
+template <typename Wanted, typename Visit>
+void EachWithSurround(const std::vector<Pixel> &pixels, int width, int height,
+                      const std::vector<char> &glyphs, Wanted wanted, Visit visit)
+{
+    Surround row(pixels, width, height, glyphs);
+    Surround wide(pixels, width, height, glyphs);
+    for (int y = 0; y < height; ++y) {
+        bool started = false;
+        for (int x = 0; x < width; ++x) {
+            if (!wanted(static_cast<std::size_t>(y) * width + x)) {
+                continue;
+            }
+            if (started) {
+                row.MoveTo(x);
+            } else {
+                row.Start(x, y);
+                started = true;
+            }
+            Surround *surround = &row;
+            if (row.Count() < 3) {
+                constexpr int farthest = 5;
+                wide.Place(x - farthest, y - farthest, x + farthest, y + farthest);
+                surround = wide.Count() < 3 ? nullptr : &wide;
+            }
+            visit(x, y, surround);
+        }
+    }
+}
+
+// The pixels the text touches: the strong ones, and near them those that lean
+// towards the text from the background around them. That background is read
+// from pixels clear of the glyphs' reach (one pixel up or down, two across,
+// as subpixel smoothing spreads), so that the fine texture of a photograph is
+// not taken for edges; where none are near, the pixel lies between glyphs
+// and is theirs.
+std::vector<char> InkOf(const std::vector<Pixel> &pixels, int width, int height,
+                        const std::vector<char> &edges, Pixel text, const std::vector<char> &strong)
+{
+    const std::vector<char> zone = Grown(strong, width, height, 2, 1);
+    const std::vector<char> near = Grown(strong, width, height, edgeReach);
+    std::vector<char> ink = strong;
+    // A pixel that differs from its neighbours by a step of a smooth
+    // background at most is no edge but the faintest, found below.
+    EachWithSurround(
+        pixels, width, height, zone,
+        [&](std::size_t i) { return !strong[i] && near[i] && edges[i]; },
+        [&](int x, int y, Surround *surround) {
+            const std::size_t i = static_cast<std::size_t>(y) * width + x;
+            ink[i] = static_cast<char>(!surround || Leans(pixels[i], text, *surround));
+        });
+    // On a smooth background the faintest edge, a level or two, shows against
+    // the pixel beyond it, away from the glyph.
+    const auto faintEdge = [&](std::size_t i) {
+        if (ink[i] || !zone[i]) {
+            return false;
+        }
+        const int x = static_cast<int>(i % width);
+        const int y = static_cast<int>(i / width);
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int ix = x - dx, iy = y - dy; // towards the glyph
+                const int ox = x + dx, oy = y + dy; // away from it
+                if ((!dx && !dy) || ix < 0 || iy < 0 || ix >= width || iy >= height || ox < 0 ||
+                    oy < 0 || ox >= width || oy >= height) {
+                    continue;
+                }
+                const std::size_t in = static_cast<std::size_t>(iy) * width + ix;
+                const std::size_t out = static_cast<std::size_t>(oy) * width + ox;
+                if (ink[in] && !ink[out] && Mixture(pixels[i], text, pixels[out]) > 0) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    std::vector<char> faint(pixels.size(), 0);
+    for (std::size_t i = 0; i < faint.size(); ++i) {
+        faint[i] = static_cast<char>(faintEdge(i));
+    }
+    EachWithSurround(
+        pixels, width, height, zone, [&](std::size_t i) { return faint[i] != 0; },
+        [&](int x, int y, Surround *surround) {
+            const std::size_t i = static_cast<std::size_t>(y) * width + x;
+            faint[i] = static_cast<char>(surround && surround->Smooth());
+        });
+    for (std::size_t i = 0; i < ink.size(); ++i) {
+        ink[i] = static_cast<char>(ink[i] || faint[i]);
+    }
+    return ink;
 }
 
 // Thin text may show no pixel wholly covered: its most common colour is then
@@ -308,14 +573,18 @@ bool Strongest(const std::vector<Pixel> &pixels, const std::vector<char> &near, 
     const auto light = [](Pixel p) { return RelativeLuminance(RgbOf(p)); };
     const double groundLight = light(ground);
     const bool darker = light(*text) < groundLight;
+    Pixel strongest = *text;
+    double most = std::abs(light(*text) - groundLight);
+    // Only colours beyond the text's own can speak for it.
     std::map<Pixel, int> seen;
     for (std::size_t i = 0; i < pixels.size(); ++i) {
         if (near[i]) {
-            ++seen[pixels[i]];
+            const double l = light(pixels[i]);
+            if ((l < groundLight) == darker && std::abs(l - groundLight) > most) {
+                ++seen[pixels[i]];
+            }
         }
     }
-    Pixel strongest = *text;
-    double most = std::abs(light(*text) - groundLight);
     for (const auto &[colour, count] : seen) {
         const double l = light(colour);
         if (count >= 2 && (l < groundLight) == darker && std::abs(l - groundLight) > most) {
@@ -351,14 +620,14 @@ MeasuredText MeasureText(const QImage &region)
     if (!GlyphColour(pixels, width, height, &text, &ground)) {
         return measured;
     }
-    Glyphs glyphs = GlyphsOf(pixels, width, height, text);
-    if (Strongest(pixels, glyphs.near, ground, &text)) {
-        glyphs = GlyphsOf(pixels, width, height, text);
+    const Steps steps = StepsOf(pixels, width, height);
+    std::vector<char> strong = StrongPixels(pixels, width, height, steps.steep, text);
+    if (Strongest(pixels, Grown(strong, width, height, edgeReach), ground, &text)) {
+        strong = StrongPixels(pixels, width, height, steps.steep, text);
     }
-    // The background: pixels two away from the glyphs, past a one-pixel
-    // margin where the faintest edges lie.
-    const std::vector<char> margin = Grown(glyphs.ink, width, height, 1);
-    const std::vector<char> reach = Grown(glyphs.ink, width, height, 2);
+    // The background: pixels within two of the text's that it does not touch.
+    const std::vector<char> ink = InkOf(pixels, width, height, steps.edges, text, strong);
+    const std::vector<char> reach = Grown(ink, width, height, 2);
     std::array<double, 256> linear{};
     for (int c = 0; c < 256; ++c) {
         linear[c] = LinearChannel(static_cast<Component>(c));
@@ -375,7 +644,7 @@ MeasuredText MeasureText(const QImage &region)
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const std::size_t i = static_cast<std::size_t>(y) * width + x;
-            if (!reach[i] || margin[i]) {
+            if (!reach[i] || ink[i]) {
                 continue;
             }
             const Pixel p = pixels[i];
@@ -410,7 +679,7 @@ MeasuredText MeasureText(const QImage &region)
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const std::size_t i = static_cast<std::size_t>(y) * width + x;
-            usualCount += reach[i] && !margin[i] && pixels[i] == usual;
+            usualCount += reach[i] && !ink[i] && pixels[i] == usual;
         }
     }
     if (usualCount * 10 >= backCount * 9) {
@@ -418,7 +687,7 @@ MeasuredText MeasureText(const QImage &region)
         measured.lowest = measured.highest = ContrastRatio(measured.text, measured.back);
         measured.varying = false;
         for (int i = 0; i < width * height; ++i) {
-            if (reach[i] && !margin[i] && pixels[i] == usual) {
+            if (reach[i] && !ink[i] && pixels[i] == usual) {
                 measured.worstAt = QPoint(i % width, i / width);
                 break;
             }

@@ -291,15 +291,11 @@ void tst_TextMeasure::varyingBackgrounds()
     const double truth = TrueLowest(coverage, background, text);
     // Known limits, kept here so that a better measure shows as a pass.
     const QString tag = QString::fromLatin1(QTest::currentDataTag());
-    if (tag.contains(QLatin1String("#000000 over photo"))) {
-        QEXPECT_FAIL("", "the cat's near-black fur beside black text reads as the text's edges",
-                     Continue);
-    } else if (tag.contains(QLatin1String("#FFFFFF over photo")) &&
-               (tag.startsWith(QLatin1String("12 px")) || tag.startsWith(QLatin1String("16 px")))) {
-        QEXPECT_FAIL("", "fur as light as the text's edges beside small text: off by up to 0.13",
-                     Continue);
-    } else if (tag == QLatin1String("48 px #111111 over #FFFFFF #7A7A7A, subpixel")) {
-        QEXPECT_FAIL("", "the worst place lies in the one-pixel margin kept for faint edges",
+    if (tag.contains(QLatin1String("#000000 over photo")) &&
+        (tag.startsWith(QLatin1String("12 px")) || tag.startsWith(QLatin1String("16 px")))) {
+        QEXPECT_FAIL("",
+                     "strands of the cat's fur as dark as the glyphs touch them: no pixel tells "
+                     "a strand from a stroke",
                      Continue);
     }
     QVERIFY2(std::abs(measured.lowest - truth) <= 0.05,
