@@ -57,6 +57,20 @@ def key(*keys):
     subprocess.run(["xdotool", "key", "--clearmodifiers", *keys], check=True, timeout=10)
 
 
+def clipboard():
+    return subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True,
+                          text=True, timeout=10).stdout
+
+
+def set_clipboard(value):
+    """xclip owns the selection from its background child, which may come to it
+    after the parent has returned: the clipboard is read back until it holds
+    the value."""
+    subprocess.run(["xclip", "-selection", "clipboard"], input=value, text=True, check=True,
+                   timeout=10)
+    wait_for(f"the clipboard to hold {value!r}", lambda: clipboard() == value)
+
+
 def application():
     for app in pyatspi.Registry.getDesktop(0):
         if app is not None and app.name == "Tintora":
@@ -170,8 +184,7 @@ wait_for("a focus event after the copy", lambda: focused)
 pump(0.5)
 if focused[-1] != "Copied #C90000":
     fail(f"focus events after a copy: {focused}")
-clip = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True,
-                      text=True, timeout=10).stdout
+clip = clipboard()
 if clip != "#C90000":
     fail(f"the clipboard after a copy: {clip!r}")
 ok(f"a copy puts #C90000 on the clipboard and focus says {focused[-1]!r}")
@@ -249,7 +262,7 @@ def notice(what, said, act, starts=False):
 
 
 pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
-subprocess.run("printf nope | xclip -selection clipboard", shell=True, check=True, timeout=10)
+set_clipboard("nope")
 notice("a paste of no colour (Ctrl+Shift+B)", "That is not a colour.",
       lambda: key("ctrl+shift+b"))
 
@@ -270,12 +283,15 @@ wait_for("the loupe", lambda: subprocess.run(
 notice("the action Pick the back colour during a pick", "A colour pick is under way already.",
        lambda: do_action(window, "pick the back colour from the screen"))
 key("Escape")
+wait_for("the pick to end", lambda: subprocess.run(
+    ["/usr/bin/python3", f"{sys.path[0]}/../picker/xhelper.py", "can-grab"],
+    timeout=10).returncode == 0)
 
 # What the saved pairs say when their file is amiss reaches a screen reader too.
 store = os.path.join(os.environ["XDG_CONFIG_HOME"], "tintora")
 pairs = os.path.join(store, "pairs.json")
 os.makedirs(pairs)  # a folder where the file goes
-subprocess.run("printf '#102030' | xclip -selection clipboard", shell=True, check=True, timeout=10)
+set_clipboard("#102030")
 notice("a paste with a folder where the saved pairs go",
        f"The saved pairs cannot be read: {pairs} is not a plain file.",
        lambda: do_action(window, "paste into the back colour"))
@@ -290,7 +306,7 @@ notice("Saved pairs opened on a file that is not JSON",
 wait_for("the empty menu's line to be focused", lambda: "No pair saved yet" in focused)
 ok("Saved pairs, empty, focuses its line 'No pair saved yet'")
 key("Escape", "Escape")
-subprocess.run("printf '#FFFFFF' | xclip -selection clipboard", shell=True, check=True, timeout=10)
+set_clipboard("#FFFFFF")
 do_action(window, "paste into the back colour")
 
 # Text measured on the screen: the sample's own, dragged over. The chooser
@@ -375,11 +391,9 @@ try:
         fail("the other window did not take focus")
     wait_for("the window to be inactive",
              lambda: not window.getState().contains(pyatspi.STATE_ACTIVE))
-    subprocess.run("printf old | xclip -selection clipboard", shell=True, check=True, timeout=10)
+    set_clipboard("old")
     do_action(window, "copy the back colour")
-    wait_for("the copy", lambda: subprocess.run(
-        ["xclip", "-o", "-selection", "clipboard"], capture_output=True, text=True,
-        timeout=10).stdout == "#FFFFFF")
+    wait_for("the copy", lambda: clipboard() == "#FFFFFF")
     ok("Copy the back colour, run while another window is active, copies #FFFFFF at once")
 finally:
     other.kill()

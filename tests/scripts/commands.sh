@@ -72,9 +72,6 @@ still_there() {
 copies() {
     retry 50 clipboard_is "$1" || fail "$2 put $(xclip -o -selection clipboard 2>&1) on the clipboard, not $1"
 }
-set_clipboard() {
-    printf '%s' "$1" | xclip -selection clipboard
-}
 # sample: the sample's ground, as drawn on the screen.
 sample() {
     "$grab" "$window" --at 10,138

@@ -206,7 +206,7 @@ else
     [ "${WIDTH}x$HEIGHT" = "276x183" ] || fail "size after a forced resize: ${WIDTH}x$HEIGHT"
     pass "a forced resize went back to 276x183"
 fi
-printf 'old' | xclip -selection clipboard
+set_clipboard 'old'
 click 40 82
 retry 50 clipboard_is '#FF0000' || fail "a readout click under fluxbox: $(xclip -o -selection clipboard 2>&1)"
 xdotool type --delay 30 7

@@ -107,6 +107,12 @@ place() {
 clipboard_is() {
     [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$1" ]
 }
+# set_clipboard TEXT: xclip owns the selection from its background child,
+# which may come to it after the parent has returned; so it is read back.
+set_clipboard() {
+    printf '%s' "$1" | xclip -selection clipboard
+    retry 100 clipboard_is "$1" || fail "the clipboard did not come to hold $1"
+}
 # readouts FORE BACK [SCALE]: what the two readouts hold, read by clicking them.
 readouts() {
     s=${3:-1}

@@ -60,12 +60,12 @@ if said | grep -Eiq '(^| )(red|green|blue) foreground'; then
 fi
 pass "each field is said once by its name: 'Foreground red 0 spin button.'"
 
-printf nope | xclip -selection clipboard
+set_clipboard 'nope'
 xdotool key --clearmodifiers ctrl+shift+b
 hears "notification That is not a colour."
 pass "a refused paste is heard: 'notification That is not a colour.'"
 
-printf 'color(display-p3 1 0 0)' | xclip -selection clipboard
+set_clipboard 'color(display-p3 1 0 0)'
 xdotool key --clearmodifiers ctrl+shift+b
 hears "notification That colour lies outside sRGB: mapped to #FF0B0C."
 pass "a colour mapped into sRGB is heard with what it became"

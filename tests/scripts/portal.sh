@@ -135,9 +135,9 @@ readouts '#1A3355' '#F0E8D8'
 pass "a screenshot cancelled changes nothing; one refused says so"
 echo "pick 0.5 0.25 1" >"$work/answer"
 # Back to the pair the rows below expect.
-printf '#8040FF' | xclip -selection clipboard
+set_clipboard '#8040FF'
 xdotool key ctrl+shift+f
-printf '#FFFFFF' | xclip -selection clipboard
+set_clipboard '#FFFFFF'
 xdotool key ctrl+shift+b
 readouts '#8040FF' '#FFFFFF'
 
