@@ -190,6 +190,11 @@ Component ToByte(double value)
 
 CssColour Accepted(double red, double green, double blue, double alpha = 1)
 {
+    // Numbers past what a double holds can come to no number at all
+    // (infinity times zero); there is no colour to round them to.
+    if (std::isnan(red) || std::isnan(green) || std::isnan(blue) || std::isnan(alpha)) {
+        return Refused(notAColour);
+    }
     CssColour colour;
     colour.ok = true;
     colour.colour = {ToByte(red), ToByte(green), ToByte(blue)};

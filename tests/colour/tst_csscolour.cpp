@@ -492,6 +492,9 @@ void tst_CssColour::refusedWithReasons_data()
         << QStringLiteral("rgb(calc(") + QStringLiteral("(").repeated(many) + QStringLiteral("1") +
                QStringLiteral(")").repeated(many) + QStringLiteral(") 0 0)")
         << QStringLiteral("That is not a colour.");
+    // Saturation times lightness overflows, and infinity times zero is no number.
+    QTest::newRow("hsl() past what a double holds")
+        << QStringLiteral("hsl(30deg 1e300% 1e300%)") << QStringLiteral("That is not a colour.");
 }
 
 // Refusals that say why; text nested past any use fails at once, never
