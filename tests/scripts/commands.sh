@@ -34,9 +34,10 @@ menu() {
     done
     retry 50 menus_open 0 || fail "the menu stayed open after $*"
 }
-# keys KEY: a key straight to the window.
+# keys KEY: a key straight to the window, once it holds the focus.
 keys() {
     xdotool windowfocus --sync "$window" 2>/dev/null
+    retry 50 focused_on "$window" || fail "the window took no focus for $1"
     xdotool key --clearmodifiers "$1"
 }
 shown() {
@@ -113,11 +114,19 @@ command_table() {
         pass "$where: $1"
     }
 
-    # From black on white, whatever came before.
-    set_clipboard black
-    keys ctrl+shift+f
-    set_clipboard white
-    keys ctrl+shift+b
+    # From black on white, whatever came before. A window manager just
+    # started may take the window into its frame as the keys go, and they
+    # find no focus: the pair is read back, and set again if need be.
+    black_on_white() {
+        set_clipboard black
+        keys ctrl+shift+f
+        set_clipboard white
+        keys ctrl+shift+b
+        readouts_are '#000000' '#FFFFFF'
+    }
+    for _ in 1 2 3; do
+        black_on_white && break
+    done
     readouts '#000000' '#FFFFFF'
 
     menu i

@@ -121,6 +121,13 @@ readouts() {
     xdotool mousemove --sync $((X + 170 * s)) $((Y + 82 * s)) click 1
     retry 50 clipboard_is "$2" || fail "the back readout holds $(xclip -o -selection clipboard 2>&1), not $2"
 }
+# readouts_are FORE BACK: whether the two readouts hold those, read as above.
+readouts_are() {
+    xdotool mousemove --sync $((X + 40)) $((Y + 82)) click 1
+    retry 20 clipboard_is "$1" || return 1
+    xdotool mousemove --sync $((X + 170)) $((Y + 82)) click 1
+    retry 20 clipboard_is "$2"
+}
 # can_grab: true when another client can grab the pointer.
 can_grab() {
     /usr/bin/python3 "$here/../picker/xhelper.py" can-grab
