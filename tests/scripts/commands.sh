@@ -34,11 +34,16 @@ menu() {
     done
     retry 50 menus_open 0 || fail "the menu stayed open after $*"
 }
-# keys KEY: a key straight to the window, once it holds the focus.
+# keys KEY: a key straight to the window, once it holds the focus. The focus
+# is asked for again until it stays: a window manager taking the window into
+# its frame takes the focus away.
 keys() {
-    xdotool windowfocus --sync "$window" 2>/dev/null
-    retry 50 focused_on "$window" || fail "the window took no focus for $1"
+    retry 50 focus_window || fail "the window took no focus for $1"
     xdotool key --clearmodifiers "$1"
+}
+focus_window() {
+    timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null
+    focused_on "$window"
 }
 shown() {
     xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1

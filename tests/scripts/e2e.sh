@@ -190,6 +190,10 @@ wm_running() {
 }
 retry 100 wm_running || fail "fluxbox did not start"
 retry 50 sh -c "xprop -id $window _NET_FRAME_EXTENTS | grep -q ' = '" || fail "fluxbox did not frame the window"
+framed() {
+    ! xwininfo -tree -id "$window" | grep -q 'Parent window id: .*(the root window)'
+}
+retry 50 framed || fail "fluxbox did not take the window into its frame"
 place
 command_table fluxbox
 xdotool windowsize "$window" 400 300
