@@ -38,11 +38,11 @@ menu() {
 # is asked for again until it stays: a window manager taking the window into
 # its frame takes the focus away.
 keys() {
-    retry 50 focus_window || fail "the window took no focus for $1"
+    retry 30 focus_window || fail "the window took no focus for $1"
     xdotool key --clearmodifiers "$1"
 }
 focus_window() {
-    timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null
+    timeout 2 xdotool windowfocus --sync "$window" 2>/dev/null
     focused_on "$window"
 }
 shown() {
