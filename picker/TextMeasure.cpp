@@ -167,9 +167,9 @@ bool GlyphColour(const std::vector<Pixel> &pixels, int width, int height, Pixel 
     return counts.MostInner(*ground, text);
 }
 
-// The mask grown by across pixels to each side and by down pixels up and
-// down: each run of set pixels widened, then each row the union of the rows
-// around it.
+// The mask (set pixels hold 1) grown by across pixels to each side and by
+// down pixels up and down: each run of set pixels widened, then each row the
+// union of the rows around it.
 std::vector<char> Grown(const std::vector<char> &mask, int width, int height, int across, int down)
 {
     std::vector<char> wide(mask.size(), 0);
@@ -508,10 +508,10 @@ void EachWithSurround(const std::vector<Pixel> &pixels, int width, int height,
 // not taken for edges; where none are near, the pixel lies between glyphs
 // and is theirs.
 std::vector<char> InkOf(const std::vector<Pixel> &pixels, int width, int height,
-                        const std::vector<char> &edges, Pixel text, const std::vector<char> &strong)
+                        const std::vector<char> &edges, Pixel text, const std::vector<char> &strong,
+                        const std::vector<char> &near)
 {
     const std::vector<char> zone = Grown(strong, width, height, 2, 1);
-    const std::vector<char> near = Grown(strong, width, height, edgeReach);
     std::vector<char> ink = strong;
     // A pixel that differs from its neighbours by a step of a smooth
     // background at most is no edge but the faintest, found below.
@@ -587,7 +587,7 @@ bool Strongest(const std::vector<Pixel> &pixels, const std::vector<char> &near, 
     }
     for (const auto &[colour, count] : seen) {
         const double l = light(colour);
-        if (count >= 2 && (l < groundLight) == darker && std::abs(l - groundLight) > most) {
+        if (count >= 2 && std::abs(l - groundLight) > most) {
             most = std::abs(l - groundLight);
             strongest = colour;
         }
@@ -622,11 +622,13 @@ MeasuredText MeasureText(const QImage &region)
     }
     const Steps steps = StepsOf(pixels, width, height);
     std::vector<char> strong = StrongPixels(pixels, width, height, steps.steep, text);
-    if (Strongest(pixels, Grown(strong, width, height, edgeReach), ground, &text)) {
+    std::vector<char> near = Grown(strong, width, height, edgeReach);
+    if (Strongest(pixels, near, ground, &text)) {
         strong = StrongPixels(pixels, width, height, steps.steep, text);
+        near = Grown(strong, width, height, edgeReach);
     }
     // The background: pixels within two of the text's that it does not touch.
-    const std::vector<char> ink = InkOf(pixels, width, height, steps.edges, text, strong);
+    const std::vector<char> ink = InkOf(pixels, width, height, steps.edges, text, strong, near);
     const std::vector<char> reach = Grown(ink, width, height, 2);
     std::array<double, 256> linear{};
     for (int c = 0; c < 256; ++c) {
