@@ -8,6 +8,7 @@
 #include "CssColour.h"
 #include "Oklab.h"
 #include "Palette.h"
+#include "PaletteFile.h"
 #include "PaletteGrid.h"
 #include "Rules.h"
 #include "Text.h"

@@ -8,9 +8,6 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -1589,19 +1586,4 @@ Palette ReadPalette(std::string_view text, const std::string &file, GamutMapping
     }
     Resolve(entries, palette);
     return palette;
-}
-
-std::optional<std::string> ReadImportedFile(const std::string &path)
-{
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error) ||
-        std::filesystem::file_size(path, error) > (64U << 20) || error) {
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) {
-        return std::nullopt;
-    }
-    return text;
 }

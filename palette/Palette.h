@@ -56,8 +56,6 @@ PaletteFormat FormatOf(std::string_view text, const std::string &file);
 // The text of a file a stylesheet imports (Sass's @import, @use and
 // @forward), by its path; nothing where there is none.
 using PaletteLoader = std::function<std::optional<std::string>(const std::string &path)>;
-// A loader of files from the disk: plain files only, and none over 64 MiB.
-std::optional<std::string> ReadImportedFile(const std::string &path);
 
 // file names the palette in every "where"; a colour outside sRGB is brought
 // into it as mapping says. A stylesheet's imports are read through load,

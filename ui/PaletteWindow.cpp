@@ -6,6 +6,7 @@
 #include "Graphics.h"
 #include "GridModel.h"
 #include "MessageWindow.h"
+#include "PaletteFile.h"
 
 #include <QComboBox>
 #include <QFile>
