@@ -45,9 +45,12 @@ private slots:
     void zoomShowsALargePalette();
     void findShowsTheColoursNamed();
     void ordersByNameAndLightness();
+    void ordersByNameWhateverTheCase();
+    void compactFromTheThirdStepDown();
     void aTabForEachMode();
     void pageUnderTranslucentColours();
     void picturesAsOnScreen();
+    void picturesHoldOnlyTheColoursFound();
     void importsComeFromBesideTheFile();
 
 private:
@@ -424,6 +427,58 @@ void tst_PaletteWindow::ordersByNameAndLightness()
     QCOMPARE(frmTintora->txtBack->Text(), QStringLiteral("#FFFFFF"));
 }
 
+// By name, a capital first or not: apple before Mint, as a reader looks
+// them up; chosen with the keyboard on the order's list.
+void tst_PaletteWindow::ordersByNameWhateverTheCase()
+{
+    QTemporaryDir dir;
+    WriteText(dir.filePath(QStringLiteral("fruit.css")),
+              ":root {\n  --Sky: #87ceeb;\n  --apple: #8db600;\n  --Mint: #3eb489;\n"
+              "  --berry: #4f1a2b;\n}\n");
+    QVERIFY(frmTintora->OpenPaletteFile(dir.filePath(QStringLiteral("fruit.css"))));
+    QComboBox *order = frmTintora->GridWindow->OrderChoice();
+    order->setFocus();
+    QTest::keyClick(order, Qt::Key_Down);
+    QCOMPARE(order->currentText(), QStringLiteral("By name"));
+    QStringList across;
+    QStringList down;
+    for (int i = 0; i < Size(); ++i) {
+        across << Header(Grid()->horizontalHeader()->logicalIndex(i)).toString();
+        down << Header(Grid()->verticalHeader()->logicalIndex(i), Qt::DisplayRole, Qt::Vertical)
+                    .toString();
+    }
+    const QStringList sorted{"--apple", "--berry", "--Mint", "--Sky"};
+    QCOMPARE(across, sorted);
+    QCOMPARE(down, sorted);
+    // The cell keeps its pair: --apple's row, --Sky's column.
+    QCOMPARE(At(0, 3).data(Qt::AccessibleTextRole).toString().left(18),
+             QStringLiteral("--apple on --Sky, "));
+}
+
+// Two steps down the cells still hold their words and the headers their
+// names; the third step down is the compact view, a small square a cell.
+void tst_PaletteWindow::compactFromTheThirdStepDown()
+{
+    QVERIFY(frmTintora->OpenPaletteFile(fixture));
+    PaletteWindow *window = frmTintora->GridWindow;
+    QTRY_COMPARE(QApplication::activeWindow(), window);
+    QStringList seen;
+    for (int step = -1; step >= PaletteWindow::minZoom; --step) {
+        QTest::keyClick(window, Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(window->ZoomStep(), step);
+        const bool named = Header(1) == QStringLiteral("--paper");
+        // A cell with words is several times as wide as it is high.
+        const bool square = Grid()->columnWidth(1) < 2 * Grid()->rowHeight(1);
+        seen << QStringLiteral("%1: %2").arg(step).arg(
+            named && !square   ? QStringLiteral("words")
+            : !named && square ? QStringLiteral("compact")
+                               : QStringLiteral("names %1, square %2").arg(named).arg(square));
+    }
+    QCOMPARE(seen, (QStringList{"-1: words", "-2: words", "-3: compact", "-4: compact"}));
+    // Compact, each header still names its colour when hovered.
+    QCOMPARE(Header(1, Qt::ToolTipRole).toString(), QStringLiteral("--paper"));
+}
+
 TINTORA_TEST_MAIN(tst_PaletteWindow)
 #include "tst_palettewindow.moc"
 
@@ -557,6 +612,61 @@ void tst_PaletteWindow::picturesAsOnScreen()
     QVERIFY2(why.startsWith(QStringLiteral("the grid is too large for a picture (")),
              qPrintable(why));
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("many.png"))));
+}
+
+// With Find showing some colours, the picture holds those rows and columns
+// alone, each cell as the screen shows it, in the PNG and the SVG alike.
+void tst_PaletteWindow::picturesHoldOnlyTheColoursFound()
+{
+    QVERIFY(frmTintora->OpenPaletteFile(fixture));
+    PaletteWindow *window = frmTintora->GridWindow;
+    QTest::keyClicks(window->FindField(), QStringLiteral("a")); // --paper and --accent
+    QList<int> shown;
+    for (int i = 0; i < Size(); ++i) {
+        if (!Grid()->isRowHidden(i)) {
+            shown << i;
+        }
+    }
+    QCOMPARE(shown, (QList<int>{1, 2}));
+    Grid()->setCurrentIndex(At(1, 1)); // the focus ring on a cell not compared
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("found.png"));
+    WhenModal([&png](QWidget *dialog) {
+        QTest::keyClicks(dialog->focusWidget(), png);
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+    });
+    auto *button = window->findChild<QPushButton *>();
+    QVERIFY(button && button->menu());
+    for (QAction *action : button->menu()->actions()) {
+        if (action->text() == QLatin1String("PNG picture")) {
+            action->trigger();
+        }
+    }
+    const QImage picture(png);
+    QVERIFY(!picture.isNull());
+    const QPoint origin(Grid()->verticalHeader()->width(), Grid()->horizontalHeader()->height());
+    const QSize cells(Grid()->columnWidth(1) + Grid()->columnWidth(2),
+                      Grid()->rowHeight(1) + Grid()->rowHeight(2));
+    QCOMPARE(picture.size(), QSize(origin.x() + cells.width(), origin.y() + cells.height()));
+    const QImage screen = Grid()->viewport()->grab().toImage().convertToFormat(picture.format());
+    for (const auto &[row, column] : {std::pair(1, 2), std::pair(2, 1)}) {
+        const QRect cell = Grid()->visualRect(At(row, column));
+        QCOMPARE(picture.copy(cell.translated(origin)), screen.copy(cell));
+    }
+
+    const QString svg = dir.filePath(QStringLiteral("found.svg"));
+    QCOMPARE(window->ExportPicture(svg, PaletteWindow::Svg), QString());
+    QSvgRenderer renderer(svg);
+    QCOMPARE(renderer.viewBox(), QRect(QPoint(), picture.size()));
+    QImage drawn(picture.size(), QImage::Format_RGB32);
+    QPainter painter(&drawn);
+    renderer.render(&painter);
+    painter.end();
+    for (const auto &[row, column] : {std::pair(1, 2), std::pair(2, 1)}) {
+        const QPoint at = Grid()->visualRect(At(row, column)).bottomRight() + origin - QPoint(1, 1);
+        QCOMPARE(drawn.pixelColor(at),
+                 At(row, column).data(Qt::BackgroundRole).value<QBrush>().color());
+    }
 }
 
 // A stylesheet's imports are read from beside it, wherever the program runs.
