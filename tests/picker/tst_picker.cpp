@@ -9,8 +9,10 @@
 #include "MeasureWindow.h"
 #include "ScreenPicker.h"
 #include "ScreenRegion.h"
+#include "SeenScreen.h"
 
 #include <QCursor>
+#include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -35,6 +37,7 @@ private slots:
     void regionWithoutTextChangesNothing();
     void closingTheWindowEndsTheChoice();
     void aPickDuringAChoiceIsRefused();
+    void seenScreenReadsAgainstTheBackColour();
 
 private:
     std::unique_ptr<QWidget> painted_;
@@ -364,6 +367,39 @@ void tst_Picker::aPickDuringAChoiceIsRefused()
     QCOMPARE(message, QStringLiteral("A colour pick is under way already."));
     QVERIFY(!loupe);
     QCOMPARE(QWidget::mouseGrabber(), nullptr);
+}
+
+// The view of the screen as a deficiency sees it gives the colour under its
+// point and its ratio to the back colour, seen the same way: the back colour
+// as it is now, changed while the view is open.
+void tst_Picker::seenScreenReadsAgainstTheBackColour()
+{
+    QCursor::setPos(painted_->mapToGlobal(QPoint(5, 5)));
+    WhenUp([] { return Shown(QStringLiteral("Choose the part of the screen to see")); },
+           [](QWidget *chooser) {
+               QTest::keyClick(chooser, Qt::Key_Return);
+               QTest::keyClick(chooser, Qt::Key_Right, Qt::ShiftModifier);
+               QTest::keyClick(chooser, Qt::Key_Down, Qt::ShiftModifier);
+               QTest::keyClick(chooser, Qt::Key_Return);
+           });
+    QVERIFY(RunCommand(QStringLiteral("Choose the part to see…")));
+    QWidget *view = nullptr;
+    QTRY_VERIFY((view = frmTintora->findChild<QWidget *>(QStringLiteral("seenScreen"))) &&
+                view->isVisible());
+    QTest::keyClick(view, Qt::Key_Right); // the point, on #336699
+    const auto readout = [view] { return view->findChild<QLabel *>()->text(); };
+    const auto seen = [](const Rgb &colour) {
+        return QString::fromStdString(ReadoutText(SeenAs(Vision::Protanopia, colour)));
+    };
+    const QString pixel = seen({0x33, 0x66, 0x99});
+    QCOMPARE(readout().section(u' ', 0, 0), pixel);
+    QVERIFY2(readout().endsWith(QStringLiteral(" to ") + seen({255, 255, 255})),
+             qPrintable(readout()));
+    Retype(frmTintora->seBR, QStringLiteral("0")); // back #00FFFF
+    QCOMPARE(frmTintora->txtBack->Text(), QStringLiteral("#00FFFF"));
+    QVERIFY2(readout().endsWith(QStringLiteral(" to ") + seen({0, 255, 255})),
+             qPrintable(readout()));
+    QCOMPARE(readout().section(u' ', 0, 0), pixel);
 }
 
 TINTORA_TEST_MAIN(tst_Picker)
