@@ -1,4 +1,5 @@
 #include "Accessible.h"
+#include "Grids.h"
 #include "MainForm.h"
 #include "Startup.h"
 
@@ -68,7 +69,7 @@ int main(int argc, char *argv[])
     // Once the window is up, as it always starts: each palette's grid beside it.
     QTimer::singleShot(0, frmTintora, [palettes] {
         for (const QString &palette : palettes) {
-            frmTintora->OpenPaletteFile(palette);
+            frmTintora->Palettes->Open(palette);
         }
     });
     Application->Run();

@@ -3,8 +3,11 @@
 // Makes and drops Tintora's window for each test, and reads what a user sees.
 
 #include "Dialogs.h"
+#include "Grids.h"
 #include "MainForm.h"
 #include "MessageWindow.h"
+#include "Pairs.h"
+#include "ScreenTools.h"
 
 #include <QAction>
 #include <QApplication>

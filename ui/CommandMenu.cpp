@@ -1,10 +1,11 @@
 #include "CommandMenu.h"
 
 #include "Contrast.h"
-#include "MainForm.h"
 #include "Menus.h"
 #include "Oklab.h"
 #include "PairStore.h"
+#include "TSpinEdit.h"
+#include "WindowCommands.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -15,9 +16,8 @@
 
 namespace {
 
-using F = TfrmTintora;
-using Target = TfrmTintora::Target;
-using Form = TfrmTintora::CopyForm;
+using F = WindowCommands;
+using Form = WindowCommands::CopyForm;
 
 // Where a command goes: the menu itself, or one of its submenus.
 enum class Place { Menu, CopyAs, Readable, SeeAs, Pairs, SeeScreen, Severity };
@@ -53,22 +53,22 @@ std::vector<Command> Commands()
 {
     const auto none = Place::Menu;
     std::vector<Command> commands = {
-        {none, "Select the &fore colour…", {}, [](F &f) { f.imgForeClick(nullptr); }},
-        {none, "Select the &back colour…", {}, [](F &f) { f.imgBackClick(nullptr); }},
+        {none, "Select the &fore colour…", {}, [](F &f) { f.SelectColour(Target::Fore); }},
+        {none, "Select the &back colour…", {}, [](F &f) { f.SelectColour(Target::Back); }},
         {none, "&Pick the fore colour from the screen", Qt::Key_F11,
-         [](F &f) { f.PickForeFromScreen(nullptr); }},
+         [](F &f) { f.PickFromScreen(Target::Fore); }},
         {none, "Pic&k the back colour from the screen", Qt::Key_F12,
-         [](F &f) { f.PickBackFromScreen(nullptr); }},
+         [](F &f) { f.PickFromScreen(Target::Back); }},
         {none, "Measure te&xt on the screen…", QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_M),
          [](F &f) { f.MeasureTextOnScreen(); }},
         {none, nullptr, {}, nullptr},
-        {none, "&Input the fore colour…", {}, [](F &f) { f.sbnForeClick(nullptr); }},
-        {none, "I&nput the back colour…", {}, [](F &f) { f.sbnBackClick(nullptr); }},
+        {none, "&Input the fore colour…", {}, [](F &f) { f.InputColour(Target::Fore); }},
+        {none, "I&nput the back colour…", {}, [](F &f) { f.InputColour(Target::Back); }},
         {none, nullptr, {}, nullptr},
         // The readout's own copy, at once: not through focus, which an
         // inactive window gets only when it is activated.
-        {none, "&Copy the fore colour", {}, [](F &f) { f.txtForeEnter(nullptr); }},
-        {none, "C&opy the back colour", {}, [](F &f) { f.txtBackEnter(nullptr); }},
+        {none, "&Copy the fore colour", {}, [](F &f) { f.CopyColour(Target::Fore); }},
+        {none, "C&opy the back colour", {}, [](F &f) { f.CopyColour(Target::Back); }},
         {Place::CopyAs,
          "&Fore colour as #RRGGBB",
          {},
@@ -120,7 +120,7 @@ std::vector<Command> Commands()
          [](F &f) { f.SavePair(); }},
         {none, "Op&en palette…", QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_O),
          [](F &f) { f.OpenPalette(); }},
-        {none, "Saved pairs as a &grid", {}, [](F &f) { f.ShowSavedPairsAsPalette(); }},
+        {none, "Saved pairs as a &grid", {}, [](F &f) { f.ShowSavedPairsAsGrid(); }},
     };
     for (const ReadableTarget &target : readableTargets) {
         commands.push_back({Place::Readable, target.text, {}, [target](F &f) {
@@ -139,8 +139,8 @@ std::vector<Command> Commands()
         commands.push_back({Place::SeeScreen,
                             visionTexts[i],
                             {},
-                            [vision](F &f) { f.SeeScreenAs(vision, f.ScreenSeverity); },
-                            [vision](const F &f) { return f.ScreenVision == vision; }});
+                            [vision](F &f) { f.SeeScreenAs(vision, f.ScreenSeverity()); },
+                            [vision](const F &f) { return f.ScreenVision() == vision; }});
     }
     commands.push_back({Place::SeeScreen, nullptr, {}, nullptr});
     static const char *const severities[] = {"10 %", "20 %", "30 %", "40 %", "50 %",
@@ -150,8 +150,8 @@ std::vector<Command> Commands()
         commands.push_back({Place::Severity,
                             severities[i],
                             {},
-                            [severity](F &f) { f.SeeScreenAs(f.ScreenVision, severity); },
-                            [severity](const F &f) { return f.ScreenSeverity == severity; }});
+                            [severity](F &f) { f.SeeScreenAs(f.ScreenVision(), severity); },
+                            [severity](const F &f) { return f.ScreenSeverity() == severity; }});
     }
     commands.push_back({Place::SeeScreen, nullptr, {}, nullptr});
     commands.push_back({Place::SeeScreen, "&Choose the part to see…",
@@ -162,7 +162,8 @@ std::vector<Command> Commands()
 
 } // namespace
 
-CommandMenu::CommandMenu(TfrmTintora *form) : QObject(form), form_(form)
+CommandMenu::CommandMenu(QWidget *window, WindowCommands &commands)
+    : QObject(window), window_(window), commands_(commands)
 {
     // The actions exist from the start, so that their keys work before the
     // menu is ever shown; every one is an action of the window.
@@ -170,15 +171,15 @@ CommandMenu::CommandMenu(TfrmTintora *form) : QObject(form), form_(form)
     for (const Command &command : Commands()) {
         Item item{static_cast<int>(command.place), nullptr};
         if (command.text) {
-            auto *action = new QAction(QString::fromUtf8(command.text), form_);
+            auto *action = new QAction(QString::fromUtf8(command.text), window_);
             if (command.key != QKeyCombination()) {
                 action->setShortcut(QKeySequence(command.key));
             }
             const auto run = command.run;
-            connect(action, &QAction::triggered, form_, [this, run] { run(*form_); });
+            connect(action, &QAction::triggered, window_, [this, run] { run(commands_); });
             if (command.place == Place::SeeAs) {
                 action->setCheckable(true);
-                action->setChecked(form_->SeenWith() ==
+                action->setChecked(commands_.SeenWith() ==
                                    static_cast<Vision>(visions_->actions().size()));
                 visions_->addAction(action);
             }
@@ -188,25 +189,25 @@ CommandMenu::CommandMenu(TfrmTintora *form) : QObject(form), form_(form)
                     group = new QActionGroup(this);
                 }
                 action->setCheckable(true);
-                action->setChecked(command.chosen(*form_));
+                action->setChecked(command.chosen(commands_));
                 group->addAction(action);
                 chosen_.append({action, command.chosen});
             }
-            form_->addAction(action);
+            window_->addAction(action);
             item.action = action;
         }
         items_.append(item);
     }
-    keepAbove_ = new QAction(QStringLiteral("Keep above other &windows"), form_);
+    keepAbove_ = new QAction(QStringLiteral("Keep above other &windows"), window_);
     keepAbove_->setCheckable(true);
     keepAbove_->setChecked(true);
-    connect(keepAbove_, &QAction::toggled, form_, [this](bool on) { form_->KeepAbove(on); });
-    form_->addAction(keepAbove_);
+    connect(keepAbove_, &QAction::toggled, window_, [this](bool on) { commands_.KeepAbove(on); });
+    window_->addAction(keepAbove_);
 }
 
 void CommandMenu::Build()
 {
-    menu_ = new QMenu(form_);
+    menu_ = new QMenu(window_);
     menu_->setObjectName(QStringLiteral("commandMenu"));
     menu_->setAccessibleName(QStringLiteral("Commands"));
     // The head: how readable the pair is now.
@@ -280,11 +281,11 @@ void CommandMenu::Update()
 {
     // The tooltip's ratio and verdicts, without its word on the sample: a
     // menu as wide as the whole line would hide the window.
-    head_->setText(form_->ContrastLine().section(QStringLiteral(" \u00B7 The sample"), 0, 0));
+    head_->setText(commands_.ContrastLine().section(QStringLiteral(" \u00B7 The sample"), 0, 0));
     for (const auto &[action, chosen] : std::as_const(chosen_)) {
-        action->setChecked(chosen(*form_));
+        action->setChecked(chosen(commands_));
     }
-    keepAbove_->setChecked(form_->StayOnTop());
+    keepAbove_->setChecked(commands_.KeptAbove());
     // Each target: met already, out of reach with that side alone, or open.
     // One that cannot act says why in its text, in italics, and stays
     // enabled: a menu skips disabled items, so the keyboard and screen
@@ -292,10 +293,10 @@ void CommandMenu::Update()
     int i = 0;
     for (QAction *action : readable_->actions()) {
         const ReadableTarget &target = readableTargets[i];
-        const Readable result = form_->ReadableFor(target.side, target.ratio);
+        const Readable result = commands_.ReadableFor(target.side, target.ratio);
         QString text = QString::fromUtf8(target.text);
         if (!result.colour) {
-            text += QStringLiteral(": ") + TfrmTintora::WhyNotReadable(target.side, result);
+            text += QStringLiteral(": ") + WhyNotReadable(target.side, result);
         }
         action->setText(text);
         QFont font = action->font();
@@ -371,15 +372,15 @@ bool CommandMenu::ListPairs(QMenu *menu, const QList<SavedPair> &pairs, const QS
         return false;
     }
     for (const SavedPair &pair : pairs) {
-        connect(menu->addAction(Named(pair)), &QAction::triggered, form_,
-                [this, pair] { form_->LoadPair(pair); });
+        connect(menu->addAction(Named(pair)), &QAction::triggered, window_,
+                [this, pair] { commands_.LoadPair(pair); });
     }
     return true;
 }
 
 void CommandMenu::ListSaved()
 {
-    const QList<SavedPair> pairs = form_->SavedPairs();
+    const QList<SavedPair> pairs = commands_.SavedPairs();
     if (!ListPairs(saved_, pairs, QStringLiteral("No pair saved yet"))) {
         return;
     }
@@ -387,14 +388,14 @@ void CommandMenu::ListSaved()
     QMenu *rename = saved_->addMenu(QStringLiteral("&Rename"));
     QMenu *remove = saved_->addMenu(QStringLiteral("Re&move"));
     for (const SavedPair &pair : pairs) {
-        connect(rename->addAction(Named(pair) + QStringLiteral("…")), &QAction::triggered, form_,
-                [this, pair] { form_->RenamePair(pair); });
-        connect(remove->addAction(Named(pair)), &QAction::triggered, form_,
-                [this, pair] { form_->RemovePair(pair); });
+        connect(rename->addAction(Named(pair) + QStringLiteral("…")), &QAction::triggered, window_,
+                [this, pair] { commands_.RenamePair(pair); });
+        connect(remove->addAction(Named(pair)), &QAction::triggered, window_,
+                [this, pair] { commands_.RemovePair(pair); });
     }
 }
 
 void CommandMenu::ListRecent()
 {
-    ListPairs(recent_, form_->RecentPairs(), QStringLiteral("No recent pair"));
+    ListPairs(recent_, commands_.RecentPairs(), QStringLiteral("No recent pair"));
 }

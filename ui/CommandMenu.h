@@ -19,14 +19,15 @@ class QAction;
 class QActionGroup;
 class QMenu;
 class QWidget;
-class TfrmTintora;
+class WindowCommands;
 struct SavedPair;
 
 class CommandMenu : public QObject {
     Q_OBJECT
 
 public:
-    explicit CommandMenu(TfrmTintora *form);
+    // Every action is the window's; each asks the commands.
+    CommandMenu(QWidget *window, WindowCommands &commands);
 
     // Opens at the point, for the control it was asked on: over a spin field,
     // the field's own editing commands come first.
@@ -51,13 +52,14 @@ private:
         int place;       // where it goes: the menu or a submenu
         QAction *action; // null for a separator
     };
-    TfrmTintora *form_;
+    QWidget *window_;
+    WindowCommands &commands_;
     QList<Item> items_; // in menu order
     QAction *keepAbove_ = nullptr;
     QActionGroup *visions_ = nullptr; // one way of seeing at a time
     // The choices of which one holds at a time, by submenu, and each one's test.
     QHash<int, QActionGroup *> choices_;
-    QList<QPair<QAction *, std::function<bool(const TfrmTintora &)>>> chosen_;
+    QList<QPair<QAction *, std::function<bool(const WindowCommands &)>>> chosen_;
     QMenu *menu_ = nullptr;
     QAction *head_ = nullptr;
     QMenu *readable_ = nullptr;

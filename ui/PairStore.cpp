@@ -90,6 +90,13 @@ PairStore::PairStore(QString path, qint64 largestFile)
 {
 }
 
+QString PairStore::Written() const
+{
+    // The new file is renamed over the old one, which would replace a link.
+    const QFileInfo info(path_);
+    return info.isSymLink() ? info.canonicalFilePath() : path_;
+}
+
 QString PairStore::DefaultPath()
 {
     // The XDG rules: a relative XDG_CONFIG_HOME is ignored, not taken from
@@ -213,13 +220,16 @@ PairStore::Content PairStore::Read(bool *exists, bool *unreadable)
         *unreadable = true; // set aside only under the lock
         return {};
     }
-    // Kept aside under a name of its own: the user's data is never written over.
+    // Kept aside under a name of its own: the user's data is never written
+    // over. Through a link, the file it leads to goes aside beside itself.
+    const QString kept = Written();
     const QString aside =
-        path_ + QStringLiteral(".unreadable-") +
+        kept + QStringLiteral(".unreadable-") +
         QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmsszzz"));
-    if (QFile::rename(path_, aside)) {
+    if (QFile::rename(kept, aside)) {
+        // By its name beside the file, by its whole path beside a link's target.
         notice_ = QStringLiteral("The saved pairs could not be read (%1); the file was kept as %2.")
-                      .arg(why, QFileInfo(aside).fileName());
+                      .arg(why, kept == path_ ? QFileInfo(aside).fileName() : aside);
         *exists = false;
     } else {
         error_ = QStringLiteral("The saved pairs could not be read (%1) nor moved aside.").arg(why);
@@ -243,7 +253,17 @@ template <class Change> bool PairStore::Update(Change change, bool create)
     if (!Lock(lock)) {
         return false;
     }
-    RemoveLeftovers(path_);
+    // Resolved before the read, which may set the file a link leads to aside.
+    const QString written = Written();
+    if (written.isEmpty()) {
+        // A link that leads to no file (a dotfiles folder not yet filled) is
+        // the user's: left as it is, not replaced by a file of ours.
+        error_ = QStringLiteral("The pair was not saved: %1 is a link to %2, where there is no "
+                                "file.")
+                     .arg(path_, QFileInfo(path_).symLinkTarget());
+        return false;
+    }
+    RemoveLeftovers(written);
     bool exists = false;
     Content content = Read(&exists, nullptr);
     if (!error_.isEmpty()) {
@@ -256,10 +276,10 @@ template <class Change> bool PairStore::Update(Change change, bool create)
     if (!change(content)) {
         return true; // no change: nothing to write
     }
-    return Write(content);
+    return Write(content, written);
 }
 
-bool PairStore::Write(const Content &content)
+bool PairStore::Write(const Content &content, const QString &to)
 {
     QJsonObject root = content.rest;
     root.insert(QStringLiteral("format"), formatVersion);
@@ -273,7 +293,7 @@ bool PairStore::Write(const Content &content)
         return false;
     }
     QString why;
-    if (!WriteFileWhole(path_, bytes, &why)) {
+    if (!WriteFileWhole(to, bytes, &why)) {
         error_ = QStringLiteral("The pair was not saved: %1.").arg(why);
         return false;
     }

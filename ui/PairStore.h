@@ -6,7 +6,8 @@
 // once and whole (a new file renamed over the old), under a lock, after
 // reading what another window may have written meanwhile; a file this version
 // cannot read is kept aside under a new name, never written over. Nothing is
-// written before the first save.
+// written before the first save. A link is written through to the plain file
+// it leads to and kept; one that leads to no file is left alone and refused.
 
 #include "Colour.h"
 
@@ -79,7 +80,10 @@ private:
     // error_ saying why, where it cannot.
     bool Lock(QLockFile &lock);
     template <class Change> bool Update(Change change, bool create);
-    bool Write(const Content &content);
+    bool Write(const Content &content, const QString &to);
+    // The file written: the path, or the one its links lead to; empty
+    // where they lead to none.
+    QString Written() const;
 
     QString path_;
     qint64 largestFile_;

@@ -9,8 +9,10 @@
 #include "MeasureWindow.h"
 #include "ScreenPicker.h"
 #include "ScreenRegion.h"
+#include "SeenScreen.h"
 
 #include <QCursor>
+#include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -35,6 +37,7 @@ private slots:
     void regionWithoutTextChangesNothing();
     void closingTheWindowEndsTheChoice();
     void aPickDuringAChoiceIsRefused();
+    void seenScreenReadsAgainstTheBackColour();
 
 private:
     std::unique_ptr<QWidget> painted_;
@@ -206,7 +209,7 @@ void tst_Picker::picksLandOnTheirSide()
         QTest::keyClick(loupe, Qt::Key(end));
     });
     QTest::keyClick(frmTintora, Qt::Key(key));
-    QTRY_VERIFY(!frmTintora->Picker->Running());
+    QTRY_VERIFY(!frmTintora->Screen->Picker()->Running());
     QVERIFY(grabbed);
     QCOMPARE(frmTintora->txtFore->Text(), fore);
     QCOMPARE(frmTintora->txtBack->Text(), back);
@@ -221,7 +224,7 @@ void tst_Picker::closingTheWindowEndsThePick()
     WhenLoupe([&closed](QWidget *) { closed = frmTintora->close(); });
     QTest::keyClick(frmTintora, Qt::Key_F12);
     QTRY_VERIFY(closed);
-    QVERIFY(!frmTintora->Picker->Running());
+    QVERIFY(!frmTintora->Screen->Picker()->Running());
     QCOMPARE(QWidget::mouseGrabber(), nullptr);
     QCOMPARE(QWidget::keyboardGrabber(), nullptr);
     QVERIFY(!OpenLoupe());
@@ -244,7 +247,7 @@ void tst_Picker::aPickDuringAPickIsRefused()
         QTest::keyClick(loupe, Qt::Key_Return);
     });
     QTest::keyClick(frmTintora, Qt::Key_F12);
-    QTRY_VERIFY(!caption.isEmpty() && !frmTintora->Picker->Running());
+    QTRY_VERIFY(!caption.isEmpty() && !frmTintora->Screen->Picker()->Running());
     const Rgb ground{0x33, 0x66, 0x99};
     QCOMPARE(caption, QString::fromStdString("#336699  " +
                                              RatioText(ContrastRatio(ground, Rgb{0, 255, 0}))));
@@ -295,15 +298,16 @@ void tst_Picker::measureByKeysOverText()
     QCOMPARE(frmTintora->txtFore->Text(), QStringLiteral("#1A3355"));
     QCOMPARE(frmTintora->txtBack->Text(), QStringLiteral("#F0E8D8"));
     QCOMPARE(frmTintora->seBR->Value(), 0xF0);
-    QVERIFY(frmTintora->MeasureView && frmTintora->MeasureView->isVisible());
-    QCOMPARE(frmTintora->MeasureView->MarkedAt(), QPoint(-1, -1)); // one colour: nothing ringed
+    QVERIFY(frmTintora->Screen->MeasureView() && frmTintora->Screen->MeasureView()->isVisible());
+    QCOMPARE(frmTintora->Screen->MeasureView()->MarkedAt(),
+             QPoint(-1, -1)); // one colour: nothing ringed
     QCOMPARE(QWidget::mouseGrabber(), nullptr);
     QCOMPARE(QWidget::keyboardGrabber(), nullptr);
 }
 
 void tst_Picker::measuredGradientRingsTheWorstPlace()
 {
-    frmTintora->MeasureRegion(TextOverGradient());
+    frmTintora->Screen->MeasureRegion(TextOverGradient());
     QCOMPARE(frmTintora->txtFore->Text(), QStringLiteral("#202020"));
     const QString message = ShownMessage();
     QVERIFY2(message.startsWith(QStringLiteral("Text #202020 on #")) &&
@@ -311,8 +315,8 @@ void tst_Picker::measuredGradientRingsTheWorstPlace()
              qPrintable(message));
     // The worst place lies to the right, where the ground is darkest; the
     // preview shows its colour there, in a black and white ring.
-    const QImage preview = frmTintora->MeasureView->Preview();
-    const QPoint marked = frmTintora->MeasureView->MarkedAt();
+    const QImage preview = frmTintora->Screen->MeasureView()->Preview();
+    const QPoint marked = frmTintora->Screen->MeasureView()->MarkedAt();
     QVERIFY2(marked.x() > preview.width() / 2, qPrintable(QString::number(marked.x())));
     QCOMPARE(preview.pixelColor(marked).name().toUpper(), frmTintora->txtBack->Text());
     bool black = false;
@@ -328,12 +332,12 @@ void tst_Picker::regionWithoutTextChangesNothing()
 {
     QImage plain(200, 50, QImage::Format_RGB32);
     plain.fill(QColor(0x33, 0x66, 0x99));
-    frmTintora->MeasureRegion(plain);
+    frmTintora->Screen->MeasureRegion(plain);
     QCOMPARE(ShownMessage(),
              QStringLiteral("There is no text in that region: the colours stay as they were."));
     QCOMPARE(frmTintora->txtFore->Text(), QStringLiteral("#000000"));
     QCOMPARE(frmTintora->txtBack->Text(), QStringLiteral("#FFFFFF"));
-    QVERIFY(!frmTintora->MeasureView);
+    QVERIFY(!frmTintora->Screen->MeasureView());
 }
 
 void tst_Picker::closingTheWindowEndsTheChoice()
@@ -342,7 +346,7 @@ void tst_Picker::closingTheWindowEndsTheChoice()
     WhenUp(OpenChooser, [&closed](QWidget *) { closed = frmTintora->close(); });
     QTest::keyClick(frmTintora, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
     QTRY_VERIFY(closed);
-    QVERIFY(!frmTintora->Region->Running());
+    QVERIFY(!frmTintora->Screen->Region()->Running());
     QCOMPARE(QWidget::mouseGrabber(), nullptr);
     QCOMPARE(QWidget::keyboardGrabber(), nullptr);
     QVERIFY(!OpenChooser());
@@ -359,10 +363,43 @@ void tst_Picker::aPickDuringAChoiceIsRefused()
         QTest::keyClick(chooser, Qt::Key_Escape);
     });
     QTest::keyClick(frmTintora, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
-    QTRY_VERIFY(!message.isEmpty() && !frmTintora->Region->Running());
+    QTRY_VERIFY(!message.isEmpty() && !frmTintora->Screen->Region()->Running());
     QCOMPARE(message, QStringLiteral("A colour pick is under way already."));
     QVERIFY(!loupe);
     QCOMPARE(QWidget::mouseGrabber(), nullptr);
+}
+
+// The view of the screen as a deficiency sees it gives the colour under its
+// point and its ratio to the back colour, seen the same way: the back colour
+// as it is now, changed while the view is open.
+void tst_Picker::seenScreenReadsAgainstTheBackColour()
+{
+    QCursor::setPos(painted_->mapToGlobal(QPoint(5, 5)));
+    WhenUp([] { return Shown(QStringLiteral("Choose the part of the screen to see")); },
+           [](QWidget *chooser) {
+               QTest::keyClick(chooser, Qt::Key_Return);
+               QTest::keyClick(chooser, Qt::Key_Right, Qt::ShiftModifier);
+               QTest::keyClick(chooser, Qt::Key_Down, Qt::ShiftModifier);
+               QTest::keyClick(chooser, Qt::Key_Return);
+           });
+    QVERIFY(RunCommand(QStringLiteral("Choose the part to see…")));
+    QWidget *view = nullptr;
+    QTRY_VERIFY((view = frmTintora->findChild<QWidget *>(QStringLiteral("seenScreen"))) &&
+                view->isVisible());
+    QTest::keyClick(view, Qt::Key_Right); // the point, on #336699
+    const auto readout = [view] { return view->findChild<QLabel *>()->text(); };
+    const auto seen = [](const Rgb &colour) {
+        return QString::fromStdString(ReadoutText(SeenAs(Vision::Protanopia, colour)));
+    };
+    const QString pixel = seen({0x33, 0x66, 0x99});
+    QCOMPARE(readout().section(u' ', 0, 0), pixel);
+    QVERIFY2(readout().endsWith(QStringLiteral(" to ") + seen({255, 255, 255})),
+             qPrintable(readout()));
+    Retype(frmTintora->seBR, QStringLiteral("0")); // back #00FFFF
+    QCOMPARE(frmTintora->txtBack->Text(), QStringLiteral("#00FFFF"));
+    QVERIFY2(readout().endsWith(QStringLiteral(" to ") + seen({0, 255, 255})),
+             qPrintable(readout()));
+    QCOMPARE(readout().section(u' ', 0, 0), pixel);
 }
 
 TINTORA_TEST_MAIN(tst_Picker)

@@ -21,6 +21,7 @@ private slots:
     void renameAndRemove();
     void recentPairsNewestFirst();
     void unreadableFileIsSaidOnce();
+    void linkToNoFileIsSaid();
     void heldLockDoesNotHoldTheWindow();
 
 private:
@@ -185,6 +186,27 @@ void tst_Pairs::unreadableFileIsSaidOnce()
             "The saved pairs could not be read (a newer Tintora wrote it); the file was kept as "
             "pairs.json.unreadable-")),
         qPrintable(ShownMessage()));
+}
+
+// Saved pairs kept in a dotfiles folder not filled yet: the save says why it
+// was not written, naming the link, which stays as it was.
+void tst_Pairs::linkToNoFileIsSaid()
+{
+    QVERIFY(QDir().mkpath(config_->filePath(QStringLiteral("tintora"))));
+    const QString path = config_->filePath(QStringLiteral("tintora/pairs.json"));
+    const QString target = config_->filePath(QStringLiteral("dotfiles/pairs.json"));
+    QVERIFY(QFile::link(target, path));
+    WhenModal([](QWidget *prompt) {
+        QTest::keyClicks(prompt->focusWidget(), QStringLiteral("body"));
+        QTest::keyClick(prompt->focusWidget(), Qt::Key_Return);
+    });
+    QTest::keyClick(frmTintora, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_VERIFY(!ShownMessage().isEmpty());
+    QCOMPARE(ShownMessage(), QStringLiteral("The pair was not saved: %1 is a link to %2, where "
+                                            "there is no file.")
+                                 .arg(path, target));
+    QCOMPARE(QFileInfo(path).symLinkTarget(), target);
+    QVERIFY(!QFile::exists(target));
 }
 
 // While another window holds the saved pairs' lock, a whole-colour command

@@ -120,6 +120,7 @@ private slots:
     void noRoomKeepsTheOldFile();
     void onlyPlainFilesAreRead_data();
     void onlyPlainFilesAreRead();
+    void aLinkIsWrittenThrough();
     void leftoversAndEmptyLocksGo();
     void relativeConfigHomeIsIgnored();
     void unknownKeysAreKept();
@@ -445,6 +446,7 @@ void tst_PairStore::onlyPlainFilesAreRead_data()
     QTest::newRow("a pipe") << "fifo";
     QTest::newRow("a link to an endless device") << "zero";
     QTest::newRow("a folder") << "folder";
+    QTest::newRow("a link to a file not made yet") << "dangling";
 }
 
 // What is no plain file in the file's place is neither read nor written
@@ -458,9 +460,13 @@ void tst_PairStore::onlyPlainFilesAreRead()
         QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     } else if (kind == QLatin1String("zero")) {
         QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    } else if (kind == QLatin1String("dangling")) {
+        // A configuration kept in a dotfiles folder, its file not there yet.
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("dotfiles/pairs.json")), path));
     } else {
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("pairs.json")));
     }
+    const QString leadsTo = QFileInfo(path).symLinkTarget();
     QProcess writer;
     writer.start(QCoreApplication::applicationFilePath(),
                  {QStringLiteral("--writer"), path, QStringLiteral("p"), QStringLiteral("1")});
@@ -469,6 +475,51 @@ void tst_PairStore::onlyPlainFilesAreRead()
     const QString said = QString::fromUtf8(writer.readAllStandardError());
     QVERIFY2(said.contains(path), qPrintable(said));
     QVERIFY(!QFileInfo(path).isFile());
+    // A link stays, leading where it led, and nothing is made at its end.
+    QCOMPARE(QFileInfo(path).symLinkTarget(), leadsTo);
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("dotfiles"))));
+}
+
+// pairs.json as a link to a file in a dotfiles folder: read and written
+// through, the link kept, the file's mode kept; a file there that cannot be
+// read goes aside beside it, and the link leads to the new one.
+void tst_PairStore::aLinkIsWrittenThrough()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("dotfiles")));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("config")));
+    const QString file = dir.filePath(QStringLiteral("dotfiles/pairs.json"));
+    const QString path = dir.filePath(QStringLiteral("config/pairs.json"));
+    QVERIFY(PairStore(file).Save(Pair(QStringLiteral("kept"), 1)));
+    QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+    QVERIFY(QFile::link(QStringLiteral("../dotfiles/pairs.json"), path));
+    PairStore store(path);
+    QCOMPARE(Names(store.Saved()), QStringList{"kept"});
+    QVERIFY2(store.Save(Pair(QStringLiteral("new"), 2)), qPrintable(store.Error()));
+    QVERIFY(store.NoteRecent({3, 3, 3}, {255, 255, 255}));
+    QVERIFY(QFileInfo(path).isSymLink());
+    QCOMPARE(QFileInfo(path).symLinkTarget(), QFileInfo(file).absoluteFilePath());
+    QCOMPARE(Names(PairStore(file).Saved()), (QStringList{"kept", "new"}));
+    QCOMPARE(PairStore(file).Recent().size(), 1);
+    struct stat info {};
+    QCOMPARE(::stat(QFile::encodeName(file).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, 0600u);
+    QCOMPARE(QDir(dir.filePath(QStringLiteral("config"))).entryList(QDir::Files | QDir::System),
+             QStringList{"pairs.json"});
+    QCOMPARE(QDir(dir.filePath(QStringLiteral("dotfiles"))).entryList(QDir::Files),
+             QStringList{"pairs.json"});
+
+    Write(file, "not JSON");
+    QVERIFY2(store.Save(Pair(QStringLiteral("after"), 4)), qPrintable(store.Error()));
+    const QString notice = store.TakeNotice();
+    QVERIFY2(notice.contains(dir.filePath(QStringLiteral("dotfiles/pairs.json.unreadable-"))),
+             qPrintable(notice));
+    QVERIFY(QFileInfo(path).isSymLink());
+    QCOMPARE(Names(PairStore(file).Saved()), QStringList{"after"});
+    QCOMPARE(QDir(dir.filePath(QStringLiteral("dotfiles")))
+                 .entryList({QStringLiteral("pairs.json.unreadable-*")}, QDir::Files)
+                 .size(),
+             1);
 }
 
 void tst_PairStore::leftoversAndEmptyLocksGo()

@@ -45,13 +45,16 @@ private slots:
     void zoomShowsALargePalette();
     void findShowsTheColoursNamed();
     void ordersByNameAndLightness();
+    void ordersByNameWhateverTheCase();
+    void compactFromTheThirdStepDown();
     void aTabForEachMode();
     void pageUnderTranslucentColours();
     void picturesAsOnScreen();
+    void picturesHoldOnlyTheColoursFound();
     void importsComeFromBesideTheFile();
 
 private:
-    static QTableView *Grid() { return frmTintora->GridWindow->Table(); }
+    static QTableView *Grid() { return frmTintora->Palettes->Shown()->Table(); }
     static QModelIndex At(int row, int column) { return Grid()->model()->index(row, column); }
     static QString Text(int row, int column) { return At(row, column).data().toString(); }
     static QVariant Header(int section, int role = Qt::DisplayRole,
@@ -84,25 +87,26 @@ void tst_PaletteWindow::cleanup()
 
 void tst_PaletteWindow::opensFromTheMenu()
 {
-    QVERIFY(!frmTintora->GridWindow); // made at its first use
+    QVERIFY(!frmTintora->Palettes->Shown()); // made at its first use
     WhenModal([](QWidget *dialog) {
         QTest::keyClicks(dialog->focusWidget(), fixture);
         QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
     });
     QTest::keyClick(frmTintora, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
-    QTRY_VERIFY(frmTintora->GridWindow && frmTintora->GridWindow->isVisible());
-    QCOMPARE(frmTintora->GridWindow->windowTitle(), QStringLiteral("Contrast grid: palette.css"));
+    QTRY_VERIFY(frmTintora->Palettes->Shown() && frmTintora->Palettes->Shown()->isVisible());
+    QCOMPARE(frmTintora->Palettes->Shown()->windowTitle(),
+             QStringLiteral("Contrast grid: palette.css"));
     QCOMPARE(Size(), 5);
     QCOMPARE(Size(), 5);
     // The entries that are no colour, each with its place and reason.
-    QListWidget *skipped = frmTintora->GridWindow->SkippedList();
+    QListWidget *skipped = frmTintora->Palettes->Shown()->SkippedList();
     QCOMPARE(skipped->count(), 6);
     QCOMPARE(skipped->item(0)->text(), QStringLiteral("palette.css:8: --gap: not a colour: 16px"));
 }
 
 void tst_PaletteWindow::cellsShowTheirPair()
 {
-    QVERIFY(frmTintora->OpenPaletteFile(fixture));
+    QVERIFY(frmTintora->Palettes->Open(fixture));
     const QModelIndex cell = At(0, 1); // --ink on --paper
     QCOMPARE(cell.data().toString(), QStringLiteral("17.40 AAA"));
     QCOMPARE(cell.data(Qt::ForegroundRole).value<QBrush>().color(), QColor(0x1A, 0x1A, 0x1A));
@@ -120,23 +124,23 @@ void tst_PaletteWindow::cellsShowTheirPair()
 
 void tst_PaletteWindow::levelAndFilter()
 {
-    QVERIFY(frmTintora->OpenPaletteFile(fixture));
-    frmTintora->GridWindow->SetLevel(1); // AAA
+    QVERIFY(frmTintora->Palettes->Open(fixture));
+    frmTintora->Palettes->Shown()->SetLevel(1); // AAA
     QCOMPARE(Text(1, 2), QStringLiteral("5.56 AA \u2717"));
     QCOMPARE(At(1, 2).data(Qt::AccessibleTextRole).toString(),
              QStringLiteral("--paper on --accent, 5.56 to 1, AA, fails AAA"));
-    frmTintora->GridWindow->SetFilter(PaletteWindow::OnlyFailing);
+    frmTintora->Palettes->Shown()->SetFilter(PaletteWindow::OnlyFailing);
     QCOMPARE(Text(0, 1), QString()); // 17.40 passes AAA
     QCOMPARE(Text(1, 2), QStringLiteral("5.56 AA \u2717"));
-    frmTintora->GridWindow->SetFilter(PaletteWindow::OnlyPassing);
+    frmTintora->Palettes->Shown()->SetFilter(PaletteWindow::OnlyPassing);
     QCOMPARE(Text(0, 1), QStringLiteral("17.40 AAA"));
     QCOMPARE(Text(1, 2), QString());
 }
 
 void tst_PaletteWindow::keyboardLoadsAPair()
 {
-    QVERIFY(frmTintora->OpenPaletteFile(fixture));
-    QTRY_COMPARE(QApplication::activeWindow(), frmTintora->GridWindow);
+    QVERIFY(frmTintora->Palettes->Open(fixture));
+    QTRY_COMPARE(QApplication::activeWindow(), frmTintora->Palettes->Shown());
     QTRY_COMPARE(QApplication::focusWidget(), Grid());
     QCOMPARE(Grid()->currentIndex().row(), 0);
     QCOMPARE(Grid()->currentIndex().column(), 1);
@@ -150,19 +154,21 @@ void tst_PaletteWindow::keyboardLoadsAPair()
 
 void tst_PaletteWindow::exportsReadBack()
 {
-    QVERIFY(frmTintora->OpenPaletteFile(fixture));
-    const QStringList csv = QString::fromStdString(frmTintora->GridWindow->Export(GridFormat::Csv))
-                                .split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY(frmTintora->Palettes->Open(fixture));
+    const QStringList csv =
+        QString::fromStdString(frmTintora->Palettes->Shown()->Export(GridFormat::Csv))
+            .split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(csv.size(), 21);
     QCOMPARE(csv.at(0), QStringLiteral("fore,back,ratio,level"));
     // A name a spreadsheet would take for a formula stays text.
     QCOMPARE(csv.at(1), QStringLiteral("\"'--ink\",\"'--paper\",17.40,AAA"));
     const QStringList markdown =
-        QString::fromStdString(frmTintora->GridWindow->Export(GridFormat::Markdown))
+        QString::fromStdString(frmTintora->Palettes->Shown()->Export(GridFormat::Markdown))
             .split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(markdown.size(), 7);
     QVERIFY(markdown.at(2).startsWith(QStringLiteral("| --ink       | -")));
-    const QString html = QString::fromStdString(frmTintora->GridWindow->Export(GridFormat::Html));
+    const QString html =
+        QString::fromStdString(frmTintora->Palettes->Shown()->Export(GridFormat::Html));
     QVERIFY(html.startsWith(QStringLiteral("<!DOCTYPE html>")));
     QVERIFY(html.contains(
         QStringLiteral("<td style=\"color: #1A1A1A; background: #FFFFFF\">17.40 AAA</td>")));
@@ -175,7 +181,7 @@ void tst_PaletteWindow::savedPairsAsAGrid()
     QVERIFY(store.Save({QStringLiteral("body"), {0x1A, 0x1A, 0x1A}, {255, 255, 255}, {}}));
     QVERIFY(store.Save({QStringLiteral("link"), {0, 0x66, 0xCC}, {255, 255, 255}, {}}));
     QVERIFY(RunCommand(QStringLiteral("Saved pairs as a grid")));
-    QTRY_VERIFY(frmTintora->GridWindow && frmTintora->GridWindow->isVisible());
+    QTRY_VERIFY(frmTintora->Palettes->Shown() && frmTintora->Palettes->Shown()->isVisible());
     QCOMPARE(Size(), 3); // the white they share once
     QCOMPARE(Header(2, Qt::DisplayRole, Qt::Vertical).toString(), QStringLiteral("link text"));
     QCOMPARE(Text(0, 1), QStringLiteral("17.40 AAA"));
@@ -203,7 +209,7 @@ void tst_PaletteWindow::followsItsFile()
                 QByteArray::number(0x101010 + i * 0x030303, 16) + ";\n";
     }
     WriteText(path, many + "}\n");
-    QVERIFY(frmTintora->OpenPaletteFile(path));
+    QVERIFY(frmTintora->Palettes->Open(path));
     QCOMPARE(Text(0, 1), QStringLiteral("21.00 AAA"));
     // The cell near the top, the view scrolled down away from it.
     Grid()->setCurrentIndex(At(2, 35));
@@ -239,17 +245,17 @@ void tst_PaletteWindow::oneGridForEachFile()
     QTemporaryDir dir;
     WriteText(dir.filePath(QStringLiteral("a.txt")), "#000000 black\n#ffffff white\n");
     WriteText(dir.filePath(QStringLiteral("b.txt")), "#777777 grey\n#ffffff white\n");
-    QVERIFY(frmTintora->OpenPaletteFile(dir.filePath(QStringLiteral("a.txt"))));
-    QPointer<PaletteWindow> first = frmTintora->GridWindow;
-    QVERIFY(frmTintora->OpenPaletteFile(dir.filePath(QStringLiteral("b.txt"))));
-    QVERIFY(frmTintora->GridWindow != first);
+    QVERIFY(frmTintora->Palettes->Open(dir.filePath(QStringLiteral("a.txt"))));
+    QPointer<PaletteWindow> first = frmTintora->Palettes->Shown();
+    QVERIFY(frmTintora->Palettes->Open(dir.filePath(QStringLiteral("b.txt"))));
+    QVERIFY(frmTintora->Palettes->Shown() != first);
     QCOMPARE(first->windowTitle(), QStringLiteral("Contrast grid: a.txt"));
-    QCOMPARE(frmTintora->GridWindow->windowTitle(), QStringLiteral("Contrast grid: b.txt"));
-    QVERIFY(frmTintora->OpenPaletteFile(dir.filePath(QStringLiteral("a.txt"))));
-    QCOMPARE(frmTintora->GridWindow, first);
+    QCOMPARE(frmTintora->Palettes->Shown()->windowTitle(), QStringLiteral("Contrast grid: b.txt"));
+    QVERIFY(frmTintora->Palettes->Open(dir.filePath(QStringLiteral("a.txt"))));
+    QCOMPARE(frmTintora->Palettes->Shown(), first);
     QCOMPARE(frmTintora->findChildren<PaletteWindow *>().size(), 2);
     // One that cannot be read opens none, and says why.
-    QVERIFY(!frmTintora->OpenPaletteFile(dir.filePath(QStringLiteral("none.txt"))));
+    QVERIFY(!frmTintora->Palettes->Open(dir.filePath(QStringLiteral("none.txt"))));
     QVERIFY(ShownMessage().contains(QStringLiteral("none.txt cannot be read")));
     QTRY_COMPARE(frmTintora->findChildren<PaletteWindow *>().size(), 2);
 }
@@ -275,10 +281,10 @@ void tst_PaletteWindow::droppedFilesOpenGrids()
         return dropped.isAccepted();
     };
     QVERIFY(drop(frmTintora, dir.filePath(QStringLiteral("a.txt"))));
-    QTRY_VERIFY(frmTintora->GridWindow);
-    QCOMPARE(frmTintora->GridWindow->windowTitle(), QStringLiteral("Contrast grid: a.txt"));
-    QVERIFY(drop(frmTintora->GridWindow, dir.filePath(QStringLiteral("b.txt"))));
-    QCOMPARE(frmTintora->GridWindow->windowTitle(), QStringLiteral("Contrast grid: b.txt"));
+    QTRY_VERIFY(frmTintora->Palettes->Shown());
+    QCOMPARE(frmTintora->Palettes->Shown()->windowTitle(), QStringLiteral("Contrast grid: a.txt"));
+    QVERIFY(drop(frmTintora->Palettes->Shown(), dir.filePath(QStringLiteral("b.txt"))));
+    QCOMPARE(frmTintora->Palettes->Shown()->windowTitle(), QStringLiteral("Contrast grid: b.txt"));
     QMimeData text;
     text.setText(QStringLiteral("#102030"));
     QDragEnterEvent enter(QPoint(1, 1), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
@@ -295,9 +301,9 @@ void tst_PaletteWindow::everyCellCanBeRead()
     QTemporaryDir dir;
     WriteText(dir.filePath(QStringLiteral("butter.txt")),
               "#fce94f butter\n#c4a000 dark-butter\n#2e3436 ink\n");
-    QVERIFY(frmTintora->OpenPaletteFile(dir.filePath(QStringLiteral("butter.txt"))));
-    frmTintora->GridWindow->resize(900, 400);
-    QTRY_VERIFY(frmTintora->GridWindow->isVisible());
+    QVERIFY(frmTintora->Palettes->Open(dir.filePath(QStringLiteral("butter.txt"))));
+    frmTintora->Palettes->Shown()->resize(900, 400);
+    QTRY_VERIFY(frmTintora->Palettes->Shown()->isVisible());
     QCOMPARE(Text(0, 1), QStringLiteral("2.01 fail \u2717"));
     Grid()->setFocus();
     Grid()->setCurrentIndex(At(2, 0));
@@ -344,8 +350,8 @@ void tst_PaletteWindow::zoomShowsALargePalette()
                 QByteArray::number(i) + "\n";
     }
     WriteText(dir.filePath(QStringLiteral("greys.txt")), list);
-    QVERIFY(frmTintora->OpenPaletteFile(dir.filePath(QStringLiteral("greys.txt"))));
-    PaletteWindow *window = frmTintora->GridWindow;
+    QVERIFY(frmTintora->Palettes->Open(dir.filePath(QStringLiteral("greys.txt"))));
+    PaletteWindow *window = frmTintora->Palettes->Shown();
     window->resize(1280, 1024);
     QTRY_COMPARE(QApplication::activeWindow(), window);
     QTRY_VERIFY(Grid()->viewport()->height() > 800); // laid out at its new size
@@ -385,8 +391,8 @@ void tst_PaletteWindow::zoomShowsALargePalette()
 // Typing part of a name in Find shows only the rows and columns it names.
 void tst_PaletteWindow::findShowsTheColoursNamed()
 {
-    QVERIFY(frmTintora->OpenPaletteFile(fixture));
-    QLineEdit *find = frmTintora->GridWindow->FindField();
+    QVERIFY(frmTintora->Palettes->Open(fixture));
+    QLineEdit *find = frmTintora->Palettes->Shown()->FindField();
     QTest::keyClicks(find, QStringLiteral("PAP"));
     QStringList shown;
     for (int i = 0; i < Size(); ++i) {
@@ -395,7 +401,7 @@ void tst_PaletteWindow::findShowsTheColoursNamed()
         }
     }
     QCOMPARE(shown, QStringList{"--paper"});
-    frmTintora->GridWindow->SetLevel(1); // filled again, found again
+    frmTintora->Palettes->Shown()->SetLevel(1); // filled again, found again
     QVERIFY(Grid()->isRowHidden(0));
     find->clear();
     QVERIFY(!Grid()->isRowHidden(0));
@@ -404,7 +410,7 @@ void tst_PaletteWindow::findShowsTheColoursNamed()
 // Order: by name, or by lightness, dark first; a cell then loads its own pair.
 void tst_PaletteWindow::ordersByNameAndLightness()
 {
-    QVERIFY(frmTintora->OpenPaletteFile(fixture));
+    QVERIFY(frmTintora->Palettes->Open(fixture));
     const auto headers = [] {
         QStringList names;
         for (int i = 0; i < Size(); ++i) {
@@ -412,9 +418,9 @@ void tst_PaletteWindow::ordersByNameAndLightness()
         }
         return names;
     };
-    frmTintora->GridWindow->OrderChoice()->setCurrentIndex(1);
+    frmTintora->Palettes->Shown()->OrderChoice()->setCurrentIndex(1);
     QCOMPARE(headers(), (QStringList{"--accent", "--grey", "--ink", "--muted", "--paper"}));
-    frmTintora->GridWindow->OrderChoice()->setCurrentIndex(2);
+    frmTintora->Palettes->Shown()->OrderChoice()->setCurrentIndex(2);
     QCOMPARE(headers(), (QStringList{"--ink", "--accent", "--grey", "--muted", "--paper"}));
     QCOMPARE(Text(0, 4), QStringLiteral("17.40 AAA"));
     Grid()->setFocus();
@@ -422,6 +428,58 @@ void tst_PaletteWindow::ordersByNameAndLightness()
     QTest::keyClick(Grid(), Qt::Key_Return);
     QCOMPARE(frmTintora->txtFore->Text(), QStringLiteral("#0066CC"));
     QCOMPARE(frmTintora->txtBack->Text(), QStringLiteral("#FFFFFF"));
+}
+
+// By name, a capital first or not: apple before Mint, as a reader looks
+// them up; chosen with the keyboard on the order's list.
+void tst_PaletteWindow::ordersByNameWhateverTheCase()
+{
+    QTemporaryDir dir;
+    WriteText(dir.filePath(QStringLiteral("fruit.css")),
+              ":root {\n  --Sky: #87ceeb;\n  --apple: #8db600;\n  --Mint: #3eb489;\n"
+              "  --berry: #4f1a2b;\n}\n");
+    QVERIFY(frmTintora->Palettes->Open(dir.filePath(QStringLiteral("fruit.css"))));
+    QComboBox *order = frmTintora->Palettes->Shown()->OrderChoice();
+    order->setFocus();
+    QTest::keyClick(order, Qt::Key_Down);
+    QCOMPARE(order->currentText(), QStringLiteral("By name"));
+    QStringList across;
+    QStringList down;
+    for (int i = 0; i < Size(); ++i) {
+        across << Header(Grid()->horizontalHeader()->logicalIndex(i)).toString();
+        down << Header(Grid()->verticalHeader()->logicalIndex(i), Qt::DisplayRole, Qt::Vertical)
+                    .toString();
+    }
+    const QStringList sorted{"--apple", "--berry", "--Mint", "--Sky"};
+    QCOMPARE(across, sorted);
+    QCOMPARE(down, sorted);
+    // The cell keeps its pair: --apple's row, --Sky's column.
+    QCOMPARE(At(0, 3).data(Qt::AccessibleTextRole).toString().left(18),
+             QStringLiteral("--apple on --Sky, "));
+}
+
+// Two steps down the cells still hold their words and the headers their
+// names; the third step down is the compact view, a small square a cell.
+void tst_PaletteWindow::compactFromTheThirdStepDown()
+{
+    QVERIFY(frmTintora->Palettes->Open(fixture));
+    PaletteWindow *window = frmTintora->Palettes->Shown();
+    QTRY_COMPARE(QApplication::activeWindow(), window);
+    QStringList seen;
+    for (int step = -1; step >= PaletteWindow::minZoom; --step) {
+        QTest::keyClick(window, Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(window->ZoomStep(), step);
+        const bool named = Header(1) == QStringLiteral("--paper");
+        // A cell with words is several times as wide as it is high.
+        const bool square = Grid()->columnWidth(1) < 2 * Grid()->rowHeight(1);
+        seen << QStringLiteral("%1: %2").arg(step).arg(
+            named && !square   ? QStringLiteral("words")
+            : !named && square ? QStringLiteral("compact")
+                               : QStringLiteral("names %1, square %2").arg(named).arg(square));
+    }
+    QCOMPARE(seen, (QStringList{"-1: words", "-2: words", "-3: compact", "-4: compact"}));
+    // Compact, each header still names its colour when hovered.
+    QCOMPARE(Header(1, Qt::ToolTipRole).toString(), QStringLiteral("--paper"));
 }
 
 TINTORA_TEST_MAIN(tst_PaletteWindow)
@@ -434,8 +492,8 @@ void tst_PaletteWindow::aTabForEachMode()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("themes.css"));
     QVERIFY(QFile::copy(QStringLiteral(TINTORA_CLI_CASES "/themes.css"), path));
-    QVERIFY(frmTintora->OpenPaletteFile(path));
-    QTabBar *tabs = frmTintora->GridWindow->ModeTabs();
+    QVERIFY(frmTintora->Palettes->Open(path));
+    QTabBar *tabs = frmTintora->Palettes->Shown()->ModeTabs();
     QVERIFY(tabs->isVisible());
     QStringList names;
     for (int i = 0; i < tabs->count(); ++i) {
@@ -445,7 +503,7 @@ void tst_PaletteWindow::aTabForEachMode()
     QCOMPARE(Text(0, 1), QStringLiteral("17.40 AAA")); // #1a1a1a on white
     Grid()->setCurrentIndex(At(3, 1));
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
-    QCOMPARE(frmTintora->GridWindow->Mode(), QStringLiteral(".dark"));
+    QCOMPARE(frmTintora->Palettes->Shown()->Mode(), QStringLiteral(".dark"));
     QCOMPARE(Text(0, 1), QStringLiteral("16.14 AAA")); // #eeeeee on #121212
     QCOMPARE(Grid()->currentIndex(), At(3, 1));
     QFile file(path);
@@ -453,21 +511,21 @@ void tst_PaletteWindow::aTabForEachMode()
     file.write(".dark { --fg: #777777; --bg: #121212; --muted: #333333; }\n");
     file.close();
     QTRY_COMPARE_WITH_TIMEOUT(Text(0, 1), QStringLiteral("4.18 AA-large \u2717"), 1000);
-    QCOMPARE(frmTintora->GridWindow->Mode(), QStringLiteral(".dark"));
+    QCOMPARE(frmTintora->Palettes->Shown()->Mode(), QStringLiteral(".dark"));
     // A palette with no modes shows no tabs.
-    QVERIFY(frmTintora->OpenPaletteFile(fixture));
-    QVERIFY(!frmTintora->GridWindow->ModeTabs()->isVisible());
+    QVERIFY(frmTintora->Palettes->Open(fixture));
+    QVERIFY(!frmTintora->Palettes->Shown()->ModeTabs()->isVisible());
 }
 
 // A translucent back colour is judged over the page typed in, else over white
 // and over black; a page that lets the grid show through is refused, saying why.
 void tst_PaletteWindow::pageUnderTranslucentColours()
 {
-    QVERIFY(frmTintora->OpenPaletteFile(QStringLiteral(TINTORA_CLI_CASES "/themes.css")));
+    QVERIFY(frmTintora->Palettes->Open(QStringLiteral(TINTORA_CLI_CASES "/themes.css")));
     // --fg on --muted, black at 6 %: over black it is all but black; over
     // white, #1a1a1a on 94 % white, unrounded.
     QCOMPARE(Text(0, 2), QStringLiteral("1.20 fail \u2717"));
-    QLineEdit *page = frmTintora->GridWindow->PageField();
+    QLineEdit *page = frmTintora->Palettes->Shown()->PageField();
     page->setFocus();
     QTest::keyClicks(page, QStringLiteral("white"));
     QTest::keyClick(page, Qt::Key_Return);
@@ -487,8 +545,8 @@ void tst_PaletteWindow::pageUnderTranslucentColours()
 // beside them; the SVG draws the same cells; a picture too large is refused.
 void tst_PaletteWindow::picturesAsOnScreen()
 {
-    QVERIFY(frmTintora->OpenPaletteFile(fixture));
-    PaletteWindow *window = frmTintora->GridWindow;
+    QVERIFY(frmTintora->Palettes->Open(fixture));
+    PaletteWindow *window = frmTintora->Palettes->Shown();
     Grid()->setCurrentIndex(At(0, 0)); // the focus ring on a cell not compared
     QTemporaryDir dir;
     const QString png = dir.filePath(QStringLiteral("grid.png"));
@@ -551,12 +609,67 @@ void tst_PaletteWindow::picturesAsOnScreen()
                 ";\n";
     }
     WriteText(dir.filePath(QStringLiteral("many.css")), many + "}\n");
-    QVERIFY(frmTintora->OpenPaletteFile(dir.filePath(QStringLiteral("many.css"))));
-    const QString why = frmTintora->GridWindow->ExportPicture(
+    QVERIFY(frmTintora->Palettes->Open(dir.filePath(QStringLiteral("many.css"))));
+    const QString why = frmTintora->Palettes->Shown()->ExportPicture(
         dir.filePath(QStringLiteral("many.png")), PaletteWindow::Png);
     QVERIFY2(why.startsWith(QStringLiteral("the grid is too large for a picture (")),
              qPrintable(why));
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("many.png"))));
+}
+
+// With Find showing some colours, the picture holds those rows and columns
+// alone, each cell as the screen shows it, in the PNG and the SVG alike.
+void tst_PaletteWindow::picturesHoldOnlyTheColoursFound()
+{
+    QVERIFY(frmTintora->Palettes->Open(fixture));
+    PaletteWindow *window = frmTintora->Palettes->Shown();
+    QTest::keyClicks(window->FindField(), QStringLiteral("a")); // --paper and --accent
+    QList<int> shown;
+    for (int i = 0; i < Size(); ++i) {
+        if (!Grid()->isRowHidden(i)) {
+            shown << i;
+        }
+    }
+    QCOMPARE(shown, (QList<int>{1, 2}));
+    Grid()->setCurrentIndex(At(1, 1)); // the focus ring on a cell not compared
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("found.png"));
+    WhenModal([&png](QWidget *dialog) {
+        QTest::keyClicks(dialog->focusWidget(), png);
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+    });
+    auto *button = window->findChild<QPushButton *>();
+    QVERIFY(button && button->menu());
+    for (QAction *action : button->menu()->actions()) {
+        if (action->text() == QLatin1String("PNG picture")) {
+            action->trigger();
+        }
+    }
+    const QImage picture(png);
+    QVERIFY(!picture.isNull());
+    const QPoint origin(Grid()->verticalHeader()->width(), Grid()->horizontalHeader()->height());
+    const QSize cells(Grid()->columnWidth(1) + Grid()->columnWidth(2),
+                      Grid()->rowHeight(1) + Grid()->rowHeight(2));
+    QCOMPARE(picture.size(), QSize(origin.x() + cells.width(), origin.y() + cells.height()));
+    const QImage screen = Grid()->viewport()->grab().toImage().convertToFormat(picture.format());
+    for (const auto &[row, column] : {std::pair(1, 2), std::pair(2, 1)}) {
+        const QRect cell = Grid()->visualRect(At(row, column));
+        QCOMPARE(picture.copy(cell.translated(origin)), screen.copy(cell));
+    }
+
+    const QString svg = dir.filePath(QStringLiteral("found.svg"));
+    QCOMPARE(window->ExportPicture(svg, PaletteWindow::Svg), QString());
+    QSvgRenderer renderer(svg);
+    QCOMPARE(renderer.viewBox(), QRect(QPoint(), picture.size()));
+    QImage drawn(picture.size(), QImage::Format_RGB32);
+    QPainter painter(&drawn);
+    renderer.render(&painter);
+    painter.end();
+    for (const auto &[row, column] : {std::pair(1, 2), std::pair(2, 1)}) {
+        const QPoint at = Grid()->visualRect(At(row, column)).bottomRight() + origin - QPoint(1, 1);
+        QCOMPARE(drawn.pixelColor(at),
+                 At(row, column).data(Qt::BackgroundRole).value<QBrush>().color());
+    }
 }
 
 // A stylesheet's imports are read from beside it, wherever the program runs.
@@ -569,7 +682,7 @@ void tst_PaletteWindow::importsComeFromBesideTheFile()
     WriteText(dir.filePath(QStringLiteral("scss/theme.scss")),
               "@import 'colours';\n$text: $ink;\n$page: $paper;\n");
     QVERIFY(QDir::current().absolutePath() != dir.filePath(QStringLiteral("scss")));
-    QVERIFY(frmTintora->OpenPaletteFile(dir.filePath(QStringLiteral("scss/theme.scss"))));
+    QVERIFY(frmTintora->Palettes->Open(dir.filePath(QStringLiteral("scss/theme.scss"))));
     QStringList names;
     for (int i = 0; i < Size(); ++i) {
         names << Header(i).toString();
