@@ -76,13 +76,21 @@ public:
         visiting_[i] = true;
         path_.push_back(i);
         std::optional<std::string> out = Of(text, why);
+        if (!out && circle_ != nowhere && path_.size() - 1 < circleAt_) {
+            // It leads into the circle, and is no part of it.
+            why = "refers to " + entries_[circle_].name + ", which refers to itself";
+        }
         path_.pop_back();
         visiting_[i] = false;
+        if (path_.empty()) {
+            circle_ = nowhere;
+        }
         return out;
     }
 
 private:
     static constexpr std::size_t maxText = 1 << 16;
+    static constexpr std::size_t nowhere = static_cast<std::size_t>(-1);
 
     std::optional<std::string> Of(std::string_view text, std::string &why)
     {
@@ -131,6 +139,8 @@ private:
                 circle += entries_[*at].name + " -> ";
             }
             why = "refers to itself: " + circle + entries_[i].name;
+            circle_ = i;
+            circleAt_ = static_cast<std::size_t>(from - path_.begin());
             return std::nullopt;
         }
         std::optional<std::string> text = For(i, entries_[i].text, why);
@@ -143,6 +153,8 @@ private:
     std::vector<std::optional<std::string>> done_;
     std::vector<bool> visiting_;
     std::vector<std::size_t> path_;
+    std::size_t circle_ = nowhere; // where the circle just found closes, and its place on the path
+    std::size_t circleAt_ = 0;
 };
 
 // Sass variables' values, each computed once: colours, numbers and what
@@ -368,8 +380,11 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
         modes.push_back({"dark", {}});
     }
     // The base is read for itself, and beneath each mode.
-    ResolveStylesheet(modes.empty() ? std::move(base) : base, Scheme::Light, mapping, functions,
-                      palette);
+    if (modes.empty()) {
+        ResolveStylesheet(std::move(base), Scheme::Light, mapping, functions, palette);
+        return;
+    }
+    ResolveStylesheet(base, Scheme::Light, mapping, functions, palette);
     for (auto &[name, own] : modes) {
         std::vector<Entry> whole = base;
         for (Entry &entry : own) {

@@ -780,7 +780,15 @@ std::vector<SassFunctionAt> FindSassFunctions(std::string_view text)
         const std::size_t paramsEnd = text.rfind(')', open);
         std::string_view params = text.substr(paren + 1, paramsEnd - paren - 1);
         while (!Trimmed(params).empty()) {
-            const std::size_t comma = params.find(',');
+            // A default may hold commas of its own: darken($c, 10%).
+            std::size_t comma = 0;
+            for (int depth = 0; comma < params.size(); ++comma) {
+                depth += params[comma] == '(' ? 1 : params[comma] == ')' ? -1 : 0;
+                if (params[comma] == ',' && depth <= 0) {
+                    break;
+                }
+            }
+            comma = comma < params.size() ? comma : std::string_view::npos;
             const std::string_view one = Trimmed(params.substr(0, comma));
             const std::size_t colon = one.find(':');
             function.function.parameters.emplace_back(Trimmed(one.substr(0, colon)));
