@@ -1,3 +1,4 @@
+#include "CssTokens.h"
 #include "Readers.h"
 #include "Text.h"
 
@@ -40,7 +41,7 @@ std::optional<Var> NextVar(std::string_view text, std::size_t from)
 {
     for (std::size_t at = text.find("var(", from); at != std::string_view::npos;
          at = text.find("var(", at + 1)) {
-        if (at > 0 && IsNameChar(text[at - 1])) {
+        if (at > 0 && IsCssNameChar(text[at - 1])) {
             continue; // part of another name
         }
         const std::size_t close = ClosingBracket(text, at + 3);
@@ -258,7 +259,7 @@ void ResolveStylesheet(std::vector<Entry> entries, Scheme scheme, GamutMapping m
                 entry.reason = "not a colour: " + Printable(entry.text, 80); // var() of nothing
             }
         } else if (text.size() > 1 && text.front() == '$' &&
-                   std::all_of(text.begin() + 1, text.end(), IsNameChar)) {
+                   std::all_of(text.begin() + 1, text.end(), IsCssNameChar)) {
             entry.reference = text;
         } else if (!var && entry.name.front() == '$' && !ReadCssColour(text, mapping).ok) {
             // Sass: a value computed by its functions.

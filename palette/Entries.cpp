@@ -3,7 +3,6 @@
 #include "Text.h"
 
 #include <algorithm>
-#include <cctype>
 #include <unordered_map>
 
 namespace PaletteReading {
@@ -166,12 +165,6 @@ void TakeColour(Entry &entry, std::string_view value, GamutMapping mapping, Sche
             entry.kind = "other value";
         }
     }
-}
-
-bool IsNameChar(char c)
-{
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' ||
-           static_cast<unsigned char>(c) >= 0x80;
 }
 
 bool EndsWith(const std::string &text, std::string_view end)

@@ -39,9 +39,6 @@ bool LooksLikeColour(std::string_view value);
 void TakeColour(Entry &entry, std::string_view value, GamutMapping mapping,
                 Scheme scheme = Scheme::Light, bool countable = false);
 
-// A character of a CSS or Sass name.
-bool IsNameChar(char c);
-
 // Whether text ends so, in any case: a file's extension.
 bool EndsWith(const std::string &text, std::string_view end);
 

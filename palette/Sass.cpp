@@ -1,6 +1,7 @@
 #include "Sass.h"
 
 #include "ColourSpaces.h"
+#include "CssTokens.h"
 #include "Text.h"
 
 #include <algorithm>
@@ -10,20 +11,6 @@
 #include <cstdio>
 
 namespace {
-
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-bool IsNameStart(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
-           static_cast<unsigned char>(c) >= 0x80;
-}
-bool IsNameChar(char c)
-{
-    return IsNameStart(c) || IsDigit(c) || c == '-';
-}
 
 struct Token {
     enum Kind {
@@ -47,93 +34,68 @@ struct Token {
     std::size_t end = 0;
 };
 
+// CSS's tokens as SassScript takes them: a sign is an operator, $name a
+// variable, color.adjust one name, >= one operator. A copy looks ahead
+// without moving this one.
 class Tokens {
 public:
-    explicit Tokens(std::string_view text) : text_(text) {}
+    explicit Tokens(std::string_view text) : tokens_(text) {}
 
     Token Next()
     {
-        while (at_ < text_.size() && IsWhiteSpace(text_[at_])) {
-            ++at_;
+        CssToken css = tokens_.Next();
+        while (css.kind == CssToken::WhiteSpace) {
+            css = tokens_.Next();
         }
+        const std::string_view text = tokens_.Text();
         Token token;
-        token.start = at_;
-        if (at_ >= text_.size()) {
-            token.end = at_;
-            return token;
-        }
-        const char c = text_[at_];
-        if (IsDigit(c) || (c == '.' && at_ + 1 < text_.size() && IsDigit(text_[at_ + 1]))) {
-            const std::size_t start = at_;
-            while (at_ < text_.size() && (IsDigit(text_[at_]) || text_[at_] == '.')) {
-                ++at_;
+        token.start = css.start;
+        const char c = css.start < text.size() ? text[css.start] : '\0';
+        switch (css.kind) {
+        case CssToken::End:
+            break;
+        case CssToken::Number:
+        case CssToken::Percentage:
+        case CssToken::Dimension:
+            if (c == '+' || c == '-') {
+                token = Operator(css); // 1 -2 is 1 - 2, as Sass reads it
+                break;
             }
-            double value = 0;
-            std::from_chars(text_.data() + start, text_.data() + at_, value);
             token.kind = Token::Number;
-            token.value = value;
-            if (at_ < text_.size() && text_[at_] == '%') {
-                token.text = "%";
-                ++at_;
+            token.value = css.value;
+            token.text = css.kind == CssToken::Percentage ? "%" : std::string(css.text);
+            break;
+        case CssToken::Delim:
+            if (c == '$') {
+                tokens_.MoveTo(CssNameEnd(text, css.end));
+                token.kind = Token::Variable;
+                token.text = std::string(text.substr(css.start, tokens_.At() - css.start));
+            } else if (c == '#') {
+                token.kind = Token::Hash; // # alone: a hash of nothing
             } else {
-                token.text = Name();
+                token = Operator(css);
             }
-        } else if (c == '$') {
-            ++at_;
-            token.kind = Token::Variable;
-            token.text = "$" + Name();
-        } else if (c == '#') {
-            ++at_;
+            break;
+        case CssToken::Hash:
             token.kind = Token::Hash;
-            token.text = Name();
-        } else if (c == '"' || c == '\'') {
-            const std::size_t close = text_.find(c, at_ + 1);
-            const std::size_t end = close == std::string_view::npos ? text_.size() : close;
+            token.text = std::string(css.text);
+            break;
+        case CssToken::String:
+        case CssToken::BadString:
             token.kind = Token::String;
-            token.text = std::string(text_.substr(at_ + 1, end - at_ - 1));
-            at_ = std::min(text_.size(), end + 1);
-        } else if (IsNameStart(c) ||
-                   (c == '-' && at_ + 1 < text_.size() && IsNameStart(text_[at_ + 1]) &&
-                    (at_ == 0 || !IsNameChar(text_[at_ - 1])) && Previous() != Token::Number &&
-                    Previous() != Token::Variable && Previous() != Token::Close)) {
-            token.text = Name();
-            // A module's member: color.adjust.
-            while (at_ + 1 < text_.size() && text_[at_] == '.' && IsNameStart(text_[at_ + 1])) {
-                ++at_;
-                token.text += "." + Name();
-            }
-            token.kind = Token::Ident;
-            if (at_ < text_.size() && text_[at_] == '(') {
-                ++at_;
-                token.kind = Token::Function;
-            }
-        } else {
-            ++at_;
-            token.kind = Token::Op;
-            token.text = std::string(1, c);
-            if ((c == '>' || c == '<' || c == '=' || c == '!') && at_ < text_.size() &&
-                text_[at_] == '=') {
-                token.text += '=';
-                ++at_;
-            }
-            switch (c) {
-            case ',':
-                token.kind = Token::Comma;
-                break;
-            case ':':
-                token.kind = Token::Colon;
-                break;
-            case '(':
-                token.kind = Token::Open;
-                break;
-            case ')':
-                token.kind = Token::Close;
-                break;
-            default:
-                break;
-            }
+            token.text = std::string(css.text);
+            break;
+        case CssToken::Ident:
+        case CssToken::Function:
+        case CssToken::Url:
+        case CssToken::BadUrl:
+            token = c == '-' && Minus(css) ? Operator(css) : Name(css);
+            break;
+        default:
+            token = Operator(css);
+            break;
         }
-        token.end = at_;
+        token.end = tokens_.At();
         previous_ = token.kind;
         return token;
     }
@@ -144,22 +106,80 @@ public:
         return ahead.Next();
     }
 
-    std::string_view Text() const { return text_; }
-    void MoveTo(std::size_t at) { at_ = at; }
+    std::string_view Text() const { return tokens_.Text(); }
+    void MoveTo(std::size_t at) { tokens_.MoveTo(at); }
 
 private:
-    std::string Name()
+    // A name's leading minus that is an operator: before another minus,
+    // within a name, or after a number, a variable or a bracket ($a -$b).
+    bool Minus(const CssToken &css) const
     {
-        const std::size_t start = at_;
-        while (at_ < text_.size() && IsNameChar(text_[at_])) {
-            ++at_;
-        }
-        return std::string(text_.substr(start, at_ - start));
+        const std::string_view text = tokens_.Text();
+        return (css.text.size() > 1 && css.text[1] == '-') ||
+               (css.start > 0 && IsCssNameChar(text[css.start - 1])) ||
+               previous_ == Token::Number || previous_ == Token::Variable ||
+               previous_ == Token::Close;
     }
-    Token::Kind Previous() const { return previous_; }
 
-    std::string_view text_;
-    std::size_t at_ = 0;
+    // An ident or a function; a module's member, color.adjust, is one name.
+    Token Name(const CssToken &css)
+    {
+        const std::string_view text = tokens_.Text();
+        std::size_t at = css.kind == CssToken::Function ? css.end - 1
+                         : css.kind == CssToken::Ident  ? css.end
+                                                        : css.start + 3; // url
+        Token token;
+        token.start = css.start;
+        token.text = std::string(text.substr(css.start, at - css.start));
+        while (at + 1 < text.size() && text[at] == '.' && IsCssNameStart(text[at + 1])) {
+            const std::size_t end = CssNameEnd(text, at + 1);
+            token.text += "." + std::string(text.substr(at + 1, end - at - 1));
+            at = end;
+        }
+        token.kind = Token::Ident;
+        if (at < text.size() && text[at] == '(') {
+            ++at;
+            token.kind = Token::Function;
+        }
+        tokens_.MoveTo(at);
+        return token;
+    }
+
+    // The token's first character alone, as an operator; >=, <=, == and != as one.
+    Token Operator(const CssToken &css)
+    {
+        const std::string_view text = tokens_.Text();
+        const char c = text[css.start];
+        Token token;
+        token.start = css.start;
+        token.kind = Token::Op;
+        token.text = std::string(1, c);
+        std::size_t at = css.start + 1;
+        if ((c == '>' || c == '<' || c == '=' || c == '!') && at < text.size() && text[at] == '=') {
+            token.text += '=';
+            ++at;
+        }
+        switch (c) {
+        case ',':
+            token.kind = Token::Comma;
+            break;
+        case ':':
+            token.kind = Token::Colon;
+            break;
+        case '(':
+            token.kind = Token::Open;
+            break;
+        case ')':
+            token.kind = Token::Close;
+            break;
+        default:
+            break;
+        }
+        tokens_.MoveTo(at);
+        return token;
+    }
+
+    CssTokenizer tokens_;
     Token::Kind previous_ = Token::End;
 };
 

@@ -1,3 +1,4 @@
+#include "CssTokens.h"
 #include "Readers.h"
 #include "Text.h"
 
@@ -148,13 +149,13 @@ void ReadImports(std::string_view statement, const std::string &file, std::vecto
     if (!imports.load || imports.depth >= 16) {
         return;
     }
-    for (std::size_t at = statement.find_first_of("\"'"); at != std::string_view::npos;) {
-        const std::size_t close = statement.find(statement[at], at + 1);
-        if (close == std::string_view::npos) {
-            return;
+    CssTokenizer tokens(statement);
+    for (CssToken token = tokens.Next(); token.kind != CssToken::End; token = tokens.Next()) {
+        const std::string_view name = token.text;
+        if (token.kind != CssToken::String || token.end - token.start < 2 ||
+            statement[token.end - 1] != statement[token.start]) {
+            continue; // a string closed, and nothing else, names a file
         }
-        const std::string_view name = statement.substr(at + 1, close - at - 1);
-        at = statement.find_first_of("\"'", close + 1);
         if (name.empty() || name.rfind("sass:", 0) == 0 ||
             name.find("://") != std::string_view::npos) {
             continue; // Sass's own modules, and what lies elsewhere
@@ -177,28 +178,40 @@ void ReadImports(std::string_view statement, const std::string &file, std::vecto
 void ReadStylesheet(std::string_view text, const std::string &file, std::vector<Entry> &entries,
                     SassFunctions &functions, Imports &imports)
 {
-    // Comments become spaces, so that lines keep their numbers.
+    // Comments become spaces, so that lines keep their numbers: CSS's, and
+    // Sass's to the end of the line, but not a URL's // after a colon. What
+    // strings and url() hold is no comment.
     std::string plain(text);
-    for (std::size_t i = 0; i + 1 < plain.size(); ++i) {
-        if (plain[i] == '/' && plain[i + 1] == '*') {
-            const std::size_t end = plain.find("*/", i + 2);
-            const std::size_t stop = end == std::string::npos ? plain.size() : end + 2;
-            for (std::size_t j = i; j < stop; ++j) {
-                plain[j] = plain[j] == '\n' ? '\n' : ' ';
-            }
-            i = stop - 1;
-        } else if (plain[i] == '/' && plain[i + 1] == '/' && (i == 0 || plain[i - 1] != ':')) {
-            while (i < plain.size() && plain[i] != '\n') {
-                plain[i++] = ' ';
-            }
-        } else if (plain[i] == '#' && plain[i + 1] == '{') {
-            // Sass's interpolation #{…} opens no rule.
-            const std::size_t close = plain.find('}', i + 2);
-            if (close != std::string::npos) {
-                plain[i + 1] = '(';
-                plain[close] = ')';
-            }
+    const auto blank = [&plain](std::size_t from, std::size_t to) {
+        for (std::size_t j = from; j < to; ++j) {
+            plain[j] = plain[j] == '\n' ? '\n' : ' ';
         }
+    };
+    CssTokenizer tokens(plain);
+    for (CssToken token = tokens.Next(); token.kind != CssToken::End; token = tokens.Next()) {
+        const bool unclosed =
+            token.kind == CssToken::BadUrl || token.kind == CssToken::BadString ||
+            (token.kind == CssToken::String &&
+             (token.end - token.start < 2 || plain[token.end - 1] != plain[token.start]));
+        if (unclosed) {
+            tokens.MoveTo(token.start + 1); // no string or url() after all: what it held is read
+        } else if (token.kind == CssToken::Comment) {
+            blank(token.start, token.end);
+        } else if (token.kind == CssToken::Delim && token.text == "/" && token.end < plain.size() &&
+                   plain[token.end] == '/' && (token.start == 0 || plain[token.start - 1] != ':')) {
+            const std::size_t end = std::min(plain.find('\n', token.start), plain.size());
+            blank(token.start, end);
+            tokens.MoveTo(end);
+        }
+    }
+    // Sass's interpolation #{…} opens no rule, in a string too.
+    for (std::size_t i = plain.find("#{"); i != std::string::npos; i = plain.find("#{", i + 1)) {
+        const std::size_t close = plain.find('}', i + 2);
+        if (close == std::string::npos) {
+            break;
+        }
+        plain[i + 1] = '(';
+        plain[close] = ')';
     }
     // A file's own functions are kept to be called, and their text passed over.
     for (SassFunctionAt &function : FindSassFunctions(plain)) {
@@ -257,14 +270,14 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
             continue;
         }
         const bool custom = c == '-' && i + 1 < plain.size() && plain[i + 1] == '-' &&
-                            (i == 0 || !IsNameChar(plain[i - 1]));
-        const bool sass = c == '$' && (i == 0 || !IsNameChar(plain[i - 1]));
+                            (i == 0 || !IsCssNameChar(plain[i - 1]));
+        const bool sass = c == '$' && (i == 0 || !IsCssNameChar(plain[i - 1]));
         if ((!custom && !sass) || brackets > 0 || local()) {
             ++i;
             continue;
         }
         std::size_t end = i + (custom ? 2 : 1);
-        while (end < plain.size() && IsNameChar(plain[end])) {
+        while (end < plain.size() && IsCssNameChar(plain[end])) {
             ++end;
         }
         std::size_t colon = end;

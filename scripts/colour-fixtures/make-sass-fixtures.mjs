@@ -92,6 +92,15 @@ $comma-given: edge($base, $alpha: .25);
 `,
         variables: ["$prior", "$prior-given", "$named", "$comma", "$comma-given"],
     },
+    {
+        // Numbers as CSS's tokens are: an exponent; a minus before a digit is subtraction.
+        name: "numbers",
+        scss: `$base: #336699;
+$exponent: darken($base, 1e1%);
+$difference: lighten($base, 30-10%);
+`,
+        variables: ["$exponent", "$difference"],
+    },
 ];
 
 const cases = sheets.map((sheet) => {

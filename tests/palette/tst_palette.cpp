@@ -163,6 +163,13 @@ void tst_Palette::readers_data()
         << "h.css"
         << QStringList{"--x=#333333 h.css:2", "--y=#222222 h.css:1", "--z=#444444 h.css:2",
                        "--w=#555555 h.css:2"};
+    QTest::newRow("what strings and url() hold is no comment")
+        << "--font: \"a /* b */ c\";\n--bg: url(//cdn.example/x.png);\n--fg: #fff; // note\n"
+           "--x: #000; /* --y: #111; */\n/* --z: #333; */\n"
+        << "u.scss"
+        << QStringList{"--fg=#FFFFFF u.scss:3", "--x=#000000 u.scss:4",
+                       "u.scss:1 --font: not a colour: \"a /* b */ c\"",
+                       "u.scss:2 --bg: not a colour: url(//cdn.example/x.png)"};
     QTest::newRow("Sass: !default sets only what is not set")
         << "$a: #fff !default;\n$a: #000;\n$b: #111;\n$b: #222 !default;\n"
         << "d.scss" << QStringList{"$a=#000000 d.scss:2", "$b=#111111 d.scss:3"};
