@@ -215,7 +215,8 @@ CssToken CssTokenizer::IdentLike()
         return {CssToken::Ident, start, at_, name, 0};
     }
     ++at_;
-    if (AsciiLower(name) == "url") {
+    if (name.size() == 3 && (name[0] | 0x20) == 'u' && (name[1] | 0x20) == 'r' &&
+        (name[2] | 0x20) == 'l') {
         std::size_t inside = at_;
         while (inside < text_.size() && IsWhiteSpace(text_[inside])) {
             ++inside;

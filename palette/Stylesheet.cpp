@@ -187,21 +187,38 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
             plain[j] = plain[j] == '\n' ? '\n' : ' ';
         }
     };
+    // A token is read only where a comment, a string or url() may begin: no
+    // other token holds a slash, a quote, or a bracket after url.
     CssTokenizer tokens(plain);
-    for (CssToken token = tokens.Next(); token.kind != CssToken::End; token = tokens.Next()) {
-        const bool unclosed =
-            token.kind == CssToken::BadUrl || token.kind == CssToken::BadString ||
+    constexpr const char *starts = "/\"'(";
+    for (std::size_t at = plain.find_first_of(starts); at != std::string::npos;
+         at = plain.find_first_of(starts, at)) {
+        std::size_t from = at;
+        if (plain[at] == '(') {
+            from = at - std::min<std::size_t>(at, 3);
+            const bool url = at >= 3 &&
+                             AsciiLower(std::string_view(plain).substr(from, 3)) == "url" &&
+                             (from == 0 || (!IsCssNameChar(plain[from - 1]) &&
+                                            plain[from - 1] != '#' && plain[from - 1] != '@'));
+            if (!url) {
+                ++at;
+                continue;
+            }
+        }
+        tokens.MoveTo(from);
+        const CssToken token = tokens.Next();
+        at = token.end;
+        if (token.kind == CssToken::BadUrl || token.kind == CssToken::BadString ||
             (token.kind == CssToken::String &&
-             (token.end - token.start < 2 || plain[token.end - 1] != plain[token.start]));
-        if (unclosed) {
-            tokens.MoveTo(token.start + 1); // no string or url() after all: what it held is read
+             (token.end - token.start < 2 || plain[token.end - 1] != plain[token.start]))) {
+            // No string or url() after all: what it held is read.
+            at = token.start + (token.kind == CssToken::BadUrl ? 4 : 1);
         } else if (token.kind == CssToken::Comment) {
             blank(token.start, token.end);
         } else if (token.kind == CssToken::Delim && token.text == "/" && token.end < plain.size() &&
                    plain[token.end] == '/' && (token.start == 0 || plain[token.start - 1] != ':')) {
-            const std::size_t end = std::min(plain.find('\n', token.start), plain.size());
-            blank(token.start, end);
-            tokens.MoveTo(end);
+            at = std::min(plain.find('\n', token.start), plain.size());
+            blank(token.start, at);
         }
     }
     // Sass's interpolation #{…} opens no rule, in a string too.
