@@ -170,6 +170,12 @@ void tst_Palette::readers_data()
         << QStringList{"--fg=#FFFFFF u.scss:3", "--x=#000000 u.scss:4",
                        "u.scss:1 --font: not a colour: \"a /* b */ c\"",
                        "u.scss:2 --bg: not a colour: url(//cdn.example/x.png)"};
+    QTest::newRow("a URL after a colon is no comment")
+        << "$cdn: http://cdn.example/x;\n$blue: #00f;\n"
+        << "h.scss"
+        << QStringList{"$blue=#0000FF h.scss:2",
+                       "h.scss:1 $cdn: not a colour: http://cdn.example/x: not a value Sass gives: "
+                       "http://cdn.example/x"};
     QTest::newRow("Sass: !default sets only what is not set")
         << "$a: #fff !default;\n$a: #000;\n$b: #111;\n$b: #222 !default;\n"
         << "d.scss" << QStringList{"$a=#000000 d.scss:2", "$b=#111111 d.scss:3"};
@@ -522,6 +528,7 @@ void tst_Palette::importsAreRead()
         {"scss/_functions.scss", "@function tint($c, $w) { @return mix(white, $c, $w); }\n"},
         {"scss/_colours.scss", "@import 'main';\n$blue: #0d6efd;\n"},
         {"scss/theme/_index.scss", "$pale: tint($blue, 80%);\n"},
+        {"/shared/_brand.scss", "$brand: #cc0000;\n"},
     };
     QStringList asked;
     const PaletteLoader load = [&](const std::string &path) -> std::optional<std::string> {
@@ -529,17 +536,20 @@ void tst_Palette::importsAreRead()
         const auto file = files.find(path);
         return file == files.end() ? std::nullopt : std::optional<std::string>(file->second);
     };
-    const Palette palette = ReadPalette("@use \"sass:color\";\n@import \"functions\", 'colours';\n"
-                                        "@forward 'theme';\n@import 'missing';\n$link: $blue;\n",
-                                        "scss/main.scss", GamutMapping::Css, load);
+    const Palette palette =
+        ReadPalette("@use \"sass:color\";\n@import \"functions\", 'colours';\n"
+                    "@forward 'theme';\n@import 'missing';\n@import '/shared/brand';\n"
+                    "$link: $blue;\n",
+                    "scss/main.scss", GamutMapping::Css, load);
     QStringList read;
     for (const PaletteColour &colour : palette.colours) {
         read << QString::fromStdString(colour.name + "=" + ReadoutText(colour.colour.colour) + " " +
                                        colour.where);
     }
-    QCOMPARE(read, (QStringList{"$blue=#0D6EFD scss/_colours.scss:2",
-                                "$pale=#CFE2FF scss/theme/_index.scss:1",
-                                "$link=#0D6EFD scss/main.scss:5"}));
+    QCOMPARE(
+        read,
+        (QStringList{"$blue=#0D6EFD scss/_colours.scss:2", "$pale=#CFE2FF scss/theme/_index.scss:1",
+                     "$brand=#CC0000 /shared/_brand.scss:1", "$link=#0D6EFD scss/main.scss:6"}));
     // Sass's own module is never looked for, and main.scss, read already, is not read again.
     QVERIFY(!asked.join(u' ').contains(u"sass:"));
     QVERIFY(!asked.contains(QStringLiteral("scss/main.scss")));
