@@ -1,6 +1,7 @@
 #include "CssColour.h"
 
 #include "Contrast.h"
+#include "CssTokens.h"
 #include "Text.h"
 
 #include <algorithm>
@@ -213,22 +214,9 @@ CssColour Accepted(const SrgbColour &srgb, double alpha)
     return colour;
 }
 
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-bool IsNameStart(char c)
-{
-    return (c >= 'a' && c <= 'z') || c == '_' || static_cast<unsigned char>(c) >= 0x80;
-}
-bool IsName(char c)
-{
-    return IsNameStart(c) || IsDigit(c) || c == '-';
-}
-
 int HexValue(char c)
 {
-    if (IsDigit(c)) {
+    if (IsCssDigit(c)) {
         return c - '0';
     }
     if (c >= 'a' && c <= 'f') {
@@ -284,65 +272,52 @@ struct Token {
     std::string unit; // a dimension's unit, an ident's or function's name, a hash's digits, a delim
 };
 
-// The text of a number, whatever the locale. One too large to hold is the
-// largest there is, which clamps like any other; one too small is zero.
-double NumberOf(std::string_view text)
-{
-    const bool negative = !text.empty() && text.front() == '-';
-    if (!text.empty() && (text.front() == '+' || negative)) {
-        text.remove_prefix(1);
-    }
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error == std::errc::result_out_of_range) {
-        const std::size_t e = text.find('e');
-        const bool tiny = e != std::string_view::npos && e + 1 < text.size() && text[e + 1] == '-';
-        value = tiny ? 0 : std::numeric_limits<double>::max();
-    }
-    return negative ? -value : value;
-}
-
-// Reads tokens one by one; a copy looks ahead without moving this one.
+// CSS's tokens as colour functions take them, white space and comments
+// passed over; a copy looks ahead without moving this one.
 class Tokens {
 public:
-    explicit Tokens(std::string_view text) : text_(text) {}
+    explicit Tokens(std::string_view text) : tokens_(text) {}
 
     // The next token that is not white space or a comment.
     Token Next()
     {
-        SkipSpaceAndComments();
-        if (at_ >= text_.size()) {
+        CssToken token = tokens_.Next();
+        while (token.kind == CssToken::WhiteSpace || token.kind == CssToken::Comment) {
+            token = tokens_.Next();
+        }
+        const auto name = [&token] { return std::string(token.text); };
+        switch (token.kind) {
+        case CssToken::End:
             return {};
-        }
-        const char c = text_[at_];
-        if (StartsNumber()) {
-            return ConsumeNumeric();
-        }
-        if (c == '#' && at_ + 1 < text_.size() && IsName(text_[at_ + 1])) {
-            ++at_;
-            return {Token::Hash, 0, ConsumeName()};
-        }
-        if (IsNameStart(c) || (c == '-' && at_ + 1 < text_.size() &&
-                               (IsNameStart(text_[at_ + 1]) || text_[at_ + 1] == '-'))) {
-            std::string name = ConsumeName();
-            if (at_ < text_.size() && text_[at_] == '(') {
-                ++at_;
-                return {Token::Function, 0, std::move(name)};
-            }
-            return {Token::Ident, 0, std::move(name)};
-        }
-        ++at_;
-        switch (c) {
-        case ',':
+        case CssToken::Number:
+            return {Token::Number, token.value, {}};
+        case CssToken::Percentage:
+            return {Token::Percentage, token.value, {}};
+        case CssToken::Dimension:
+            return {Token::Dimension, token.value, name()};
+        case CssToken::Ident:
+            return {Token::Ident, 0, name()};
+        case CssToken::Function:
+            return {Token::Function, 0, name()};
+        case CssToken::Url:
+        case CssToken::BadUrl:
+            tokens_.MoveTo(token.start + 4); // url() is a function no colour knows
+            return {Token::Function, 0, "url"};
+        case CssToken::Hash:
+            return {Token::Hash, 0, name()};
+        case CssToken::Comma:
             return {Token::Comma, 0, {}};
-        case '/':
-            return {Token::Slash, 0, {}};
-        case '(':
+        case CssToken::OpenParen:
             return {Token::Open, 0, {}};
-        case ')':
+        case CssToken::CloseParen:
             return {Token::Close, 0, {}};
         default:
-            return {Token::Delim, 0, std::string(1, c)};
+            // What no colour holds, a string or an at-keyword say: its first
+            // character alone, the rest read after it.
+            tokens_.MoveTo(token.start + 1);
+            const char c = tokens_.Text()[token.start];
+            return c == '/' ? Token{Token::Slash, 0, {}}
+                            : Token{Token::Delim, 0, std::string(1, c)};
         }
     }
 
@@ -353,82 +328,7 @@ public:
     }
 
 private:
-    void SkipSpaceAndComments()
-    {
-        for (;;) {
-            while (at_ < text_.size() && IsWhiteSpace(text_[at_])) {
-                ++at_;
-            }
-            if (text_.substr(at_, 2) != "/*") {
-                return;
-            }
-            const std::size_t end = text_.find("*/", at_ + 2);
-            at_ = end == std::string_view::npos ? text_.size() : end + 2;
-        }
-    }
-
-    bool DigitAt(std::size_t i) const { return i < text_.size() && IsDigit(text_[i]); }
-
-    bool StartsNumber() const
-    {
-        std::size_t i = at_;
-        if (i < text_.size() && (text_[i] == '+' || text_[i] == '-')) {
-            ++i;
-        }
-        return DigitAt(i) || (i < text_.size() && text_[i] == '.' && DigitAt(i + 1));
-    }
-
-    std::string ConsumeName()
-    {
-        const std::size_t start = at_;
-        while (at_ < text_.size() && IsName(text_[at_])) {
-            ++at_;
-        }
-        return std::string(text_.substr(start, at_ - start));
-    }
-
-    // A number: sign, digits, a fraction only with a digit after the point, an
-    // exponent only with a digit after the e; then %, a unit, or nothing.
-    Token ConsumeNumeric()
-    {
-        const std::size_t start = at_;
-        if (text_[at_] == '+' || text_[at_] == '-') {
-            ++at_;
-        }
-        while (DigitAt(at_)) {
-            ++at_;
-        }
-        if (at_ < text_.size() && text_[at_] == '.' && DigitAt(at_ + 1)) {
-            at_ += 2;
-            while (DigitAt(at_)) {
-                ++at_;
-            }
-        }
-        if (at_ < text_.size() && text_[at_] == 'e') {
-            const std::size_t sign = at_ + 1;
-            const bool signed_ = sign < text_.size() && (text_[sign] == '+' || text_[sign] == '-');
-            if (DigitAt(signed_ ? sign + 1 : sign)) {
-                at_ = signed_ ? sign + 2 : sign + 1;
-                while (DigitAt(at_)) {
-                    ++at_;
-                }
-            }
-        }
-        const double value = NumberOf(text_.substr(start, at_ - start));
-        if (at_ < text_.size() && text_[at_] == '%') {
-            ++at_;
-            return {Token::Percentage, value, {}};
-        }
-        if (at_ < text_.size() &&
-            (IsNameStart(text_[at_]) ||
-             (text_[at_] == '-' && at_ + 1 < text_.size() && IsNameStart(text_[at_ + 1])))) {
-            return {Token::Dimension, value, ConsumeName()};
-        }
-        return {Token::Number, value, {}};
-    }
-
-    std::string_view text_;
-    std::size_t at_ = 0;
+    CssTokenizer tokens_;
 };
 
 bool IsNone(const Token &token)
@@ -1503,7 +1403,7 @@ std::string Decimals(double value, int decimals)
 std::string HslWith(double hue, double saturation, double lightness, const int decimals[3])
 {
     std::string degrees = Decimals(hue, decimals[0]);
-    if (NumberOf(degrees) >= 360) {
+    if (CssNumberValue(degrees) >= 360) {
         degrees = "0"; // 359.96 rounds to a full turn
     }
     return "hsl(" + degrees + ", " + Decimals(saturation, decimals[1]) + "%, " +

@@ -1,6 +1,7 @@
 #include "Sass.h"
 
 #include "ColourSpaces.h"
+#include "SassTokens.h"
 #include "Text.h"
 
 #include <algorithm>
@@ -11,157 +12,8 @@
 
 namespace {
 
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-bool IsNameStart(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
-           static_cast<unsigned char>(c) >= 0x80;
-}
-bool IsNameChar(char c)
-{
-    return IsNameStart(c) || IsDigit(c) || c == '-';
-}
-
-struct Token {
-    enum Kind {
-        Number,
-        Variable,
-        Ident,
-        Function,
-        Hash,
-        String,
-        Comma,
-        Colon,
-        Open,
-        Close,
-        Op,
-        End
-    };
-    Kind kind = End;
-    double value = 0;
-    std::string text; // a unit, a name, an operator
-    std::size_t start = 0;
-    std::size_t end = 0;
-};
-
-class Tokens {
-public:
-    explicit Tokens(std::string_view text) : text_(text) {}
-
-    Token Next()
-    {
-        while (at_ < text_.size() && IsWhiteSpace(text_[at_])) {
-            ++at_;
-        }
-        Token token;
-        token.start = at_;
-        if (at_ >= text_.size()) {
-            token.end = at_;
-            return token;
-        }
-        const char c = text_[at_];
-        if (IsDigit(c) || (c == '.' && at_ + 1 < text_.size() && IsDigit(text_[at_ + 1]))) {
-            const std::size_t start = at_;
-            while (at_ < text_.size() && (IsDigit(text_[at_]) || text_[at_] == '.')) {
-                ++at_;
-            }
-            double value = 0;
-            std::from_chars(text_.data() + start, text_.data() + at_, value);
-            token.kind = Token::Number;
-            token.value = value;
-            if (at_ < text_.size() && text_[at_] == '%') {
-                token.text = "%";
-                ++at_;
-            } else {
-                token.text = Name();
-            }
-        } else if (c == '$') {
-            ++at_;
-            token.kind = Token::Variable;
-            token.text = "$" + Name();
-        } else if (c == '#') {
-            ++at_;
-            token.kind = Token::Hash;
-            token.text = Name();
-        } else if (c == '"' || c == '\'') {
-            const std::size_t close = text_.find(c, at_ + 1);
-            const std::size_t end = close == std::string_view::npos ? text_.size() : close;
-            token.kind = Token::String;
-            token.text = std::string(text_.substr(at_ + 1, end - at_ - 1));
-            at_ = std::min(text_.size(), end + 1);
-        } else if (IsNameStart(c) ||
-                   (c == '-' && at_ + 1 < text_.size() && IsNameStart(text_[at_ + 1]) &&
-                    (at_ == 0 || !IsNameChar(text_[at_ - 1])) && Previous() != Token::Number &&
-                    Previous() != Token::Variable && Previous() != Token::Close)) {
-            token.text = Name();
-            // A module's member: color.adjust.
-            while (at_ + 1 < text_.size() && text_[at_] == '.' && IsNameStart(text_[at_ + 1])) {
-                ++at_;
-                token.text += "." + Name();
-            }
-            token.kind = Token::Ident;
-            if (at_ < text_.size() && text_[at_] == '(') {
-                ++at_;
-                token.kind = Token::Function;
-            }
-        } else {
-            ++at_;
-            token.kind = Token::Op;
-            token.text = std::string(1, c);
-            if ((c == '>' || c == '<' || c == '=' || c == '!') && at_ < text_.size() &&
-                text_[at_] == '=') {
-                token.text += '=';
-                ++at_;
-            }
-            switch (c) {
-            case ',':
-                token.kind = Token::Comma;
-                break;
-            case ':':
-                token.kind = Token::Colon;
-                break;
-            case '(':
-                token.kind = Token::Open;
-                break;
-            case ')':
-                token.kind = Token::Close;
-                break;
-            default:
-                break;
-            }
-        }
-        token.end = at_;
-        previous_ = token.kind;
-        return token;
-    }
-
-    Token Peek() const
-    {
-        Tokens ahead = *this;
-        return ahead.Next();
-    }
-
-    std::string_view Text() const { return text_; }
-    void MoveTo(std::size_t at) { at_ = at; }
-
-private:
-    std::string Name()
-    {
-        const std::size_t start = at_;
-        while (at_ < text_.size() && IsNameChar(text_[at_])) {
-            ++at_;
-        }
-        return std::string(text_.substr(start, at_ - start));
-    }
-    Token::Kind Previous() const { return previous_; }
-
-    std::string_view text_;
-    std::size_t at_ = 0;
-    Token::Kind previous_ = Token::End;
-};
+using Token = SassToken;
+using Tokens = SassTokens;
 
 SassValue NumberValue(double value, std::string unit = {})
 {
@@ -780,7 +632,15 @@ std::vector<SassFunctionAt> FindSassFunctions(std::string_view text)
         const std::size_t paramsEnd = text.rfind(')', open);
         std::string_view params = text.substr(paren + 1, paramsEnd - paren - 1);
         while (!Trimmed(params).empty()) {
-            const std::size_t comma = params.find(',');
+            // A default may hold commas of its own: darken($c, 10%).
+            std::size_t comma = 0;
+            for (int depth = 0; comma < params.size(); ++comma) {
+                depth += params[comma] == '(' ? 1 : params[comma] == ')' ? -1 : 0;
+                if (params[comma] == ',' && depth <= 0) {
+                    break;
+                }
+            }
+            comma = comma < params.size() ? comma : std::string_view::npos;
             const std::string_view one = Trimmed(params.substr(0, comma));
             const std::size_t colon = one.find(':');
             function.function.parameters.emplace_back(Trimmed(one.substr(0, colon)));

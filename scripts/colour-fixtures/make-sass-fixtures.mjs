@@ -74,6 +74,33 @@ $border: rgba(black, .175);
         variables: ["$blue-100", "$blue-900", "$link-hover", "$link-light", "$doubled",
             "$theme-colors.primary", "$theme-colors.info", "$border"],
     },
+    {
+        // Each default sees the parameters bound before it; a default may hold commas.
+        name: "a file's own function's parameter defaults",
+        scss: `@function tone($c, $by: 10%, $to: darken($c, $by)) {
+  @return $to;
+}
+@function edge($c, $dark: darken($c, 10%), $alpha: .5) {
+  @return rgba($dark, $alpha);
+}
+$base: #336699;
+$prior: tone($base);
+$prior-given: tone($base, 20%);
+$named: tone($c: $base, $by: 5%);
+$comma: edge($base);
+$comma-given: edge($base, $alpha: .25);
+`,
+        variables: ["$prior", "$prior-given", "$named", "$comma", "$comma-given"],
+    },
+    {
+        // Numbers as CSS's tokens are: an exponent; a minus before a digit is subtraction.
+        name: "numbers",
+        scss: `$base: #336699;
+$exponent: darken($base, 1e1%);
+$difference: lighten($base, 30-10%);
+`,
+        variables: ["$exponent", "$difference"],
+    },
 ];
 
 const cases = sheets.map((sheet) => {

@@ -138,6 +138,44 @@ void tst_Palette::readers_data()
         << "c.css"
         << QStringList{"c.css:1 --a: refers to itself: --a -> --b -> --a",
                        "c.css:2 --b: refers to --a, which is no colour"};
+    QTest::newRow("a name that leads into a circle is not on it")
+        << "--lead: var(--x);\n--x: var(--y);\n--y: var(--x);\n"
+        << "c.css"
+        << QStringList{"c.css:1 --lead: refers to --x, which refers to itself",
+                       "c.css:2 --x: refers to itself: --x -> --y -> --x",
+                       "c.css:3 --y: refers to itself: --y -> --x -> --y"};
+    QTest::newRow("a colour function that leads into a circle is not on it")
+        << "--in: color-mix(in srgb, var(--x), white);\n--x: oklch(0.5 0.1 var(--y));\n"
+           "--y: var(--x);\n"
+        << "c.css"
+        << QStringList{"c.css:1 --in: refers to --x, which refers to itself",
+                       "c.css:2 --x: refers to itself: --x -> --y -> --x",
+                       "c.css:3 --y: refers to --x, which is no colour"};
+    // Themes as sibling classes: a block is a mode where at least half its
+    // names are set by another block, else it belongs to the base.
+    QTest::newRow("modes: a sibling class setting half its names again")
+        << ".a { --x: #111; --y: #222; }\n.b { --x: #333; --z: #444; }\n"
+        << "h.css"
+        << QStringList{"--x=#111111 h.css:1", "--y=#222222 h.css:1", "[.b] --x=#333333 h.css:2",
+                       "[.b] --y=#222222 h.css:1", "[.b] --z=#444444 h.css:2"};
+    QTest::newRow("modes: a sibling class setting less than half its names again")
+        << ".a { --x: #111; --y: #222; }\n.b { --x: #333; --z: #444; --w: #555; }\n"
+        << "h.css"
+        << QStringList{"--x=#333333 h.css:2", "--y=#222222 h.css:1", "--z=#444444 h.css:2",
+                       "--w=#555555 h.css:2"};
+    QTest::newRow("what strings and url() hold is no comment")
+        << "--font: \"a /* b */ c\";\n--bg: url(//cdn.example/x.png);\n--fg: #fff; // note\n"
+           "--x: #000; /* --y: #111; */\n/* --z: #333; */\n"
+        << "u.scss"
+        << QStringList{"--fg=#FFFFFF u.scss:3", "--x=#000000 u.scss:4",
+                       "u.scss:1 --font: not a colour: \"a /* b */ c\"",
+                       "u.scss:2 --bg: not a colour: url(//cdn.example/x.png)"};
+    QTest::newRow("a URL after a colon is no comment")
+        << "$cdn: http://cdn.example/x;\n$blue: #00f;\n"
+        << "h.scss"
+        << QStringList{"$blue=#0000FF h.scss:2",
+                       "h.scss:1 $cdn: not a colour: http://cdn.example/x: not a value Sass gives: "
+                       "http://cdn.example/x"};
     QTest::newRow("Sass: !default sets only what is not set")
         << "$a: #fff !default;\n$a: #000;\n$b: #111;\n$b: #222 !default;\n"
         << "d.scss" << QStringList{"$a=#000000 d.scss:2", "$b=#111111 d.scss:3"};
@@ -490,6 +528,7 @@ void tst_Palette::importsAreRead()
         {"scss/_functions.scss", "@function tint($c, $w) { @return mix(white, $c, $w); }\n"},
         {"scss/_colours.scss", "@import 'main';\n$blue: #0d6efd;\n"},
         {"scss/theme/_index.scss", "$pale: tint($blue, 80%);\n"},
+        {"/shared/_brand.scss", "$brand: #cc0000;\n"},
     };
     QStringList asked;
     const PaletteLoader load = [&](const std::string &path) -> std::optional<std::string> {
@@ -497,17 +536,20 @@ void tst_Palette::importsAreRead()
         const auto file = files.find(path);
         return file == files.end() ? std::nullopt : std::optional<std::string>(file->second);
     };
-    const Palette palette = ReadPalette("@use \"sass:color\";\n@import \"functions\", 'colours';\n"
-                                        "@forward 'theme';\n@import 'missing';\n$link: $blue;\n",
-                                        "scss/main.scss", GamutMapping::Css, load);
+    const Palette palette =
+        ReadPalette("@use \"sass:color\";\n@import \"functions\", 'colours';\n"
+                    "@forward 'theme';\n@import 'missing';\n@import '/shared/brand';\n"
+                    "$link: $blue;\n",
+                    "scss/main.scss", GamutMapping::Css, load);
     QStringList read;
     for (const PaletteColour &colour : palette.colours) {
         read << QString::fromStdString(colour.name + "=" + ReadoutText(colour.colour.colour) + " " +
                                        colour.where);
     }
-    QCOMPARE(read, (QStringList{"$blue=#0D6EFD scss/_colours.scss:2",
-                                "$pale=#CFE2FF scss/theme/_index.scss:1",
-                                "$link=#0D6EFD scss/main.scss:5"}));
+    QCOMPARE(
+        read,
+        (QStringList{"$blue=#0D6EFD scss/_colours.scss:2", "$pale=#CFE2FF scss/theme/_index.scss:1",
+                     "$brand=#CC0000 /shared/_brand.scss:1", "$link=#0D6EFD scss/main.scss:6"}));
     // Sass's own module is never looked for, and main.scss, read already, is not read again.
     QVERIFY(!asked.join(u' ').contains(u"sass:"));
     QVERIFY(!asked.contains(QStringLiteral("scss/main.scss")));
@@ -553,6 +595,19 @@ void tst_Palette::resolverModifiersAreModes()
     QCOMPARE(QString::fromStdString(palette.modes.front().mode), QStringLiteral("theme: dark"));
     QCOMPARE(names(palette.modes.front()), (QStringList{"color.blue=#3366FF", "color.ink=#111111",
                                                         "text=#EEEEEE", "page=#111111"}));
+    // Without a default, a modifier's first context is the base's.
+    std::string undecided = resolver;
+    const std::string defaultLight = R"("default": "light")";
+    const std::size_t at = undecided.find(defaultLight);
+    const std::size_t comma = undecided.rfind(',', at);
+    undecided.erase(comma, at + defaultLight.size() - comma);
+    const Palette first =
+        ReadPalette(undecided, "tokens/app.resolver.json", GamutMapping::Css, load);
+    QVERIFY2(first.error.empty(), first.error.c_str());
+    QCOMPARE(names(first), names(palette));
+    QCOMPARE(first.modes.size(), std::size_t(1));
+    QCOMPARE(QString::fromStdString(first.modes.front().mode), QStringLiteral("theme: dark"));
+    QCOMPARE(names(first.modes.front()), names(palette.modes.front()));
     // A file it cannot read is said.
     const Palette lost =
         ReadPalette(resolver, "elsewhere/app.resolver.json", GamutMapping::Css, load);

@@ -1,0 +1,426 @@
+#include "CssTokens.h"
+#include "Readers.h"
+#include "Text.h"
+
+#include <algorithm>
+#include <optional>
+#include <unordered_map>
+
+namespace PaletteReading {
+
+namespace {
+
+// A name set again in the same rule takes its later value, as a browser and
+// Sass take it, in the place where it was first set; Sass's !default sets
+// only a name that is not set yet. The same name under another rule stays
+// apart.
+void LaterWins(std::vector<Entry> &entries)
+{
+    std::unordered_map<std::string, std::size_t> first; // name, NUL, selector
+    std::vector<Entry> kept;
+    kept.reserve(entries.size());
+    for (Entry &entry : entries) {
+        const auto [at, added] = first.emplace(entry.name + '\0' + entry.selector, kept.size());
+        if (added) {
+            kept.push_back(std::move(entry));
+        } else if (!entry.isDefault) {
+            kept[at->second] = std::move(entry);
+        }
+    }
+    entries = std::move(kept);
+}
+
+// A var() and what it holds: the name, and the fallback after a comma.
+struct Var {
+    std::size_t start = 0;
+    std::size_t end = 0; // past its closing bracket
+    std::string name;
+    std::optional<std::string> fallback;
+};
+std::optional<Var> NextVar(std::string_view text, std::size_t from)
+{
+    for (std::size_t at = text.find("var(", from); at != std::string_view::npos;
+         at = text.find("var(", at + 1)) {
+        if (at > 0 && IsCssNameChar(text[at - 1])) {
+            continue; // part of another name
+        }
+        const std::size_t close = ClosingBracket(text, at + 3);
+        if (close == std::string_view::npos) {
+            return std::nullopt;
+        }
+        const std::string_view inner = text.substr(at + 4, close - at - 4);
+        const std::size_t comma = inner.find(',');
+        Var var{at, close + 1, std::string(Trimmed(inner.substr(0, comma))), std::nullopt};
+        if (comma != std::string_view::npos) {
+            var.fallback = std::string(Trimmed(inner.substr(comma + 1)));
+        }
+        return var;
+    }
+    return std::nullopt;
+}
+
+// The text of one mode's values with every var() put in, as a browser puts
+// them in before it reads a colour: var(--x, fallback) takes the fallback
+// where --x is not set, and var() works inside colour functions.
+class Substitution {
+public:
+    Substitution(const std::vector<Entry> &entries,
+                 const std::unordered_map<std::string, std::size_t> &byName)
+        : entries_(entries), byName_(byName), done_(entries.size()), visiting_(entries.size())
+    {
+    }
+
+    // The text of entry i's value, written text once its fallbacks are
+    // taken, or why it has none.
+    std::optional<std::string> For(std::size_t i, std::string_view text, std::string &why)
+    {
+        visiting_[i] = true;
+        path_.push_back(i);
+        std::optional<std::string> out = Of(text, why);
+        if (!out && circle_ != nowhere && path_.size() - 1 < circleAt_) {
+            // It leads into the circle, and is no part of it.
+            why = "refers to " + entries_[circle_].name + ", which refers to itself";
+        }
+        path_.pop_back();
+        visiting_[i] = false;
+        if (path_.empty()) {
+            circle_ = nowhere;
+        }
+        return out;
+    }
+
+private:
+    static constexpr std::size_t maxText = 1 << 16;
+    static constexpr std::size_t nowhere = static_cast<std::size_t>(-1);
+
+    std::optional<std::string> Of(std::string_view text, std::string &why)
+    {
+        if (path_.size() > 64) {
+            why = "its references nest deeper than 64";
+            return std::nullopt;
+        }
+        std::string out;
+        std::size_t copied = 0;
+        for (std::optional<Var> var = NextVar(text, 0); var; var = NextVar(text, copied)) {
+            out.append(text.substr(copied, var->start - copied));
+            copied = var->end;
+            const auto found = byName_.find(var->name);
+            std::optional<std::string> put;
+            if (var->name.empty()) {
+                why = "not a colour: " + Printable(text, 80); // var() of nothing
+            } else if (found != byName_.end()) {
+                put = OfEntry(found->second, why);
+            } else if (var->fallback) {
+                put = Of(*var->fallback, why);
+            } else {
+                why = "refers to " + var->name + ", which is not in the palette";
+            }
+            if (!put) {
+                return std::nullopt;
+            }
+            out += *put;
+            if (out.size() > maxText) {
+                why = "too long once its references are put in";
+                return std::nullopt;
+            }
+        }
+        out.append(text.substr(copied));
+        return out;
+    }
+
+    std::optional<std::string> OfEntry(std::size_t i, std::string &why)
+    {
+        if (done_[i]) {
+            return done_[i];
+        }
+        if (visiting_[i]) {
+            std::string circle;
+            const auto from = std::find(path_.begin(), path_.end(), i);
+            for (auto at = from; at != path_.end(); ++at) {
+                circle += entries_[*at].name + " -> ";
+            }
+            why = "refers to itself: " + circle + entries_[i].name;
+            circle_ = i;
+            circleAt_ = static_cast<std::size_t>(from - path_.begin());
+            return std::nullopt;
+        }
+        std::optional<std::string> text = For(i, entries_[i].text, why);
+        done_[i] = text;
+        return text;
+    }
+
+    const std::vector<Entry> &entries_;
+    const std::unordered_map<std::string, std::size_t> &byName_;
+    std::vector<std::optional<std::string>> done_;
+    std::vector<bool> visiting_;
+    std::vector<std::size_t> path_;
+    std::size_t circle_ = nowhere; // where the circle just found closes, and its place on the path
+    std::size_t circleAt_ = 0;
+};
+
+// Sass variables' values, each computed once: colours, numbers and what
+// else Sass's functions take.
+class SassValues {
+public:
+    SassValues(const std::vector<Entry> &entries,
+               const std::unordered_map<std::string, std::size_t> &byName,
+               const SassFunctions &functions, GamutMapping mapping)
+        : entries_(entries), byName_(byName), functions_(functions), mapping_(mapping)
+    {
+    }
+
+    std::optional<SassValue> Of(std::size_t i, std::string &why)
+    {
+        if (state_.empty()) {
+            // Made on first use: most stylesheets are no Sass.
+            state_.assign(entries_.size(), State::New);
+            values_.resize(entries_.size());
+            whys_.resize(entries_.size());
+        }
+        if (state_[i] == State::Done) {
+            why = whys_[i];
+            return values_[i];
+        }
+        if (state_[i] == State::Visiting) {
+            why = "refers to itself through " + entries_[i].name;
+            return std::nullopt;
+        }
+        if (depth_ >= 256) {
+            why = "its references nest deeper than 256";
+            return std::nullopt;
+        }
+        state_[i] = State::Visiting;
+        ++depth_;
+        std::optional<SassValue> value;
+        const CssColour colour = ReadCssColour(entries_[i].text, mapping_);
+        if (colour.ok) {
+            value = SassValue{SassValue::Colour, colour, 0, {}, {}};
+        } else {
+            const SassLookup lookup = [this](const std::string &name,
+                                             std::string &why) -> std::optional<SassValue> {
+                const auto found = byName_.find(name);
+                if (found == byName_.end()) {
+                    why = "refers to " + name + ", which is not in the palette";
+                    return std::nullopt;
+                }
+                return Of(found->second, why);
+            };
+            value = EvaluateSass(entries_[i].text, lookup, functions_, mapping_, why);
+        }
+        --depth_;
+        state_[i] = State::Done;
+        values_[i] = value;
+        whys_[i] = why;
+        return value;
+    }
+
+private:
+    enum class State { New, Visiting, Done };
+    const std::vector<Entry> &entries_;
+    const std::unordered_map<std::string, std::size_t> &byName_;
+    const SassFunctions &functions_;
+    GamutMapping mapping_;
+    std::vector<State> state_;
+    std::vector<std::optional<SassValue>> values_;
+    std::vector<std::string> whys_;
+    int depth_ = 0;
+};
+
+// One mode's declarations read: a plain reference (var(--x), $x) is
+// followed by Resolve, so that a chain of any length resolves in linear
+// time; a value with var() inside has its references put in first.
+void ResolveStylesheet(std::vector<Entry> entries, Scheme scheme, GamutMapping mapping,
+                       const SassFunctions &functions, Palette &palette)
+{
+    std::unordered_map<std::string, std::size_t> byName;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        byName.emplace(entries[i].name, i);
+    }
+    Substitution substitution(entries, byName);
+    SassValues sass(entries, byName, functions, mapping);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        Entry &entry = entries[i];
+        std::string text = entry.text;
+        // var(--x, fallback): the fallback where --x is not set, however often.
+        std::optional<Var> var = NextVar(text, 0);
+        while (var && var->start == 0 && var->end == text.size() && var->fallback &&
+               !var->name.empty() && byName.count(var->name) == 0) {
+            text = *var->fallback;
+            var = NextVar(text, 0);
+        }
+        if (var && var->start == 0 && var->end == text.size() &&
+            var->name.find("#(") != std::string::npos) {
+            // var(--#{$prefix}body-bg): a property Sass names, set where the CSS runs.
+            entry.reason = "not a colour: " + Printable(entry.text, 80);
+            entry.kind = "other value";
+        } else if (var && var->start == 0 && var->end == text.size() && !var->fallback) {
+            entry.reference = var->name;
+            if (var->name.empty()) {
+                entry.reason = "not a colour: " + Printable(entry.text, 80); // var() of nothing
+            }
+        } else if (text.size() > 1 && text.front() == '$' &&
+                   std::all_of(text.begin() + 1, text.end(), IsCssNameChar)) {
+            entry.reference = text;
+        } else if (!var && entry.name.front() == '$' && !ReadCssColour(text, mapping).ok) {
+            // Sass: a value computed by its functions.
+            std::string why;
+            const std::optional<SassValue> value = sass.Of(i, why);
+            if (value && value->kind == SassValue::Colour) {
+                entry.colour = value->colour;
+            } else {
+                entry.reason = "not a colour: " + Printable(text, 80) + (value ? "" : ": " + why);
+                if (value || !LooksLikeColour(text)) {
+                    entry.kind = "other value";
+                }
+            }
+        } else if (var) {
+            std::string why;
+            if (const std::optional<std::string> put = substitution.For(i, text, why)) {
+                TakeColour(entry, *put, mapping, scheme, true);
+            } else {
+                entry.reason = why;
+                // A border or a shadow that holds a colour, or a property Sass
+                // names: plainly no colour of its own.
+                if (!LooksLikeColour(text) || text.find("#(") != std::string::npos) {
+                    entry.kind = "other value";
+                }
+            }
+        } else {
+            TakeColour(entry, text, mapping, scheme, true);
+        }
+    }
+    Resolve(entries, palette);
+}
+
+} // namespace
+
+// A stylesheet's base, and its modes: each block (a selector or a query)
+// that sets again a name the base sets is a mode, the base's values beneath
+// its own; a block that sets only names of its own, as a component's
+// properties, belongs to the base. light-dark() takes its dark colour in a
+// mode whose name says dark, and where no mode does, in a mode "dark" of its own.
+void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunctions &functions,
+               Palette &palette)
+{
+    LaterWins(entries);
+    std::vector<Entry> base;
+    std::vector<std::size_t> placeInBase; // each base entry's place in the file
+    std::unordered_map<std::string, std::size_t> inBase;
+    struct Block {
+        std::string selector;
+        std::vector<Entry> entries;
+        std::vector<std::size_t> places;
+    };
+    std::vector<Block> blocks;
+    for (std::size_t place = 0; place < entries.size(); ++place) {
+        Entry &entry = entries[place];
+        if (entry.selector.empty()) {
+            inBase.emplace(entry.name, base.size());
+            base.push_back(std::move(entry));
+            placeInBase.push_back(place);
+            continue;
+        }
+        auto block = std::find_if(blocks.begin(), blocks.end(),
+                                  [&](const Block &b) { return b.selector == entry.selector; });
+        if (block == blocks.end()) {
+            block = blocks.insert(blocks.end(), {entry.selector, {}, {}});
+        }
+        block->entries.push_back(std::move(entry));
+        block->places.push_back(place);
+    }
+    // A block that sets again a name of the root is a mode. One that sets
+    // again names of another block is a mode too where they are at least half
+    // its own (Spectrum's .spectrum--light beside .spectrum--dark); else it
+    // belongs to the base, and a name both set is the later one's, as the
+    // cascade takes it (.spectrum sets one name of .spectrum--dark's again).
+    std::vector<std::pair<std::string, std::vector<Entry>>> modes;
+    std::vector<std::pair<std::string, std::size_t>> setAgain; // base blocks' selectors, how often
+    for (Block &block : blocks) {
+        std::size_t ofRoot = 0;
+        std::size_t ofBlocks = 0;
+        for (const Entry &entry : block.entries) {
+            if (const auto at = inBase.find(entry.name); at != inBase.end()) {
+                ++(base[at->second].selector.empty() ? ofRoot : ofBlocks);
+            }
+        }
+        if (ofRoot > 0 || ofBlocks * 2 >= block.entries.size()) {
+            for (const Entry &entry : block.entries) {
+                if (const auto at = inBase.find(entry.name); at != inBase.end()) {
+                    const std::string &selector = base[at->second].selector;
+                    auto counted = std::find_if(setAgain.begin(), setAgain.end(),
+                                                [&](const auto &s) { return s.first == selector; });
+                    if (counted == setAgain.end()) {
+                        counted = setAgain.insert(setAgain.end(), {selector, 0});
+                    }
+                    ++counted->second;
+                }
+            }
+            modes.emplace_back(block.selector, std::move(block.entries));
+            continue;
+        }
+        for (std::size_t i = 0; i < block.entries.size(); ++i) {
+            const auto [at, added] = inBase.emplace(block.entries[i].name, base.size());
+            if (added) {
+                base.push_back(std::move(block.entries[i]));
+                placeInBase.push_back(block.places[i]);
+            } else if (block.places[i] > placeInBase[at->second]) {
+                base[at->second] = std::move(block.entries[i]);
+                placeInBase[at->second] = block.places[i];
+            }
+        }
+    }
+    // light-dark() in a sheet with no dark mode of its own: the dark one it offers.
+    const auto saysDark = [](const std::string &name) {
+        return AsciiLower(name).find("dark") != std::string::npos;
+    };
+    const bool lightDark = std::any_of(base.begin(), base.end(), [](const Entry &e) {
+        return AsciiLower(e.text).find("light-dark(") != std::string::npos;
+    });
+    if (lightDark && std::none_of(modes.begin(), modes.end(),
+                                  [&](const auto &mode) { return saysDark(mode.first); })) {
+        modes.push_back({"dark", {}});
+    }
+    // The base is read for itself, and beneath each mode.
+    if (modes.empty()) {
+        ResolveStylesheet(std::move(base), Scheme::Light, mapping, functions, palette);
+        return;
+    }
+    ResolveStylesheet(base, Scheme::Light, mapping, functions, palette);
+    for (auto &[name, own] : modes) {
+        std::vector<Entry> whole = base;
+        for (Entry &entry : own) {
+            if (const auto at = inBase.find(entry.name); at != inBase.end()) {
+                whole[at->second] = std::move(entry);
+            } else {
+                whole.push_back(std::move(entry));
+            }
+        }
+        Palette mode;
+        mode.mode = name;
+        ResolveStylesheet(std::move(whole), saysDark(name) ? Scheme::Dark : Scheme::Light, mapping,
+                          functions, mode);
+        // A block of sizes or spacing only (.spectrum--medium): no mode of colours.
+        const bool same =
+            mode.colours.size() == palette.colours.size() &&
+            std::equal(mode.colours.begin(), mode.colours.end(), palette.colours.begin(),
+                       [](const PaletteColour &a, const PaletteColour &b) {
+                           return a.name == b.name && a.colour.srgb == b.colour.srgb &&
+                                  a.colour.alpha == b.colour.alpha;
+                       });
+        if (!same) {
+            palette.modes.push_back(std::move(mode));
+        }
+    }
+    // The modes set again the names of one theme's block, not the root's:
+    // the base is that theme (.spectrum--dark), and is called so.
+    const auto most =
+        std::max_element(setAgain.begin(), setAgain.end(),
+                         [](const auto &a, const auto &b) { return a.second < b.second; });
+    if (!palette.modes.empty() && most != setAgain.end() && !most->first.empty() &&
+        std::none_of(setAgain.begin(), setAgain.end(),
+                     [](const auto &s) { return s.first.empty(); })) {
+        palette.mode = most->first;
+    }
+}
+
+} // namespace PaletteReading

@@ -1,0 +1,54 @@
+#pragma once
+
+// The core the palette readers share: entries as a file writes them, and the
+// references between them followed to colours, circles and dead ends named.
+
+#include "CssColour.h"
+#include "Palette.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace PaletteReading {
+
+// An entry before its references are followed: a colour, a reference to
+// another entry by name, or no colour with the reason.
+struct Entry {
+    std::string name;
+    std::string where;
+    CssColour colour;
+    std::string reference;  // the name it takes its colour from
+    std::string reason;     // why it is no colour
+    std::string text;       // a stylesheet's value as written, read once its mode is known
+    std::string kind;       // what it is, where it is plainly no colour
+    std::string selector;   // the mode a stylesheet declares it in, "" for the base
+    bool isDefault = false; // Sass's !default: set only where it is not set yet
+};
+
+// Follows every reference to a colour; what leads nowhere, or round in a
+// circle, is skipped with the way it went.
+void Resolve(std::vector<Entry> &entries, Palette &palette);
+
+// Whether a value is written as a colour is: a hex colour, or a colour
+// function of CSS or of Sass.
+bool LooksLikeColour(std::string_view value);
+
+// The colour of a written value, or why it is none. In a stylesheet or a
+// token, a value plainly not written as a colour is counted, not listed.
+void TakeColour(Entry &entry, std::string_view value, GamutMapping mapping,
+                Scheme scheme = Scheme::Light, bool countable = false);
+
+// Whether text ends so, in any case: a file's extension.
+bool EndsWith(const std::string &text, std::string_view end);
+
+// The path a file names, as it is found beside that file: "a/b.scss" names
+// "c" as "a/c", and "/c" as itself.
+std::string Beside(const std::string &file, std::string_view name);
+
+std::vector<std::string_view> Lines(std::string_view text);
+
+// The line, from 1, that a byte stands on.
+int LineAt(std::string_view text, std::size_t byte);
+
+} // namespace PaletteReading

@@ -1,0 +1,37 @@
+#pragma once
+
+// One reader for each format a palette comes in, over the entries of
+// Entries.h; ReadPalette tells the format and calls one.
+
+#include "Entries.h"
+#include "Sass.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace PaletteReading {
+
+// Stylesheets (Stylesheet.cpp): custom properties and Sass variables, with
+// the files they import, then their modes read as the cascade takes them.
+void ReadStylesheetPalette(std::string_view text, const std::string &file, GamutMapping mapping,
+                           const PaletteLoader &load, Palette &palette);
+
+// A stylesheet's declarations sorted into its base and its modes, each read
+// as a browser or Sass reads it (Cascade.cpp).
+void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunctions &functions,
+               Palette &palette);
+
+// Design tokens and resolver documents (Tokens.cpp).
+void ReadTokenPalette(std::string_view text, const std::string &file, GamutMapping mapping,
+                      const PaletteLoader &load, Palette &palette);
+
+// GIMP palettes (Gimp.cpp).
+void ReadGimp(std::string_view text, const std::string &file, std::vector<Entry> &entries,
+              Palette &palette);
+
+// Plain lists (PlainList.cpp).
+void ReadList(std::string_view text, const std::string &file, GamutMapping mapping,
+              std::vector<Entry> &entries);
+
+} // namespace PaletteReading

@@ -1,0 +1,347 @@
+#include "CssTokens.h"
+#include "Readers.h"
+#include "Text.h"
+
+#include <algorithm>
+#include <set>
+
+namespace PaletteReading {
+
+namespace {
+
+// White space inside a selector or query as one space.
+std::string Collapsed(std::string_view text)
+{
+    std::string out;
+    for (const char c : Trimmed(text)) {
+        if (!IsWhiteSpace(c)) {
+            out += c;
+        } else if (out.back() != ' ') {
+            out += ' ';
+        }
+    }
+    return out;
+}
+
+// A selector that picks the page's root: :root, html or :host among its list.
+bool IsRoot(std::string_view selector)
+{
+    std::size_t start = 0;
+    while (start <= selector.size()) {
+        const std::size_t comma = std::min(selector.find(',', start), selector.size());
+        const std::string one = AsciiLower(Trimmed(selector.substr(start, comma - start)));
+        if (one == ":root" || one == "html" || one == ":host") {
+            return true;
+        }
+        start = comma + 1;
+    }
+    return false;
+}
+
+// The mode the rules a declaration stands in make: "" for the base (the top
+// level and the root, also within @layer and @theme); else the queries of
+// the at-rules around it and its selector, such as ".dark" or
+// "@media (prefers-color-scheme: dark)".
+std::string ModeOf(const std::vector<std::string> &rules)
+{
+    std::vector<std::string> kept;
+    for (const std::string &rule : rules) {
+        const std::string lower = AsciiLower(rule);
+        if (lower.rfind("@layer", 0) != 0 && lower.rfind("@theme", 0) != 0) {
+            kept.push_back(Collapsed(rule));
+        }
+    }
+    if (!kept.empty() && IsRoot(kept.back())) {
+        kept.pop_back(); // the root within a query: the query alone names it
+    }
+    std::string mode;
+    for (const std::string &rule : kept) {
+        mode += (mode.empty() ? "" : " ") + rule;
+    }
+    return mode;
+}
+
+// Stylesheets: "--name: value;" and "$name: value;" anywhere, comments aside.
+// A Sass map's entries: ("primary": $blue, secondary: #6c757d) gives
+// $map.primary and $map.secondary, each where its key stands.
+bool ReadMap(const Entry &map, std::string_view value, int line, std::vector<Entry> &entries)
+{
+    if (value.size() < 2 || value.front() != '(' || value.back() != ')' ||
+        map.name.front() != '$') {
+        return false;
+    }
+    const std::string_view inner = value.substr(1, value.size() - 2);
+    std::vector<Entry> read;
+    std::size_t start = 0;
+    int depth = 0;
+    for (std::size_t i = 0; i <= inner.size(); ++i) {
+        const char c = i < inner.size() ? inner[i] : ',';
+        depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+        if (c != ',' || depth != 0) {
+            continue;
+        }
+        const std::string_view pair = inner.substr(start, i - start);
+        const std::size_t colon = pair.find(':');
+        const std::size_t keyAt = std::min(pair.size(), pair.find_first_not_of(" \t\r\n"));
+        const int at =
+            line +
+            static_cast<int>(std::count(
+                inner.begin(), inner.begin() + static_cast<std::ptrdiff_t>(start + keyAt), '\n'));
+        start = i + 1;
+        if (Trimmed(pair).empty()) {
+            continue;
+        }
+        if (colon == std::string_view::npos) {
+            return false; // a list, not a map
+        }
+        std::string key(Trimmed(pair.substr(0, colon)));
+        if (key.size() >= 2 && (key.front() == '"' || key.front() == '\'') &&
+            key.back() == key.front()) {
+            key = key.substr(1, key.size() - 2);
+        }
+        Entry entry = map;
+        entry.name = map.name + "." + key;
+        entry.where = map.where.substr(0, map.where.rfind(':') + 1) + std::to_string(at);
+        entry.text = std::string(Trimmed(pair.substr(colon + 1)));
+        read.push_back(std::move(entry));
+    }
+    if (read.empty()) {
+        return false;
+    }
+    // The map itself, no colour, for what names it whole.
+    Entry whole = map;
+    whole.text = std::string(value);
+    entries.push_back(std::move(whole));
+    entries.insert(entries.end(), read.begin(), read.end());
+    return true;
+}
+
+// What a stylesheet's @import, @use and @forward bring in: each file read
+// once, in its place, to a bounded depth.
+struct Imports {
+    const PaletteLoader &load;
+    std::set<std::string> read;
+    int depth = 0;
+};
+
+// The files an import names: Sass's partials (_name.scss), indexes, and the
+// name itself, beside the importing file.
+std::vector<std::string> ImportCandidates(const std::string &file, std::string_view name)
+{
+    const std::string path = Beside(file, name);
+    const std::size_t last = path.rfind('/') + 1;
+    const std::string dir = path.substr(0, last);
+    const std::string base = path.substr(last);
+    if (EndsWith(base, ".scss") || EndsWith(base, ".sass") || EndsWith(base, ".css")) {
+        return {path, dir + "_" + base};
+    }
+    return {path + ".scss", dir + "_" + base + ".scss", path + ".css", path + "/_index.scss",
+            path + "/index.scss"};
+}
+
+void ReadStylesheet(std::string_view text, const std::string &file, std::vector<Entry> &entries,
+                    SassFunctions &functions, Imports &imports);
+
+// "@import 'a', 'b'", "@use 'sass:math'", "@forward 'src/list' hide …".
+void ReadImports(std::string_view statement, const std::string &file, std::vector<Entry> &entries,
+                 SassFunctions &functions, Imports &imports)
+{
+    if (!imports.load || imports.depth >= 16) {
+        return;
+    }
+    CssTokenizer tokens(statement);
+    for (CssToken token = tokens.Next(); token.kind != CssToken::End; token = tokens.Next()) {
+        const std::string_view name = token.text;
+        if (token.kind != CssToken::String || token.end - token.start < 2 ||
+            statement[token.end - 1] != statement[token.start]) {
+            continue; // a string closed, and nothing else, names a file
+        }
+        if (name.empty() || name.rfind("sass:", 0) == 0 ||
+            name.find("://") != std::string_view::npos) {
+            continue; // Sass's own modules, and what lies elsewhere
+        }
+        for (const std::string &candidate : ImportCandidates(file, name)) {
+            if (imports.read.count(candidate)) {
+                break;
+            }
+            if (const std::optional<std::string> text = imports.load(candidate)) {
+                imports.read.insert(candidate);
+                ++imports.depth;
+                ReadStylesheet(WithoutByteOrderMark(*text), candidate, entries, functions, imports);
+                --imports.depth;
+                break;
+            }
+        }
+    }
+}
+
+void ReadStylesheet(std::string_view text, const std::string &file, std::vector<Entry> &entries,
+                    SassFunctions &functions, Imports &imports)
+{
+    // Comments become spaces, so that lines keep their numbers: CSS's, and
+    // Sass's to the end of the line, but not a URL's // after a colon. What
+    // strings and url() hold is no comment.
+    std::string plain(text);
+    const auto blank = [&plain](std::size_t from, std::size_t to) {
+        for (std::size_t j = from; j < to; ++j) {
+            plain[j] = plain[j] == '\n' ? '\n' : ' ';
+        }
+    };
+    // A token is read only where a comment, a string or url() may begin: no
+    // other token holds a slash, a quote, or a bracket after url.
+    CssTokenizer tokens(plain);
+    constexpr const char *starts = "/\"'(";
+    for (std::size_t at = plain.find_first_of(starts); at != std::string::npos;
+         at = plain.find_first_of(starts, at)) {
+        std::size_t from = at;
+        if (plain[at] == '(') {
+            from = at - std::min<std::size_t>(at, 3);
+            const bool url = at >= 3 &&
+                             AsciiLower(std::string_view(plain).substr(from, 3)) == "url" &&
+                             (from == 0 || (!IsCssNameChar(plain[from - 1]) &&
+                                            plain[from - 1] != '#' && plain[from - 1] != '@'));
+            if (!url) {
+                ++at;
+                continue;
+            }
+        }
+        tokens.MoveTo(from);
+        const CssToken token = tokens.Next();
+        at = token.end;
+        if (token.kind == CssToken::BadUrl || token.kind == CssToken::BadString ||
+            (token.kind == CssToken::String &&
+             (token.end - token.start < 2 || plain[token.end - 1] != plain[token.start]))) {
+            // No string or url() after all: what it held is read.
+            at = token.start + (token.kind == CssToken::BadUrl ? 4 : 1);
+        } else if (token.kind == CssToken::Comment) {
+            blank(token.start, token.end);
+        } else if (token.kind == CssToken::Delim && token.text == "/" && token.end < plain.size() &&
+                   plain[token.end] == '/' && (token.start == 0 || plain[token.start - 1] != ':')) {
+            at = std::min(plain.find('\n', token.start), plain.size());
+            blank(token.start, at);
+        }
+    }
+    // Sass's interpolation #{…} opens no rule, in a string too.
+    for (std::size_t i = plain.find("#{"); i != std::string::npos; i = plain.find("#{", i + 1)) {
+        const std::size_t close = plain.find('}', i + 2);
+        if (close == std::string::npos) {
+            break;
+        }
+        plain[i + 1] = '(';
+        plain[close] = ')';
+    }
+    // A file's own functions are kept to be called, and their text passed over.
+    for (SassFunctionAt &function : FindSassFunctions(plain)) {
+        for (std::size_t j = function.start; j < function.end; ++j) {
+            plain[j] = plain[j] == '\n' ? '\n' : ' ';
+        }
+        if (!function.function.body.empty()) {
+            functions[function.name] = std::move(function.function);
+        }
+    }
+    int line = 1;
+    std::size_t i = 0;
+    // The rules the reader is in: each one's selector, and where the text of
+    // the next selector begins.
+    std::vector<std::string> rules;
+    std::size_t statement = 0;
+    // Sass's mixins, loops and conditions hold variables of their own, not the palette's.
+    const auto local = [&rules] {
+        return std::any_of(rules.begin(), rules.end(), [](const std::string &rule) {
+            for (const char *block :
+                 {"@mixin", "@each", "@for", "@while", "@if", "@else", "@include", "@function"}) {
+                if (rule.rfind(block, 0) == 0) {
+                    return true;
+                }
+            }
+            return false;
+        });
+    };
+    int brackets = 0; // a declaration in brackets is an argument: @include m($a: 1)
+    while (i < plain.size()) {
+        const char c = plain[i];
+        if (c == '\n') {
+            ++line;
+            ++i;
+            continue;
+        }
+        if (c == '(' || c == ')') {
+            brackets = std::max(0, brackets + (c == '(' ? 1 : -1));
+        }
+        if (c == '{' || c == '}' || c == ';') {
+            brackets = 0;
+            const std::string_view said =
+                Trimmed(std::string_view(plain).substr(statement, i - statement));
+            if (c == ';' && rules.empty() &&
+                (said.rfind("@import", 0) == 0 || said.rfind("@use", 0) == 0 ||
+                 said.rfind("@forward", 0) == 0)) {
+                ReadImports(said, file, entries, functions, imports);
+            }
+            if (c == '{') {
+                rules.emplace_back(
+                    Trimmed(std::string_view(plain).substr(statement, i - statement)));
+            } else if (c == '}' && !rules.empty()) {
+                rules.pop_back();
+            }
+            statement = ++i;
+            continue;
+        }
+        const bool custom = c == '-' && i + 1 < plain.size() && plain[i + 1] == '-' &&
+                            (i == 0 || !IsCssNameChar(plain[i - 1]));
+        const bool sass = c == '$' && (i == 0 || !IsCssNameChar(plain[i - 1]));
+        if ((!custom && !sass) || brackets > 0 || local()) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i + (custom ? 2 : 1);
+        while (end < plain.size() && IsCssNameChar(plain[end])) {
+            ++end;
+        }
+        std::size_t colon = end;
+        while (colon < plain.size() && (plain[colon] == ' ' || plain[colon] == '\t')) {
+            ++colon;
+        }
+        if (colon >= plain.size() || plain[colon] != ':' || end == i + (custom ? 2 : 1)) {
+            i = end; // a use of a name, not its declaration
+            continue;
+        }
+        std::size_t stop = plain.find_first_of(";}", colon + 1);
+        if (stop == std::string::npos) {
+            stop = plain.size();
+        }
+        Entry entry;
+        entry.name = plain.substr(i, end - i);
+        entry.where = file + ":" + std::to_string(line);
+        entry.selector = ModeOf(rules);
+        std::string value(Trimmed(std::string_view(plain).substr(colon + 1, stop - colon - 1)));
+        for (const char *flag : {"!default", "!important", "!global"}) {
+            if (const std::size_t at = value.rfind(flag); at != std::string::npos) {
+                value = std::string(Trimmed(std::string_view(value).substr(0, at)));
+                entry.isDefault = entry.isDefault || std::string_view(flag) == "!default";
+            }
+        }
+        if (!ReadMap(entry, value, line, entries)) {
+            entry.text = std::move(value);
+            entries.push_back(std::move(entry));
+        }
+        line +=
+            static_cast<int>(std::count(plain.begin() + static_cast<std::ptrdiff_t>(i),
+                                        plain.begin() + static_cast<std::ptrdiff_t>(stop), '\n'));
+        i = stop;
+        statement = stop;
+    }
+}
+
+} // namespace
+
+void ReadStylesheetPalette(std::string_view text, const std::string &file, GamutMapping mapping,
+                           const PaletteLoader &load, Palette &palette)
+{
+    std::vector<Entry> entries;
+    SassFunctions functions;
+    Imports imports{load, {file}, 0};
+    ReadStylesheet(text, file, entries, functions, imports);
+    ReadModes(std::move(entries), mapping, functions, palette);
+}
+
+} // namespace PaletteReading

@@ -1,0 +1,514 @@
+#include "Readers.h"
+#include "Text.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <optional>
+
+namespace PaletteReading {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Deeper than any design system nests its tokens, and shallow enough for the
+// stack of a reader that recurses.
+constexpr int maxDepth = 256;
+
+// "{group.name}" (or Style Dictionary's "{group.name.value}"): the token's name.
+std::string Alias(const std::string &value, bool styleDictionary)
+{
+    if (value.size() < 3 || value.front() != '{' || value.back() != '}') {
+        return {};
+    }
+    std::string name = value.substr(1, value.size() - 2);
+    if (styleDictionary && EndsWith(name, ".value")) {
+        name.resize(name.size() - 6);
+    }
+    return name;
+}
+
+// The Design Tokens format's colour object: a space of CSS Color 4 by name,
+// three components ("none" for one left out), alpha, and a hex colour to
+// fall back on where the space is not known.
+void ColourObject(Entry &entry, const Json &value, GamutMapping mapping)
+{
+    struct Known {
+        const char *name;
+        Space space;
+        double percent; // what 100% is in the 2nd and 3rd components: hsl and hwb count to 100
+    };
+    static const Known spaces[] = {
+        {"srgb", Space::Srgb, 1},
+        {"srgb-linear", Space::SrgbLinear, 1},
+        {"hsl", Space::Hsl, 100},
+        {"hwb", Space::Hwb, 100},
+        {"lab", Space::Lab, 1},
+        {"lch", Space::Lch, 1},
+        {"oklab", Space::Oklab, 1},
+        {"oklch", Space::Oklch, 1},
+        {"display-p3", Space::DisplayP3, 1},
+        {"a98-rgb", Space::A98Rgb, 1},
+        {"prophoto-rgb", Space::ProphotoRgb, 1},
+        {"rec2020", Space::Rec2020, 1},
+        {"xyz-d65", Space::XyzD65, 1},
+        {"xyz-d50", Space::XyzD50, 1},
+    };
+    const auto refuse = [&](const std::string &why) {
+        entry.reason = "not a colour: " + why + ": " + Printable(value.dump(), 80);
+    };
+    const Json &name = value["colorSpace"];
+    const Known *known = nullptr;
+    for (const Known &candidate : spaces) {
+        if (name.is_string() && name.get<std::string>() == candidate.name) {
+            known = &candidate;
+        }
+    }
+    double alpha = 1;
+    if (value.contains("alpha")) {
+        if (!value["alpha"].is_number()) {
+            refuse("its alpha is no number");
+            return;
+        }
+        alpha = std::clamp(value["alpha"].get<double>(), 0.0, 1.0);
+    }
+    if (!known) {
+        // A space this reader does not know: its hex fallback, where it has one.
+        if (value.contains("hex") && value["hex"].is_string()) {
+            entry.colour = ReadCssColour(value["hex"].get<std::string>());
+            if (entry.colour.ok && entry.colour.alpha >= 1) {
+                entry.colour.alpha = alpha;
+                return;
+            }
+        }
+        refuse("an unknown colour space");
+        return;
+    }
+    const Json &components = value.contains("components") ? value["components"] : Json();
+    if (!components.is_array() || components.size() != 3) {
+        refuse("its components are not three");
+        return;
+    }
+    Coords coords{};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const Json &component = components[i];
+        if (component.is_string() && component.get<std::string>() == "none") {
+            coords[i] = 0;
+        } else if (component.is_number()) {
+            coords[i] = component.get<double>() / (i > 0 ? known->percent : 1);
+        } else {
+            refuse("a component is no number");
+            return;
+        }
+    }
+    entry.colour = ColourIn(known->space, coords, alpha, mapping);
+    if (!entry.colour.ok) {
+        refuse("its components are out of reach");
+    }
+}
+
+void TokenValue(Entry &entry, const Json &value, bool styleDictionary, GamutMapping mapping)
+{
+    if (value.is_string()) {
+        const std::string text = value.get<std::string>();
+        entry.reference = Alias(text, styleDictionary);
+        if (entry.reference.empty()) {
+            TakeColour(entry, text, mapping, Scheme::Light, true);
+        }
+        return;
+    }
+    // The format's colour object: {"colorSpace", "components", "alpha", "hex"}.
+    if (value.is_object() && value.contains("colorSpace")) {
+        ColourObject(entry, value, mapping);
+        return;
+    }
+    entry.reason = "not a colour: " + Printable(value.dump(), 80);
+    entry.kind = "other value";
+}
+
+void ReadTokens(const Json &node, const std::string &path, const std::string &type,
+                const std::string &file, GamutMapping mapping, std::vector<Entry> &entries)
+{
+    if (!node.is_object()) {
+        return;
+    }
+    const bool dtcg = node.contains("$value");
+    const bool styleDictionary = !dtcg && node.contains("value") && !node["value"].is_object();
+    if (node.contains("$unresolved")) {
+        Entry entry;
+        entry.name = path;
+        entry.where = file;
+        entry.reason =
+            "refers to " + Printable(node["$unresolved"].dump(), 80) + ", which leads to no token";
+        entries.push_back(entry);
+        return;
+    }
+    if (dtcg || styleDictionary) {
+        Entry entry;
+        entry.name = path;
+        entry.where = file; // JSON has no lines to name: the token's name tells where
+        const char *typeKey = dtcg ? "$type" : "type";
+        const std::string own = node.contains(typeKey) && node[typeKey].is_string()
+                                    ? node[typeKey].get<std::string>()
+                                    : type;
+        if (!own.empty() && own != "color") {
+            entry.reason = "not a colour: a " + own + " token";
+            entry.kind = own + " token";
+        } else {
+            TokenValue(entry, node[dtcg ? "$value" : "value"], styleDictionary, mapping);
+        }
+        entries.push_back(entry);
+        return;
+    }
+    const std::string groupType = node.contains("$type") && node["$type"].is_string()
+                                      ? node["$type"].get<std::string>()
+                                      : type;
+    for (const auto &[key, child] : node.items()) {
+        if (!key.empty() && key.front() == '$' && key != "$root") {
+            continue;
+        }
+        ReadTokens(child, path.empty() ? key : path + "." + key, groupType, file, mapping, entries);
+    }
+}
+
+// The node a reference names: a JSON Pointer ("#/colors/blue") or a token's
+// name ("{colors.blue}"), with the pointer's path.
+const Json *Referred(const Json &root, const std::string &reference, std::string *path = nullptr)
+{
+    std::string pointer;
+    if (reference.size() > 1 && reference.front() == '#') {
+        pointer = reference.substr(1);
+    } else if (reference.size() > 2 && reference.front() == '{' && reference.back() == '}') {
+        pointer = "/" + reference.substr(1, reference.size() - 2);
+        std::replace(pointer.begin(), pointer.end(), '.', '/');
+    } else {
+        return nullptr;
+    }
+    try {
+        const Json::json_pointer at(pointer);
+        if (!root.contains(at)) {
+            return nullptr;
+        }
+        if (path) {
+            // "/colors/blue" as the token's name, "colors.blue"; escapes undone.
+            std::vector<std::string> parts;
+            for (Json::json_pointer rest = at; !rest.empty(); rest.pop_back()) {
+                parts.push_back(rest.back());
+            }
+            std::string name;
+            for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
+                name += (name.empty() ? "" : ".") + *part;
+            }
+            *path = name;
+        }
+        return &root.at(at);
+    } catch (const Json::exception &) {
+        return nullptr; // not a pointer
+    }
+}
+
+// Groups and tokens set up as the format's 2025.10 reads them: a group's
+// $extends brings in the tokens of the group it names, its own over them;
+// {"$ref": "#/…"} where a token stands is an alias of the token it points
+// to, and within a value, the value it points to.
+// How many values a node holds, counted up to cap.
+std::size_t NodesIn(const Json &node, std::size_t cap)
+{
+    std::size_t count = 1;
+    if (node.is_structured()) {
+        for (const Json &child : node) {
+            if (count >= cap) {
+                break;
+            }
+            count += NodesIn(child, cap - count);
+        }
+    }
+    return count;
+}
+
+// References copy what they point to; copies are bounded in all, so that
+// references to references cannot grow a small file without end.
+void Prepare(Json &node, const Json &root, int depth, std::size_t &budget)
+{
+    if (depth > 64 || (!node.is_object() && !node.is_array())) {
+        return;
+    }
+    if (node.is_array()) {
+        for (Json &item : node) {
+            Prepare(item, root, depth + 1, budget);
+        }
+        return;
+    }
+    if (node.contains("$ref") && node["$ref"].is_string()) {
+        std::string name;
+        const Json *target = Referred(root, node["$ref"].get<std::string>(), &name);
+        if (target && target->is_object() && target->contains("$value")) {
+            Json alias{{"$value", "{" + name + "}"}};
+            if (target->contains("$type")) {
+                alias["$type"] = (*target)["$type"];
+            }
+            node = std::move(alias);
+        } else if (target && target != &node && depth < 64 && budget > 0) {
+            const std::size_t cost = NodesIn(*target, budget + 1);
+            budget = cost > budget ? 0 : budget - cost;
+            if (budget == 0) {
+                return; // the whole file is refused below
+            }
+            const Json reference = node["$ref"];
+            node = *target;
+            Prepare(node, root, depth + 1, budget);
+            if (node.is_object() && node.contains("$unresolved")) {
+                node["$unresolved"] = reference; // said as written here, not where it ended
+            }
+        } else {
+            node = Json{{"$unresolved", node["$ref"]}};
+        }
+        return;
+    }
+    if (node.contains("$extends") && node["$extends"].is_string() && !node.contains("$value")) {
+        const Json *target = Referred(root, node["$extends"].get<std::string>());
+        if (target && target->is_object() && !target->contains("$value") && target != &node &&
+            budget > 0) {
+            const std::size_t cost = NodesIn(*target, budget + 1);
+            budget = cost > budget ? 0 : budget - cost;
+            if (budget == 0) {
+                return;
+            }
+            Json merged = *target;
+            Prepare(merged, root, depth + 1, budget);
+            merged.erase("$extends");
+            for (auto &[key, value] : node.items()) {
+                if (key != "$extends") {
+                    merged[key] = value;
+                }
+            }
+            node = std::move(merged);
+        } else {
+            node.erase("$extends");
+        }
+    }
+    for (auto &[key, value] : node.items()) {
+        if (key != "$value" || value.is_object() || value.is_array()) {
+            Prepare(value, root, depth + 1, budget);
+        }
+    }
+}
+
+// The byte where JSON's objects and arrays nest deeper than depth, if they do.
+std::optional<std::size_t> TooDeep(std::string_view text, int depth)
+{
+    int level = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (++level > depth) {
+                return i;
+            }
+        } else if (c == '}' || c == ']') {
+            --level;
+        }
+    }
+    return std::nullopt;
+}
+
+// A token document read whole: its references set up, its tokens resolved.
+bool ReadTokenDocument(Json &tokens, const std::string &file, GamutMapping mapping,
+                       Palette &palette)
+{
+    constexpr std::size_t mostCopied = 100000;
+    std::size_t budget = mostCopied;
+    Prepare(tokens, tokens, 0, budget);
+    if (budget == 0) {
+        palette.error = file + ": its $ref and $extends copy more than " +
+                        std::to_string(mostCopied) + " values";
+        return false;
+    }
+    std::vector<Entry> entries;
+    ReadTokens(tokens, "", "", file, mapping, entries);
+    Resolve(entries, palette);
+    return true;
+}
+
+// Token trees merged: the later one's tokens over the earlier's, groups
+// merged group by group.
+void MergeTokens(Json &into, const Json &from)
+{
+    for (const auto &[key, value] : from.items()) {
+        if (value.is_object() && !value.contains("$value") && into.contains(key) &&
+            into[key].is_object() && !into[key].contains("$value")) {
+            MergeTokens(into[key], value);
+        } else {
+            into[key] = value;
+        }
+    }
+}
+
+// A resolver document (design tokens' Resolver Module 2025.10): its sets
+// and modifiers merged in their resolution order. The base takes each
+// modifier's default context; each other context is a mode, "theme: dark".
+void ReadResolver(const Json &resolver, const std::string &file, GamutMapping mapping,
+                  const PaletteLoader &load, Palette &palette)
+{
+    std::string error;
+    // A source: tokens written in place, a set of this document, or a file.
+    const auto source = [&](const Json &item, Json &into, const auto &self, int depth) -> void {
+        if (!error.empty() || depth > 8 || !item.is_object()) {
+            return;
+        }
+        if (!item.contains("$ref") || !item["$ref"].is_string()) {
+            MergeTokens(into, item);
+            return;
+        }
+        const std::string reference = item["$ref"].get<std::string>();
+        if (reference.rfind('#', 0) == 0) {
+            const Json *set = Referred(resolver, reference);
+            if (set && set->contains("sources") && (*set)["sources"].is_array()) {
+                for (const Json &inner : (*set)["sources"]) {
+                    self(inner, into, self, depth + 1);
+                }
+            } else {
+                error = file + ": " + reference + " names no set";
+            }
+            return;
+        }
+        const std::optional<std::string> text = load ? load(Beside(file, reference)) : std::nullopt;
+        if (!text) {
+            error = file + ": " + Printable(reference, 80) + " cannot be read";
+            return;
+        }
+        try {
+            MergeTokens(into, Json::parse(WithoutByteOrderMark(*text)));
+        } catch (const Json::exception &) {
+            error = file + ": " + Printable(reference, 80) + " is not JSON";
+        }
+    };
+    // What each entry of the resolution order is: a set's sources, or a
+    // modifier's contexts.
+    struct Step {
+        std::string modifier; // empty for a set
+        const Json *node = nullptr;
+    };
+    std::vector<Step> steps;
+    const Json &order = resolver["resolutionOrder"];
+    for (const Json &item : order.is_array() ? order : Json::array()) {
+        const Json *node = &item;
+        std::string name;
+        if (item.is_object() && item.contains("$ref") && item["$ref"].is_string()) {
+            const std::string reference = item["$ref"].get<std::string>();
+            node = Referred(resolver, reference);
+            name = reference.substr(reference.rfind('/') + 1);
+        } else if (item.is_object() && item.contains("name") && item["name"].is_string()) {
+            name = item["name"].get<std::string>();
+        }
+        if (!node || !node->is_object()) {
+            palette.error = file + ": its resolution order names what it does not hold";
+            return;
+        }
+        steps.push_back({node->contains("contexts") ? name : "", node});
+    }
+    const auto defaultOf = [](const Json &modifier) {
+        if (modifier.contains("default") && modifier["default"].is_string()) {
+            return modifier["default"].get<std::string>();
+        }
+        const Json &contexts = modifier["contexts"];
+        return contexts.is_object() && !contexts.empty() ? contexts.begin().key() : std::string();
+    };
+    // The tokens with each modifier at its default, but one at the context given.
+    const auto tokens = [&](const std::string &modifier, const std::string &context) {
+        Json merged = Json::object();
+        for (const Step &step : steps) {
+            if (step.modifier.empty()) {
+                const Json &sources = (*step.node)["sources"];
+                for (const Json &item : sources.is_array() ? sources : Json::array()) {
+                    source(item, merged, source, 0);
+                }
+                continue;
+            }
+            const std::string chosen = step.modifier == modifier ? context : defaultOf(*step.node);
+            const Json &contexts = (*step.node)["contexts"];
+            if (contexts.is_object() && contexts.contains(chosen) && contexts[chosen].is_array()) {
+                for (const Json &item : contexts[chosen]) {
+                    source(item, merged, source, 0);
+                }
+            }
+        }
+        return merged;
+    };
+    Json base = tokens("", "");
+    if (!error.empty()) {
+        palette.error = error;
+        return;
+    }
+    if (!ReadTokenDocument(base, file, mapping, palette)) {
+        return;
+    }
+    for (const Step &step : steps) {
+        const Json &contexts = (*step.node)["contexts"];
+        if (step.modifier.empty() || !contexts.is_object()) {
+            continue;
+        }
+        for (const auto &[context, sources] : contexts.items()) {
+            if (context == defaultOf(*step.node)) {
+                continue;
+            }
+            Json merged = tokens(step.modifier, context);
+            Palette mode;
+            mode.mode = step.modifier + ": " + context;
+            if (!error.empty() || !ReadTokenDocument(merged, file, mapping, mode)) {
+                palette.error = error.empty() ? mode.error : error;
+                return;
+            }
+            palette.modes.push_back(std::move(mode));
+        }
+    }
+}
+
+} // namespace
+
+void ReadTokenPalette(std::string_view text, const std::string &file, GamutMapping mapping,
+                      const PaletteLoader &load, Palette &palette)
+{
+    // Nesting is bounded before the parser, and the reader, recurse into it.
+    if (const std::optional<std::size_t> deep = TooDeep(text, maxDepth)) {
+        palette.error = file + ":" + std::to_string(LineAt(text, *deep)) + ": nested deeper than " +
+                        std::to_string(maxDepth) + " levels";
+        return;
+    }
+    Json tokens;
+    try {
+        tokens = Json::parse(text.begin(), text.end());
+    } catch (const Json::parse_error &error) {
+        // Its own words, less the library's tag: "parse error at line 3, ...".
+        std::string why = error.what();
+        why = why.substr(why.find(']') + 2);
+        palette.error =
+            file + ":" + std::to_string(LineAt(text, error.byte)) + ": malformed JSON: " + why;
+        return;
+    } catch (const Json::exception &error) {
+        // A number beyond what a double holds, say: the library names no place.
+        const std::string why = error.what();
+        palette.error = file + ": malformed JSON: " + why.substr(why.find(']') + 2);
+        return;
+    }
+    if (!tokens.is_object()) {
+        palette.error = file + ":1: not design tokens: the JSON is no object";
+        return;
+    }
+    if (tokens.contains("resolutionOrder")) {
+        ReadResolver(tokens, file, mapping, load, palette);
+        return;
+    }
+    ReadTokenDocument(tokens, file, mapping, palette);
+}
+
+} // namespace PaletteReading
