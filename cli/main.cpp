@@ -18,9 +18,8 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <exception>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -151,22 +150,24 @@ double LevelArgument(const std::string &text, const char *option)
     return *ratio;
 }
 
+// A plain file, as the palette opener reads one.
 std::string ReadFile(const std::string &path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw Failure{path + ": cannot be read: " + std::strerror(errno)};
+    std::uintmax_t budget = largestPaletteFile;
+    FileText file = ReadPlainFile(path, budget);
+    if (!file.text) {
+        throw Failure{Printable(file.why)};
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        throw Failure{path + ": cannot be read"};
-    }
-    return text;
+    return std::move(*file.text);
 }
 
 Palette ReadPaletteFile(const std::string &path)
 {
-    Palette palette = ReadPalette(ReadFile(path), path, gamut, ReadImportedFile);
+    OpenedPalette opened = ::ReadPaletteFile(path, path, gamut);
+    if (!opened.why.empty()) {
+        throw Failure{Printable(opened.why)};
+    }
+    Palette palette = std::move(opened.palette);
     if (!palette.error.empty()) {
         throw Failure{Printable(palette.error)};
     }
@@ -816,6 +817,10 @@ int main(int argc, char *argv[])
             status = known.run(argc, argv);
         } catch (const Failure &failure) {
             std::fprintf(stderr, "tintora-cli: %s\n", failure.why.c_str());
+        } catch (const std::bad_alloc &) {
+            std::fputs("tintora-cli: it needs more memory than there is\n", stderr);
+        } catch (const std::exception &error) {
+            std::fprintf(stderr, "tintora-cli: %s\n", Printable(error.what()).c_str());
         }
         // A result that never reached its reader is no result: a full disk, a
         // closed pipe.
