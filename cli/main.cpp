@@ -10,7 +10,6 @@
 #include "Commands.h"
 #include "HelpFormatter.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -95,15 +94,30 @@ int main(int argc, char *argv[])
                "tintora-cli COMMAND --help tells more. Exit status: 0 yes, 1 no, 2 an error.\n");
     cli.allow_extras();
     cli.set_version_flag("--version", "tintora-cli " TINTORA_VERSION);
-    DeclareContrast(cli, settings);
-    DeclareReadable(cli, settings);
-    DeclarePalette(cli, settings);
-    DeclareCheck(cli, settings);
-    int (*const run[])(const Settings &) = {ContrastCommand, ReadableCommand, PaletteCommand,
-                                            CheckCommand};
+    // Only the command asked for is declared, as declaring costs start-up
+    // time; all of them where the help of them all may be wanted.
+    struct Command {
+        const char *name;
+        void (*declare)(CLI::App &, Settings &);
+        int (*run)(const Settings &);
+    };
+    const Command commands[] = {{"contrast", DeclareContrast, ContrastCommand},
+                                {"readable", DeclareReadable, ReadableCommand},
+                                {"palette", DeclarePalette, PaletteCommand},
+                                {"check", DeclareCheck, CheckCommand}};
+    const Command *asked = nullptr;
+    for (const Command &command : commands) {
+        if (argc > 1 && std::strcmp(argv[1], command.name) == 0) {
+            asked = &command;
+        }
+    }
+    for (const Command &command : commands) {
+        if (!asked || asked == &command) {
+            command.declare(cli, settings);
+        }
+    }
     for (CLI::App *command : cli.get_subcommands({})) {
         command->allow_extras();
-        command->positionals_at_end(false);
     }
 
     if (argc < 2) {
@@ -126,9 +140,8 @@ int main(int argc, char *argv[])
             std::puts(version.what());
             return 0;
         }
-        const std::vector<CLI::App *> commands = cli.get_subcommands({});
         const std::vector<CLI::App *> chosen = cli.get_subcommands();
-        if (chosen.empty()) {
+        if (!asked || chosen.empty()) {
             std::fprintf(stderr, "tintora-cli: unknown command '%s'\n%s", argv[1],
                          help->make_usage(&cli, "").c_str());
             return 2;
@@ -136,8 +149,7 @@ int main(int argc, char *argv[])
         const CLI::App &command = *chosen.front();
         RefuseExtras(command);
         RefuseMissingOrUnexpected(command);
-        const auto at = std::find(commands.begin(), commands.end(), &command) - commands.begin();
-        status = run[at](settings);
+        status = asked->run(settings);
     } catch (const Failure &failure) {
         std::fprintf(stderr, "tintora-cli: %s\n", failure.why.c_str());
     } catch (const CLI::ParseError &error) {
