@@ -3,7 +3,8 @@
 // tintora-cli's commands, a file each: Declare... tells the parser a
 // command's words and options, and where they go in settings; ...Command
 // runs it with what they were given, returning the exit status (0 yes, 1 no)
-// or throwing a Failure (status 2).
+// or throwing a Failure (status 2). A command's description is its summary
+// for tintora-cli --help, a line, then the text of its own --help.
 
 #include "Settings.h"
 

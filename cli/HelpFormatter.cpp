@@ -115,12 +115,11 @@ std::string HelpFormatter::make_help(const CLI::App *app, std::string name,
     if (!app->get_parent()) {
         help += app->get_description() + "\nCommands:\n";
         for (const CLI::App *command : app->get_subcommands({})) {
+            // The summaries in a column, but for a label too long for it.
             const std::string label = command->get_name() + " " + Words(command);
-            help +=
-                "  " + label +
-                std::string(std::max<std::size_t>(3, 21 - std::min<std::size_t>(label.size(), 21)),
-                            ' ') +
-                command->get_description().substr(0, command->get_description().find('\n')) + "\n";
+            const std::size_t gap = label.size() < 18 ? 21 - label.size() : 3;
+            const std::string &text = command->get_description();
+            help += "  " + label + std::string(gap, ' ') + text.substr(0, text.find('\n')) + "\n";
         }
         return help + "\n" + app->get_footer();
     }

@@ -7,11 +7,11 @@
 
 // Where an option shows in its command's help, by its group.
 namespace Shown {
-inline const std::string usage = "usage";     // in the usage line, [--name VALUE]
-inline const std::string listed = "listed";   // in the list below the text
-inline const std::string both = "both";       // in both
-inline const std::string needed = "needed";   // in the usage line without brackets
-inline const std::string nowhere = "nowhere"; // taken, not shown
+inline constexpr const char *usage = "usage";     // in the usage line, [--name VALUE]
+inline constexpr const char *listed = "listed";   // in the list below the text
+inline constexpr const char *both = "both";       // in both
+inline constexpr const char *needed = "needed";   // in the usage line without brackets
+inline constexpr const char *nowhere = "nowhere"; // taken, not shown
 } // namespace Shown
 
 // An option's text in the list: its lines, the first after "--name VALUE";
