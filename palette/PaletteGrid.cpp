@@ -222,8 +222,8 @@ std::string ShortestNumber(double value)
 
 } // namespace
 
-void WriteGridJson(const PaletteGrid &grid, std::string &out, const Flush &flush,
-                   const std::optional<std::string> &mode)
+void WriteGridJsonObject(const PaletteGrid &grid, std::string &out, const Flush &flush,
+                         const std::optional<std::string> &mode)
 {
     // Streamed, a pair at a time: a million pairs would not fit a document in
     // memory. Names are escaped by the JSON library.
@@ -256,7 +256,14 @@ void WriteGridJson(const PaletteGrid &grid, std::string &out, const Flush &flush
             }
         }
     }
-    out += "\n]}\n";
+    out += "\n]}";
+}
+
+void WriteGridJson(const PaletteGrid &grid, std::string &out, const Flush &flush,
+                   const std::optional<std::string> &mode)
+{
+    WriteGridJsonObject(grid, out, flush, mode);
+    out += '\n';
 }
 
 namespace {

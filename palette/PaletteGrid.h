@@ -56,6 +56,9 @@ void WriteGridHtml(const PaletteGrid &grid, const std::string &title, std::strin
 // object, streamed.
 void WriteGridJson(const PaletteGrid &grid, std::string &out, const Flush &flush,
                    const std::optional<std::string> &mode = std::nullopt);
+// The same object without the line's end, for a document that holds several.
+void WriteGridJsonObject(const PaletteGrid &grid, std::string &out, const Flush &flush,
+                         const std::optional<std::string> &mode = std::nullopt);
 // A name as a Markdown table cell or heading writes it.
 std::string MarkdownCell(const std::string &cell);
 // Text as HTML and XML write it, in content or a quoted attribute.

@@ -22,10 +22,10 @@ struct Run {
     QString err;
 };
 
-Run Cli(const QStringList &args)
+Run Cli(const QStringList &args, const QString &in = QStringLiteral(TINTORA_CLI_CASES))
 {
     QProcess process;
-    process.setWorkingDirectory(QStringLiteral(TINTORA_CLI_CASES));
+    process.setWorkingDirectory(in);
     process.start(QStringLiteral(TINTORA_CLI), args);
     if (!process.waitForFinished(10000)) {
         process.kill();
@@ -45,6 +45,8 @@ class tst_Cli : public QObject {
 private slots:
     void commandLines_data();
     void commandLines();
+    void refusedFiles_data();
+    void refusedFiles();
     void everyFormatGivesTheSameMatrix();
     void pairExactlyAtItsLevelPasses();
     void outputThatCannotBeWrittenFails();
@@ -84,6 +86,50 @@ void tst_Cli::commandLines()
     QCOMPARE(run.out, out);
     QCOMPARE(run.err, err);
     QCOMPARE(run.status, status);
+}
+
+// What is no plain file, or too large, is refused at once and named: nothing
+// is opened that would block, nor read that would fill the memory.
+void tst_Cli::refusedFiles_data()
+{
+    QTest::addColumn<QByteArray>("make"); // a shell command run in a new folder
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("a FIFO") << QByteArray("mkfifo pipe.css") << QStringList{"palette", "pipe.css"}
+                            << "pipe.css cannot be read: it is a FIFO, not a plain file";
+    QTest::newRow("rules in a FIFO") << QByteArray("mkfifo rules && echo '#000 black' >a.txt")
+                                     << QStringList{"check", "a.txt", "--pairs", "rules"}
+                                     << "rules cannot be read: it is a FIFO, not a plain file";
+    QTest::newRow("a dangling link")
+        << QByteArray("ln -s later.css theme.css") << QStringList{"palette", "theme.css"}
+        << "theme.css cannot be read: it is a symbolic link to a file that does not exist";
+    QTest::newRow("a sparse file of 3 GB")
+        << QByteArray("truncate -s 3G big.css") << QStringList{"palette", "big.css"}
+        << "big.css cannot be read: it is larger than 64 MiB";
+    // Neither is over the cap alone; with what it imports the file is.
+    QTest::newRow("an import over the cap")
+        << QByteArray("printf '@import \"part\";\\n$a: #000;\\n$b: #fff;\\n' >theme.scss && "
+                      "head -c 2097152 /dev/zero | tr '\\0' ' ' >>theme.scss && "
+                      "truncate -s 63M _part.scss")
+        << QStringList{"palette", "theme.scss"}
+        << "theme.scss cannot be read: with what it imports (_part.scss) it is larger than 64 MiB";
+}
+
+void tst_Cli::refusedFiles()
+{
+    QFETCH(QByteArray, make);
+    QFETCH(QStringList, args);
+    QFETCH(QString, err);
+    QTemporaryDir dir;
+    QProcess shell;
+    shell.setWorkingDirectory(dir.path());
+    shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), QString::fromUtf8(make)});
+    QVERIFY(shell.waitForFinished(10000));
+    QCOMPARE(shell.exitCode(), 0);
+    const Run run = Cli(args, dir.path());
+    QCOMPARE(run.err, QStringLiteral("tintora-cli: ") + err + u'\n');
+    QCOMPARE(run.out, QString());
+    QCOMPARE(run.status, 2);
 }
 
 void tst_Cli::everyFormatGivesTheSameMatrix()

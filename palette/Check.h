@@ -1,0 +1,46 @@
+#pragma once
+
+// The rules of a rules file worked out against a palette's modes: each rule's
+// colours, its ratio as drawn, whether it holds, and the nearest fore colour
+// that would pass. What tintora-cli check reports, in whatever form. Plain
+// C++, no Qt.
+
+#include "Composite.h"
+#include "CssColour.h"
+#include "Palette.h"
+#include "Rules.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// A rule in one mode.
+struct RuleResult {
+    Rule rule;
+    std::string mode; // the mode's name, "base" for the palette itself
+    CssColour fore, back;
+    PairContrast pair;
+    bool holds = false;
+    std::optional<CssColour> nearest; // a fore colour that passes, where one does
+    double nearestRatio = 0;
+};
+
+struct CheckResult {
+    std::vector<RuleResult> results; // each rule in the first mode, then the next
+    std::size_t rules = 0;           // rules checked in each mode
+    std::size_t modes = 0;           // modes checked
+    std::size_t failing = 0;
+    std::string error; // "file:line: why" where a rule cannot be worked out
+};
+
+// The name a palette's base goes by among its modes.
+std::string ModeName(const Palette &mode);
+
+// Each rule in each of modes. A translucent back lies on the rule's page,
+// else on page, else on white and on black, the lower ratio holding; a side
+// is a name of the mode's or a CSS colour, read as mapping says.
+CheckResult CheckRules(const std::vector<const Palette *> &modes, const std::vector<Rule> &rules,
+                       const std::optional<Rgb> &page, GamutMapping mapping, Precision precision);
+
+// "4.47:1, needs AA; nearest passing fore colour #767676 (4.54:1)".
+std::string RuleVerdict(const RuleResult &result);

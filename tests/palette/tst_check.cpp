@@ -1,0 +1,107 @@
+// A rules file worked out against a palette without starting a process: each
+// rule holds or fails with its ratio and the nearest passing fore colour, in
+// the modes asked for and no others, and a rule that cannot be worked out
+// names its line.
+
+#include "Check.h"
+
+#include <QTest>
+
+namespace {
+
+Palette Read(const char *text, const char *file)
+{
+    return ReadPalette(text, file);
+}
+
+} // namespace
+
+class tst_Check : public QObject {
+    Q_OBJECT
+
+private slots:
+    void rules_data();
+    void rules();
+    void onlyTheModesAskedFor();
+    void ruleThatCannotBeWorkedOut_data();
+    void ruleThatCannotBeWorkedOut();
+};
+
+void tst_Check::rules_data()
+{
+    QTest::addColumn<QString>("rule");
+    QTest::addColumn<bool>("holds");
+    QTest::addColumn<QString>("verdict");
+    // Ratios as WCAG's formula gives them: black on white 21:1, #777 on white 4.47:1.
+    QTest::newRow("holds") << "black on white: AAA" << true << "21.00:1, meets AAA";
+    QTest::newRow("colours written out") << "#000 on #fff: 7" << true << "21.00:1, meets 7";
+    QTest::newRow("fails, with the nearest that passes")
+        << "grey on white: AA" << false
+        << "4.47:1, needs AA; nearest passing fore colour #767676 (4.54:1)";
+    QTest::newRow("none reaches it")
+        << "grey on grey: 21" << false << "1.00:1, needs 21; no fore colour reaches it on #777777";
+}
+
+void tst_Check::rules()
+{
+    QFETCH(QString, rule);
+    QFETCH(bool, holds);
+    QFETCH(QString, verdict);
+    const Palette palette = Read("#000000 black\n#ffffff white\n#777777 grey\n", "colours.txt");
+    const Rules rules = ReadRules(rule.toStdString() + "\n", "rules.txt");
+    QVERIFY(rules.error.empty());
+    const CheckResult check =
+        CheckRules({&palette}, rules.rules, std::nullopt, GamutMapping::Css, Precision::Full);
+    QCOMPARE(QString::fromStdString(check.error), QString());
+    QCOMPARE(check.results.size(), std::size_t(1));
+    const RuleResult &result = check.results.front();
+    QCOMPARE(result.holds, holds);
+    QCOMPARE(check.failing, std::size_t(holds ? 0 : 1));
+    QCOMPARE(QString::fromStdString(RuleVerdict(result)), verdict);
+    QCOMPARE(QString::fromStdString(result.mode), QStringLiteral("base"));
+}
+
+// The counts are of what was checked: with one mode of three chosen, one mode.
+void tst_Check::onlyTheModesAskedFor()
+{
+    const Palette palette =
+        Read(":root { --fg: #000; --bg: #fff; }\n.dark { --fg: #777; --bg: #fff; }\n"
+             ".dim { --fg: #767676; --bg: #fff; }\n",
+             "themes.css");
+    QCOMPARE(palette.modes.size(), std::size_t(2));
+    const Rules rules = ReadRules("fg on bg: AA\nbg on fg: AA\n", "rules.txt");
+    const CheckResult check = CheckRules({&palette.modes[0]}, rules.rules, std::nullopt,
+                                         GamutMapping::Css, Precision::Full);
+    QCOMPARE(check.modes, std::size_t(1));
+    QCOMPARE(check.rules, std::size_t(2));
+    QCOMPARE(check.results.size(), std::size_t(2));
+    QCOMPARE(check.failing, std::size_t(2));
+    for (const RuleResult &result : check.results) {
+        QCOMPARE(QString::fromStdString(result.mode), QStringLiteral(".dark"));
+    }
+}
+
+void tst_Check::ruleThatCannotBeWorkedOut_data()
+{
+    QTest::addColumn<QString>("rule");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("unknown") << "ink on white: AA"
+                             << "rules.txt:1: unknown colour 'ink': neither in the palette nor a "
+                                "CSS colour";
+    QTest::newRow("a translucent page") << "black on white over #0008: AA"
+                                        << "rules.txt:1: the page '#0008' must be opaque";
+}
+
+void tst_Check::ruleThatCannotBeWorkedOut()
+{
+    QFETCH(QString, rule);
+    QFETCH(QString, error);
+    const Palette palette = Read("#000000 black\n#ffffff white\n", "colours.txt");
+    const Rules rules = ReadRules("black on white: AA\n" + rule.toStdString() + "\n", "rules.txt");
+    const CheckResult check =
+        CheckRules({&palette}, rules.rules, std::nullopt, GamutMapping::Css, Precision::Full);
+    QCOMPARE(QString::fromStdString(check.error), error.replace("txt:1", "txt:2"));
+}
+
+QTEST_GUILESS_MAIN(tst_Check)
+#include "tst_check.moc"
