@@ -707,9 +707,9 @@ void tst_PaletteWindow::importsCountTowardsTheCap()
     QVERIFY(partial.resize(qint64(63) << 20));
     partial.close();
     const QString path = dir.filePath(QStringLiteral("theme.scss"));
-    QVERIFY(!frmTintora->OpenPaletteFile(path));
+    QVERIFY(!frmTintora->Palettes->Open(path));
     QTRY_COMPARE(ShownMessage(),
                  path + QStringLiteral(" cannot be read: with what it imports "
                                        "(_colours.scss) it is larger than 64 MiB."));
-    QVERIFY(!frmTintora->GridWindow);
+    QVERIFY(!frmTintora->Palettes->Shown());
 }
