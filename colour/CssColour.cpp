@@ -538,37 +538,14 @@ private:
 
 // Which components of two spaces mean the same, so that a missing one stays
 // missing when a colour changes space.
-enum class Role { Red, Green, Blue, Lightness, Colourfulness, Hue, OpponentA, OpponentB, Other };
 Role RoleOf(Space space, std::size_t i)
 {
-    switch (space) {
-    case Space::Lab:
-    case Space::Oklab:
-        return std::array{Role::Lightness, Role::OpponentA, Role::OpponentB}[i];
-    case Space::Lch:
-    case Space::Oklch:
-        return std::array{Role::Lightness, Role::Colourfulness, Role::Hue}[i];
-    case Space::Hsl:
-        return std::array{Role::Hue, Role::Colourfulness, Role::Lightness}[i];
-    case Space::Hwb:
-        return std::array{Role::Hue, Role::Other, Role::Other}[i];
-    default:
-        return std::array{Role::Red, Role::Green, Role::Blue}[i];
-    }
+    return FactsOf(space).channels[i].role;
 }
 
 int HueIndex(Space space)
 {
-    switch (space) {
-    case Space::Lch:
-    case Space::Oklch:
-        return 2;
-    case Space::Hsl:
-    case Space::Hwb:
-        return 0;
-    default:
-        return -1;
-    }
+    return FactsOf(space).hue;
 }
 
 // The colour in another space. A grey has no hue there, and what was missing
@@ -584,11 +561,8 @@ Spaced InSpace(const Spaced &colour, Space space)
     }
     Spaced out{space, Convert(colour.space, space, from), colour.alpha};
     Coords &c = out.coords;
-    if ((space == Space::Lch && c[1] <= 0.0015) || (space == Space::Oklch && c[1] <= 0.000004)) {
-        c[2] = none;
-    } else if ((space == Space::Hsl && c[1] <= 0.00001) ||
-               (space == Space::Hwb && c[1] + c[2] >= 0.99999)) {
-        c[0] = none;
+    if (HuePowerless(space, c)) {
+        c[static_cast<std::size_t>(HueIndex(space))] = none;
     }
     for (std::size_t i = 0; i < 3; ++i) {
         const Role role = RoleOf(colour.space, i);
@@ -875,27 +849,13 @@ Keywords KeywordsOf(const std::string &function, Space space, const Spaced &orig
     for (std::size_t i = 0; i < 3; ++i) {
         c[i] = ZeroIfNone(in.coords[i]);
     }
-    std::array<const char *, 3> names{"r", "g", "b"};
-    if (function == "rgb" || function == "rgba") {
-        for (double &v : c) {
-            v *= 255;
-        }
-    } else if (function == "hsl" || function == "hsla") {
-        names = {"h", "s", "l"};
-        c[1] *= 100;
-        c[2] *= 100;
-    } else if (function == "hwb") {
-        names = {"h", "w", "b"};
-        c[1] *= 100;
-        c[2] *= 100;
-    } else if (function == "lab" || function == "oklab") {
-        names = {"l", "a", "b"};
-    } else if (function == "lch" || function == "oklch") {
-        names = {"l", "c", "h"};
-    } else if (space == Space::XyzD50 || space == Space::XyzD65) {
-        names = {"x", "y", "z"};
+    const SpaceFacts &facts = FactsOf(space);
+    for (std::size_t i = 0; i < 3; ++i) {
+        // rgb() counts to 255 where color(srgb) counts to 1.
+        c[i] *= function == "rgb" || function == "rgba" ? 255 : facts.channels[i].scale;
     }
-    return {{names[0], c[0]}, {names[1], c[1]}, {names[2], c[2]}, {"alpha", ZeroIfNone(in.alpha)}};
+    const auto names = [&](std::size_t i) { return std::string(facts.channels[i].name); };
+    return {{names(0), c[0]}, {names(1), c[1]}, {names(2), c[2]}, {"alpha", ZeroIfNone(in.alpha)}};
 }
 
 std::optional<Parsed> ReadColour(Tokens &tokens, Context &context);
@@ -948,12 +908,9 @@ std::optional<Parsed> ParseSpaceFunction(const std::string &name, Tokens &tokens
         }
         space = *found;
         predefined = true;
-    } else if (name == "hwb") {
-        space = Space::Hwb;
-    } else if (name == "lab" || name == "lch") {
-        space = name == "lab" ? Space::Lab : Space::Lch;
-    } else if (name == "oklab" || name == "oklch") {
-        space = name == "oklab" ? Space::Oklab : Space::Oklch;
+    } else if (const std::optional<Space> own = SpaceNamed(name);
+               own && !FactsOf(*own).predefined && *own != Space::Hsl) {
+        space = *own; // hwb(), lab(), lch(), oklab(), oklch()
     } else {
         return std::nullopt;
     }
@@ -1117,22 +1074,10 @@ std::optional<Parsed> ParseRgbHsl(const std::string &name, Tokens &tokens, Conte
     return parsed;
 }
 
-// The spaces color-mix() interpolates in.
+// The spaces color-mix() interpolates in: all of them.
 std::optional<Space> MixingSpace(const std::string &name)
 {
-    if (const std::optional<Space> predefined = PredefinedSpace(name)) {
-        return predefined;
-    }
-    const std::pair<const char *, Space> spaces[] = {
-        {"lab", Space::Lab},     {"lch", Space::Lch}, {"oklab", Space::Oklab},
-        {"oklch", Space::Oklch}, {"hsl", Space::Hsl}, {"hwb", Space::Hwb},
-    };
-    for (const auto &[spaceName, space] : spaces) {
-        if (name == spaceName) {
-            return space;
-        }
-    }
-    return std::nullopt;
+    return SpaceNamed(name);
 }
 
 enum class HueArc { Shorter, Longer, Increasing, Decreasing };
