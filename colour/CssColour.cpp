@@ -898,7 +898,6 @@ std::optional<Parsed> ParseSpaceFunction(const std::string &name, Tokens &tokens
         return std::nullopt;
     }
     Space space = Space::Srgb;
-    bool predefined = false;
     if (name == "color") {
         const Token named = tokens.Next();
         const std::optional<Space> found =
@@ -907,7 +906,6 @@ std::optional<Parsed> ParseSpaceFunction(const std::string &name, Tokens &tokens
             return std::nullopt;
         }
         space = *found;
-        predefined = true;
     } else if (const std::optional<Space> own = SpaceNamed(name);
                own && !FactsOf(*own).predefined && *own != Space::Hsl) {
         space = *own; // hwb(), lab(), lch(), oklab(), oklch()
@@ -936,32 +934,19 @@ std::optional<Parsed> ParseSpaceFunction(const std::string &name, Tokens &tokens
         alpha = *value;
     }
 
+    // Each component as its space takes it: what 100% is, hsl's and hwb's
+    // count to 100, a lightness clamped where CSS clamps it.
+    const SpaceFacts &facts = FactsOf(space);
     std::optional<double> c[3];
-    if (predefined) {
-        for (std::size_t i = 0; i < 3; ++i) {
-            c[i] = ComponentOf(values[i], 1);
-        }
-    } else if (space == Space::Hwb) {
-        c[0] = HueOf(values[0]);
-        c[1] = ComponentOf(values[1], 100);
-        c[2] = ComponentOf(values[2], 100);
-        if (c[1] && c[2]) {
-            *c[1] /= 100;
-            *c[2] /= 100;
-        }
-    } else if (space == Space::Lab || space == Space::Lch) {
-        c[0] = ComponentOf(values[0], 100);
-        c[1] = ComponentOf(values[1], space == Space::Lab ? 125 : 150);
-        c[2] = space == Space::Lab ? ComponentOf(values[2], 125) : HueOf(values[2]);
-        if (c[0] && !std::isnan(*c[0])) {
-            c[0] = std::clamp(*c[0], 0.0, 100.0);
-        }
-    } else {
-        c[0] = ComponentOf(values[0], 1);
-        c[1] = ComponentOf(values[1], 0.4);
-        c[2] = space == Space::Oklab ? ComponentOf(values[2], 0.4) : HueOf(values[2]);
-        if (c[0] && !std::isnan(*c[0])) {
-            c[0] = std::clamp(*c[0], 0.0, 1.0);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const Channel &channel = facts.channels[i];
+        c[i] = static_cast<int>(i) == facts.hue ? HueOf(values[i])
+                                                : ComponentOf(values[i], channel.percent);
+        if (c[i] && !std::isnan(*c[i])) {
+            *c[i] /= channel.scale;
+            if (channel.role == Role::Lightness) {
+                c[i] = std::clamp(*c[i], 0.0, channel.percent);
+            }
         }
     }
     if (!c[0] || !c[1] || !c[2]) {

@@ -25,6 +25,8 @@ const inputs = [
     "color(display-p3 0.4 0.6 0.3)", "color(a98-rgb 0.4 0.6 0.3)",
     "color(prophoto-rgb 0.4 0.5 0.3)", "color(rec2020 0.4 0.5 0.3)",
     "color(xyz 0.2 0.3 0.4)", "color(xyz-d65 0.4 0.3 0.2)", "color(xyz-d50 0.2 0.3 0.25)",
+    // ProPhoto's curve below its threshold (16/512 encoded): linear.
+    "color(prophoto-rgb 0.02 0.02 0.02)",
     // Outside sRGB: mapped by CSS Color 4's algorithm, or clipped.
     "color(display-p3 1 0 0)", "color(display-p3 0 1 0)", "color(display-p3 0 0 1)",
     "color(display-p3 0.2 0.9 0.9)", "color(rec2020 1 0 0)", "color(rec2020 0 1 0)",
@@ -119,6 +121,8 @@ const level5 = [
     "color-mix(in oklab, color-mix(in srgb, red, white), blue 25%)",
     "color-mix(in display-p3, color(display-p3 1 0 0), color(display-p3 0 1 0))",
     "color-mix(in oklch, oklch(0.7 0.3 145), oklch(0.6 0.25 30))",
+    // Dark enough that ProPhoto encodes them on its linear part (below 1/512).
+    "color-mix(in prophoto-rgb, #020202, #040404)",
     // Relative colours, with calc() over the channel keywords.
     "rgb(from #336699 r g b)", "rgb(from #336699 b g r / 50%)",
     "rgb(from #336699 calc(r + 40) g calc(b * 0.5))",
