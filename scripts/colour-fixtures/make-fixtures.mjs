@@ -113,6 +113,10 @@ const level5 = [
     "color-mix(in lab, lab(50 none 20), lab(70 30 none))",
     "color-mix(in srgb, rgb(none 100 200), rgb(50 none 100))",
     "color-mix(in oklch, oklch(0.5 0.1 30 / none), oklch(0.7 0.1 60 / 0.4))",
+    // Whiteness and blackness have no like elsewhere: none stays none only
+    // where the space is the same.
+    "color-mix(in hwb, hsl(120 none 50%), hwb(240 30% 10%))",
+    "color-mix(in hsl, hwb(120 none 20%), hsl(240 50% 50%))",
     // Greys have no hue: the other colour's is kept.
     "color-mix(in oklch, white, #3366cc)", "color-mix(in oklch, #3366cc 70%, black)",
     "color-mix(in hsl, white, hsl(210 60% 40%))", "color-mix(in lch, grey, #cc3366)",
