@@ -325,9 +325,9 @@ constexpr std::array<Channel, 3> xyzChannels{
     {{"x", Role::Red, 1, 1}, {"y", Role::Green, 1, 1}, {"z", Role::Blue, 1, 1}}};
 constexpr Channel hue{"h", Role::Hue, 0, 1};
 
-// One record a space, in the order of Space. The chroma below which a hue is
-// powerless is colorjs.io's for lch and oklch, and a hair above rounding
-// noise for hsl and hwb.
+// One record a space, in the order of Space. The chroma at or below which a
+// hue is powerless is small against the chroma's range for lch and oklch, and
+// a hair above rounding noise for hsl and hwb.
 constexpr std::array<SpaceFacts, 14> spaces{{
     {Space::Srgb, "srgb", true, "srgb", rgbChannels, -1, 0, SrgbToXyz, XyzToSrgb},
     {Space::SrgbLinear, "srgb-linear", true, "srgb-linear", rgbChannels, -1, 0, SrgbLinearToXyz,
@@ -507,24 +507,23 @@ Coords Convert(Space from, Space to, const Coords &coords)
     return from == to ? coords : FromXyzD65(to, ToXyzD65(from, coords));
 }
 
-SrgbColour InSrgb(Space space, const Coords &coords, GamutMapping mapping)
+Coords SrgbOf(Space space, const Coords &coords)
 {
-    // sRGB's own cylinders go straight to it: through XYZ and back, 0.7
-    // would come out a hair below and round down.
-    Coords rgb;
     switch (space) {
     case Space::Srgb:
-        rgb = coords;
-        break;
+        return coords;
     case Space::Hsl:
-        rgb = HslToSrgb(coords);
-        break;
+        return HslToSrgb(coords);
     case Space::Hwb:
-        rgb = HwbToSrgb(coords);
-        break;
+        return HwbToSrgb(coords);
     default:
-        rgb = FromXyzD65(Space::Srgb, ToXyzD65(space, coords));
+        return FromXyzD65(Space::Srgb, ToXyzD65(space, coords));
     }
+}
+
+SrgbColour InSrgb(Space space, const Coords &coords, GamutMapping mapping)
+{
+    const Coords rgb = SrgbOf(space, coords);
     // What is outside by no more than rounding noise is no mapping to speak of.
     SrgbColour out{rgb, !InUnitCube(rgb, 0.000075)};
     if (InUnitCube(rgb, 0)) {

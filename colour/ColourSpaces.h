@@ -80,6 +80,11 @@ Coords ToXyzD65(Space space, const Coords &coords);
 Coords FromXyzD65(Space space, const Coords &xyz);
 Coords Convert(Space from, Space to, const Coords &coords);
 
+// A colour's sRGB coordinates, outside 0..1 where it lies outside sRGB. sRGB's
+// own cylinders, hsl and hwb, go straight to it: through XYZ and back, 0.7
+// would come out a hair below and round down.
+Coords SrgbOf(Space space, const Coords &coords);
+
 // How a colour outside sRGB is brought into it: CSS Color 4's gamut mapping
 // (chroma reduced in OKLCH until the clipped colour lies within a just
 // noticeable difference, 0.02 in OKLab), or each channel clipped, as

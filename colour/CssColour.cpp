@@ -486,18 +486,8 @@ std::optional<double> Degrees(const Token &hue)
 // CSS Color 4's hsl to sRGB, each channel 0..255 before rounding.
 std::array<double, 3> HslChannels(double hue, double saturation, double lightness)
 {
-    hue = std::fmod(hue, 360.0);
-    if (hue < 0) {
-        hue += 360.0;
-    }
-    // Only a negative saturation is clamped; the channels clamp after conversion.
-    saturation = std::max(saturation, 0.0);
-    const auto f = [&](double n) {
-        const double k = std::fmod(n + hue / 30.0, 12.0);
-        const double a = saturation * std::min(lightness, 1 - lightness);
-        return 255 * (lightness - a * std::max(-1.0, std::min({k - 3, 9 - k, 1.0})));
-    };
-    return {f(0), f(8), f(4)};
+    const Coords rgb = SrgbOf(Space::Hsl, {hue, saturation, lightness});
+    return {255 * rgb[0], 255 * rgb[1], 255 * rgb[2]};
 }
 
 // A colour in a space of its own at full precision, none as NaN, as colour
@@ -1048,6 +1038,7 @@ std::optional<Parsed> ParseRgbHsl(const std::string &name, Tokens &tokens, Conte
         }
         coords[i] = IsNone(value) ? none : parts[i - 1];
     }
+    // Only a negative saturation is clamped; the channels clamp after conversion.
     parts[0] = std::max(parts[0], 0.0);
     if (!std::isnan(coords[1])) {
         coords[1] = parts[0];
