@@ -476,15 +476,11 @@ std::optional<Space> TokenSpace(std::string_view name)
     return std::nullopt;
 }
 
-double ChromaOf(Space space, const Coords &coords)
-{
-    return space == Space::Hwb ? 1 - coords[1] - coords[2] : coords[1];
-}
-
 bool HuePowerless(Space space, const Coords &coords)
 {
     const SpaceFacts &facts = FactsOf(space);
-    return facts.hue >= 0 && ChromaOf(space, coords) <= facts.powerless;
+    const double chroma = space == Space::Hwb ? 1 - coords[1] - coords[2] : coords[1];
+    return facts.hue >= 0 && chroma <= facts.powerless;
 }
 
 Coords ToXyzD65(Space space, const Coords &coords)

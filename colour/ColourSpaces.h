@@ -36,7 +36,7 @@ enum class Role { Red, Green, Blue, Lightness, Colourfulness, Hue, OpponentA, Op
 struct Channel {
     std::string_view name; // its keyword in a relative colour: r, l, h …
     Role role;
-    double percent; // what 100% is, as a number in CSS; 0 for a hue
+    double percent; // what 100% is, as a number in CSS (a lightness's most); 0 for a hue
     double scale;   // what 1 is as a number in CSS: hsl and hwb count to 100
 };
 
@@ -65,10 +65,9 @@ std::optional<Space> SpaceNamed(std::string_view name);
 // A space by the design-token format's name for it.
 std::optional<Space> TokenSpace(std::string_view name);
 
-// The chroma of a colour of a space with a hue (hwb's: what whiteness and
-// blackness leave), and whether its hue is powerless: too little colour for
-// the hue to show.
-double ChromaOf(Space space, const Coords &coords);
+// Whether a colour's hue is powerless: too little colour for the hue to show
+// (hwb's colour is what whiteness and blackness leave). Never in a space
+// without a hue.
 bool HuePowerless(Space space, const Coords &coords);
 
 // sRGB's transfer function, one channel of 0..1 each way; below 0 mirrored.
