@@ -963,7 +963,7 @@ void ColourObject(Entry &entry, const Json &value, GamutMapping mapping)
         refuse("an unknown colour space");
         return;
     }
-    const SpaceFacts &space = FactsOf(known.value_or(Space::Srgb));
+    const SpaceFacts &space = FactsOf(known.value_or(Space::Srgb)); // known is set here
     const Json &components = value.contains("components") ? value["components"] : Json();
     if (!components.is_array() || components.size() != 3) {
         refuse("its components are not three");
