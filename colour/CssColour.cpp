@@ -386,18 +386,8 @@ std::optional<double> Degrees(const Token &hue)
 // CSS Color 4's hsl to sRGB, each channel 0..255 before rounding.
 std::array<double, 3> HslChannels(double hue, double saturation, double lightness)
 {
-    hue = std::fmod(hue, 360.0);
-    if (hue < 0) {
-        hue += 360.0;
-    }
-    // Only a negative saturation is clamped; the channels clamp after conversion.
-    saturation = std::max(saturation, 0.0);
-    const auto f = [&](double n) {
-        const double k = std::fmod(n + hue / 30.0, 12.0);
-        const double a = saturation * std::min(lightness, 1 - lightness);
-        return 255 * (lightness - a * std::max(-1.0, std::min({k - 3, 9 - k, 1.0})));
-    };
-    return {f(0), f(8), f(4)};
+    const Coords rgb = SrgbOf(Space::Hsl, {hue, saturation, lightness});
+    return {255 * rgb[0], 255 * rgb[1], 255 * rgb[2]};
 }
 
 // A colour in a space of its own at full precision, none as NaN, as colour
@@ -438,37 +428,14 @@ private:
 
 // Which components of two spaces mean the same, so that a missing one stays
 // missing when a colour changes space.
-enum class Role { Red, Green, Blue, Lightness, Colourfulness, Hue, OpponentA, OpponentB, Other };
 Role RoleOf(Space space, std::size_t i)
 {
-    switch (space) {
-    case Space::Lab:
-    case Space::Oklab:
-        return std::array{Role::Lightness, Role::OpponentA, Role::OpponentB}[i];
-    case Space::Lch:
-    case Space::Oklch:
-        return std::array{Role::Lightness, Role::Colourfulness, Role::Hue}[i];
-    case Space::Hsl:
-        return std::array{Role::Hue, Role::Colourfulness, Role::Lightness}[i];
-    case Space::Hwb:
-        return std::array{Role::Hue, Role::Other, Role::Other}[i];
-    default:
-        return std::array{Role::Red, Role::Green, Role::Blue}[i];
-    }
+    return FactsOf(space).channels[i].role;
 }
 
 int HueIndex(Space space)
 {
-    switch (space) {
-    case Space::Lch:
-    case Space::Oklch:
-        return 2;
-    case Space::Hsl:
-    case Space::Hwb:
-        return 0;
-    default:
-        return -1;
-    }
+    return FactsOf(space).hue;
 }
 
 // The colour in another space. A grey has no hue there, and what was missing
@@ -484,11 +451,8 @@ Spaced InSpace(const Spaced &colour, Space space)
     }
     Spaced out{space, Convert(colour.space, space, from), colour.alpha};
     Coords &c = out.coords;
-    if ((space == Space::Lch && c[1] <= 0.0015) || (space == Space::Oklch && c[1] <= 0.000004)) {
-        c[2] = none;
-    } else if ((space == Space::Hsl && c[1] <= 0.00001) ||
-               (space == Space::Hwb && c[1] + c[2] >= 0.99999)) {
-        c[0] = none;
+    if (HuePowerless(space, c)) {
+        c[static_cast<std::size_t>(HueIndex(space))] = none;
     }
     for (std::size_t i = 0; i < 3; ++i) {
         const Role role = RoleOf(colour.space, i);
@@ -775,27 +739,13 @@ Keywords KeywordsOf(const std::string &function, Space space, const Spaced &orig
     for (std::size_t i = 0; i < 3; ++i) {
         c[i] = ZeroIfNone(in.coords[i]);
     }
-    std::array<const char *, 3> names{"r", "g", "b"};
-    if (function == "rgb" || function == "rgba") {
-        for (double &v : c) {
-            v *= 255;
-        }
-    } else if (function == "hsl" || function == "hsla") {
-        names = {"h", "s", "l"};
-        c[1] *= 100;
-        c[2] *= 100;
-    } else if (function == "hwb") {
-        names = {"h", "w", "b"};
-        c[1] *= 100;
-        c[2] *= 100;
-    } else if (function == "lab" || function == "oklab") {
-        names = {"l", "a", "b"};
-    } else if (function == "lch" || function == "oklch") {
-        names = {"l", "c", "h"};
-    } else if (space == Space::XyzD50 || space == Space::XyzD65) {
-        names = {"x", "y", "z"};
+    const SpaceFacts &facts = FactsOf(space);
+    for (std::size_t i = 0; i < 3; ++i) {
+        // rgb() counts to 255 where color(srgb) counts to 1.
+        c[i] *= function == "rgb" || function == "rgba" ? 255 : facts.channels[i].scale;
     }
-    return {{names[0], c[0]}, {names[1], c[1]}, {names[2], c[2]}, {"alpha", ZeroIfNone(in.alpha)}};
+    const auto names = [&](std::size_t i) { return std::string(facts.channels[i].name); };
+    return {{names(0), c[0]}, {names(1), c[1]}, {names(2), c[2]}, {"alpha", ZeroIfNone(in.alpha)}};
 }
 
 std::optional<Parsed> ReadColour(Tokens &tokens, Context &context);
@@ -838,7 +788,6 @@ std::optional<Parsed> ParseSpaceFunction(const std::string &name, Tokens &tokens
         return std::nullopt;
     }
     Space space = Space::Srgb;
-    bool predefined = false;
     if (name == "color") {
         const Token named = tokens.Next();
         const std::optional<Space> found =
@@ -847,13 +796,9 @@ std::optional<Parsed> ParseSpaceFunction(const std::string &name, Tokens &tokens
             return std::nullopt;
         }
         space = *found;
-        predefined = true;
-    } else if (name == "hwb") {
-        space = Space::Hwb;
-    } else if (name == "lab" || name == "lch") {
-        space = name == "lab" ? Space::Lab : Space::Lch;
-    } else if (name == "oklab" || name == "oklch") {
-        space = name == "oklab" ? Space::Oklab : Space::Oklch;
+    } else if (const std::optional<Space> own = SpaceNamed(name);
+               own && !FactsOf(*own).predefined && *own != Space::Hsl) {
+        space = *own; // hwb(), lab(), lch(), oklab(), oklch()
     } else {
         return std::nullopt;
     }
@@ -879,32 +824,19 @@ std::optional<Parsed> ParseSpaceFunction(const std::string &name, Tokens &tokens
         alpha = *value;
     }
 
+    // Each component as its space takes it: what 100% is, hsl's and hwb's
+    // count to 100, a lightness clamped where CSS clamps it.
+    const SpaceFacts &facts = FactsOf(space);
     std::optional<double> c[3];
-    if (predefined) {
-        for (std::size_t i = 0; i < 3; ++i) {
-            c[i] = ComponentOf(values[i], 1);
-        }
-    } else if (space == Space::Hwb) {
-        c[0] = HueOf(values[0]);
-        c[1] = ComponentOf(values[1], 100);
-        c[2] = ComponentOf(values[2], 100);
-        if (c[1] && c[2]) {
-            *c[1] /= 100;
-            *c[2] /= 100;
-        }
-    } else if (space == Space::Lab || space == Space::Lch) {
-        c[0] = ComponentOf(values[0], 100);
-        c[1] = ComponentOf(values[1], space == Space::Lab ? 125 : 150);
-        c[2] = space == Space::Lab ? ComponentOf(values[2], 125) : HueOf(values[2]);
-        if (c[0] && !std::isnan(*c[0])) {
-            c[0] = std::clamp(*c[0], 0.0, 100.0);
-        }
-    } else {
-        c[0] = ComponentOf(values[0], 1);
-        c[1] = ComponentOf(values[1], 0.4);
-        c[2] = space == Space::Oklab ? ComponentOf(values[2], 0.4) : HueOf(values[2]);
-        if (c[0] && !std::isnan(*c[0])) {
-            c[0] = std::clamp(*c[0], 0.0, 1.0);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const Channel &channel = facts.channels[i];
+        c[i] = static_cast<int>(i) == facts.hue ? HueOf(values[i])
+                                                : ComponentOf(values[i], channel.percent);
+        if (c[i] && !std::isnan(*c[i])) {
+            *c[i] /= channel.scale;
+            if (channel.role == Role::Lightness) {
+                c[i] = std::clamp(*c[i], 0.0, channel.percent);
+            }
         }
     }
     if (!c[0] || !c[1] || !c[2]) {
@@ -1006,6 +938,7 @@ std::optional<Parsed> ParseRgbHsl(const std::string &name, Tokens &tokens, Conte
         }
         coords[i] = IsNone(value) ? none : parts[i - 1];
     }
+    // Only a negative saturation is clamped; the channels clamp after conversion.
     parts[0] = std::max(parts[0], 0.0);
     if (!std::isnan(coords[1])) {
         coords[1] = parts[0];
@@ -1017,22 +950,10 @@ std::optional<Parsed> ParseRgbHsl(const std::string &name, Tokens &tokens, Conte
     return parsed;
 }
 
-// The spaces color-mix() interpolates in.
+// The spaces color-mix() interpolates in: all of them.
 std::optional<Space> MixingSpace(const std::string &name)
 {
-    if (const std::optional<Space> predefined = PredefinedSpace(name)) {
-        return predefined;
-    }
-    const std::pair<const char *, Space> spaces[] = {
-        {"lab", Space::Lab},     {"lch", Space::Lch}, {"oklab", Space::Oklab},
-        {"oklch", Space::Oklch}, {"hsl", Space::Hsl}, {"hwb", Space::Hwb},
-    };
-    for (const auto &[spaceName, space] : spaces) {
-        if (name == spaceName) {
-            return space;
-        }
-    }
-    return std::nullopt;
+    return SpaceNamed(name);
 }
 
 enum class HueArc { Shorter, Longer, Increasing, Decreasing };

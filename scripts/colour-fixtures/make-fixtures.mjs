@@ -25,6 +25,8 @@ const inputs = [
     "color(display-p3 0.4 0.6 0.3)", "color(a98-rgb 0.4 0.6 0.3)",
     "color(prophoto-rgb 0.4 0.5 0.3)", "color(rec2020 0.4 0.5 0.3)",
     "color(xyz 0.2 0.3 0.4)", "color(xyz-d65 0.4 0.3 0.2)", "color(xyz-d50 0.2 0.3 0.25)",
+    // ProPhoto's curve below its threshold (16/512 encoded): linear.
+    "color(prophoto-rgb 0.02 0.02 0.02)",
     // Outside sRGB: mapped by CSS Color 4's algorithm, or clipped.
     "color(display-p3 1 0 0)", "color(display-p3 0 1 0)", "color(display-p3 0 0 1)",
     "color(display-p3 0.2 0.9 0.9)", "color(rec2020 1 0 0)", "color(rec2020 0 1 0)",
@@ -111,6 +113,10 @@ const level5 = [
     "color-mix(in lab, lab(50 none 20), lab(70 30 none))",
     "color-mix(in srgb, rgb(none 100 200), rgb(50 none 100))",
     "color-mix(in oklch, oklch(0.5 0.1 30 / none), oklch(0.7 0.1 60 / 0.4))",
+    // Whiteness and blackness have no like elsewhere: none stays none only
+    // where the space is the same.
+    "color-mix(in hwb, hsl(120 none 50%), hwb(240 30% 10%))",
+    "color-mix(in hsl, hwb(120 none 20%), hsl(240 50% 50%))",
     // Greys have no hue: the other colour's is kept.
     "color-mix(in oklch, white, #3366cc)", "color-mix(in oklch, #3366cc 70%, black)",
     "color-mix(in hsl, white, hsl(210 60% 40%))", "color-mix(in lch, grey, #cc3366)",
@@ -119,6 +125,8 @@ const level5 = [
     "color-mix(in oklab, color-mix(in srgb, red, white), blue 25%)",
     "color-mix(in display-p3, color(display-p3 1 0 0), color(display-p3 0 1 0))",
     "color-mix(in oklch, oklch(0.7 0.3 145), oklch(0.6 0.25 30))",
+    // Dark enough that ProPhoto encodes them on its linear part (below 1/512).
+    "color-mix(in prophoto-rgb, #020202, #040404)",
     // Relative colours, with calc() over the channel keywords.
     "rgb(from #336699 r g b)", "rgb(from #336699 b g r / 50%)",
     "rgb(from #336699 calc(r + 40) g calc(b * 0.5))",

@@ -414,6 +414,9 @@ void tst_CssColour::colourSpacesByHand_data()
     ok("upper case", "OKLCH(0.5 0 0)", "oklch(0.5 0 0)");
     ok("comment inside", "oklch(0.5 /* grey */ 0 0)", "oklch(0.5 0 0)");
     ok("xyz is xyz-d65", "color(xyz 0.2 0.3 0.4)", "color(xyz-d65 0.2 0.3 0.4)");
+    // hwb() goes straight to sRGB: (1, 0.7, 0.7) is 178.5, a half, up.
+    ok("hwb with a half to round", "hwb(0 70% 0%)", "#FFB3B3");
+    ok("hwb with a half, blacker", "hwb(240 50% 0%)", "#8080FF");
     // Too large to hold is the largest there is, mapped like any other.
     ok("a huge chroma", "oklab(0.5 1e400 0)", "oklch(0.5 1e300 0)");
     no("commas", "lab(50, 40, 59)");
