@@ -2,7 +2,8 @@
 // path: the target's ancestors and the target, outermost first; each step is
 // tag.class.class[attr=value] (div when no tag is given); "body" is the body itself.
 // kinds: text (color on the background), border and outline (on what the element
-// sits on). markup: the pair needs something the sheet does not hold.
+// sits on). markup: the pair needs something the sheet does not hold: style is the
+// target's style attribute, wrap that of a div the path is built in.
 const BASE = ["base"];
 const DARK_KIT = ["base", ".dark"];
 
@@ -176,5 +177,86 @@ export const fixtures = [
         modes: BASE,
         cases: [".mix-srgb", ".mix-oklch", ".mix-oklab", ".mix-translucent", ".mix-hsl"]
             .map((s) => ({ selector: s, path: s })),
+    },
+    // Framework excerpts, as published.
+    {
+        file: "bootstrap-excerpt.css",
+        modes: ["base", "[data-bs-theme=dark]"],
+        cases: [
+            { selector: "body", path: "body" },
+            { selector: ".btn", path: "button.btn" },
+            { selector: ".btn.btn-primary", path: "button.btn.btn-primary", kinds: ["text", "border"] },
+            { selector: ".btn.btn-primary:hover", path: "button.btn.btn-primary", state: ":hover" },
+            { selector: ".btn.btn-primary:focus-visible", path: "button.btn.btn-primary", state: ":focus-visible" },
+            { selector: ".btn.btn-primary:active", path: "button.btn.btn-primary", state: ":active" },
+            { selector: ".btn.btn-primary:disabled", path: "button.btn.btn-primary", state: ":disabled" },
+            { selector: ".btn.btn-secondary", path: "button.btn.btn-secondary" },
+            { selector: ".btn.btn-secondary:hover", path: "button.btn.btn-secondary", state: ":hover" },
+            { selector: ".btn.btn-warning", path: "button.btn.btn-warning" },
+            { selector: ".btn.btn-warning:hover", path: "button.btn.btn-warning", state: ":hover" },
+            { selector: ".btn.btn-light", path: "button.btn.btn-light", kinds: ["text", "border"] },
+            { selector: ".btn.btn-dark", path: "button.btn.btn-dark" },
+            { selector: ".card", path: ".card", kinds: ["text", "border"] },
+            { selector: ".alert.alert-primary", path: ".alert.alert-primary", kinds: ["text", "border"] },
+            { selector: ".alert.alert-warning", path: ".alert.alert-warning", kinds: ["text", "border"] },
+            { selector: ".alert.alert-danger", path: ".alert.alert-danger", kinds: ["text", "border"] },
+            { selector: ".form-control", path: "div.form-control", kinds: ["text", "border"] },
+            { selector: ".form-control:focus", path: "div.form-control", state: ":focus", kinds: ["text", "border"] },
+        ],
+    },
+    {
+        file: "pico-classless-excerpt.css",
+        modes: ["base", "[data-theme=dark]", "@media (prefers-color-scheme: dark)"],
+        cases: [
+            { selector: ":root", path: "body" },
+            { selector: "p", path: "p" },
+            { selector: "h1", path: "h1" },
+            { selector: "h2", path: "h2" },
+            { selector: "h6", path: "h6" },
+            { selector: "a", path: "a[href=#x]" },
+            { selector: "a:hover", path: "a[href=#x]", state: ":hover" },
+            { selector: "a:focus", path: "a[href=#x]", state: ":focus" },
+            { selector: "button", path: "button", kinds: ["text", "border"] },
+            { selector: "button:hover", path: "button", state: ":hover" },
+            { selector: "button:focus", path: "button", state: ":focus" },
+            { selector: "button:disabled", path: "button[disabled]", state: ":disabled" },
+            { selector: "[type=reset]", path: "button[type=reset]" },
+            { selector: "[type=reset]:hover", path: "button[type=reset]", state: ":hover" },
+        ],
+    },
+    {
+        // Theme tokens only: the kit pairs them through utility classes in markup.
+        file: "shadcn-theme-oklch.css",
+        modes: DARK_KIT,
+        cases: [
+            ["foreground", "background"], ["card-foreground", "card"], ["popover-foreground", "popover"],
+            ["primary-foreground", "primary"], ["secondary-foreground", "secondary"],
+            ["muted-foreground", "muted"], ["muted-foreground", "background"],
+            ["accent-foreground", "accent"], ["destructive-foreground", "destructive"],
+            ["destructive", "background"], ["sidebar-foreground", "sidebar"],
+            ["sidebar-primary-foreground", "sidebar-primary"], ["sidebar-accent-foreground", "sidebar-accent"],
+        ].map(([fg, bg]) => ({
+            selector: `var(--${fg}) on var(--${bg})`,
+            path: "div",
+            markup: true,
+            style: `color: var(--${fg}); background-color: var(--${bg})`,
+        })).concat([
+            {
+                selector: "var(--border) on var(--background)",
+                path: "div",
+                markup: true,
+                kinds: ["border"],
+                wrap: "background-color: var(--background)",
+                style: "border: 1px solid var(--border); background-color: var(--background)",
+            },
+            {
+                selector: "var(--ring) on var(--background)",
+                path: "div",
+                markup: true,
+                kinds: ["outline"],
+                wrap: "background-color: var(--background)",
+                style: "outline: 3px solid var(--ring); background-color: var(--background)",
+            },
+        ]),
     },
 ];

@@ -60,9 +60,10 @@ const composite = (layers, canvas) => {
         stack.push(c);
         if (c.a >= 1) break;
     }
-    let acc = stack.length && stack[stack.length - 1].a >= 1 ? stack.pop() : srgb(canvas);
+    const onCanvas = !(stack.length && stack[stack.length - 1].a >= 1);
+    let acc = onCanvas ? srgb(canvas) : stack.pop();
     while (stack.length) acc = over(stack.pop(), acc);
-    return acc;
+    return { ...acc, onCanvas };
 };
 
 const launch = async () => {
@@ -107,7 +108,9 @@ const openPage = async (browser, css, mode) => {
     const setup = modeSetup(mode);
     await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: setup.scheme }]);
     const style = css.replace(/<\/style/gi, "<\\/style");
-    await page.setContent(`<!DOCTYPE html><html><head><meta charset="utf-8"><style>${style}</style></head><body></body></html>`);
+    // Transitions would show a forced state's colours halfway: the end state is the pair.
+    const still = "*, *::before, *::after { transition: none !important; animation: none !important; }";
+    await page.setContent(`<!DOCTYPE html><html><head><meta charset="utf-8"><style>${still}</style><style>${style}</style></head><body></body></html>`);
     await page.evaluate((s) => {
         if (s.htmlClass) document.documentElement.classList.add(s.htmlClass);
         if (s.htmlAttr) document.documentElement.setAttribute(s.htmlAttr[0], s.htmlAttr[1]);
@@ -121,8 +124,13 @@ const openPage = async (browser, css, mode) => {
 // Builds the case's element under body (or marks body itself) with the given id.
 const build = async (page, c, id, text) => {
     const steps = c.path.trim().split(/\s+/).filter((s) => s !== ">").map(parseStep);
-    await page.evaluate((steps, id, style, state, text) => {
+    await page.evaluate((steps, id, style, wrap, state, text) => {
         let parent = document.body;
+        if (wrap) {
+            parent = document.createElement("div");
+            parent.setAttribute("style", wrap);
+            document.body.appendChild(parent);
+        }
         let target = null;
         for (const s of steps) {
             if (s.tag === "body" && parent === document.body && !target) {
@@ -148,7 +156,7 @@ const build = async (page, c, id, text) => {
         }
         if (style) target.setAttribute("style", style);
         if (state === ":disabled") target.disabled = true;
-    }, steps, id, c.style ?? null, c.state ?? null, text);
+    }, steps, id, c.style ?? null, c.wrap ?? null, c.state ?? null, text);
 };
 
 const forceState = async (cdp, id, state) => {
@@ -167,7 +175,10 @@ const read = (page, id) => page.evaluate((id) => {
         return out;
     };
     const root = getComputedStyle(document.documentElement);
+    let opacity = 1;
+    for (let e = el; e; e = e.parentElement) opacity *= parseFloat(getComputedStyle(e).opacity);
     return {
+        opacity,
         color: cs.color,
         backgroundColor: cs.backgroundColor,
         borderColor: cs.borderTopColor,
@@ -185,7 +196,10 @@ const read = (page, id) => page.evaluate((id) => {
     };
 }, id);
 
-// Chromium paints an uncoloured canvas dark where the root's used scheme is dark.
+// The canvas is the Canvas colour of the root's used scheme: Chromium's is #121212
+// where that is dark. (Headless, an emulated dark preference paints the bare view
+// #121212 even where the root's scheme is light; no case here lies on the bare
+// canvas in such a mode: onCanvas says which cases reach it.)
 const canvasOf = (r) => {
     const schemes = r.rootColorScheme.split(/\s+/);
     const dark = schemes.includes("dark") && (!schemes.includes("light") || r.prefersDark);
@@ -222,8 +236,11 @@ const entryOf = (fixture, c, mode, kind, r) => {
     e.fontSizePx = round(size, 4);
     e.fontWeight = weight;
     e.large = size >= 24 || (size >= 18.66 && weight >= 700);
+    if (back.onCanvas) e.onCanvas = true;
     if (kind === "border") e.drawn = r.borderStyle !== "none" && r.borderStyle !== "hidden" && parseFloat(r.borderWidth) > 0;
     if (kind === "outline") e.drawn = r.outlineStyle !== "none" && parseFloat(r.outlineWidth) > 0;
+    // Opacity fades the element as painted; the computed colours do not show it.
+    if (r.opacity < 1) e.opacity = round(r.opacity, 4);
     if (c.markup) e.markup = true;
     e.computed = {
         color: r.color,
