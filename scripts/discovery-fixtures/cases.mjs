@@ -178,6 +178,11 @@ export const fixtures = [
         cases: [".mix-srgb", ".mix-oklch", ".mix-oklab", ".mix-translucent", ".mix-hsl"]
             .map((s) => ({ selector: s, path: s })),
     },
+    {
+        file: "gamut.css",
+        modes: BASE,
+        cases: [".vivid-green", ".vivid-red", ".barely-out"].map((s) => ({ selector: s, path: s })),
+    },
     // Framework excerpts, as published.
     {
         file: "bootstrap-excerpt.css",

@@ -71,6 +71,8 @@ const launch = async () => {
     const args = [
         "--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
         "--disable-component-update", "--disable-sync", `--user-data-dir=${userDataDir}`,
+        // Screenshots in sRGB, whatever the machine's display profile.
+        "--force-color-profile=srgb",
     ];
     if (process.getuid?.() === 0) args.push("--no-sandbox");
     const browser = await puppeteer.launch({
@@ -147,11 +149,11 @@ const build = async (page, c, id, text) => {
         }
         if (target !== document.body) {
             target.dataset.case = id;
-            target.textContent = text;
+            target.textContent = text + "\u00a0\u00a0\u00a0";
         } else {
             document.body.dataset.case = id;
             const t = document.createElement("span");
-            t.textContent = text;
+            t.textContent = text + "\u00a0\u00a0\u00a0";
             document.body.appendChild(t);
         }
         if (style) target.setAttribute("style", style);
@@ -165,6 +167,27 @@ const forceState = async (cdp, id, state) => {
     const { nodeId } = await cdp.send("DOM.querySelector", { nodeId: root.nodeId, selector: `[data-case="${id}"]` });
     await cdp.send("CSS.forcePseudoState", { nodeId, forcedPseudoClasses: [state.slice(1)] });
 };
+
+// Where to read painted pixels: inside the padding at the right edge (the text ends
+// in no-break spaces, so no glyph lies there), on the right border, and on the
+// right outline. The body's back is read at the viewport's corner.
+const samplePoints = (page, id) => page.evaluate((id) => {
+    const el = document.querySelector(`[data-case="${id}"]`);
+    const cs = getComputedStyle(el);
+    const r = el.getBoundingClientRect();
+    const y = Math.floor(r.top + r.height / 2);
+    const bw = parseFloat(cs.borderRightWidth) || 0;
+    const ow = parseFloat(cs.outlineWidth) || 0;
+    const oo = parseFloat(cs.outlineOffset) || 0;
+    const back = el === document.body
+        ? [innerWidth - 2, innerHeight - 2]
+        : [Math.floor(r.right - bw - 2), y];
+    return {
+        back,
+        border: bw >= 1 ? [Math.floor(r.right - bw / 2), y] : null,
+        outline: ow >= 1 ? [Math.floor(r.right + oo + ow / 2), y] : null,
+    };
+}, id);
 
 const read = (page, id) => page.evaluate((id) => {
     const el = document.querySelector(`[data-case="${id}"]`);
@@ -237,6 +260,9 @@ const entryOf = (fixture, c, mode, kind, r) => {
     e.fontWeight = weight;
     e.large = size >= 24 || (size >= 18.66 && weight >= 700);
     if (back.onCanvas) e.onCanvas = true;
+    // What the screen shows: opacity included, out-of-gamut colours as the browser draws them.
+    const shownAs = kind === "text" ? r.painted.back : r.painted[kind];
+    if (shownAs) e[kind === "text" ? "backPainted" : "forePainted"] = shownAs;
     if (kind === "border") e.drawn = r.borderStyle !== "none" && r.borderStyle !== "hidden" && parseFloat(r.borderWidth) > 0;
     if (kind === "outline") e.drawn = r.outlineStyle !== "none" && parseFloat(r.outlineWidth) > 0;
     // Opacity fades the element as painted; the computed colours do not show it.
@@ -254,8 +280,32 @@ const entryOf = (fixture, c, mode, kind, r) => {
 
 const loadFixture = (f) => readFileSync(join(dir, f.file), "utf8");
 
+// The colour painted at each point, from a screenshot decoded by the browser itself.
+const painted = async (page, decoder, points) => {
+    const shot = await page.screenshot({ encoding: "base64", type: "png" });
+    const px = await decoder.evaluate(async (data, points) => {
+        const img = new Image();
+        img.src = "data:image/png;base64," + data;
+        await img.decode();
+        const canvas = document.createElement("canvas");
+        canvas.width = img.width;
+        canvas.height = img.height;
+        const g = canvas.getContext("2d");
+        g.drawImage(img, 0, 0);
+        const out = {};
+        for (const [k, p] of Object.entries(points)) {
+            if (!p || p[0] < 0 || p[1] < 0 || p[0] >= img.width || p[1] >= img.height) continue;
+            const d = g.getImageData(p[0], p[1], 1, 1).data;
+            out[k] = "#" + [d[0], d[1], d[2]].map((v) => v.toString(16).padStart(2, "0").toUpperCase()).join("");
+        }
+        return out;
+    }, shot, points);
+    return px;
+};
+
 const browserTruth = async (browser) => {
     const out = [];
+    const decoder = await browser.newPage();
     for (const f of fixtures) {
         const css = loadFixture(f);
         for (const mode of f.modes) {
@@ -265,6 +315,7 @@ const browserTruth = async (browser) => {
                 await build(page, c, "t", "Sample text");
                 await forceState(cdp, "t", c.state);
                 const r = await read(page, "t");
+                r.painted = await painted(page, decoder, await samplePoints(page, "t"));
                 for (const kind of c.kinds ?? ["text"]) out.push(entryOf(f.file, c, mode, kind, r));
                 await page.close();
             }
