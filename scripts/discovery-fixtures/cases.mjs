@@ -179,6 +179,19 @@ export const fixtures = [
             .map((s) => ({ selector: s, path: s })),
     },
     {
+        // Compiled by dart-sass before the browser loads it.
+        file: "sass-nesting.scss",
+        modes: BASE,
+        cases: [
+            { selector: ".btn", path: ".btn" },
+            { selector: ".btn-primary", path: ".btn-primary" },
+            { selector: ".btn.btn-primary", path: ".btn.btn-primary" },
+            { selector: ".btn:hover", path: ".btn", state: ":hover" },
+            { selector: ".toolbar .btn", path: ".toolbar .btn" },
+            { selector: ".btn .icon", path: ".btn span.icon" },
+        ],
+    },
+    {
         file: "gamut.css",
         modes: BASE,
         cases: [".vivid-green", ".vivid-red", ".barely-out"].map((s) => ({ selector: s, path: s })),

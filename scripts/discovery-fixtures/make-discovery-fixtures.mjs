@@ -1,5 +1,5 @@
 // The browser's truth for the pairs discovered from a stylesheet's rules.
-// Loads each tests/palette/discovery/*.css in Debian's chromium (found on PATH)
+// Loads each tests/palette/discovery/*.css (and *.scss, compiled by dart-sass) in Debian's chromium (found on PATH)
 // through puppeteer-core, builds the element each case describes, forces its
 // state through the DevTools protocol, sets its theme, and writes the computed
 // colours into browser.json; then runs axe-core's color-contrast rule on a page
@@ -14,6 +14,7 @@
 // sRGB, on the unrounded channels, as the browser paints them.
 import puppeteer from "puppeteer-core";
 import Color from "colorjs.io";
+import * as sass from "sass";
 import { accessSync, constants, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
@@ -278,7 +279,9 @@ const entryOf = (fixture, c, mode, kind, r) => {
     return e;
 };
 
-const loadFixture = (f) => readFileSync(join(dir, f.file), "utf8");
+// Sass fixtures are compiled as Sass compiles them; the browser reads the result.
+const loadFixture = (f) =>
+    f.file.endsWith(".scss") ? sass.compile(join(dir, f.file), { style: "expanded" }).css : readFileSync(join(dir, f.file), "utf8");
 
 // The colour painted at each point, from a screenshot decoded by the browser itself.
 const painted = async (page, decoder, points) => {
