@@ -21,6 +21,7 @@ import { tmpdir } from "node:os";
 import { delimiter, dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { fixtures } from "./cases.mjs";
+import { ancestry, declarationsFor } from "./declarations.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const dir = join(here, "..", "..", "tests", "palette", "discovery");
@@ -119,9 +120,18 @@ const openPage = async (browser, css, mode) => {
         if (s.htmlAttr) document.documentElement.setAttribute(s.htmlAttr[0], s.htmlAttr[1]);
     }, setup);
     const cdp = await page.createCDPSession();
+    const sheets = [];
+    cdp.on("CSS.styleSheetAdded", (e) => sheets.push(e.header.styleSheetId));
     await cdp.send("DOM.enable");
     await cdp.send("CSS.enable");
-    return { page, cdp };
+    // The fixture's own sheet, by its text: its declarations are the ones with lines.
+    let sheetId = null;
+    for (const id of sheets) {
+        const { text } = await cdp.send("CSS.getStyleSheetText", { styleSheetId: id });
+        if (text === style) sheetId = id;
+    }
+    if (!sheetId) throw new Error("the fixture's sheet was not found");
+    return { page, cdp, sheetId };
 };
 
 // Builds the case's element under body (or marks body itself) with the given id.
@@ -162,10 +172,9 @@ const build = async (page, c, id, text) => {
     }, steps, id, c.style ?? null, c.wrap ?? null, c.state ?? null, text);
 };
 
-const forceState = async (cdp, id, state) => {
+// :disabled is the attribute, set when the element is built; the others are forced.
+const forceState = async (cdp, nodeId, state) => {
     if (!state || state === ":disabled") return;
-    const { root } = await cdp.send("DOM.getDocument", { depth: 0 });
-    const { nodeId } = await cdp.send("DOM.querySelector", { nodeId: root.nodeId, selector: `[data-case="${id}"]` });
     await cdp.send("CSS.forcePseudoState", { nodeId, forcedPseudoClasses: [state.slice(1)] });
 };
 
@@ -230,6 +239,27 @@ const canvasOf = (r) => {
     return dark ? "rgb(18, 18, 18)" : "rgb(255, 255, 255)";
 };
 
+// The declarations behind the pair: the fore's, the back's (of the nearest layer
+// that paints one, target first for text, parent first for border and outline),
+// and the font's. A Sass fixture's lines are those of the compiled sheet: left out.
+const declarationsEntry = (kind, r, compiled) => {
+    const d = r.declarations;
+    const layers = kind === "text" ? r.self : r.around;
+    const from = kind === "text" ? 0 : 1;
+    const painting = layers.findIndex((css) => srgb(css).a > 0);
+    const strip = (x) => {
+        if (!x || !compiled) return x;
+        const { line, column, ...rest } = x;
+        return { ...rest, ...(rest.vars ? { vars: rest.vars.map(strip) } : {}) };
+    };
+    return {
+        fore: strip(kind === "text" ? d.color : kind === "border" ? d.border : d.outline),
+        back: painting < 0 ? null : strip(d.backgrounds[from + painting]),
+        fontSize: strip(d.fontSize),
+        fontWeight: strip(d.fontWeight),
+    };
+};
+
 const entryOf = (fixture, c, mode, kind, r) => {
     const canvas = canvasOf(r);
     const own = srgb(r.backgroundColor);
@@ -269,6 +299,7 @@ const entryOf = (fixture, c, mode, kind, r) => {
     // Opacity fades the element as painted; the computed colours do not show it.
     if (r.opacity < 1) e.opacity = round(r.opacity, 4);
     if (c.markup) e.markup = true;
+    e.declarations = declarationsEntry(kind, r, fixture.endsWith(".scss"));
     e.computed = {
         color: r.color,
         backgroundColor: r.backgroundColor,
@@ -314,11 +345,13 @@ const browserTruth = async (browser) => {
         for (const mode of f.modes) {
             for (const c of f.cases) {
                 // One page per case: no case's element changes another's.
-                const { page, cdp } = await openPage(browser, css, mode);
+                const { page, cdp, sheetId } = await openPage(browser, css, mode);
                 await build(page, c, "t", "Sample text");
-                await forceState(cdp, "t", c.state);
+                const chain = await ancestry(cdp, "t");
+                await forceState(cdp, chain[0], c.state);
                 const r = await read(page, "t");
                 r.painted = await painted(page, decoder, await samplePoints(page, "t"));
+                r.declarations = await declarationsFor(cdp, chain, sheetId);
                 for (const kind of c.kinds ?? ["text"]) out.push(entryOf(f.file, c, mode, kind, r));
                 await page.close();
             }
@@ -343,7 +376,12 @@ const axeTruth = async (browser) => {
                 const id = `c${n++}`;
                 ids.set(id, c);
                 await build(page, c, id, `Sample text ${id}`);
-                await forceState(cdp, id, c.state);
+            }
+            // Every element built first: asking for the document drops forced states.
+            const { root } = await cdp.send("DOM.getDocument", { depth: 0 });
+            for (const [id, c] of ids) {
+                const { nodeId } = await cdp.send("DOM.querySelector", { nodeId: root.nodeId, selector: `[data-case="${id}"]` });
+                await forceState(cdp, nodeId, c.state);
             }
             await page.addScriptTag({ content: axeSource });
             const res = await page.evaluate(async () => {
