@@ -277,4 +277,30 @@ export const fixtures = [
             },
         ]),
     },
+    {
+        // The kit's utilities as its components combine them in markup (shadcn's
+        // button variants and card), on a bg-background page.
+        file: "shadcn-kit-tailwind.min.css",
+        modes: ["base", ".dark", "@media (prefers-color-scheme: dark)"],
+        cases: [
+            { selector: ".bg-background.text-foreground", path: "div{bg-background,text-foreground}", markup: true },
+            { selector: ".text-muted-foreground", path: "div{bg-background} p{text-muted-foreground}", markup: true },
+            ...[
+                ["default", "bg-primary,text-primary-foreground,hover:bg-primary/90"],
+                ["destructive", "bg-destructive,text-white,hover:bg-destructive/90,dark:bg-destructive/60"],
+                ["outline", "border,bg-background,hover:bg-accent,hover:text-accent-foreground,dark:bg-input/30,dark:border-input,dark:hover:bg-input/50"],
+                ["secondary", "bg-secondary,text-secondary-foreground,hover:bg-secondary/80"],
+                ["ghost", "hover:bg-accent,hover:text-accent-foreground,dark:hover:bg-accent/50"],
+            ].flatMap(([name, classes]) => {
+                const sel = "." + classes.split(",").map((k) => k.replace(/[:/]/g, (c) => "\\" + c)).join(".");
+                const path = `div{bg-background,text-foreground} button{${classes}}`;
+                const kinds = name === "outline" ? ["text", "border"] : ["text"];
+                return [
+                    { selector: sel, variant: name, path, markup: true, kinds },
+                    { selector: `${sel}:hover`, variant: name, path, markup: true, state: ":hover", kinds },
+                ];
+            }),
+            { selector: ".bg-card.text-card-foreground.border", path: "div{bg-background} div{bg-card,text-card-foreground,border}", markup: true, kinds: ["text", "border"] },
+        ],
+    },
 ];

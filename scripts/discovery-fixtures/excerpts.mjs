@@ -32,4 +32,15 @@ export const excerpts = [
         // Tailwind's @theme inline mapping.
         lines: [[1, 150]],
     },
+    {
+        out: "shadcn-kit-tailwind.min.css",
+        package: "@rjsf/shadcn",
+        version: "6.11.1",
+        licence: "MIT (package.json); the package's LICENSE.md is the Apache License 2.0",
+        file: "dist/default.css",
+        // The whole file, minified (its licence comment, then one line): the same theme compiled by Tailwind CSS
+        // 4.3.3 with the kit's utilities, in @layer, with color-mix() fallbacks under
+        // @supports and its dark: utilities under @media (prefers-color-scheme: dark).
+        lines: [[1, 2]],
+    },
 ];

@@ -99,9 +99,11 @@ const modeSetup = (mode) => {
 };
 
 const parseStep = (step) => {
-    const m = /^([a-z][a-z0-9]*)?((?:[.#][\w-]+|\[[^\]]+\])*)$/i.exec(step);
+    // {a,b:c,d/e} lists classes that are no CSS identifiers, as utility kits name them.
+    const m = /^([a-z][a-z0-9]*)?((?:[.#][\w-]+|\[[^\]]+\])*)(?:\{([^}]*)\})?$/i.exec(step);
     if (!m) throw new Error(`bad path step ${step}`);
-    const classes = [...m[2].matchAll(/\.([\w-]+)/g)].map((x) => x[1]);
+    const classes = [...m[2].matchAll(/\.([\w-]+)/g)].map((x) => x[1])
+        .concat(m[3] ? m[3].split(",").filter(Boolean) : []);
     const attrs = [...m[2].matchAll(/\[([\w-]+)(?:=["']?([^"'\]]*)["']?)?\]/g)].map((x) => [x[1], x[2] ?? ""]);
     const id = /#([\w-]+)/.exec(m[2]);
     return { tag: m[1] || "div", classes, attrs, id: id ? id[1] : null };
@@ -426,8 +428,13 @@ const axeTruth = async (browser) => {
 const { browser, userDataDir } = await launch();
 try {
     const version = await browser.version();
+    // Headless, there is no pointer that hovers: @media (hover: hover) rules never apply.
+    const probe = await browser.newPage();
+    const media = await probe.evaluate(() => Object.fromEntries(
+        ["(hover: hover)", "(any-hover: hover)", "(pointer: fine)"].map((q) => [q, matchMedia(q).matches])));
+    await probe.close();
     const pairs = await browserTruth(browser);
-    writeFileSync(join(dir, "browser.json"), JSON.stringify({ browser: version, conversion: "colorjs.io 0.7.1: to sRGB, CSS Color 4 gamut mapping, channels rounded to the nearest of 0-255; translucent layers composited in sRGB on unrounded channels", pairs }, null, 2) + "\n");
+    writeFileSync(join(dir, "browser.json"), JSON.stringify({ browser: version, media, conversion: "colorjs.io 0.7.1: to sRGB, CSS Color 4 gamut mapping, channels rounded to the nearest of 0-255; translucent layers composited in sRGB on unrounded channels", pairs }, null, 2) + "\n");
     const axe = await axeTruth(browser);
     writeFileSync(join(dir, "axe.json"), JSON.stringify({ browser: version, axe: JSON.parse(readFileSync(createRequire(import.meta.url).resolve("axe-core/package.json"), "utf8")).version, rule: "color-contrast", pages: axe }, null, 2) + "\n");
     console.log(`${pairs.length} pairs, ${axe.length} axe pages`);
