@@ -1,9 +1,11 @@
 // The browser's truth for the pairs discovered from a stylesheet's rules.
-// Loads each tests/palette/discovery/*.css (and *.scss, compiled by dart-sass) in Debian's chromium (found on PATH)
-// through puppeteer-core, builds the element each case describes, forces its
-// state through the DevTools protocol, sets its theme, and writes the computed
-// colours into browser.json; then runs axe-core's color-contrast rule on a page
-// of those elements per theme and writes what it reports into axe.json.
+// Loads each tests/palette/discovery/*.css (a .scss compiled by dart-sass first) in
+// Debian's chromium (found on PATH) through puppeteer-core, builds the element each
+// case describes, forces its state through the DevTools protocol, sets its theme,
+// and writes into browser.json the computed colours, the painted ones (from a
+// screenshot) and the declarations that gave them; then runs axe-core's
+// color-contrast rule on a page of those elements per theme and writes what it
+// reports into axe.json.
 //   apt-get install chromium
 //   cd scripts/discovery-fixtures && npm install --no-package-lock && npm run fixtures
 //
@@ -11,7 +13,8 @@
 // colorjs.io reads each, converts it to sRGB, maps it into gamut by CSS Color 4's
 // algorithm and rounds each channel to the nearest of 0-255, as rgb() serialises.
 // Translucent layers are composited over what lies under them in gamma-encoded
-// sRGB, on the unrounded channels, as the browser paints them.
+// sRGB, on the unrounded channels (the browser blends with 8-bit alpha, so a
+// painted channel can be one lower).
 import puppeteer from "puppeteer-core";
 import Color from "colorjs.io";
 import * as sass from "sass";
