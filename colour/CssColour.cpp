@@ -1,5 +1,6 @@
 #include "CssColour.h"
 
+#include "Contrast.h"
 #include "CssColourParts.h"
 #include "Text.h"
 
@@ -317,9 +318,9 @@ std::optional<Parsed> ParseRgbHsl(const std::string &name, Tokens &tokens, Conte
         for (std::size_t i = 0; i < 3; ++i) {
             const Token &value = values[i];
             if (value.kind == Token::Number) {
-                channels[i] = value.value;
+                channels[i] = InChannelRange(value.value);
             } else if (value.kind == Token::Percentage) {
-                channels[i] = value.value / 100 * 255;
+                channels[i] = InChannelRange(value.value) / 100 * 255;
             } else if (!IsNone(value)) {
                 return std::nullopt;
             }
@@ -343,7 +344,7 @@ std::optional<Parsed> ParseRgbHsl(const std::string &name, Tokens &tokens, Conte
     for (std::size_t i = 1; i < 3; ++i) {
         const Token &value = values[i];
         if (value.kind == Token::Percentage || (!legacy && value.kind == Token::Number)) {
-            parts[i - 1] = value.value / 100;
+            parts[i - 1] = InChannelRange(value.value) / 100;
         } else if (!IsNone(value)) {
             return std::nullopt;
         }
@@ -373,6 +374,67 @@ std::optional<Parsed> ParseLightDark(Tokens &tokens, Context &context)
         return std::nullopt;
     }
     return context.scheme == Scheme::Dark ? dark : light;
+}
+
+// contrast-color(COLOUR): white or black, whichever has the higher WCAG 2
+// ratio against the colour as it is drawn in sRGB; a tie gives white, as
+// browsers give it. The colour's alpha plays no part.
+std::optional<Parsed> ParseContrastColour(Tokens &tokens, Context &context)
+{
+    const std::optional<Parsed> colour = ReadColour(tokens, context);
+    if (!colour || tokens.Next().kind != Token::Close) {
+        return std::nullopt;
+    }
+    const Spaced &value = colour->value;
+    const Coords srgb = colour->direct
+                            ? colour->direct->srgb
+                            : InSrgb(value.space,
+                                     {ZeroIfNone(value.coords[0]), ZeroIfNone(value.coords[1]),
+                                      ZeroIfNone(value.coords[2])},
+                                     context.mapping)
+                                  .rgb;
+    const double luminance = RelativeLuminance(srgb[0], srgb[1], srgb[2]);
+    if (std::isnan(luminance)) {
+        return std::nullopt;
+    }
+    const double level = WhiteContrastsMore(luminance) ? 255 : 0;
+    return Parsed{{Space::Srgb, {level / 255, level / 255, level / 255}, 1},
+                  Accepted(level, level, level)};
+}
+
+// alpha(from COLOUR [/ ALPHA]): the origin in its own space with another
+// alpha, in which the keyword alpha is the origin's; left out, the origin's.
+std::optional<Parsed> ParseAlpha(Tokens &tokens, Context &context)
+{
+    const std::optional<std::optional<Spaced>> origin = ReadOrigin(tokens, context);
+    if (!origin || !*origin) {
+        return std::nullopt;
+    }
+    Spaced colour = **origin;
+    Token next = tokens.Next();
+    if (next.kind == Token::Slash) {
+        const Keywords keywords{{"alpha", ZeroIfNone(colour.alpha)}};
+        Token value = tokens.Next();
+        if (IsMath(value)) {
+            const std::optional<Token> worked = Calculate(value.unit, tokens, keywords, context);
+            if (!worked) {
+                return std::nullopt;
+            }
+            value = *worked;
+        } else if (value.kind == Token::Ident && value.unit == "alpha") {
+            value = {Token::Number, keywords.front().value, {}};
+        }
+        const std::optional<double> alpha = Alpha(value, true);
+        if (!alpha) {
+            return std::nullopt;
+        }
+        colour.alpha = *alpha;
+        next = tokens.Next();
+    }
+    if (next.kind != Token::Close) {
+        return std::nullopt;
+    }
+    return Parsed{colour, std::nullopt};
 }
 
 CssColour Opaque(std::uint32_t rgb)
@@ -428,6 +490,12 @@ std::optional<Parsed> ReadColour(Tokens &tokens, Context &context)
     }
     if (name == "light-dark") {
         return ParseLightDark(tokens, context);
+    }
+    if (name == "contrast-color") {
+        return ParseContrastColour(tokens, context);
+    }
+    if (name == "alpha") {
+        return ParseAlpha(tokens, context);
     }
     return ParseSpaceFunction(name, tokens, context);
 }

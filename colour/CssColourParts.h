@@ -185,7 +185,13 @@ struct Arguments {
 std::optional<Arguments> ReadArguments(Tokens &tokens, const Keywords &keywords, Context &context);
 // A component: a number, a percentage of full, or none.
 std::optional<double> ComponentOf(const Token &token, double full);
+// A hue in degrees, or none; a hue past the widest channel, infinity
+// included, is 0.
 std::optional<double> HueOf(const Token &token);
+// Numbers past what a channel holds (infinity, 1e300) clamp to it, as CSS
+// keeps them in 32 bits; NaN is 0. So no colour's maths meets infinity.
+constexpr double widestChannel = 2147483647;
+double InChannelRange(double value);
 // The channel keywords a relative colour in this space offers, from its origin.
 Keywords KeywordsOf(const std::string &function, Space space, const Spaced &origin);
 // "from COLOUR" at the start of a colour function: the origin of a relative colour.

@@ -255,10 +255,10 @@ std::optional<Arguments> ReadArguments(Tokens &tokens, const Keywords &keywords,
 std::optional<double> ComponentOf(const Token &token, double full)
 {
     if (token.kind == Token::Number) {
-        return token.value;
+        return InChannelRange(token.value);
     }
     if (token.kind == Token::Percentage) {
-        return token.value / 100 * full;
+        return InChannelRange(token.value) / 100 * full;
     }
     if (IsNone(token)) {
         return none;
@@ -266,9 +266,21 @@ std::optional<double> ComponentOf(const Token &token, double full)
     return std::nullopt;
 }
 
+double InChannelRange(double value)
+{
+    return std::isnan(value) ? 0 : std::clamp(value, -widestChannel, widestChannel);
+}
+
 std::optional<double> HueOf(const Token &token)
 {
-    return IsNone(token) ? none : Degrees(token);
+    if (IsNone(token)) {
+        return none;
+    }
+    const std::optional<double> degrees = Degrees(token);
+    if (degrees && !(std::abs(*degrees) <= widestChannel)) {
+        return 0.0; // no turn is nearer than another
+    }
+    return degrees;
 }
 
 // The channel keywords a relative colour in this space offers, from its origin.
