@@ -149,6 +149,11 @@ double ContrastRatio(const Rgb &a, const Rgb &b)
     return (lighter + 0.05) / (darker + 0.05);
 }
 
+bool WhiteContrastsMore(double luminance)
+{
+    return 1.05 / (luminance + 0.05) >= (luminance + 0.05) / 0.05;
+}
+
 Verdict AaVerdict(double ratio)
 {
     return Grade(ratio, 4.5, 3.0);
