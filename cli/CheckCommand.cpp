@@ -7,6 +7,9 @@
 
 #include "Text.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 void DeclareCheck(CLI::App &cli, Settings &settings)
 {
     CLI::App *command = cli.add_subcommand(
@@ -38,6 +41,17 @@ void DeclareCheck(CLI::App &cli, Settings &settings)
         ->type_name("text|json|github|junit")
         ->group(Shown::both);
     DeclareCommon(*command, settings, Shown::nowhere, Shown::nowhere);
+    // "check FILE RULES": the rules file given as a word, which is said plainly.
+    command->callback([command, &settings] {
+        const std::vector<std::string> extras = command->remaining();
+        if (settings.pairs.empty() && !settings.file.empty() && !extras.empty() &&
+            extras.front().rfind('-', 0) != 0) {
+            throw Failure{"check: unexpected argument '" + Printable(extras.front(), 80) +
+                          "': a rules file is named with --pairs (tintora-cli check " +
+                          Printable(settings.file, 80) + " --pairs " +
+                          Printable(extras.front(), 80) + ")"};
+        }
+    });
 }
 
 int CheckCommand(const Settings &settings)
@@ -55,16 +69,18 @@ int CheckCommand(const Settings &settings)
     const Palette palette = ReadPaletteArgument(settings.file, settings);
     const std::vector<const Palette *> modes = ModesChosen(palette, settings);
 
-    // Every rule up to a line that is none; that line is said after them.
+    // Every rule that can be checked is, whatever lines cannot: CI shows all
+    // of a run's problems at once.
     const Rules rules = ReadRulesArgument(settings.pairs);
     CheckReport report{CheckRules(modes, rules.rules, page, settings.gamut, settings.precision),
-                       settings.pairs, !palette.modes.empty()};
-    if (!report.check.error.empty()) {
-        throw Failure{report.check.error};
-    }
-    if (!rules.error.empty()) {
-        throw Failure{Printable(rules.error)};
-    }
+                       settings.pairs, !palette.modes.empty(), rules.errors};
+    report.errors.insert(report.errors.end(), report.check.errors.begin(),
+                         report.check.errors.end());
+    const auto line = [](const RuleProblem &problem) {
+        return std::atol(FileAndLine(problem.where).second.c_str());
+    };
+    std::stable_sort(report.errors.begin(), report.errors.end(),
+                     [&](const RuleProblem &a, const RuleProblem &b) { return line(a) < line(b); });
     if (format == "json") {
         WriteCheckJson(report);
     } else if (format == "github") {
@@ -75,5 +91,6 @@ int CheckCommand(const Settings &settings)
     } else {
         WriteCheckText(report);
     }
-    return report.check.failing ? 1 : 0;
+    WriteCheckErrors(report);
+    return !report.errors.empty() ? 2 : report.check.failing ? 1 : 0;
 }

@@ -4,10 +4,12 @@
 #include "Output.h"
 
 #include "Contrast.h"
+#include "Text.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -111,5 +113,18 @@ void WriteCheckJson(const CheckReport &report)
             result.nearest ? Json(HexText(*result.nearest)) : Json(nullptr);
         results.push_back(json);
     }
-    Print(Json{{"rules", results}, {"failing", report.check.failing}});
+    Json out{{"rules", results}, {"failing", report.check.failing}};
+    // Only where there are any, so that a clean run reads as it always has.
+    if (!report.errors.empty()) {
+        Json errors = Json::array();
+        for (const RuleProblem &error : report.errors) {
+            const auto [file, line] = FileAndLine(error.where);
+            errors.push_back(Json{{"rule", error.where},
+                                  {"file", file},
+                                  {"line", std::atol(line.c_str())},
+                                  {"error", Printable(error.why)}});
+        }
+        out["errors"] = errors;
+    }
+    Print(out);
 }

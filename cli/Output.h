@@ -42,6 +42,9 @@ struct CheckReport {
     CheckResult check;
     std::string rulesFile;
     bool named = false; // the palette has modes, so each result names its own
+    // Every line that could not be checked, the rules file's and the palette's
+    // alike, in the order of their lines; any makes the status 2.
+    std::vector<RuleProblem> errors;
 };
 
 // Text is given to flush as it grows, so that a million pairs never sit in
@@ -65,6 +68,9 @@ void WriteGridsMarkdown(const std::vector<ModeGrid> &grids, std::string &out, co
 void WriteCheckGithub(const CheckReport &report);
 // A test case for each rule in each mode.
 void WriteCheckJunit(const CheckReport &report);
+
+// Each error of the report on standard error, a line each.
+void WriteCheckErrors(const CheckReport &report);
 
 // "rules.txt:3" as its file and its line.
 std::pair<std::string, std::string> FileAndLine(const std::string &where);

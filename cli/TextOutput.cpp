@@ -90,13 +90,23 @@ void WriteCheckText(const CheckReport &report)
 void WriteCheckSummary(const CheckReport &report)
 {
     const CheckResult &check = report.check;
+    const std::size_t errors = report.errors.size();
+    const std::string unchecked =
+        errors == 0 ? "" : ", " + std::to_string(errors) + (errors == 1 ? " error" : " errors");
     if (report.named) {
-        std::printf("%zu %s in %zu %s, %zu failing\n", check.rules,
+        std::printf("%zu %s in %zu %s, %zu failing%s\n", check.rules,
                     check.rules == 1 ? "rule" : "rules", check.modes,
-                    check.modes == 1 ? "mode" : "modes", check.failing);
+                    check.modes == 1 ? "mode" : "modes", check.failing, unchecked.c_str());
     } else {
-        std::printf("%zu %s, %zu failing\n", check.results.size(),
-                    check.results.size() == 1 ? "rule" : "rules", check.failing);
+        std::printf("%zu %s, %zu failing%s\n", check.results.size(),
+                    check.results.size() == 1 ? "rule" : "rules", check.failing, unchecked.c_str());
+    }
+}
+
+void WriteCheckErrors(const CheckReport &report)
+{
+    for (const RuleProblem &error : report.errors) {
+        std::fprintf(stderr, "tintora-cli: %s\n", Printable(error.Text()).c_str());
     }
 }
 

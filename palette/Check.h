@@ -30,7 +30,9 @@ struct CheckResult {
     std::size_t rules = 0;           // rules checked in each mode
     std::size_t modes = 0;           // modes checked
     std::size_t failing = 0;
-    std::string error; // "file:line: why" where a rule cannot be worked out
+    // Each rule that cannot be worked out, said once however many modes it
+    // fails in; the other rules are checked all the same.
+    std::vector<RuleProblem> errors;
 };
 
 // The name a palette's base goes by among its modes.
@@ -41,6 +43,11 @@ std::string ModeName(const Palette &mode);
 // is a name of the mode's or a CSS colour, read as mapping says.
 CheckResult CheckRules(const std::vector<const Palette *> &modes, const std::vector<Rule> &rules,
                        const std::optional<Rgb> &page, GamutMapping mapping, Precision precision);
+
+// The palette's names nearest to name, nearest first, as the palette writes
+// them: "gray-500" finds "--color-gray-500", as the prefixes --, $ and color-
+// are set aside; none where no name is near.
+std::vector<std::string> NamesLike(const Palette &palette, const std::string &name);
 
 // "4.47:1, needs AA; nearest passing fore colour #767676 (4.54:1)".
 std::string RuleVerdict(const RuleResult &result);

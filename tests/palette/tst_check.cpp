@@ -25,6 +25,9 @@ private slots:
     void onlyTheModesAskedFor();
     void ruleThatCannotBeWorkedOut_data();
     void ruleThatCannotBeWorkedOut();
+    void unknownNameSuggests_data();
+    void unknownNameSuggests();
+    void unknownNameSaysWhatIsNear();
 };
 
 void tst_Check::rules_data()
@@ -49,10 +52,10 @@ void tst_Check::rules()
     QFETCH(QString, verdict);
     const Palette palette = Read("#000000 black\n#ffffff white\n#777777 grey\n", "colours.txt");
     const Rules rules = ReadRules(rule.toStdString() + "\n", "rules.txt");
-    QVERIFY(rules.error.empty());
+    QVERIFY(rules.errors.empty());
     const CheckResult check =
         CheckRules({&palette}, rules.rules, std::nullopt, GamutMapping::Css, Precision::Full);
-    QCOMPARE(QString::fromStdString(check.error), QString());
+    QVERIFY(check.errors.empty());
     QCOMPARE(check.results.size(), std::size_t(1));
     const RuleResult &result = check.results.front();
     QCOMPARE(result.holds, holds);
@@ -96,11 +99,61 @@ void tst_Check::ruleThatCannotBeWorkedOut()
 {
     QFETCH(QString, rule);
     QFETCH(QString, error);
-    const Palette palette = Read("#000000 black\n#ffffff white\n", "colours.txt");
-    const Rules rules = ReadRules("black on white: AA\n" + rule.toStdString() + "\n", "rules.txt");
+    // In two modes, where it fails alike: said once, and the rules around it checked.
+    const Palette palette = Read(":root { --black: #000; --white: #fff; }\n"
+                                 ".dark { --black: #111; --white: #eee; }\n",
+                                 "colours.css");
+    QCOMPARE(palette.modes.size(), std::size_t(1));
+    const Rules rules = ReadRules(
+        "black on white: AA\n" + rule.toStdString() + "\nwhite on black: AA\n", "rules.txt");
+    const CheckResult check = CheckRules({&palette, &palette.modes[0]}, rules.rules, std::nullopt,
+                                         GamutMapping::Css, Precision::Full);
+    QCOMPARE(check.errors.size(), std::size_t(1));
+    QCOMPARE(QString::fromStdString(check.errors.front().Text()), error.replace("txt:1", "txt:2"));
+    QCOMPARE(check.results.size(), std::size_t(4));
+    QCOMPARE(QString::fromStdString(check.results.back().rule.where),
+             QStringLiteral("rules.txt:3"));
+}
+
+void tst_Check::unknownNameSuggests_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("suggested");
+    QTest::newRow("without the prefixes") << "gray-500" << QStringList{"--color-gray-500"};
+    QTest::newRow("a slip") << "--color-grey-500" << QStringList{"--color-gray-500"};
+    QTest::newRow("nearest first")
+        << "blue-60" << QStringList{"--color-blue-600", "--color-blue-50"};
+    QTest::newRow("case set aside") << "Red" << QStringList{"$red"};
+    QTest::newRow("nothing near") << "accent" << QStringList{};
+    QTest::newRow("a one-letter name, one slip") << "x" << QStringList{};
+}
+
+void tst_Check::unknownNameSuggests()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, suggested);
+    const Palette palette =
+        Read("$red: #f00;\n:root { --color-gray-500: #777; --color-blue-600: "
+             "#2563eb; --color-blue-50: #eff6ff; --color-rose-700: #be123c; }\n",
+             "colours.scss");
+    QStringList got;
+    for (const std::string &like : NamesLike(palette, name.toStdString())) {
+        got << QString::fromStdString(like);
+    }
+    QCOMPARE(got, suggested);
+}
+
+// The message a rule with an unknown name gets, naming what was near.
+void tst_Check::unknownNameSaysWhatIsNear()
+{
+    const Palette palette = Read(":root { --color-gray-500: #777; --white: #fff; }\n", "c.css");
+    const Rules rules = ReadRules("gray-500 on white: AA\n", "rules.txt");
     const CheckResult check =
         CheckRules({&palette}, rules.rules, std::nullopt, GamutMapping::Css, Precision::Full);
-    QCOMPARE(QString::fromStdString(check.error), error.replace("txt:1", "txt:2"));
+    QCOMPARE(check.errors.size(), std::size_t(1));
+    QCOMPARE(QString::fromStdString(check.errors.front().Text()),
+             QStringLiteral("rules.txt:1: unknown colour 'gray-500': neither in the palette nor a "
+                            "CSS colour; did you mean --color-gray-500?"));
 }
 
 QTEST_GUILESS_MAIN(tst_Check)
