@@ -21,7 +21,8 @@ void DeclareCheck(CLI::App &cli, Settings &settings)
                  "starts a comment. A translucent BACK lies on the rule's PAGE, else on\n"
                  "--page, else on white and on black, the lower ratio holding. Exit status 0\n"
                  "when every rule holds; else 1, with each failing pair, its ratio and the\n"
-                 "nearest fore colour that passes on every page it is judged on.\n");
+                 "nearest fore colour that passes on every page it is judged on; 2 where a\n"
+                 "line cannot be checked, each said, the other rules checked all the same.\n");
     command->add_option("FILE", settings.file);
     Valued(command->add_option("--pairs", settings.pairs))
         ->type_name("RULES")
@@ -37,8 +38,10 @@ void DeclareCheck(CLI::App &cli, Settings &settings)
                                "annotation\n"
                                "on its line of RULES\n"
                                "--format junit\tJUnit XML: a test case for each rule in each mode\n"
+                               "--format sarif\tSARIF 2.1.0, as code scanning reads it: a result\n"
+                               "for each failing rule and each line not checked\n"
                                "--format json\tone JSON object (--json says the same)"))
-        ->type_name("text|json|github|junit")
+        ->type_name("text|json|github|junit|sarif")
         ->group(Shown::both);
     DeclareCommon(*command, settings, Shown::nowhere, Shown::nowhere);
     // "check FILE RULES": the rules file given as a word, which is said plainly.
@@ -62,8 +65,9 @@ int CheckCommand(const Settings &settings)
     const std::string format = !settings.format.empty() ? settings.format
                                : settings.json          ? "json"
                                                         : "text";
-    if (format != "text" && format != "json" && format != "github" && format != "junit") {
-        throw Failure{"--format '" + format + "': text, json, github or junit"};
+    if (format != "text" && format != "json" && format != "github" && format != "junit" &&
+        format != "sarif") {
+        throw Failure{"--format '" + format + "': text, json, github, junit or sarif"};
     }
     const std::optional<Rgb> page = PageArgument(settings);
     const Palette palette = ReadPaletteArgument(settings.file, settings);
@@ -88,6 +92,8 @@ int CheckCommand(const Settings &settings)
         WriteCheckSummary(report);
     } else if (format == "junit") {
         WriteCheckJunit(report);
+    } else if (format == "sarif") {
+        WriteCheckSarif(report);
     } else {
         WriteCheckText(report);
     }

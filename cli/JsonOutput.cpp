@@ -111,6 +111,14 @@ void WriteCheckJson(const CheckReport &report)
         json["holds"] = result.holds;
         json["nearest passing fore"] =
             result.nearest ? Json(HexText(*result.nearest)) : Json(nullptr);
+        // The pair as drawn and where its rule is, as discovered pairs say them.
+        const auto [file, line] = FileAndLine(rule.where);
+        json["mode"] = result.mode;
+        json["kind"] = "text";
+        json["fore colour"] = HexText(result.fore);
+        json["back colour"] = HexText(result.back);
+        json["file"] = file;
+        json["line"] = std::atol(line.c_str());
         results.push_back(json);
     }
     Json out{{"rules", results}, {"failing", report.check.failing}};

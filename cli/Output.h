@@ -68,6 +68,8 @@ void WriteGridsMarkdown(const std::vector<ModeGrid> &grids, std::string &out, co
 void WriteCheckGithub(const CheckReport &report);
 // A test case for each rule in each mode.
 void WriteCheckJunit(const CheckReport &report);
+// SARIF 2.1.0 for code scanning: a result for each failing rule and each error.
+void WriteCheckSarif(const CheckReport &report);
 
 // Each error of the report on standard error, a line each.
 void WriteCheckErrors(const CheckReport &report);

@@ -34,12 +34,14 @@ Rules ReadRules(std::string_view text, const std::string &file)
         std::string_view line = text.substr(0, newline);
         text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
 
+        const char *const start = line.data();
         line = Trimmed(WithoutComment(line));
         if (line.empty()) {
             continue;
         }
         Rule rule;
         rule.where = file + ":" + std::to_string(number);
+        rule.column = static_cast<std::size_t>(line.data() - start) + 1;
         std::size_t colon = line.rfind(':');
         const std::size_t on = line.find(" on ");
         // A level written as a ratio, "4.5:1", has a colon of its own.

@@ -10,7 +10,8 @@
 #include <vector>
 
 struct Rule {
-    std::string where; // "file:line"
+    std::string where;      // "file:line"
+    std::size_t column = 1; // of the rule's first character, in bytes
     std::string foreName;
     std::string backName;
     std::string pageName; // empty where the rule names no page
