@@ -180,10 +180,7 @@ void WriteCheckSarif(const CheckReport &report)
          Json::array({Json{
              {"tool",
               {{"driver",
-                {{"name", "tintora-cli"},
-                 {"version", TINTORA_VERSION},
-                 {"semanticVersion", TINTORA_VERSION},
-                 {"rules", rules}}}}},
+                {{"name", "tintora-cli"}, {"version", TINTORA_VERSION}, {"rules", rules}}}}},
              {"invocations", Json::array({Json{{"executionSuccessful", report.errors.empty()}}})},
              {"results", results}}})}};
     // Names from a file may be no UTF-8: replaced, never refused.

@@ -1,10 +1,12 @@
 #include "Check.h"
 
 #include "Contrast.h"
+#include "Oklab.h"
 #include "Text.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 namespace {
 
@@ -80,6 +82,23 @@ CssColour RuleColour(const Palette &palette, const std::string &name, const std:
     return colour;
 }
 
+double Distance(const Rgb &a, const Rgb &b)
+{
+    const Oklab x = OklabFromRgb(a);
+    const Oklab y = OklabFromRgb(b);
+    return std::hypot(x.L - y.L, x.a - y.a, x.b - y.b);
+}
+
+// Keeps the palette's colour nearest to side, the first of equals.
+void Nearer(std::optional<PaletteSuggestion> &kept, const PaletteColour &colour, double ratio,
+            const CssColour &side)
+{
+    if (!kept ||
+        Distance(colour.colour.colour, side.colour) < Distance(kept->colour.colour, side.colour)) {
+        kept = PaletteSuggestion{colour.name, colour.colour, ratio};
+    }
+}
+
 RuleResult Checked(const Palette &mode, const Rule &rule, std::optional<Rgb> page,
                    GamutMapping mapping, Precision precision)
 {
@@ -98,15 +117,32 @@ RuleResult Checked(const Palette &mode, const Rule &rule, std::optional<Rgb> pag
     }
     result.pair = ContrastOfPair(result.fore, result.back, page, precision);
     result.holds = result.pair.ratio >= rule.needed;
-    if (!result.holds) {
-        // Measured as the rule measures it: a translucent back on every page.
-        if (const Readable readable =
-                ReadablePair(result.fore, result.back, true, rule.needed, page, precision);
-            readable.colour) {
-            result.nearest = WithRgb(result.fore, readable.colour);
-            result.nearestRatio =
-                ContrastOfPair(*result.nearest, result.back, page, precision).ratio;
+    if (result.holds) {
+        return result;
+    }
+    // Light text stays light, and dark text dark: a colour across its back
+    // from it would pass, but is no longer the design's.
+    result.lightText = RelativeLuminance(result.pair.fore) > RelativeLuminance(result.pair.back);
+    // Every measure as the rule's own: a translucent back on every page.
+    const auto passing = [&](const CssColour &fore, const CssColour &back) {
+        const PairContrast pair = ContrastOfPair(fore, back, page, precision);
+        const bool lighter = RelativeLuminance(pair.fore) > RelativeLuminance(pair.back);
+        return pair.ratio >= rule.needed && lighter == result.lightText ? pair.ratio : 0.0;
+    };
+    for (const PaletteColour &colour : mode.colours) {
+        if (const double asFore = passing(colour.colour, result.back); asFore > 0) {
+            Nearer(result.paletteFore, colour, asFore, result.fore);
         }
+        if (const double asBack = passing(result.fore, colour.colour); asBack > 0) {
+            Nearer(result.paletteBack, colour, asBack, result.back);
+        }
+    }
+    const Readable readable = NearestWhere(result.fore.colour, [&](const Rgb &candidate) {
+        return passing(WithRgb(result.fore, candidate), result.back) > 0;
+    });
+    if (readable.colour) {
+        result.nearest = WithRgb(result.fore, readable.colour);
+        result.nearestRatio = ContrastOfPair(*result.nearest, result.back, page, precision).ratio;
     }
     return result;
 }
@@ -182,10 +218,21 @@ std::string RuleVerdict(const RuleResult &result)
     if (result.holds) {
         return ratio + ", meets " + result.rule.level;
     }
-    if (result.nearest) {
-        return ratio + ", needs " + result.rule.level + "; nearest passing fore colour " +
-               HexText(*result.nearest) + " (" + RatioText(result.nearestRatio) + ")";
+    std::string verdict = ratio + ", needs " + result.rule.level;
+    if (result.paletteFore || result.paletteBack) {
+        const auto named = [](const PaletteSuggestion &colour, const char *side) {
+            return Printable(colour.name, 80) + " as " + side + " (" + RatioText(colour.ratio) +
+                   ")";
+        };
+        verdict += "; from the palette: ";
+        verdict += result.paletteFore ? named(*result.paletteFore, "fore") : "";
+        verdict += result.paletteFore && result.paletteBack ? ", " : "";
+        verdict += result.paletteBack ? named(*result.paletteBack, "back") : "";
     }
-    return ratio + ", needs " + result.rule.level + "; no fore colour reaches it on " +
-           HexText(result.back);
+    if (result.nearest) {
+        return verdict + "; nearest passing fore colour " + HexText(*result.nearest) + " (" +
+               RatioText(result.nearestRatio) + ")";
+    }
+    return verdict + "; no " + (result.lightText ? "lighter" : "darker") +
+           " fore colour reaches it on " + HexText(result.back);
 }

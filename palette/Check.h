@@ -14,6 +14,13 @@
 #include <string>
 #include <vector>
 
+// A colour of the palette's that would make a failing pair pass in its place.
+struct PaletteSuggestion {
+    std::string name; // as the palette writes it
+    CssColour colour;
+    double ratio = 0;
+};
+
 // A rule in one mode.
 struct RuleResult {
     Rule rule;
@@ -21,7 +28,13 @@ struct RuleResult {
     CssColour fore, back;
     PairContrast pair;
     bool holds = false;
-    std::optional<CssColour> nearest; // a fore colour that passes, where one does
+    // Where it fails: the palette's colours nearest to each side (in Oklab)
+    // that pass in its place, keeping light text light, where any do.
+    std::optional<PaletteSuggestion> paletteFore, paletteBack;
+    // The nearest fore colour that passes and stays on its side of the back:
+    // light text lighter than its back, dark text darker.
+    bool lightText = false;
+    std::optional<CssColour> nearest;
     double nearestRatio = 0;
 };
 
@@ -49,5 +62,6 @@ CheckResult CheckRules(const std::vector<const Palette *> &modes, const std::vec
 // are set aside; none where no name is near.
 std::vector<std::string> NamesLike(const Palette &palette, const std::string &name);
 
-// "4.47:1, needs AA; nearest passing fore colour #767676 (4.54:1)".
+// "4.47:1, needs AA; from the palette: black as fore (21.00:1); nearest
+// passing fore colour #767676 (4.54:1)".
 std::string RuleVerdict(const RuleResult &result);

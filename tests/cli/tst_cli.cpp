@@ -328,10 +328,12 @@ void tst_Cli::sarifForCodeScanning()
             }
             // The pair, its ratio, its level and its mode, in each mode it fails.
             QCOMPARE(messages,
-                     (QStringList{"grey on bg in mode base: 4.47:1, needs AA; nearest passing fore "
-                                  "colour #767676 (4.54:1)",
-                                  "grey on bg in mode .dark: 3.55:1, needs AA; nearest passing "
-                                  "fore colour #898989 (4.54:1)",
+                     (QStringList{"grey on bg in mode base: 4.47:1, needs AA; from the palette: "
+                                  "--fg as fore (21.00:1); nearest passing fore colour #767676 "
+                                  "(4.54:1)",
+                                  "grey on bg in mode .dark: 3.55:1, needs AA; from the palette: "
+                                  "--fg as fore (15.90:1); nearest passing fore colour #898989 "
+                                  "(4.54:1)",
                                   "not a rule: 'not a rule' (FORE on BACK: LEVEL)"}));
         }();
         return found;

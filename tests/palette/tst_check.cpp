@@ -4,6 +4,7 @@
 // names its line.
 
 #include "Check.h"
+#include "Contrast.h"
 
 #include <QTest>
 
@@ -23,6 +24,8 @@ private slots:
     void rules_data();
     void rules();
     void onlyTheModesAskedFor();
+    void suggestionsKeepLightTextLight_data();
+    void suggestionsKeepLightTextLight();
     void ruleThatCannotBeWorkedOut_data();
     void ruleThatCannotBeWorkedOut();
     void unknownNameSuggests_data();
@@ -40,9 +43,11 @@ void tst_Check::rules_data()
     QTest::newRow("colours written out") << "#000 on #fff: 7" << true << "21.00:1, meets 7";
     QTest::newRow("fails, with the nearest that passes")
         << "grey on white: AA" << false
-        << "4.47:1, needs AA; nearest passing fore colour #767676 (4.54:1)";
+        << "4.47:1, needs AA; from the palette: black as fore (21.00:1); nearest passing fore "
+           "colour #767676 (4.54:1)";
     QTest::newRow("none reaches it")
-        << "grey on grey: 21" << false << "1.00:1, needs 21; no fore colour reaches it on #777777";
+        << "grey on grey: 21" << false
+        << "1.00:1, needs 21; no darker fore colour reaches it on #777777";
 }
 
 void tst_Check::rules()
@@ -81,6 +86,70 @@ void tst_Check::onlyTheModesAskedFor()
     QCOMPARE(check.failing, std::size_t(2));
     for (const RuleResult &result : check.results) {
         QCOMPARE(QString::fromStdString(result.mode), QStringLiteral(".dark"));
+    }
+}
+
+// Tailwind's published blues and greys; ratios as WCAG's formula gives them
+// (white on blue-500 3.68:1, on blue-600 5.17:1; gray-400 on white 2.54:1,
+// gray-500 4.83:1), rounded there where the tool cuts them (3.67, 5.16), so
+// that none reads as passing that does not.
+void tst_Check::suggestionsKeepLightTextLight_data()
+{
+    QTest::addColumn<QString>("rule");
+    QTest::addColumn<QString>("paletteFore"); // the palette's colour offered as fore, or ""
+    QTest::addColumn<QString>("paletteBack");
+    QTest::addColumn<QString>("verdict"); // how it ends
+    // White text: no lighter fore exists, so the palette's darker blue as back,
+    // never a dark fore colour.
+    QTest::newRow("white on a mid blue")
+        << "white on color-blue-500: AA"
+        << ""
+        << "--color-blue-600"
+        << "3.67:1, needs AA; from the palette: --color-blue-600 as back (5.16:1); no lighter "
+           "fore colour reaches it on #3B82F6";
+    QTest::newRow("light grey text on white") << "color-gray-400 on white: AA"
+                                              << "--color-gray-500"
+                                              << ""
+                                              << "nearest passing fore colour";
+    QTest::newRow("light text on a dark back, lighter") << "color-gray-500 on color-gray-900: AA"
+                                                        << "--color-gray-400"
+                                                        << ""
+                                                        << "nearest passing fore colour";
+}
+
+void tst_Check::suggestionsKeepLightTextLight()
+{
+    QFETCH(QString, rule);
+    QFETCH(QString, paletteFore);
+    QFETCH(QString, paletteBack);
+    QFETCH(QString, verdict);
+    const Palette palette = Read(":root { --white: #fff; --color-blue-500: #3b82f6; "
+                                 "--color-blue-600: #2563eb; --color-gray-400: #9ca3af; "
+                                 "--color-gray-500: #6b7280; --color-gray-900: #111827; }\n",
+                                 "tailwind.css");
+    const Rules rules = ReadRules(rule.toStdString() + "\n", "rules.txt");
+    const CheckResult check =
+        CheckRules({&palette}, rules.rules, std::nullopt, GamutMapping::Css, Precision::Full);
+    QCOMPARE(check.results.size(), std::size_t(1));
+    const RuleResult &result = check.results.front();
+    QVERIFY(!result.holds);
+    QCOMPARE(QString::fromStdString(result.paletteFore ? result.paletteFore->name : ""),
+             paletteFore);
+    QCOMPARE(QString::fromStdString(result.paletteBack ? result.paletteBack->name : ""),
+             paletteBack);
+    const QString said = QString::fromStdString(RuleVerdict(result));
+    QVERIFY2(said.contains(verdict), qPrintable(said));
+    const bool light =
+        RelativeLuminance(result.fore.colour) > RelativeLuminance(result.back.colour);
+    if (result.nearest) {
+        QVERIFY(result.nearestRatio >= 4.5);
+        QCOMPARE(RelativeLuminance(result.nearest->colour) > RelativeLuminance(result.back.colour),
+                 light);
+    }
+    for (const auto &offered : {result.paletteFore, result.paletteBack}) {
+        if (offered) {
+            QVERIFY(offered->ratio >= 4.5);
+        }
     }
 }
 
