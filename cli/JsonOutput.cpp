@@ -72,10 +72,11 @@ void WriteReadableJson(const ReadableResult &result)
                {"met already", result.alreadyMet}});
 }
 
-void WriteGridsJson(const std::vector<ModeGrid> &grids, std::string &out, const Flush &flush)
+void WriteGridsJson(const std::vector<ModeGrid> &grids, const PairsShown &shown, std::string &out,
+                    const Flush &flush)
 {
     if (grids.size() == 1 && !grids.front().mode) {
-        WriteGridJson(grids.front().grid, out, flush);
+        WriteGridJson(grids.front().grid, out, flush, std::nullopt, shown.below);
         flush(out);
         return;
     }
@@ -83,7 +84,7 @@ void WriteGridsJson(const std::vector<ModeGrid> &grids, std::string &out, const 
     // pairs would not fit a document in memory.
     out += "{\"modes\": [\n";
     for (std::size_t i = 0; i < grids.size(); ++i) {
-        WriteGridJsonObject(grids[i].grid, out, flush, grids[i].mode);
+        WriteGridJsonObject(grids[i].grid, out, flush, grids[i].mode, shown.below);
         out += i + 1 < grids.size() ? ",\n" : "\n";
         flush(out);
     }

@@ -37,6 +37,12 @@ struct ModeGrid {
     PaletteGrid grid;
 };
 
+// palette --failing: only the pairs below a level, the others counted.
+struct PairsShown {
+    double below = 0;  // 0: every pair
+    std::string level; // as written: "AA"
+};
+
 // check: the results, and the rules file they came from.
 struct CheckReport {
     CheckResult check;
@@ -51,18 +57,24 @@ struct CheckReport {
 // memory whole.
 void WriteContrastText(const ContrastResult &result);
 void WriteReadableText(const ReadableResult &result);
-void WriteGridsText(const std::vector<ModeGrid> &grids, std::string &out, const Flush &flush);
+void WriteGridsText(const std::vector<ModeGrid> &grids, const PairsShown &shown, std::string &out,
+                    const Flush &flush);
 void WriteCheckText(const CheckReport &report);
 // "3 rules in 2 modes, 1 failing": the rules and modes checked.
 void WriteCheckSummary(const CheckReport &report);
 
 void WriteContrastJson(const ContrastResult &result);
 void WriteReadableJson(const ReadableResult &result);
-void WriteGridsJson(const std::vector<ModeGrid> &grids, std::string &out, const Flush &flush);
+void WriteGridsJson(const std::vector<ModeGrid> &grids, const PairsShown &shown, std::string &out,
+                    const Flush &flush);
 void WriteCheckJson(const CheckReport &report);
 
-void WriteGridsCsv(const std::vector<ModeGrid> &grids, std::string &out, const Flush &flush);
-void WriteGridsMarkdown(const std::vector<ModeGrid> &grids, std::string &out, const Flush &flush);
+void WriteGridsCsv(const std::vector<ModeGrid> &grids, const PairsShown &shown, std::string &out,
+                   const Flush &flush);
+void WriteGridsMarkdown(const std::vector<ModeGrid> &grids, const PairsShown &shown,
+                        std::string &out, const Flush &flush);
+// "30 pairs that meet AA left out".
+std::string LeftOutText(std::size_t left, const PairsShown &shown);
 
 // Each failing rule as a GitHub Actions error annotation on its line of the rules.
 void WriteCheckGithub(const CheckReport &report);

@@ -55,6 +55,8 @@ private slots:
     void junitIsXml_data();
     void junitIsXml();
     void sarifForCodeScanning();
+    void failingShowsWhatFailsAndNoMore_data();
+    void failingShowsWhatFailsAndNoMore();
 };
 
 void tst_Cli::commandLines_data()
@@ -348,6 +350,71 @@ void tst_Cli::sarifForCodeScanning()
     const Found moved = run(dir.filePath(QStringLiteral("rules.txt")));
     QCOMPARE(moved.lines, (QList<int>{5, 5, 6}));
     QCOMPARE(moved.fingerprints, first.fingerprints);
+}
+
+void tst_Cli::failingShowsWhatFailsAndNoMore_data()
+{
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<double>("needed");
+    QTest::newRow("AA") << "AA" << 4.5;
+    QTest::newRow("AAA") << "AAA" << 7.0;
+    QTest::newRow("AA-large") << "AA-large" << 3.0;
+    QTest::newRow("a ratio") << "5.5" << 5.5;
+}
+
+// Against every pair palette writes: --failing keeps exactly those below the
+// level, in JSON and in CSV, and counts the rest.
+void tst_Cli::failingShowsWhatFailsAndNoMore()
+{
+    QFETCH(QString, level);
+    QFETCH(double, needed);
+    const QString file = QStringLiteral("themes.css");
+    const auto pairs = [](const QJsonArray &list) {
+        QStringList found;
+        for (const QJsonValue &pair : list) {
+            found << pair[QLatin1String("fore")].toString() + u' ' +
+                         pair[QLatin1String("back")].toString();
+        }
+        return found;
+    };
+    const Run all = Cli({QStringLiteral("palette"), file, QStringLiteral("--json")});
+    const Run failing = Cli({QStringLiteral("palette"), file, QStringLiteral("--json"),
+                             QStringLiteral("--failing"), QStringLiteral("--level"), level});
+    const Run csv =
+        Cli({QStringLiteral("palette"), file, QStringLiteral("--format"), QStringLiteral("csv"),
+             QStringLiteral("--failing"), QStringLiteral("--level"), level});
+    QCOMPARE(failing.status, 0);
+    const QJsonArray modes =
+        QJsonDocument::fromJson(all.out.toUtf8())[QLatin1String("modes")].toArray();
+    const QJsonArray shown =
+        QJsonDocument::fromJson(failing.out.toUtf8())[QLatin1String("modes")].toArray();
+    QCOMPARE(shown.size(), modes.size());
+    QVERIFY(modes.size() > 1);
+    QStringList csvPairs = csv.out.split(u'\n', Qt::SkipEmptyParts).mid(1);
+    int left = 0;
+    for (qsizetype m = 0; m < modes.size(); ++m) {
+        QJsonArray below;
+        for (const QJsonValue &pair : modes[m][QLatin1String("pairs")].toArray()) {
+            if (pair[QLatin1String("ratio")].toDouble() < needed) {
+                below << pair;
+            }
+        }
+        const QJsonArray listed = shown[m][QLatin1String("pairs")].toArray();
+        QCOMPARE(pairs(listed), pairs(below));
+        const int leftHere = shown[m][QLatin1String("left out")].toInt(-1);
+        QCOMPARE(leftHere, int(modes[m][QLatin1String("pairs")].toArray().size() - below.size()));
+        left += leftHere;
+        for (const QJsonValue &pair : below) {
+            const QString line = csvPairs.isEmpty() ? QString() : csvPairs.takeFirst();
+            QVERIFY2(line.contains(pair[QLatin1String("fore")].toString() +
+                                   QLatin1String("\",\"'") +
+                                   pair[QLatin1String("back")].toString()),
+                     qPrintable(line));
+        }
+    }
+    QVERIFY2(csvPairs.isEmpty(), qPrintable(csvPairs.join(u'|')));
+    QVERIFY2(csv.err.startsWith(QString::number(left) + QLatin1String(" pair")),
+             qPrintable(csv.err));
 }
 
 QTEST_GUILESS_MAIN(tst_Cli)
