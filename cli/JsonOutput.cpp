@@ -15,9 +15,10 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// Names from a file may be no UTF-8: replaced, never a failed run.
 void Print(const Json &json)
 {
-    std::printf("%s\n", json.dump(2).c_str());
+    std::printf("%s\n", json.dump(2, ' ', false, Json::error_handler_t::replace).c_str());
 }
 
 Json LevelsJson(double ratio)
