@@ -122,12 +122,18 @@ RuleResult Checked(const Palette &mode, const Rule &rule, std::optional<Rgb> pag
     }
     // Light text stays light, and dark text dark: a colour across its back
     // from it would pass, but is no longer the design's.
-    result.lightText = RelativeLuminance(result.pair.fore) > RelativeLuminance(result.pair.back);
+    const double foreLuminance = RelativeLuminance(result.pair.fore);
+    const double backLuminance = RelativeLuminance(result.pair.back);
+    result.lightText = foreLuminance > backLuminance;
+    // A fore as light as its back is on neither side: either will do.
+    result.sided = foreLuminance != backLuminance;
     // Every measure as the rule's own: a translucent back on every page.
     const auto passing = [&](const CssColour &fore, const CssColour &back) {
         const PairContrast pair = ContrastOfPair(fore, back, page, precision);
         const bool lighter = RelativeLuminance(pair.fore) > RelativeLuminance(pair.back);
-        return pair.ratio >= rule.needed && lighter == result.lightText ? pair.ratio : 0.0;
+        return pair.ratio >= rule.needed && (!result.sided || lighter == result.lightText)
+                   ? pair.ratio
+                   : 0.0;
     };
     for (const PaletteColour &colour : mode.colours) {
         if (const double asFore = passing(colour.colour, result.back); asFore > 0) {
@@ -233,6 +239,9 @@ std::string RuleVerdict(const RuleResult &result)
         return verdict + "; nearest passing fore colour " + HexText(*result.nearest) + " (" +
                RatioText(result.nearestRatio) + ")";
     }
-    return verdict + "; no " + (result.lightText ? "lighter" : "darker") +
-           " fore colour reaches it on " + HexText(result.back);
+    return verdict + "; no " +
+           (!result.sided      ? ""
+            : result.lightText ? "lighter "
+                               : "darker ") +
+           "fore colour reaches it on " + HexText(result.back);
 }

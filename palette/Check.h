@@ -34,6 +34,7 @@ struct RuleResult {
     // The nearest fore colour that passes and stays on its side of the back:
     // light text lighter than its back, dark text darker.
     bool lightText = false;
+    bool sided = true; // false where fore and back are equally light
     std::optional<CssColour> nearest;
     double nearestRatio = 0;
 };

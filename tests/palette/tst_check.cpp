@@ -46,8 +46,7 @@ void tst_Check::rules_data()
         << "4.47:1, needs AA; from the palette: black as fore (21.00:1); nearest passing fore "
            "colour #767676 (4.54:1)";
     QTest::newRow("none reaches it")
-        << "grey on grey: 21" << false
-        << "1.00:1, needs 21; no darker fore colour reaches it on #777777";
+        << "grey on grey: 21" << false << "1.00:1, needs 21; no fore colour reaches it on #777777";
 }
 
 void tst_Check::rules()
@@ -111,6 +110,11 @@ void tst_Check::suggestionsKeepLightTextLight_data()
                                               << "--color-gray-500"
                                               << ""
                                               << "nearest passing fore colour";
+    // Neither light nor dark on its back: either side will do.
+    QTest::newRow("as light as its back") << "color-gray-500 on color-gray-500: AA"
+                                          << "--white"
+                                          << "--white"
+                                          << "nearest passing fore colour";
     QTest::newRow("light text on a dark back, lighter") << "color-gray-500 on color-gray-900: AA"
                                                         << "--color-gray-400"
                                                         << ""
@@ -143,6 +147,8 @@ void tst_Check::suggestionsKeepLightTextLight()
         RelativeLuminance(result.fore.colour) > RelativeLuminance(result.back.colour);
     if (result.nearest) {
         QVERIFY(result.nearestRatio >= 4.5);
+    }
+    if (result.nearest && result.sided) {
         QCOMPARE(RelativeLuminance(result.nearest->colour) > RelativeLuminance(result.back.colour),
                  light);
     }
