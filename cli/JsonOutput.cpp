@@ -116,7 +116,7 @@ void WriteCheckJson(const CheckReport &report)
         // The pair as drawn and where its rule is, as discovered pairs say them.
         const auto [file, line] = FileAndLine(rule.where);
         json["mode"] = result.mode;
-        json["kind"] = "text";
+        json["kind"] = result.kind;
         json["fore colour"] = HexText(result.fore);
         json["back colour"] = HexText(result.back);
         json["file"] = file;

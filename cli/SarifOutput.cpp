@@ -21,8 +21,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Every pair of a rules file is text on its back.
-constexpr const char *kind = "text";
 constexpr const char *notChecked = "not-checked";
 
 // The path as code scanning matches it, relative to the working folder (the
@@ -72,7 +70,7 @@ std::string Fingerprint(const std::vector<std::string> &parts)
 }
 
 // A level as one id however it is written: "aa" and "AA" alike, "4.5" and "4.5:1".
-std::string RuleId(const Rule &rule)
+std::string RuleId(const Rule &rule, const std::string &kind)
 {
     std::string level = rule.level;
     for (const char *name : {"AA", "AAA", "AA-large", "AAA-large", "non-text"}) {
@@ -129,12 +127,12 @@ void WriteCheckSarif(const CheckReport &report)
             continue;
         }
         const Rule &rule = result.rule;
-        const std::string id = RuleId(rule);
+        const std::string &kind = result.kind;
+        const std::string id = RuleId(rule, kind);
         const std::string level = Printable(rule.level, 80);
         const std::size_t at = ruleIndex(
-            id, Descriptor(id, std::string("Contrast of ") + kind + " below " + level,
-                           std::string("The ") + kind + " colour and its back colour must reach " +
-                               level +
+            id, Descriptor(id, "Contrast of " + kind + " below " + level,
+                           "The " + kind + " colour and its back colour must reach " + level +
                                " (WCAG 2 contrast ratio). Darken or lighten either side "
                                "until the ratio reaches it: the message names the nearest "
                                "fore colour that does.",

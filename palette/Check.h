@@ -25,6 +25,10 @@ struct PaletteSuggestion {
 struct RuleResult {
     Rule rule;
     std::string mode; // the mode's name, "base" for the palette itself
+    // What the fore colour is: "text" for every rule of a rules file; each
+    // form writes it, so that other kinds of pair (a border, an outline)
+    // share the forms.
+    std::string kind = "text";
     CssColour fore, back;
     PairContrast pair;
     bool holds = false;
