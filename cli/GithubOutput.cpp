@@ -52,4 +52,11 @@ void WriteCheckGithub(const CheckReport &report)
                     GithubProperty(line).c_str(), GithubProperty("Contrast of " + pair).c_str(),
                     GithubMessage(pair + ": " + RuleVerdict(result)).c_str());
     }
+    // Each line that cannot be checked, an annotation of its own.
+    for (const RuleProblem &error : report.errors) {
+        const auto [file, line] = FileAndLine(error.where);
+        std::printf("::error file=%s,line=%s,title=%s::%s\n", GithubProperty(file).c_str(),
+                    GithubProperty(line).c_str(), GithubProperty("Rule not checked").c_str(),
+                    GithubMessage(error.why).c_str());
+    }
 }

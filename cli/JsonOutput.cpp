@@ -4,18 +4,21 @@
 #include "Output.h"
 
 #include "Contrast.h"
+#include "Text.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
 using Json = nlohmann::ordered_json;
 
+// Names from a file may be no UTF-8: replaced, never a failed run.
 void Print(const Json &json)
 {
-    std::printf("%s\n", json.dump(2).c_str());
+    std::printf("%s\n", json.dump(2, ' ', false, Json::error_handler_t::replace).c_str());
 }
 
 Json LevelsJson(double ratio)
@@ -70,10 +73,11 @@ void WriteReadableJson(const ReadableResult &result)
                {"met already", result.alreadyMet}});
 }
 
-void WriteGridsJson(const std::vector<ModeGrid> &grids, std::string &out, const Flush &flush)
+void WriteGridsJson(const std::vector<ModeGrid> &grids, const PairsShown &shown, std::string &out,
+                    const Flush &flush)
 {
     if (grids.size() == 1 && !grids.front().mode) {
-        WriteGridJson(grids.front().grid, out, flush);
+        WriteGridJson(grids.front().grid, out, flush, std::nullopt, shown.below);
         flush(out);
         return;
     }
@@ -81,7 +85,7 @@ void WriteGridsJson(const std::vector<ModeGrid> &grids, std::string &out, const 
     // pairs would not fit a document in memory.
     out += "{\"modes\": [\n";
     for (std::size_t i = 0; i < grids.size(); ++i) {
-        WriteGridJsonObject(grids[i].grid, out, flush, grids[i].mode);
+        WriteGridJsonObject(grids[i].grid, out, flush, grids[i].mode, shown.below);
         out += i + 1 < grids.size() ? ",\n" : "\n";
         flush(out);
     }
@@ -109,7 +113,28 @@ void WriteCheckJson(const CheckReport &report)
         json["holds"] = result.holds;
         json["nearest passing fore"] =
             result.nearest ? Json(HexText(*result.nearest)) : Json(nullptr);
+        // The pair as drawn and where its rule is, as discovered pairs say them.
+        const auto [file, line] = FileAndLine(rule.where);
+        json["mode"] = result.mode;
+        json["kind"] = result.kind;
+        json["fore colour"] = HexText(result.fore);
+        json["back colour"] = HexText(result.back);
+        json["file"] = file;
+        json["line"] = std::atol(line.c_str());
         results.push_back(json);
     }
-    Print(Json{{"rules", results}, {"failing", report.check.failing}});
+    Json out{{"rules", results}, {"failing", report.check.failing}};
+    // Only where there are any, so that a clean run reads as it always has.
+    if (!report.errors.empty()) {
+        Json errors = Json::array();
+        for (const RuleProblem &error : report.errors) {
+            const auto [file, line] = FileAndLine(error.where);
+            errors.push_back(Json{{"rule", error.where},
+                                  {"file", file},
+                                  {"line", std::atol(line.c_str())},
+                                  {"error", Printable(error.why)}});
+        }
+        out["errors"] = errors;
+    }
+    Print(out);
 }

@@ -36,8 +36,19 @@ void WriteCheckJunit(const CheckReport &report)
                       XmlText(rule.where + ": " + PairText(result, report.named) + ": " + verdict) +
                       "</failure>\n    </testcase>\n";
     }
-    const std::string counts = "tests=\"" + std::to_string(report.check.results.size()) +
-                               "\" failures=\"" + std::to_string(report.check.failing) + "\"";
+    // A line that cannot be checked fails a test case of its own.
+    for (const RuleProblem &error : report.errors) {
+        const auto [file, line] = FileAndLine(error.where);
+        cases += "    <testcase classname=\"" + XmlText(file) + "\" name=\"" +
+                 XmlText(error.where) + "\" file=\"" + XmlText(file) + "\" line=\"" +
+                 XmlText(line) + "\">\n      <failure type=\"error\" message=\"" +
+                 XmlText(error.why) + "\">" + XmlText(error.Text()) +
+                 "</failure>\n    </testcase>\n";
+    }
+    const std::size_t tests = report.check.results.size() + report.errors.size();
+    const std::size_t failures = report.check.failing + report.errors.size();
+    const std::string counts =
+        "tests=\"" + std::to_string(tests) + "\" failures=\"" + std::to_string(failures) + "\"";
     std::printf("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                 "<testsuites name=\"tintora-cli check\" %s>\n"
                 "  <testsuite name=\"%s\" %s>\n%s  </testsuite>\n</testsuites>\n",

@@ -39,6 +39,16 @@ void DeclarePalette(CLI::App &cli, Settings &settings)
                                "drawn over white and over black, and the lower ratio holds"))
         ->type_name("COLOUR")
         ->group(Shown::both);
+    command
+        ->add_flag("--failing", settings.failing,
+                   "only the pairs that fail --level, in every format; how many\n"
+                   "were left out is said after them (on standard error for csv)")
+        ->group(Shown::both);
+    Valued(command->add_option("--level", settings.level,
+                               "the level --failing judges by: AA unless given (AAA,\n"
+                               "AA-large, AAA-large, non-text, or a ratio from 1 to 21)"))
+        ->type_name("LEVEL")
+        ->group(Shown::both);
     DeclareCommon(*command, settings, Shown::nowhere, Shown::nowhere);
 }
 
@@ -50,6 +60,14 @@ int PaletteCommand(const Settings &settings)
     const std::optional<GridFormat> format = GridFormatNamed(name);
     if (!format || *format == GridFormat::Html) {
         throw Failure{"--format '" + name + "': table, json, csv or markdown"};
+    }
+    if (!settings.level.empty() && !settings.failing) {
+        throw Failure{"palette: --level is the level --failing judges by; give --failing too"};
+    }
+    PairsShown shown;
+    if (settings.failing) {
+        shown.level = settings.level.empty() ? "AA" : settings.level;
+        shown.below = LevelArgument(shown.level, "--level");
     }
     const std::optional<Rgb> page = PageArgument(settings);
     const Palette palette = ReadPaletteArgument(settings.file, settings);
@@ -69,16 +87,16 @@ int PaletteCommand(const Settings &settings)
     };
     switch (*format) {
     case GridFormat::Json:
-        WriteGridsJson(grids, out, flush);
+        WriteGridsJson(grids, shown, out, flush);
         break;
     case GridFormat::Csv:
-        WriteGridsCsv(grids, out, flush);
+        WriteGridsCsv(grids, shown, out, flush);
         break;
     case GridFormat::Markdown:
-        WriteGridsMarkdown(grids, out, flush);
+        WriteGridsMarkdown(grids, shown, out, flush);
         break;
     default:
-        WriteGridsText(grids, out, flush);
+        WriteGridsText(grids, shown, out, flush);
     }
     flush(out);
     return 0;

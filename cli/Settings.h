@@ -26,6 +26,8 @@ struct Settings {
     std::string format;             // palette and check --format
     std::vector<std::string> modes; // palette and check --mode NAME...
     std::string pairs;              // check --pairs RULES
+    bool failing = false;           // palette --failing
+    std::string level;              // palette --level LEVEL
 };
 
 // An error of the user's: said on standard error, status 2.

@@ -5,6 +5,7 @@
 #include "Contrast.h"
 #include "Text.h"
 
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 
@@ -63,15 +64,33 @@ void WriteReadableText(const ReadableResult &result)
                 HexText(result.move == "fore" ? result.back : result.fore).c_str(), pages.c_str());
 }
 
-void WriteGridsText(const std::vector<ModeGrid> &grids, std::string &out, const Flush &flush)
+void WriteGridsText(const std::vector<ModeGrid> &grids, const PairsShown &shown, std::string &out,
+                    const Flush &flush)
 {
     for (std::size_t i = 0; i < grids.size(); ++i) {
         if (grids[i].mode) {
             out += std::string(i ? "\n" : "") + "Mode: " + Printable(*grids[i].mode) + "\n";
         }
-        WriteGridTable(grids[i].grid, false, out);
+        if (shown.below > 0) {
+            const std::size_t left = WriteFailingTable(grids[i].grid, false, shown.below, out);
+            out += LeftOutText(left, shown) + "\n";
+        } else {
+            WriteGridTable(grids[i].grid, false, out);
+        }
         flush(out);
     }
+}
+
+std::string LeftOutText(std::size_t left, const PairsShown &shown)
+{
+    // A ratio as people write it: "4.5" is 4.5:1.
+    std::string level = Printable(shown.level, 80);
+    if (!level.empty() && std::isdigit(static_cast<unsigned char>(level.front())) &&
+        level.find(':') == std::string::npos) {
+        level += ":1";
+    }
+    return std::to_string(left) + (left == 1 ? " pair that meets " : " pairs that meet ") + level +
+           " left out";
 }
 
 void WriteCheckText(const CheckReport &report)
@@ -90,13 +109,23 @@ void WriteCheckText(const CheckReport &report)
 void WriteCheckSummary(const CheckReport &report)
 {
     const CheckResult &check = report.check;
+    const std::size_t errors = report.errors.size();
+    const std::string unchecked =
+        errors == 0 ? "" : ", " + std::to_string(errors) + (errors == 1 ? " error" : " errors");
     if (report.named) {
-        std::printf("%zu %s in %zu %s, %zu failing\n", check.rules,
+        std::printf("%zu %s in %zu %s, %zu failing%s\n", check.rules,
                     check.rules == 1 ? "rule" : "rules", check.modes,
-                    check.modes == 1 ? "mode" : "modes", check.failing);
+                    check.modes == 1 ? "mode" : "modes", check.failing, unchecked.c_str());
     } else {
-        std::printf("%zu %s, %zu failing\n", check.results.size(),
-                    check.results.size() == 1 ? "rule" : "rules", check.failing);
+        std::printf("%zu %s, %zu failing%s\n", check.results.size(),
+                    check.results.size() == 1 ? "rule" : "rules", check.failing, unchecked.c_str());
+    }
+}
+
+void WriteCheckErrors(const CheckReport &report)
+{
+    for (const RuleProblem &error : report.errors) {
+        std::fprintf(stderr, "tintora-cli: %s\n", Printable(error.Text()).c_str());
     }
 }
 

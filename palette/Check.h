@@ -14,14 +14,32 @@
 #include <string>
 #include <vector>
 
+// A colour of the palette's that would make a failing pair pass in its place.
+struct PaletteSuggestion {
+    std::string name; // as the palette writes it
+    CssColour colour;
+    double ratio = 0;
+};
+
 // A rule in one mode.
 struct RuleResult {
     Rule rule;
     std::string mode; // the mode's name, "base" for the palette itself
+    // What the fore colour is: "text" for every rule of a rules file; each
+    // form writes it, so that other kinds of pair (a border, an outline)
+    // share the forms.
+    std::string kind = "text";
     CssColour fore, back;
     PairContrast pair;
     bool holds = false;
-    std::optional<CssColour> nearest; // a fore colour that passes, where one does
+    // Where it fails: the palette's colours nearest to each side (in Oklab)
+    // that pass in its place, keeping light text light, where any do.
+    std::optional<PaletteSuggestion> paletteFore, paletteBack;
+    // The nearest fore colour that passes and stays on its side of the back:
+    // light text lighter than its back, dark text darker.
+    bool lightText = false;
+    bool sided = true; // false where fore and back are equally light
+    std::optional<CssColour> nearest;
     double nearestRatio = 0;
 };
 
@@ -30,7 +48,9 @@ struct CheckResult {
     std::size_t rules = 0;           // rules checked in each mode
     std::size_t modes = 0;           // modes checked
     std::size_t failing = 0;
-    std::string error; // "file:line: why" where a rule cannot be worked out
+    // Each rule that cannot be worked out, said once however many modes it
+    // fails in; the other rules are checked all the same.
+    std::vector<RuleProblem> errors;
 };
 
 // The name a palette's base goes by among its modes.
@@ -42,5 +62,11 @@ std::string ModeName(const Palette &mode);
 CheckResult CheckRules(const std::vector<const Palette *> &modes, const std::vector<Rule> &rules,
                        const std::optional<Rgb> &page, GamutMapping mapping, Precision precision);
 
-// "4.47:1, needs AA; nearest passing fore colour #767676 (4.54:1)".
+// The palette's names nearest to name, nearest first, as the palette writes
+// them: "gray-500" finds "--color-gray-500", as the prefixes --, $ and color-
+// are set aside; none where no name is near.
+std::vector<std::string> NamesLike(const Palette &palette, const std::string &name);
+
+// "4.47:1, needs AA; from the palette: black as fore (21.00:1); nearest
+// passing fore colour #767676 (4.54:1)".
 std::string RuleVerdict(const RuleResult &result);
