@@ -18,6 +18,7 @@ import array
 import fcntl
 import os
 import selectors
+import signal
 import socket
 import struct
 import sys
@@ -109,6 +110,8 @@ def listen():
 
 
 def main():
+    # Ended by the test as any helper is: its lock file goes all the same.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
     number, lock, listener = listen()
     try:
         print("display :%d" % number, flush=True)
