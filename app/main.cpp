@@ -42,6 +42,7 @@ int main(int argc, char *argv[])
         return 0;
     }
     PreferX11ForStayOnTop();
+    PassNoDescriptorsOverX11();
     // Ties the window to its desktop entry, for its icon and name in docks.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tintora.Tintora"));
     ExitPlainlyWithoutDisplay();

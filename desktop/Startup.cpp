@@ -70,6 +70,13 @@ void PreferX11ForStayOnTop()
     qputenv("QT_QPA_PLATFORM", PlatformToChoose(qgetenv("QT_QPA_PLATFORM")));
 }
 
+void PassNoDescriptorsOverX11()
+{
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) {
+        qputenv("QT_XCB_NO_MITSHM", "1");
+    }
+}
+
 void DisplayIsOpen()
 {
     if (qtHandler) {

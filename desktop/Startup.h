@@ -1,8 +1,9 @@
 #pragma once
 
 // What the program does about its desktop before and around the application
-// object: the Qt platform it asks for, a missing display said in one line, and
-// the main window's end when the X server destroys it.
+// object: the Qt platform it asks for, no descriptors over the X11 connection,
+// a missing display said in one line, and the main window's end when the X
+// server destroys it.
 
 #include <QByteArray>
 
@@ -19,6 +20,15 @@ void DisplayIsOpen();
 // Called before the application object exists.
 void PreferX11ForStayOnTop();
 QByteArray PlatformToChoose(const QByteArray &chosenPlatform);
+
+// libxcb 1.15 takes a file descriptor that reaches it ahead of its reply for
+// one the X server sent unasked, and closes the connection ("X11 connection
+// broke (error 7)"). A busy X server sends it so whenever its output waits
+// behind a full socket, and Qt asks for each window's shared memory as such a
+// descriptor. Without MIT-SHM the window's pixels go over the connection
+// itself, and no descriptor ever comes. Called before the application object
+// exists.
+void PassNoDescriptorsOverX11();
 
 // A main window destroyed from outside (xdotool windowclose, a killed frame)
 // is gone for good, but Qt would keep running without it: the program ends

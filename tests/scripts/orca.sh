@@ -15,15 +15,28 @@ QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$work/usr/bin/tintora" >"$work/app.log" 2>&1
 app=$!
 ends "$app"
 retry 100 find_window || fail "the window did not appear"
+# Orca will not start while any process of the user is named orca (it asks
+# pgrep -x orca), and tests on one machine run side by side, each with an
+# Orca of its own: the pgrep it finds first names only the Orca of this
+# test's session, found by its runtime folder. Another session's "orca" runs
+# meanwhile, as it would beside a test on a shared machine.
+mkdir "$work/bin" "$work/other"
+cat >"$work/bin/pgrep" <<SHIM
+#!/bin/sh
+for pid in \$(/usr/bin/pgrep "\$@"); do
+    tr '\\0' '\\n' </proc/\$pid/environ 2>/dev/null | grep -qx 'XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR' && echo \$pid
+done
+exit 0
+SHIM
+chmod +x "$work/bin/pgrep"
+cp /bin/sleep "$work/other/orca"
+env XDG_RUNTIME_DIR="$work/other" "$work/other/orca" 300 &
+ends $!
 # Orca writes its debug file in blocks, but line by line to a terminal: it
 # gets one from script(1), which passes each line on to the file at once.
-start_orca() {
-    script -qfec "orca --user-prefs '$work/prefs' --debug-file /dev/tty" "$work/orca.debug" \
-        </dev/null >/dev/null 2>>"$work/orca.log" &
-    orca=$!
-    ends "$orca"
-}
-start_orca
+script -qfec "PATH='$work/bin:$PATH' orca --user-prefs '$work/prefs' --debug-file /dev/tty" \
+    "$work/orca.debug" </dev/null >/dev/null 2>>"$work/orca.log" &
+ends $!
 
 said() {
     grep 'SPEECH OUTPUT' "$work/orca.debug" 2>/dev/null | sed "s/^.*SPEECH OUTPUT: '//; s/'[{ ].*\$//"
@@ -39,16 +52,8 @@ hears() {
     retry 100 heard "$1" || fail "Orca did not say '$1'; it said: $(said | tr '\n' '|')"
 }
 
-# Now and then Orca stalls before it speaks at all (seen about one start in
-# five on a loaded machine, with nothing in its log): it gets one more start.
-if ! retry 300 heard "Screen reader on."; then
-    kill "$orca" 2>/dev/null
-    pkill -f "orca --user-prefs $work/prefs" 2>/dev/null
-    sleep 1
-    : >"$work/orca.debug"
-    start_orca
-    retry 300 heard "Screen reader on." || fail "Orca did not start within 30 seconds, twice"
-fi
+retry 300 heard "Screen reader on." ||
+    fail "Orca did not start within 30 seconds; it wrote: $(tail -n 5 "$work/orca.debug")"
 xdotool windowfocus --sync "$window"
 hears "Tintora v$TINTORA_VERSION frame."
 xdotool key --clearmodifiers Tab
