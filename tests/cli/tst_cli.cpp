@@ -259,10 +259,10 @@ void tst_Cli::junitIsXml()
     QCOMPARE(counted, QStringLiteral("%1/%2").arg(tests).arg(failed));
 }
 
-// What code scanning needs of SARIF 2.1.0, checked property by property (no
-// copy of the schema is at hand): a driver with its rules, each result on a
-// rule of them, at its file, line and column, with fingerprints that stay
-// when lines are put above it.
+// What code scanning needs of SARIF 2.1.0 beyond its schema (which
+// sarif_schema.py checks): a driver with its rules, each result on a rule of
+// them, at its file, line and column, with fingerprints that stay when lines
+// are put above it.
 void tst_Cli::sarifForCodeScanning()
 {
     QTemporaryDir dir;
