@@ -58,10 +58,37 @@ std::string AsCss(const SassValue &value)
                Shortest(c[2] * 255) + " / " + Shortest(value.colour.alpha) + ")";
     }
     case SassValue::Text:
+    case SassValue::Map:
         break;
     }
     return value.text;
 }
+
+} // namespace
+
+std::string SassText(const SassValue &value)
+{
+    switch (value.kind) {
+    case SassValue::Colour: {
+        const Coords &c = value.colour.srgb;
+        return "color(srgb " + Shortest(c[0]) + " " + Shortest(c[1]) + " " + Shortest(c[2]) +
+               " / " + Shortest(value.colour.alpha) + ")";
+    }
+    case SassValue::Map: {
+        std::string text = "(";
+        for (std::size_t i = 0; i < value.keys.size(); ++i) {
+            text += (i ? ", \"" : "\"") + value.keys[i] + "\": " + SassText(value.values[i]);
+        }
+        return text + ")";
+    }
+    case SassValue::Number:
+    case SassValue::Text:
+        break;
+    }
+    return AsCss(value);
+}
+
+namespace {
 
 bool Truthy(const SassValue &value)
 {
@@ -74,6 +101,136 @@ struct Argument {
 };
 
 constexpr int deepest = 32;
+
+// Sass's own modules, whose members are its built-in functions.
+bool IsSassModule(const std::string &name)
+{
+    for (const char *module : {"color", "map", "math", "list", "string", "meta", "selector"}) {
+        if (name == module) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Sass's global functions and CSS's, that a file need not define.
+bool IsKnownFunction(const std::string &name)
+{
+    static const char *const known[] = {"abs",
+                                        "acos",
+                                        "adjust-color",
+                                        "adjust-hue",
+                                        "alpha",
+                                        "append",
+                                        "asin",
+                                        "atan",
+                                        "atan2",
+                                        "attr",
+                                        "blackness",
+                                        "blue",
+                                        "call",
+                                        "calc",
+                                        "ceil",
+                                        "change-color",
+                                        "clamp",
+                                        "comparable",
+                                        "complement",
+                                        "conic-gradient",
+                                        "content-exists",
+                                        "cos",
+                                        "counter",
+                                        "cross-fade",
+                                        "darken",
+                                        "desaturate",
+                                        "element",
+                                        "env",
+                                        "exp",
+                                        "feature-exists",
+                                        "fade-in",
+                                        "fade-out",
+                                        "floor",
+                                        "format",
+                                        "function-exists",
+                                        "get-function",
+                                        "global-variable-exists",
+                                        "grayscale",
+                                        "green",
+                                        "hue",
+                                        "hypot",
+                                        "ie-hex-str",
+                                        "if",
+                                        "image",
+                                        "image-set",
+                                        "index",
+                                        "inspect",
+                                        "invert",
+                                        "is-bracketed",
+                                        "is-superselector",
+                                        "join",
+                                        "keywords",
+                                        "length",
+                                        "lighten",
+                                        "lightness",
+                                        "linear-gradient",
+                                        "list-separator",
+                                        "log",
+                                        "map-has-key",
+                                        "map-keys",
+                                        "map-remove",
+                                        "map-values",
+                                        "max",
+                                        "min",
+                                        "mixin-exists",
+                                        "mod",
+                                        "nth",
+                                        "opacify",
+                                        "opacity",
+                                        "percentage",
+                                        "pow",
+                                        "quote",
+                                        "radial-gradient",
+                                        "random",
+                                        "red",
+                                        "rem",
+                                        "repeating-conic-gradient",
+                                        "repeating-linear-gradient",
+                                        "repeating-radial-gradient",
+                                        "round",
+                                        "saturate",
+                                        "saturation",
+                                        "scale-color",
+                                        "selector-append",
+                                        "selector-extend",
+                                        "selector-nest",
+                                        "selector-parse",
+                                        "selector-replace",
+                                        "selector-unify",
+                                        "set-nth",
+                                        "sign",
+                                        "simple-selectors",
+                                        "sin",
+                                        "sqrt",
+                                        "str-index",
+                                        "str-insert",
+                                        "str-length",
+                                        "str-slice",
+                                        "tan",
+                                        "to-lower-case",
+                                        "to-upper-case",
+                                        "transparentize",
+                                        "type-of",
+                                        "unique-id",
+                                        "unit",
+                                        "unitless",
+                                        "unquote",
+                                        "url",
+                                        "var",
+                                        "variable-exists",
+                                        "whiteness",
+                                        "zip"};
+    return std::any_of(std::begin(known), std::end(known),
+                       [&name](const char *f) { return name == f; });
+}
 
 class Evaluator {
 public:
@@ -229,30 +386,74 @@ private:
             const CssColour colour = ReadCssColour(token.text, mapping_);
             return colour.ok ? ColourValue(colour) : TextValue(token.text);
         }
-        case Token::Open: {
-            // A value in brackets, or a list: (1, 2, 3).
-            std::optional<SassValue> inner = Expression(tokens);
-            bool list = false;
-            while (inner && tokens.Peek().kind == Token::Comma) {
-                tokens.Next();
-                list = true;
-                inner = Expression(tokens);
-            }
-            const Token close = tokens.Next();
-            if (inner && close.kind != Token::Close) {
-                return Fail("a bracket left open");
-            }
-            if (inner && list) {
-                return TextValue(
-                    std::string(tokens.Text().substr(token.start, close.end - token.start)));
-            }
-            return inner;
-        }
+        case Token::Open:
+            return Bracketed(token, tokens);
         case Token::Function:
             return Call(token, tokens);
         default:
             return Fail("not a value Sass gives: " + Printable(tokens.Text(), 80));
         }
+    }
+
+    // A value in brackets, a list (1, 2, 3), or a map ("a": 1, b: (c: 2)).
+    std::optional<SassValue> Bracketed(const Token &open, Tokens &tokens)
+    {
+        if (nesting_ >= deepest) {
+            return Fail("its brackets nest deeper than " + std::to_string(deepest));
+        }
+        ++nesting_;
+        SassValue map;
+        map.kind = SassValue::Map;
+        bool list = false;
+        std::optional<SassValue> inner;
+        for (;;) {
+            const std::size_t keyAt = tokens.Peek().start;
+            inner = Expression(tokens);
+            if (!inner) {
+                break;
+            }
+            const Token colon = tokens.Peek();
+            if (colon.kind == Token::Colon && !list) {
+                tokens.Next();
+                std::string key(Trimmed(tokens.Text().substr(keyAt, colon.start - keyAt)));
+                if (inner->kind == SassValue::Text || inner->kind == SassValue::Number) {
+                    key = inner->kind == SassValue::Text ? inner->text : SassText(*inner);
+                }
+                inner = Expression(tokens);
+                if (!inner) {
+                    break;
+                }
+                map.keys.push_back(std::move(key));
+                map.values.push_back(*inner);
+            } else if (!map.keys.empty()) {
+                inner.reset();
+                Fail("a map's entry without a key");
+                break;
+            }
+            if (tokens.Peek().kind != Token::Comma) {
+                break;
+            }
+            tokens.Next();
+            if (tokens.Peek().kind == Token::Close && !map.keys.empty()) {
+                break; // a trailing comma
+            }
+            list = map.keys.empty();
+        }
+        --nesting_;
+        const Token close = tokens.Next();
+        if (inner && close.kind != Token::Close) {
+            return Fail("a bracket left open");
+        }
+        if (!inner) {
+            return std::nullopt;
+        }
+        if (!map.keys.empty()) {
+            return map;
+        }
+        if (list) {
+            return TextValue(std::string(tokens.Text().substr(open.start, close.end - open.start)));
+        }
+        return inner;
     }
 
     // Arguments up to the closing bracket: positional, then "$name: value".
@@ -346,6 +547,9 @@ private:
             }
             return CssFunction(token, tokens);
         }
+        if (name == "if") {
+            return If(tokens);
+        }
         std::optional<std::vector<Argument>> arguments = Arguments(tokens);
         if (!arguments) {
             return std::nullopt;
@@ -353,7 +557,56 @@ private:
         if (const auto own = functions_.find(token.text); own != functions_.end()) {
             return Own(token.text, own->second, *arguments);
         }
+        // A module's member, x.tint(): the files a stylesheet uses are read as one.
+        const std::size_t dot = token.text.rfind('.');
+        if (dot != std::string::npos && !IsSassModule(name.substr(0, dot))) {
+            const std::string member = token.text.substr(dot + 1);
+            if (const auto own = functions_.find(member); own != functions_.end()) {
+                return Own(member, own->second, *arguments);
+            }
+        }
         return Builtin(name, *arguments);
+    }
+
+    // if($condition, $if-true, $if-false): as in dart-sass, only the value
+    // taken is evaluated, so that the other may fail.
+    std::optional<SassValue> If(Tokens &tokens)
+    {
+        std::vector<std::optional<SassValue>> values;
+        std::vector<std::string> whys;
+        for (;;) {
+            std::string why;
+            std::swap(why, why_);
+            values.push_back(Expression(tokens));
+            std::swap(why, why_);
+            whys.push_back(why);
+            Token next = tokens.Next();
+            if (!values.back()) {
+                // Past what could not be evaluated, to the next argument.
+                int depth = 0;
+                while (next.kind != Token::End &&
+                       !(depth == 0 && (next.kind == Token::Comma || next.kind == Token::Close))) {
+                    depth += next.kind == Token::Open || next.kind == Token::Function ? 1
+                             : next.kind == Token::Close                              ? -1
+                                                                                      : 0;
+                    next = tokens.Next();
+                }
+            }
+            if (next.kind == Token::Close) {
+                break;
+            }
+            if (next.kind != Token::Comma) {
+                return Fail("a bracket left open");
+            }
+        }
+        if (values.size() != 3) {
+            return Fail("if() takes a condition and two values");
+        }
+        if (!values[0]) {
+            return Fail(whys[0]);
+        }
+        const std::size_t taken = Truthy(*values[0]) ? 1 : 2;
+        return values[taken] ? values[taken] : Fail(whys[taken]);
     }
 
     // A file's own function: its @return, its parameters bound.
@@ -489,12 +742,21 @@ private:
             }
             return Truthy(*condition) ? *yes : *no;
         }
+        if (name == "map-get" || name == "map.get") {
+            return MapGet(name, arguments);
+        }
+        if (name == "map-merge" || name == "map.merge") {
+            return MapMerge(name, arguments);
+        }
         if (name == "mix" || name == "color.mix") {
             const CssColour *one = colourAt(0, "$color1");
             const CssColour *two = colourAt(1, "$color2");
             const SassValue *weight = numberAt(2, "$weight");
             if (!one || !two) {
                 return Fail(name + "() takes two colours");
+            }
+            if (weight && !Within(*weight, "$weight", 100)) {
+                return std::nullopt;
             }
             return ColourValue(Mix(*one, *two, weight ? weight->number : 50));
         }
@@ -529,6 +791,9 @@ private:
             if (!amount) {
                 return Fail(name + "() takes a colour and an amount");
             }
+            if (shift.channel != 0 && !Within(*amount, "$amount", shift.channel == 3 ? 1 : 100)) {
+                return std::nullopt;
+            }
             if (shift.channel == 3) {
                 const std::array<double, 3> c = Channels(*colour);
                 return ColourValue(Rgb(c[0], c[1], c[2], alpha + shift.sign * amount->number));
@@ -541,7 +806,73 @@ private:
             name == "scale-color" || name == "color.change" || name == "change-color") {
             return ColourValue(Adjust(name, *colour, arguments));
         }
+        if (name.find('.') == std::string::npos && !IsKnownFunction(name)) {
+            return Fail(name + "() is defined in no file this one imports");
+        }
         return Fail(name + "() is not a colour function this reader knows");
+    }
+
+    // An amount as dart-sass takes it, within 0 and its top, or refused as
+    // dart-sass refuses it.
+    bool Within(const SassValue &amount, const char *parameter, double top)
+    {
+        const std::string unit = top == 100 ? "%" : "";
+        if (amount.number < 0 || amount.number > top || std::isnan(amount.number)) {
+            Fail(std::string(parameter) + ": Expected " + AsCss(amount) + " to be within 0" + unit +
+                 " and " + Shortest(top) + unit + ".");
+            return false;
+        }
+        return true;
+    }
+
+    // map.get($map, $key, $keys...): nested maps' keys one after another.
+    std::optional<SassValue> MapGet(const std::string &name, const std::vector<Argument> &arguments)
+    {
+        const SassValue *map = Given(arguments, 0, "$map");
+        if (!map || map->kind != SassValue::Map || arguments.size() < 2) {
+            return Fail(name + "() takes a map and a key");
+        }
+        const SassValue *at = map;
+        for (std::size_t i = 1; i < arguments.size(); ++i) {
+            const SassValue &key = arguments[i].value;
+            const std::string text = key.kind == SassValue::Text ? key.text : SassText(key);
+            const auto found = at->kind == SassValue::Map
+                                   ? std::find(at->keys.begin(), at->keys.end(), text)
+                                   : at->keys.end();
+            if (found == at->keys.end()) {
+                return TextValue("null");
+            }
+            at = &at->values[static_cast<std::size_t>(found - at->keys.begin())];
+        }
+        return *at;
+    }
+
+    // map.merge($map1, $map2): the second's values over the first's, new keys after.
+    std::optional<SassValue> MapMerge(const std::string &name,
+                                      const std::vector<Argument> &arguments)
+    {
+        const SassValue *one = Given(arguments, 0, "$map1");
+        const SassValue *two = Given(arguments, 1, "$map2");
+        const auto isMap = [](const SassValue *v) {
+            return v &&
+                   (v->kind == SassValue::Map || (v->kind == SassValue::Text && v->text == "()"));
+        };
+        if (arguments.size() != 2 || !isMap(one) || !isMap(two)) {
+            return Fail(name + "() takes two maps");
+        }
+        SassValue merged = *one;
+        merged.kind = SassValue::Map;
+        for (std::size_t i = 0; i < two->keys.size(); ++i) {
+            const auto found = std::find(merged.keys.begin(), merged.keys.end(), two->keys[i]);
+            if (found == merged.keys.end()) {
+                merged.keys.push_back(two->keys[i]);
+                merged.values.push_back(two->values[i]);
+            } else {
+                merged.values[static_cast<std::size_t>(found - merged.keys.begin())] =
+                    two->values[i];
+            }
+        }
+        return merged;
     }
 
     // color.adjust, color.scale and color.change over RGB, HSL and alpha.
@@ -590,6 +921,7 @@ private:
     GamutMapping mapping_;
     std::string &why_;
     int depth_;
+    int nesting_ = 0;
 };
 
 } // namespace

@@ -16,13 +16,20 @@
 #include <vector>
 
 struct SassValue {
-    enum Kind { Colour, Number, Text };
+    enum Kind { Colour, Number, Text, Map };
     Kind kind = Text;
     CssColour colour; // a colour, at full precision
     double number = 0;
     std::string unit; // a number's: "%", "deg", "" …
     std::string text; // anything else, as written
+    // A map's keys, unquoted, and their values, in order.
+    std::vector<std::string> keys;
+    std::vector<SassValue> values;
 };
+
+// A value as text that reads back as the same value: a colour as
+// color(srgb …) at full precision, a number with its unit.
+std::string SassText(const SassValue &value);
 
 // A file's own function: @function name($a, $b: default) { @return …; }
 struct SassFunction {

@@ -1,5 +1,6 @@
 #include "CssTokens.h"
 #include "Readers.h"
+#include "SassOrder.h"
 #include "Text.h"
 
 #include <algorithm>
@@ -64,9 +65,10 @@ std::string ModeOf(const std::vector<std::string> &rules)
 // Stylesheets: "--name: value;" and "$name: value;" anywhere, comments aside.
 // A Sass map's entries: ("primary": $blue, secondary: #6c757d) gives
 // $map.primary and $map.secondary, each where its key stands.
-bool ReadMap(const Entry &map, std::string_view value, int line, std::vector<Entry> &entries)
+bool ReadMap(const Entry &map, std::string_view value, int line, std::vector<Entry> &entries,
+             int nested = 0)
 {
-    if (value.size() < 2 || value.front() != '(' || value.back() != ')' ||
+    if (nested > 32 || value.size() < 2 || value.front() != '(' || value.back() != ')' ||
         map.name.front() != '$') {
         return false;
     }
@@ -103,7 +105,9 @@ bool ReadMap(const Entry &map, std::string_view value, int line, std::vector<Ent
         entry.name = map.name + "." + key;
         entry.where = map.where.substr(0, map.where.rfind(':') + 1) + std::to_string(at);
         entry.text = std::string(Trimmed(pair.substr(colon + 1)));
-        read.push_back(std::move(entry));
+        if (!ReadMap(entry, entry.text, at, read, nested + 1)) { // a nested map: $map.key.inner
+            read.push_back(std::move(entry));
+        }
     }
     if (read.empty()) {
         return false;
@@ -122,6 +126,7 @@ struct Imports {
     const PaletteLoader &load;
     std::set<std::string> read;
     int depth = 0;
+    std::vector<PaletteSkip> missing; // each import that names no file found
 };
 
 // The files an import names: Sass's partials (_name.scss), indexes, and the
@@ -143,8 +148,8 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
                     SassFunctions &functions, Imports &imports);
 
 // "@import 'a', 'b'", "@use 'sass:math'", "@forward 'src/list' hide …".
-void ReadImports(std::string_view statement, const std::string &file, std::vector<Entry> &entries,
-                 SassFunctions &functions, Imports &imports)
+void ReadImports(std::string_view statement, const std::string &file, int line,
+                 std::vector<Entry> &entries, SassFunctions &functions, Imports &imports)
 {
     if (!imports.load || imports.depth >= 16) {
         return;
@@ -160,8 +165,11 @@ void ReadImports(std::string_view statement, const std::string &file, std::vecto
             name.find("://") != std::string_view::npos) {
             continue; // Sass's own modules, and what lies elsewhere
         }
+        bool found = false;
+        const std::size_t from = entries.size();
         for (const std::string &candidate : ImportCandidates(file, name)) {
             if (imports.read.count(candidate)) {
+                found = true;
                 break;
             }
             if (const std::optional<std::string> text = imports.load(candidate)) {
@@ -169,9 +177,16 @@ void ReadImports(std::string_view statement, const std::string &file, std::vecto
                 ++imports.depth;
                 ReadStylesheet(WithoutByteOrderMark(*text), candidate, entries, functions, imports);
                 --imports.depth;
+                found = true;
                 break;
             }
         }
+        if (!found && !EndsWith(std::string(name), ".css")) {
+            imports.missing.push_back({std::string(name), file + ":" + std::to_string(line),
+                                       "Can't find stylesheet to import.", ""});
+        }
+        // @use … with (…) and @forward … as prefix-*.
+        ConfigureSassModule(statement.substr(token.end), entries, from);
     }
 }
 
@@ -275,7 +290,7 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
             if (c == ';' && rules.empty() &&
                 (said.rfind("@import", 0) == 0 || said.rfind("@use", 0) == 0 ||
                  said.rfind("@forward", 0) == 0)) {
-                ReadImports(said, file, entries, functions, imports);
+                ReadImports(said, file, line, entries, functions, imports);
             }
             if (c == '{') {
                 rules.emplace_back(
@@ -339,9 +354,11 @@ void ReadStylesheetPalette(std::string_view text, const std::string &file, Gamut
 {
     std::vector<Entry> entries;
     SassFunctions functions;
-    Imports imports{load, {file}, 0};
+    Imports imports{load, {file}, 0, {}};
     ReadStylesheet(text, file, entries, functions, imports);
+    EvaluateSassInOrder(entries, functions, mapping);
     ReadModes(std::move(entries), mapping, functions, palette);
+    palette.skipped.insert(palette.skipped.end(), imports.missing.begin(), imports.missing.end());
 }
 
 } // namespace PaletteReading

@@ -101,34 +101,155 @@ $difference: lighten($base, 30-10%);
 `,
         variables: ["$exponent", "$difference"],
     },
+    {
+        // Each value is the one its variables have where it is used.
+        name: "statements in order",
+        scss: `$brand: red;
+$link: $brand;
+$hover: darken($brand, 10%);
+$brand: blue;
+$after: $brand;
+$a: #111111;
+$b: $a;
+$c: $b;
+$a: #222222;
+$amount: 10%;
+$dim: darken(#336699, $amount);
+$amount: 30%;
+`,
+        variables: ["$link", "$hover", "$brand", "$after", "$b", "$c", "$a", "$dim"],
+    },
+    {
+        // !default sets a variable that is unset or null, and nothing else.
+        name: "!default",
+        scss: `$b: null;
+$b: #000000 !default;
+$c: #112233 !default;
+$c: #445566 !default;
+$d: #ffffff;
+$d: #000000 !default;
+$e: null !default;
+$e: #abcdef !default;
+`,
+        variables: ["$b", "$c", "$d", "$e"],
+    },
+    {
+        // Keys as strings, numbers' text among them; nested maps; merged maps.
+        name: "maps",
+        scss: `$m: ("0": #d20f39, "primary": #0d6efd, nested: ("deep": #40a02b, "deeper": ("x": #fe640b)));
+$zero: map-get($m, "0");
+$zero-module: map.get($m, "0");
+$deep: map.get($m, nested, "deep");
+$deeper: map.get($m, "nested", "deeper", "x");
+$extra: (secondary: #6c757d, "primary": #111111);
+$merged: map.merge($m, $extra);
+$merged-global: map-merge($extra, $m);
+$from-merge: map.get($merged, "primary");
+$dim: darken(map.get($m, "primary"), 10%);
+`,
+        variables: ["$zero", "$zero-module", "$deep", "$deeper", "$m.0", "$m.primary",
+            "$m.nested.deep", "$m.nested.deeper.x", "$merged.secondary", "$merged.primary",
+            "$merged-global.primary", "$from-merge", "$dim"],
+    },
+    {
+        // A module configured by its user, and read through its namespace.
+        name: "@use with a configuration, and a module's members",
+        files: {
+            "_colors.scss": `$primary: #0d6efd !default;
+$accent: mix($primary, white, 50%) !default;
+$plain: #198754;
+@function tone($c) {
+  @return darken($c, 10%);
+}
+`,
+        },
+        scss: `@use "colors" as c with ($primary: #cc0000);
+$link: c.$accent;
+$dark: c.tone(c.$primary);
+$base: c.$primary;
+$green: c.$plain;
+`,
+        variables: ["$link", "$dark", "$base", "$green"],
+    },
+    {
+        // A module forwarded with a prefix, and used by its file's name.
+        name: "@forward with a prefix",
+        files: {
+            "_palette.scss": `$red: #d20f39;\n$blue: #1e66f5;\n`,
+            "_tokens.scss": `@forward "palette" as ctp-*;\n`,
+        },
+        scss: `@use "tokens";
+$link: tokens.$ctp-blue;
+$alert: darken(tokens.$ctp-red, 5%);
+`,
+        variables: ["$link", "$alert"],
+    },
 ];
+
+// Stylesheets dart-sass refuses, each with its reason.
+const refusals = [
+    { name: "a weight past 100%", scss: "$a: mix(red, blue, 150%);\n", variable: "$a" },
+    { name: "a weight below 0%", scss: "$a: mix(red, blue, -5%);\n", variable: "$a" },
+    { name: "lightness past 100%", scss: "$a: lighten(red, 150%);\n", variable: "$a" },
+    { name: "an alpha amount past 1", scss: "$a: transparentize(red, 2);\n", variable: "$a" },
+    { name: "a missing import", scss: "@import \"nope\";\n$a: red;\n", variable: "nope" },
+];
+
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { pathToFileURL } from "node:url";
+
+// A sheet with the files it uses, compiled as the file s.scss beside them.
+const compile = (source, files) => {
+    const dir = mkdtempSync(join(tmpdir(), "sass-fixture-"));
+    try {
+        for (const [file, text] of Object.entries(files ?? {})) {
+            writeFileSync(join(dir, file), text);
+        }
+        return sass.compileString(source, {
+            url: pathToFileURL(join(dir, "s.scss")),
+            silenceDeprecations: ["global-builtin", "color-functions", "import", "slash-div", "if-function"],
+        }).css;
+    } finally {
+        rmSync(dir, { recursive: true });
+    }
+};
+
+const refused = refusals.map((sheet) => {
+    try {
+        compile(sheet.scss);
+    } catch (error) {
+        return { ...sheet, reason: error.sassMessage };
+    }
+    throw new Error(`dart-sass takes ${sheet.name}`);
+});
 
 const cases = sheets.map((sheet) => {
     const reads = sheet.variables.map((v, i) => {
-        const [name, key] = v.split(".");
-        const value = key ? `map.get(${name}, "${key}")` : name;
+        const [name, ...keys] = v.split(".");
+        const value = keys.length ? `map.get(${name}, ${keys.map((k) => `"${k}"`).join(", ")})` : name;
         return `  --v${i}: #{color.channel(${value}, "red", $space: rgb)} ` +
             `#{color.channel(${value}, "green", $space: rgb)} ` +
             `#{color.channel(${value}, "blue", $space: rgb)} #{color.alpha(${value})};`;
     }).join("\n");
     const uses = sheet.scss.includes('@use "sass:color"') ? "" : '@use "sass:color";\n';
     const source = uses + '@use "sass:map";\n' + sheet.scss + "\n.x {\n" + reads + "\n}\n";
-    const css = sass.compileString(source, {
-        silenceDeprecations: ["global-builtin", "color-functions", "import", "slash-div", "if-function"],
-    }).css;
+    const css = compile(source, sheet.files);
     const colours = {};
     sheet.variables.forEach((v, i) => {
         const line = css.split("\n").find((l) => l.includes(`--v${i}:`));
         const [r, g, b, a] = line.split(":")[1].replace(";", "").trim().split(/\s+/).map(Number);
         colours[v] = { rgb: [r, g, b], alpha: a };
     });
-    return { name: sheet.name, scss: sheet.scss, colours };
+    return { name: sheet.name, scss: sheet.scss, ...(sheet.files ? { files: sheet.files } : {}), colours };
 });
 
 const out = new URL("../../tests/palette/sass.json", import.meta.url);
 writeFileSync(out, JSON.stringify({
     source: `dart-sass ${sass.info.split("\t")[1]}, by scripts/colour-fixtures/make-sass-fixtures.mjs`,
     cases,
+    refused,
 }, null, 1) + "\n");
 console.log(`${cases.length} stylesheets written to ${out.pathname}`);
 

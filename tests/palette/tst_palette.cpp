@@ -59,6 +59,8 @@ private slots:
     void plainlyNoColourIsCounted();
     void sassAsDartSassComputesIt_data();
     void sassAsDartSassComputesIt();
+    void sassRefusedAsDartSassRefuses_data();
+    void sassRefusedAsDartSassRefuses();
     void sassByHand_data();
     void sassByHand();
     void importsAreRead();
@@ -441,6 +443,7 @@ void tst_Palette::plainlyNoColourIsCounted()
 void tst_Palette::sassAsDartSassComputesIt_data()
 {
     QTest::addColumn<QString>("scss");
+    QTest::addColumn<QJsonObject>("files"); // beside it, by name
     QTest::addColumn<QString>("name");
     QTest::addColumn<QList<double>>("rgb"); // 0..255
     QTest::addColumn<double>("alpha");
@@ -458,21 +461,35 @@ void tst_Palette::sassAsDartSassComputesIt_data()
             }
             QTest::addRow("%s: %s", qPrintable(sheet[QLatin1String("name")].toString()),
                           qPrintable(at.key()))
-                << sheet[QLatin1String("scss")].toString() << at.key() << rgb
+                << sheet[QLatin1String("scss")].toString()
+                << sheet[QLatin1String("files")].toObject() << at.key() << rgb
                 << at.value()[QLatin1String("alpha")].toDouble();
         }
     }
 }
 
-// Sass's colour functions, a file's own functions and maps against dart-sass
-// (tests/palette/sass.json, made by scripts/colour-fixtures).
+// The files of a fixture, each beside s.scss.
+static PaletteLoader FilesBeside(const QJsonObject &files)
+{
+    return [files](const std::string &path) -> std::optional<std::string> {
+        const QJsonValue text = files[QString::fromStdString(path)];
+        return text.isString() ? std::optional<std::string>(text.toString().toStdString())
+                               : std::nullopt;
+    };
+}
+
+// Sass's colour functions, a file's own functions, maps, modules and the
+// order of its statements against dart-sass (tests/palette/sass.json, made
+// by scripts/colour-fixtures).
 void tst_Palette::sassAsDartSassComputesIt()
 {
     QFETCH(QString, scss);
+    QFETCH(QJsonObject, files);
     QFETCH(QString, name);
     QFETCH(QList<double>, rgb);
     QFETCH(double, alpha);
-    const Palette palette = ReadPalette(scss.toStdString(), "s.scss");
+    const Palette palette =
+        ReadPalette(scss.toStdString(), "s.scss", GamutMapping::Css, FilesBeside(files));
     const PaletteColour *colour = palette.Find(name.toStdString());
     if (!colour) {
         const PaletteSkip *skip = palette.Skipped(name.toStdString());
@@ -489,15 +506,53 @@ void tst_Palette::sassAsDartSassComputesIt()
     QVERIFY(std::abs(colour->colour.alpha - alpha) < 1e-9);
 }
 
+void tst_Palette::sassRefusedAsDartSassRefuses_data()
+{
+    QTest::addColumn<QString>("scss");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+    QFile file(QStringLiteral(TINTORA_PALETTE_FIXTURES "/sass.json"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonArray refused =
+        QJsonDocument::fromJson(file.readAll())[QLatin1String("refused")].toArray();
+    QVERIFY(!refused.isEmpty());
+    for (const QJsonValue &sheet : refused) {
+        QTest::addRow("%s", qPrintable(sheet[QLatin1String("name")].toString()))
+            << sheet[QLatin1String("scss")].toString()
+            << sheet[QLatin1String("variable")].toString()
+            << sheet[QLatin1String("reason")].toString();
+    }
+}
+
+// What dart-sass refuses is no colour, with dart-sass's reason.
+void tst_Palette::sassRefusedAsDartSassRefuses()
+{
+    QFETCH(QString, scss);
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    const Palette palette =
+        ReadPalette(scss.toStdString(), "s.scss", GamutMapping::Css, FilesBeside({}));
+    QVERIFY(!palette.Find(name.toStdString()));
+    const PaletteSkip *skip = palette.Skipped(name.toStdString());
+    QVERIFY2(skip, "not listed");
+    QVERIFY2(QString::fromStdString(skip->reason).endsWith(reason), skip->reason.c_str());
+    QCOMPARE(QString::fromStdString(skip->kind), QString()); // listed, not only counted
+}
+
 void tst_Palette::sassByHand_data()
 {
     QTest::addColumn<QString>("scss");
     QTest::addColumn<QStringList>("read");
-    QTest::newRow("a function this reader does not know")
+    QTest::newRow("a function defined in no file it imports")
         << "$a: #fff;\n$b: tint-color($a, 10%);\n"
         << QStringList{"$a=#FFFFFF s.scss:1",
-                       "s.scss:2 $b: not a colour: tint-color($a, 10%): tint-color() is not a "
-                       "colour function this reader knows"};
+                       "s.scss:2 $b: not a colour: tint-color($a, 10%): tint-color() is defined "
+                       "in no file this one imports"};
+    QTest::newRow("a function of Sass's that gives no colour")
+        << "$a: #fff;\n$b: invert($a);\n"
+        << QStringList{"$a=#FFFFFF s.scss:1",
+                       "s.scss:2 $b: not a colour: invert($a): invert() is not a colour "
+                       "function this reader knows"};
     QTest::newRow("a circle through functions")
         << "$a: lighten($b, 10%);\n$b: darken($a, 10%);\n"
         << QStringList{"s.scss:1 $a: not a colour: lighten($b, 10%): refers to itself through $a",
