@@ -616,6 +616,10 @@ private:
         if (depth_ >= deepest) {
             return Fail("its functions call each other deeper than " + std::to_string(deepest));
         }
+        if (function.body.empty()) {
+            return Fail(name + "() does more than @return a value, and this reader evaluates "
+                               "only a function that returns one");
+        }
         std::map<std::string, SassValue> bound;
         std::size_t position = 0;
         for (const Argument &argument : arguments) {

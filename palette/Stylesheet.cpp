@@ -250,9 +250,8 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
         for (std::size_t j = function.start; j < function.end; ++j) {
             plain[j] = plain[j] == '\n' ? '\n' : ' ';
         }
-        if (!function.function.body.empty()) {
-            functions[function.name] = std::move(function.function);
-        }
+        // One whose body is more than one @return is kept to be named as such.
+        functions[function.name] = std::move(function.function);
     }
     int line = 1;
     std::size_t i = 0;

@@ -201,14 +201,14 @@ import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 
 // A sheet with the files it uses, compiled as the file s.scss beside them.
-const compile = (source, files) => {
+const compile = (source, files, url) => {
     const dir = mkdtempSync(join(tmpdir(), "sass-fixture-"));
     try {
         for (const [file, text] of Object.entries(files ?? {})) {
             writeFileSync(join(dir, file), text);
         }
         return sass.compileString(source, {
-            url: pathToFileURL(join(dir, "s.scss")),
+            url: url ?? pathToFileURL(join(dir, "s.scss")),
             silenceDeprecations: ["global-builtin", "color-functions", "import", "slash-div", "if-function"],
         }).css;
     } finally {
@@ -328,30 +328,51 @@ const designSystems = stylesheets.map(({ file, modes }) => {
         }),
     };
 });
-{
-    const file = "bootstrap.scss";
+// A Sass file's colours as dart-sass gives them: each top-level variable of
+// the file and of the modules it uses (by their namespace), and each colour
+// of a map, nested maps' as $map.key.inner.
+const sassSystem = (file, uses = {}) => {
     const scss = readFileSync(new URL(file, folder), "utf8");
-    const names = [...scss.matchAll(/^(\$[\w-]+):/gm)].map((m) => m[1]);
-    const reads = names.map((name) => `@if meta.type-of(${name}) == color {
-  .x { ${name.slice(1)}: #{color.channel(${name}, "red", $space: rgb)} #{color.channel(${name}, "green", $space: rgb)} #{color.channel(${name}, "blue", $space: rgb)} #{color.alpha(${name})}; }
-} @else if meta.type-of(${name}) == map {
-  @each $key, $value in ${name} {
-    @if meta.type-of($value) == color {
-      .x { ${name.slice(1)}\\.#{$key}: #{color.channel($value, "red", $space: rgb)} #{color.channel($value, "green", $space: rgb)} #{color.channel($value, "blue", $space: rgb)} #{color.alpha($value)}; }
+    const top = (text) => [...text.matchAll(/^\$([\w-]+):/gm)].map((m) => m[1]);
+    const reads = [...top(scss).map((name) => [`$${name}`, name])];
+    for (const [namespace, used] of Object.entries(uses)) {
+        const text = readFileSync(new URL(used, new URL(file, folder)), "utf8");
+        reads.push(...top(text).map((name) => [`${namespace}.$${name}`, name]));
+    }
+    const channels = (v) => `#{color.channel(${v}, "red", $space: rgb)} #{color.channel(${v}, "green", $space: rgb)} ` +
+        `#{color.channel(${v}, "blue", $space: rgb)} #{color.alpha(${v})}`;
+    const css = compile(`@use "sass:color";\n@use "sass:meta";\n${scss}
+@mixin read-colour($name, $value, $depth: 0) {
+  @if meta.type-of($value) == color {
+    .x { #{$name}: ${channels("$value")}; }
+  } @else if meta.type-of($value) == map and $depth < 8 {
+    @each $key, $inner in $value {
+      @include read-colour($name + "." + $key, $inner, $depth + 1);
     }
   }
-}`).join("\n");
-    const css = sass.compileString('@use "sass:color";\n@use "sass:meta";\n' + scss + "\n" + reads, {
-        silenceDeprecations: ["global-builtin", "color-functions", "import", "slash-div", "if-function"],
-    }).css;
+}
+${reads.map(([value, name]) => `@include read-colour("${name}", ${value});`).join("\n")}
+`, {}, new URL(file, folder));
     const colours = {};
     for (const m of css.matchAll(/^\s*([\w\\.-]+): ([\d.e-]+) ([\d.e-]+) ([\d.e-]+) ([\d.e-]+);/gm)) {
-        colours["$" + m[1].replace("\\", "")] = {
+        colours["$" + m[1].replaceAll("\\", "")] = {
             srgb: [m[2], m[3], m[4]].map((v) => Number((Number(v) / 255).toPrecision(15))),
             alpha: Number(m[5]),
         };
     }
-    designSystems.push({ file, modes: [{ mode: "base", colours }] });
+    return colours;
+};
+designSystems.push({ file: "bootstrap.scss", modes: [{ mode: "base", colours: sassSystem("bootstrap.scss") }] });
+// A palette package's one nested map: $palette.latte.red and the rest.
+designSystems.push({ file: "catppuccin.scss", modes: [{ mode: "base", colours: sassSystem("catppuccin.scss") }] });
+// A framework's modules: its derived colours over its initial ones, through
+// their namespace. Two functions do more than @return a value, and are not
+// evaluated: what they give is said, not read.
+{
+    const colours = sassSystem("bulma/derived-variables.scss", { iv: "initial-variables.scss" });
+    const unread = Object.keys(colours).filter((name) => /^\$(text-invert|colors|shades)(\.|$)/.test(name));
+    unread.forEach((name) => delete colours[name]);
+    designSystems.push({ file: "bulma/derived-variables.scss", modes: [{ mode: "base", colours }], unread });
 }
 const systems = new URL("../../tests/palette/design-systems.json", import.meta.url);
 writeFileSync(systems, JSON.stringify({

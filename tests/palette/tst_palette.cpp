@@ -548,6 +548,10 @@ void tst_Palette::sassByHand_data()
         << QStringList{"$a=#FFFFFF s.scss:1",
                        "s.scss:2 $b: not a colour: tint-color($a, 10%): tint-color() is defined "
                        "in no file this one imports"};
+    QTest::newRow("a function that does more than return a value")
+        << "@function f($c) {\n  @if $c { @return #000; }\n  @return #fff;\n}\n$b: f(1);\n"
+        << QStringList{"s.scss:5 $b: not a colour: f(1): f() does more than @return a value, and "
+                       "this reader evaluates only a function that returns one"};
     QTest::newRow("a function of Sass's that gives no colour")
         << "$a: #fff;\n$b: invert($a);\n"
         << QStringList{"$a=#FFFFFF s.scss:1",
@@ -676,6 +680,7 @@ void tst_Palette::designSystems_data()
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QJsonObject>("colours");
     QTest::addColumn<QStringList>("modes");
+    QTest::addColumn<QStringList>("unread"); // colours its tool gives that are known not read
     QFile fixture(QStringLiteral(TINTORA_PALETTE_FIXTURES "/design-systems.json"));
     QVERIFY(fixture.open(QIODevice::ReadOnly));
     const QJsonArray files =
@@ -686,11 +691,15 @@ void tst_Palette::designSystems_data()
         for (const QJsonValue &mode : file[QLatin1String("modes")].toArray()) {
             modes << mode[QLatin1String("mode")].toString();
         }
+        QStringList unread;
+        for (const QJsonValue &name : file[QLatin1String("unread")].toArray()) {
+            unread << name.toString();
+        }
         for (const QJsonValue &mode : file[QLatin1String("modes")].toArray()) {
             const QString name = file[QLatin1String("file")].toString();
             const QString modeName = mode[QLatin1String("mode")].toString();
             QTest::addRow("%s, %s", qPrintable(name), qPrintable(modeName.left(40)))
-                << name << modeName << mode[QLatin1String("colours")].toObject() << modes;
+                << name << modeName << mode[QLatin1String("colours")].toObject() << modes << unread;
         }
     }
 }
@@ -704,12 +713,29 @@ void tst_Palette::designSystems()
     QFETCH(QString, mode);
     QFETCH(QJsonObject, colours);
     QFETCH(QStringList, modes);
-    QFile text(QStringLiteral(TINTORA_PALETTE_FIXTURES "/design-systems/") + file);
+    QFETCH(QStringList, unread);
+    const QString folder = QStringLiteral(TINTORA_PALETTE_FIXTURES "/design-systems/");
+    QFile text(folder + file);
     QVERIFY(text.open(QIODevice::ReadOnly));
     const QByteArray bytes = text.readAll();
+    // The files it uses, beside it.
+    const PaletteLoader load = [&folder](const std::string &path) -> std::optional<std::string> {
+        QFile used(folder + QString::fromStdString(path));
+        return used.open(QIODevice::ReadOnly)
+                   ? std::optional<std::string>(used.readAll().toStdString())
+                   : std::nullopt;
+    };
     const Palette palette =
         ReadPalette(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                    file.toStdString());
+                    file.toStdString(), GamutMapping::Css, load);
+    QVERIFY(palette.skipped.end() == std::find_if(palette.skipped.begin(), palette.skipped.end(),
+                                                  [](const PaletteSkip &skip) {
+                                                      return skip.reason.find("Can't find") !=
+                                                             std::string::npos;
+                                                  }));
+    for (const QString &name : unread) {
+        QVERIFY2(!palette.Find(name.toStdString()), qPrintable(name + " is read now"));
+    }
     QVERIFY2(palette.error.empty(), palette.error.c_str());
     // The base goes by its theme's name where it is one theme of several.
     QStringList modesRead{palette.mode.empty() ? QStringLiteral("base")
