@@ -401,9 +401,13 @@ private:
         if (nesting_ >= deepest) {
             return Fail("its brackets nest deeper than " + std::to_string(deepest));
         }
-        ++nesting_;
         SassValue map;
         map.kind = SassValue::Map;
+        if (tokens.Peek().kind == Token::Close) {
+            tokens.Next();
+            return map; // (): an empty map, or list
+        }
+        ++nesting_;
         bool list = false;
         std::optional<SassValue> inner;
         for (;;) {

@@ -291,6 +291,22 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
                  said.rfind("@forward", 0) == 0)) {
                 ReadImports(said, file, line, entries, functions, imports);
             }
+            if (c == '{' && rules.empty() && said.rfind("@each", 0) == 0) {
+                // Read in order with the variables, where its body only assigns.
+                std::size_t close = i;
+                for (int depth = 0; close < plain.size(); ++close) {
+                    depth += plain[close] == '{' ? 1 : plain[close] == '}' ? -1 : 0;
+                    if (depth == 0) {
+                        break;
+                    }
+                }
+                Entry loop;
+                loop.name = "@each";
+                loop.where = file + ":" + std::to_string(line);
+                loop.reference = std::string(Trimmed(said.substr(5)));
+                loop.text = plain.substr(i + 1, std::min(close, plain.size()) - i - 1);
+                entries.push_back(std::move(loop));
+            }
             if (c == '{') {
                 rules.emplace_back(
                     Trimmed(std::string_view(plain).substr(statement, i - statement)));

@@ -184,6 +184,28 @@ $alert: darken(tokens.$ctp-red, 5%);
 `,
         variables: ["$link", "$alert"],
     },
+    {
+        // A loop whose body assigns sets again the variables set before it.
+        name: "@each building variables and maps",
+        scss: `$theme-colors: ("primary": #0d6efd, "danger": #dc3545);
+$theme-colors-rgb: ();
+@each $name, $color in $theme-colors {
+  $theme-colors-rgb: map.merge($theme-colors-rgb, ($name: rgba($color, .5)));
+}
+$last: null;
+@each $c in #111111, #222222, #333333 {
+  $last: $c;
+}
+$shade: #808080;
+@each $amount in 10% 20% {
+  $step: darken($shade, $amount);
+  $shade: $step;
+}
+$after: $shade;
+`,
+        variables: ["$theme-colors-rgb.primary", "$theme-colors-rgb.danger", "$last", "$shade",
+            "$after"],
+    },
 ];
 
 // Stylesheets dart-sass refuses, each with its reason.
