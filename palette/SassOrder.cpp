@@ -66,6 +66,153 @@ std::vector<std::pair<std::string, std::string>> Configuration(std::string_view 
     return pairs;
 }
 
+// Text split at the commas, or else the spaces, outside brackets: a list's items.
+std::vector<std::string_view> Items(std::string_view text, char separator)
+{
+    std::vector<std::string_view> items;
+    std::size_t start = 0;
+    int depth = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        const char c = i < text.size() ? text[i] : separator;
+        depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+        const bool apart = separator == ' ' ? IsWhiteSpace(c) || i == text.size() : c == separator;
+        if (apart && depth == 0) {
+            if (!Trimmed(text.substr(start, i - start)).empty()) {
+                items.push_back(Trimmed(text.substr(start, i - start)));
+            }
+            start = i + 1;
+        }
+    }
+    return items;
+}
+
+using Values = std::unordered_map<std::string, SassValue>;
+
+// @each $k, $v in … { $a: …; }: each pass's assignments in order. A variable
+// set before the loop is set again, as Sass's flow control sets it; others
+// are the loop's own. A loop that does more, or whose values cannot be
+// computed, changes nothing. The variables set again, in the order first set.
+std::vector<std::string> RunEach(const Entry &loop, Values &values, const SassFunctions &functions,
+                                 GamutMapping mapping)
+{
+    const std::string_view header = loop.reference;
+    std::size_t in = std::string_view::npos;
+    for (std::size_t at = header.find("in"); at != std::string_view::npos;
+         at = header.find("in", at + 1)) {
+        if (at > 0 && IsWhiteSpace(header[at - 1]) && at + 2 < header.size() &&
+            IsWhiteSpace(header[at + 2])) {
+            in = at;
+            break;
+        }
+    }
+    if (in == std::string_view::npos) {
+        return {};
+    }
+    const std::vector<std::string_view> names = Items(header.substr(0, in), ',');
+    if (names.empty() || names.size() > 2 ||
+        std::any_of(names.begin(), names.end(), [](std::string_view n) { return n[0] != '$'; })) {
+        return {};
+    }
+    std::string why;
+    const SassLookup global = [&values](const std::string &name,
+                                        std::string &) -> std::optional<SassValue> {
+        const auto found = values.find(name);
+        return found == values.end() ? std::nullopt : std::optional<SassValue>(found->second);
+    };
+    // What it goes over: a map's keys and values, or a list's items.
+    std::vector<std::vector<SassValue>> passes;
+    std::string_view over = Trimmed(header.substr(in + 2));
+    const std::optional<SassValue> whole = EvaluateSass(over, global, functions, mapping, why);
+    if (whole && whole->kind == SassValue::Map) {
+        if (names.size() != 2) {
+            return {};
+        }
+        for (std::size_t i = 0; i < whole->keys.size(); ++i) {
+            SassValue key;
+            key.text = whole->keys[i];
+            passes.push_back({key, whole->values[i]});
+        }
+    } else {
+        if (whole && whole->kind == SassValue::Text && IsPlainReference(std::string(over))) {
+            over = values[std::string(over)].text; // a list a variable holds, as written
+        }
+        if (over.size() > 1 && over.front() == '(' && over.back() == ')') {
+            over = over.substr(1, over.size() - 2);
+        }
+        std::vector<std::string_view> items = Items(over, ',');
+        if (items.size() == 1) {
+            items = Items(over, ' ');
+        }
+        for (const std::string_view item : items) {
+            why.clear();
+            const std::optional<SassValue> value =
+                EvaluateSass(item, global, functions, mapping, why);
+            if (!value || names.size() != 1) {
+                return {};
+            }
+            passes.push_back({*value});
+        }
+    }
+    const std::vector<std::string_view> body = Items(loop.text, ';');
+    if (passes.size() * std::max<std::size_t>(body.size(), 1) > 100000) {
+        return {};
+    }
+    Values set = values; // committed only if every pass is computed
+    std::vector<std::string> again;
+    for (const std::vector<SassValue> &pass : passes) {
+        Values own;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            own[std::string(names[i])] = pass[i];
+        }
+        const SassLookup lookup = [&](const std::string &name,
+                                      std::string &) -> std::optional<SassValue> {
+            if (const auto found = own.find(name); found != own.end()) {
+                return found->second;
+            }
+            const auto found = set.find(name);
+            return found == set.end() ? std::nullopt : std::optional<SassValue>(found->second);
+        };
+        for (const std::string_view statement : body) {
+            const std::size_t colon = statement.find(':');
+            const std::string name(Trimmed(statement.substr(0, colon)));
+            if (colon == std::string_view::npos || !IsPlainReference(name)) {
+                return {}; // more than assignments
+            }
+            std::string value(Trimmed(statement.substr(colon + 1)));
+            bool isDefault = false;
+            bool isGlobal = false;
+            for (const char *flag : {"!default", "!global"}) {
+                if (const std::size_t at = value.rfind(flag); at != std::string::npos) {
+                    isDefault = isDefault || flag[1] == 'd';
+                    isGlobal = isGlobal || flag[1] == 'g';
+                    value = std::string(Trimmed(std::string_view(value).substr(0, at)));
+                }
+            }
+            const bool outer = !own.count(name) && (isGlobal || set.count(name));
+            const std::optional<SassValue> before = lookup(name, why);
+            if (isDefault && before && !IsNull(*before)) {
+                continue;
+            }
+            why.clear();
+            const std::optional<SassValue> computed =
+                EvaluateSass(value, lookup, functions, mapping, why);
+            if (!computed) {
+                return {};
+            }
+            if (outer) {
+                set[name] = *computed;
+                if (std::find(again.begin(), again.end(), name) == again.end()) {
+                    again.push_back(name);
+                }
+            } else {
+                own[name] = *computed;
+            }
+        }
+    }
+    values = std::move(set);
+    return again;
+}
+
 } // namespace
 
 void ConfigureSassModule(std::string_view rest, std::vector<Entry> &entries, std::size_t from)
@@ -116,6 +263,19 @@ void EvaluateSassInOrder(std::vector<Entry> &entries, const SassFunctions &funct
     std::vector<Entry> out;
     out.reserve(entries.size());
     for (Entry &entry : entries) {
+        if (entry.name == "@each") {
+            for (const std::string &name : RunEach(entry, values, functions, mapping)) {
+                Entry set = entry;
+                set.name = name;
+                set.reference.clear();
+                set.text = SassText(values[name]);
+                out.push_back(set);
+                if (values[name].kind == SassValue::Map) {
+                    AddMembers(set, values[name], out, values, 0);
+                }
+            }
+            continue;
+        }
         if (entry.name.empty() || entry.name.front() != '$' || !entry.selector.empty()) {
             out.push_back(std::move(entry));
             continue;
