@@ -44,6 +44,27 @@ void AddMembers(const Entry &map, const SassValue &value, std::vector<Entry> &ou
     }
 }
 
+// Between a forwarded variable's prefix and its name: "$ctp-" mark "red".
+constexpr char forwardMark = '\x1f';
+
+// The name a module's users know: $ctp-red.
+std::string Forwarded(std::string name)
+{
+    name.erase(std::remove(name.begin(), name.end(), forwardMark), name.end());
+    return name;
+}
+
+// The name its own module knows: $red.
+std::string Own(const std::string &name)
+{
+    const std::size_t mark = name.rfind(forwardMark);
+    return mark == std::string::npos ? name : "$" + name.substr(mark + 1);
+}
+
+// What a module forwards without a variable: read for what it computes, but
+// no colour of the palette.
+constexpr const char *notForwarded = "not forwarded";
+
 // "$a: 1, $b: darken(red, 5%)": each name and value, commas in brackets kept.
 std::vector<std::pair<std::string, std::string>> Configuration(std::string_view text)
 {
@@ -154,7 +175,7 @@ std::vector<std::string> RunEach(const Entry &loop, Values &values, const SassFu
         }
     }
     const std::vector<std::string_view> body = Items(loop.text, ';');
-    if (passes.size() * std::max<std::size_t>(body.size(), 1) > 100000) {
+    if (passes.size() * std::max<std::size_t>(body.size(), 1) > 4096) {
         return {};
     }
     Values set = values; // committed only if every pass is computed
@@ -225,8 +246,24 @@ void ConfigureSassModule(std::string_view rest, std::vector<Entry> &entries, std
             const std::string prefix(as.substr(0, as.size() - 1));
             for (std::size_t i = from; i < entries.size(); ++i) {
                 if (!entries[i].name.empty() && entries[i].name.front() == '$') {
-                    entries[i].name = "$" + prefix + entries[i].name.substr(1);
+                    // Its module names it unprefixed: both names are kept until it is read.
+                    entries[i].name = "$" + prefix + forwardMark + entries[i].name.substr(1);
                 }
+            }
+        }
+        rest = Trimmed(rest.substr(end));
+    }
+    // show and hide name the members as forwarded, prefixed.
+    const bool show = rest.rfind("show", 0) == 0;
+    if (show || rest.rfind("hide", 0) == 0) {
+        const std::size_t end = std::min(rest.find(" with"), rest.size());
+        const std::vector<std::string_view> named = Items(rest.substr(4, end - 4), ',');
+        for (std::size_t i = from; i < entries.size(); ++i) {
+            const std::string name = Forwarded(entries[i].name);
+            const std::string whole = name.substr(0, name.find('.')); // a map's members go with it
+            const bool listed = std::find(named.begin(), named.end(), whole) != named.end();
+            if (!name.empty() && name.front() == '$' && listed != show) {
+                entries[i].kind = notForwarded;
             }
         }
         rest = Trimmed(rest.substr(end));
@@ -261,6 +298,7 @@ void EvaluateSassInOrder(std::vector<Entry> &entries, const SassFunctions &funct
     };
     std::vector<Use> references; // plain references, checked once every value is known
     std::vector<Entry> out;
+    std::unordered_map<std::string, bool> renamed; // names a prefix changed
     out.reserve(entries.size());
     for (Entry &entry : entries) {
         if (entry.name == "@each") {
@@ -277,10 +315,16 @@ void EvaluateSassInOrder(std::vector<Entry> &entries, const SassFunctions &funct
             continue;
         }
         if (entry.name.empty() || entry.name.front() != '$' || !entry.selector.empty()) {
+            entry.name = Forwarded(entry.name);
             out.push_back(std::move(entry));
             continue;
         }
-        const auto set = values.find(entry.name);
+        const std::string own = Own(entry.name); // as its module names it
+        entry.name = Forwarded(entry.name);
+        if (own != entry.name) {
+            renamed[own] = true;
+        }
+        const auto set = values.find(own);
         if (entry.isDefault) {
             if (set != values.end() && !IsNull(set->second)) {
                 out.push_back(std::move(entry)); // set already: it changes nothing
@@ -301,10 +345,12 @@ void EvaluateSassInOrder(std::vector<Entry> &entries, const SassFunctions &funct
             EvaluateSass(entry.text, lookup, functions, mapping, why);
         if (!value) {
             // Left as written, to be read and its reason given as before.
+            values.erase(own);
             values.erase(entry.name);
             out.push_back(std::move(entry));
             continue;
         }
+        values[own] = *value;
         values[entry.name] = *value;
         const bool literal = !entry.text.empty() && entry.text.front() == '(';
         if (IsPlainReference(entry.text)) {
@@ -320,12 +366,22 @@ void EvaluateSassInOrder(std::vector<Entry> &entries, const SassFunctions &funct
     }
     // A reference keeps naming its variable unless that is set again to
     // another value after it is used.
+    std::unordered_map<std::string, bool> hidden;
+    for (const Entry &entry : out) {
+        if (entry.kind == notForwarded) {
+            hidden[entry.name] = true;
+        }
+    }
     for (const Use &use : references) {
         const auto now = values.find(use.reference);
-        if (now == values.end() || !Same(now->second, use.value)) {
+        if (now == values.end() || !Same(now->second, use.value) || hidden.count(use.reference) ||
+            renamed.count(use.reference)) {
             out[use.entry].text = SassText(use.value);
         }
     }
+    out.erase(std::remove_if(out.begin(), out.end(),
+                             [](const Entry &entry) { return entry.kind == notForwarded; }),
+              out.end());
     entries = std::move(out);
 }
 

@@ -64,6 +64,8 @@ private slots:
     void sassByHand_data();
     void sassByHand();
     void importsAreRead();
+    void sassForwardShowsAndHides_data();
+    void sassForwardShowsAndHides();
     void resolverModifiersAreModes();
     void designSystems_data();
     void designSystems();
@@ -613,6 +615,40 @@ void tst_Palette::importsAreRead()
     QVERIFY(!asked.join(u' ').contains(u"sass:"));
     QVERIFY(!asked.contains(QStringLiteral("scss/main.scss")));
     QVERIFY(asked.contains(QStringLiteral("scss/_missing.scss")));
+}
+
+void tst_Palette::sassForwardShowsAndHides_data()
+{
+    QTest::addColumn<QString>("forward");
+    QTest::addColumn<QStringList>("read");
+    // What is not forwarded still gives what it computes: $ctp-mix, $use.
+    QTest::newRow("hide, by the prefixed name")
+        << "@forward 'palette' as ctp-* hide $ctp-red, $ctp-map;"
+        << QStringList{"$ctp-blue=#0000FF", "$ctp-mix=#800080", "$use=#800080"};
+    QTest::newRow("show") << "@forward 'palette' as ctp-* show $ctp-red, $ctp-map;"
+                          << QStringList{"$ctp-red=#FF0000", "$ctp-map.a=#FF0000", "$use=#800080"};
+    QTest::newRow("show without a prefix")
+        << "@forward 'palette' show $blue;" << QStringList{"$blue=#0000FF", "$use=#800080"};
+}
+
+// @forward … show and hide keep out of the palette what they keep from the
+// module's users, and a reference to what is kept out keeps its colour.
+void tst_Palette::sassForwardShowsAndHides()
+{
+    QFETCH(QString, forward);
+    QFETCH(QStringList, read);
+    const QJsonObject files{
+        {"_palette.scss", "$red: #f00;\n$blue: #00f;\n$mix: mix($red, $blue);\n$map: (a: $red);\n"},
+        {"_tokens.scss", forward},
+    };
+    const QString use = forward.contains(QLatin1String("ctp-")) ? "tokens.$ctp-mix" : "tokens.$mix";
+    const Palette palette = ReadPalette("@use 'tokens';\n$use: " + use.toStdString() + ";\n",
+                                        "s.scss", GamutMapping::Css, FilesBeside(files));
+    QStringList names;
+    for (const PaletteColour &colour : palette.colours) {
+        names << QString::fromStdString(colour.name + "=" + ReadoutText(colour.colour.colour));
+    }
+    QCOMPARE(names, read);
 }
 
 // A resolver document: its sets merged in order, each modifier's default
