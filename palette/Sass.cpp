@@ -76,8 +76,9 @@ std::string SassText(const SassValue &value)
     }
     case SassValue::Map: {
         std::string text = "(";
-        for (std::size_t i = 0; i < value.keys.size(); ++i) {
-            text += (i ? ", \"" : "\"") + value.keys[i] + "\": " + SassText(value.values[i]);
+        for (std::size_t i = 0; value.map && i < value.map->keys.size(); ++i) {
+            text +=
+                (i ? ", \"" : "\"") + value.map->keys[i] + "\": " + SassText(value.map->values[i]);
         }
         return text + ")";
     }
@@ -403,6 +404,8 @@ private:
         }
         SassValue map;
         map.kind = SassValue::Map;
+        auto entries = std::make_shared<SassMapEntries>();
+        map.map = entries;
         if (tokens.Peek().kind == Token::Close) {
             tokens.Next();
             return map; // (): an empty map, or list
@@ -427,9 +430,8 @@ private:
                 if (!inner) {
                     break;
                 }
-                map.keys.push_back(std::move(key));
-                map.values.push_back(*inner);
-            } else if (!map.keys.empty()) {
+                entries->Set(key, *inner);
+            } else if (!entries->keys.empty()) {
                 inner.reset();
                 Fail("a map's entry without a key");
                 break;
@@ -438,10 +440,10 @@ private:
                 break;
             }
             tokens.Next();
-            if (tokens.Peek().kind == Token::Close && !map.keys.empty()) {
+            if (tokens.Peek().kind == Token::Close && !entries->keys.empty()) {
                 break; // a trailing comma
             }
-            list = map.keys.empty();
+            list = entries->keys.empty();
         }
         --nesting_;
         const Token close = tokens.Next();
@@ -451,7 +453,7 @@ private:
         if (!inner) {
             return std::nullopt;
         }
-        if (!map.keys.empty()) {
+        if (!entries->keys.empty()) {
             return map;
         }
         if (list) {
@@ -844,13 +846,14 @@ private:
         for (std::size_t i = 1; i < arguments.size(); ++i) {
             const SassValue &key = arguments[i].value;
             const std::string text = key.kind == SassValue::Text ? key.text : SassText(key);
-            const auto found = at->kind == SassValue::Map
-                                   ? std::find(at->keys.begin(), at->keys.end(), text)
-                                   : at->keys.end();
-            if (found == at->keys.end()) {
+            if (at->kind != SassValue::Map || !at->map) {
                 return TextValue("null");
             }
-            at = &at->values[static_cast<std::size_t>(found - at->keys.begin())];
+            const auto found = at->map->at.find(text);
+            if (found == at->map->at.end()) {
+                return TextValue("null");
+            }
+            at = &at->map->values[found->second];
         }
         return *at;
     }
@@ -862,24 +865,18 @@ private:
         const SassValue *one = Given(arguments, 0, "$map1");
         const SassValue *two = Given(arguments, 1, "$map2");
         const auto isMap = [](const SassValue *v) {
-            return v &&
-                   (v->kind == SassValue::Map || (v->kind == SassValue::Text && v->text == "()"));
+            return v && v->kind == SassValue::Map && v->map;
         };
         if (arguments.size() != 2 || !isMap(one) || !isMap(two)) {
             return Fail(name + "() takes two maps");
         }
-        SassValue merged = *one;
-        merged.kind = SassValue::Map;
-        for (std::size_t i = 0; i < two->keys.size(); ++i) {
-            const auto found = std::find(merged.keys.begin(), merged.keys.end(), two->keys[i]);
-            if (found == merged.keys.end()) {
-                merged.keys.push_back(two->keys[i]);
-                merged.values.push_back(two->values[i]);
-            } else {
-                merged.values[static_cast<std::size_t>(found - merged.keys.begin())] =
-                    two->values[i];
-            }
+        auto entries = std::make_shared<SassMapEntries>(*one->map);
+        for (std::size_t i = 0; i < two->map->keys.size(); ++i) {
+            entries->Set(two->map->keys[i], two->map->values[i]);
         }
+        SassValue merged;
+        merged.kind = SassValue::Map;
+        merged.map = std::move(entries);
         return merged;
     }
 

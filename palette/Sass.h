@@ -10,9 +10,11 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct SassValue {
@@ -22,9 +24,26 @@ struct SassValue {
     double number = 0;
     std::string unit; // a number's: "%", "deg", "" …
     std::string text; // anything else, as written
-    // A map's keys, unquoted, and their values, in order.
+    // A map's entries, shared by its copies: a variable read costs nothing.
+    std::shared_ptr<const struct SassMapEntries> map;
+};
+
+// A map's keys, unquoted, and their values, in order.
+struct SassMapEntries {
     std::vector<std::string> keys;
     std::vector<SassValue> values;
+    std::unordered_map<std::string, std::size_t> at; // each key's place
+
+    void Set(const std::string &key, const SassValue &value)
+    {
+        const auto [place, added] = at.emplace(key, keys.size());
+        if (added) {
+            keys.push_back(key);
+            values.push_back(value);
+        } else {
+            values[place->second] = value;
+        }
+    }
 };
 
 // A value as text that reads back as the same value: a colour as

@@ -31,15 +31,16 @@ bool Same(const SassValue &a, const SassValue &b)
 void AddMembers(const Entry &map, const SassValue &value, std::vector<Entry> &out,
                 std::unordered_map<std::string, SassValue> &values, int depth)
 {
-    for (std::size_t i = 0; i < value.keys.size() && depth < 32; ++i) {
+    for (std::size_t i = 0; value.map && i < value.map->keys.size() && depth < 32; ++i) {
+        const SassValue &inner = value.map->values[i];
         Entry member = map;
-        member.name = map.name + "." + value.keys[i];
-        member.text = SassText(value.values[i]);
+        member.name = map.name + "." + value.map->keys[i];
+        member.text = SassText(inner);
         member.isDefault = false;
-        values[member.name] = value.values[i];
+        values[member.name] = inner;
         out.push_back(member);
-        if (value.values[i].kind == SassValue::Map) {
-            AddMembers(member, value.values[i], out, values, depth + 1);
+        if (inner.kind == SassValue::Map) {
+            AddMembers(member, inner, out, values, depth + 1);
         }
     }
 }
@@ -148,10 +149,10 @@ std::vector<std::string> RunEach(const Entry &loop, Values &values, const SassFu
         if (names.size() != 2) {
             return {};
         }
-        for (std::size_t i = 0; i < whole->keys.size(); ++i) {
+        for (std::size_t i = 0; i < whole->map->keys.size(); ++i) {
             SassValue key;
-            key.text = whole->keys[i];
-            passes.push_back({key, whole->values[i]});
+            key.text = whole->map->keys[i];
+            passes.push_back({key, whole->map->values[i]});
         }
     } else {
         if (whole && whole->kind == SassValue::Text && IsPlainReference(std::string(over))) {
