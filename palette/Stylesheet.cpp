@@ -373,7 +373,7 @@ void ReadStylesheetPalette(std::string_view text, const std::string &file, Gamut
     ReadStylesheet(text, file, entries, functions, imports);
     EvaluateSassInOrder(entries, functions, mapping);
     ReadModes(std::move(entries), mapping, functions, palette);
-    palette.skipped.insert(palette.skipped.end(), imports.missing.begin(), imports.missing.end());
+    palette.skipped.insert(palette.skipped.begin(), imports.missing.begin(), imports.missing.end());
 }
 
 } // namespace PaletteReading
