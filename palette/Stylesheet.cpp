@@ -75,6 +75,8 @@ bool ReadMap(const Entry &map, std::string_view value, int line, std::vector<Ent
     const std::string_view inner = value.substr(1, value.size() - 2);
     std::vector<Entry> read;
     std::size_t start = 0;
+    std::size_t counted = 0; // where the lines before a key were counted to
+    int newlines = 0;
     int depth = 0;
     for (std::size_t i = 0; i <= inner.size(); ++i) {
         const char c = i < inner.size() ? inner[i] : ',';
@@ -85,10 +87,12 @@ bool ReadMap(const Entry &map, std::string_view value, int line, std::vector<Ent
         const std::string_view pair = inner.substr(start, i - start);
         const std::size_t colon = pair.find(':');
         const std::size_t keyAt = std::min(pair.size(), pair.find_first_not_of(" \t\r\n"));
-        const int at =
-            line +
-            static_cast<int>(std::count(
-                inner.begin(), inner.begin() + static_cast<std::ptrdiff_t>(start + keyAt), '\n'));
+        // Lines counted on from the last key's, so that a long map reads in linear time.
+        newlines += static_cast<int>(
+            std::count(inner.begin() + static_cast<std::ptrdiff_t>(counted),
+                       inner.begin() + static_cast<std::ptrdiff_t>(start + keyAt), '\n'));
+        counted = start + keyAt;
+        const int at = line + newlines;
         start = i + 1;
         if (Trimmed(pair).empty()) {
             continue;
