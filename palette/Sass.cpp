@@ -553,8 +553,8 @@ private:
             }
             return CssFunction(token, tokens);
         }
-        if (name == "if") {
-            return If(tokens);
+        if (name == "if" && !KeywordFirst(tokens)) {
+            return If(tokens); // if($c, a, b); by keywords, every argument is evaluated
         }
         std::optional<std::vector<Argument>> arguments = Arguments(tokens);
         if (!arguments) {
@@ -572,6 +572,12 @@ private:
             }
         }
         return Builtin(name, *arguments);
+    }
+
+    // Whether the arguments begin with a keyword: $name: value.
+    static bool KeywordFirst(Tokens tokens)
+    {
+        return tokens.Next().kind == Token::Variable && tokens.Next().kind == Token::Colon;
     }
 
     // if($condition, $if-true, $if-false): as in dart-sass, only the value

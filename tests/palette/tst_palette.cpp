@@ -554,6 +554,9 @@ void tst_Palette::sassByHand_data()
         << "@function f($c) {\n  @if $c { @return #000; }\n  @return #fff;\n}\n$b: f(1);\n"
         << QStringList{"s.scss:5 $b: not a colour: f(1): f() does more than @return a value, and "
                        "this reader evaluates only a function that returns one"};
+    QTest::newRow("if() by keywords")
+        << "$a: if($condition: true, $if-true: #fff, $if-false: #000);\n"
+        << QStringList{"$a=#FFFFFF s.scss:1"};
     QTest::newRow("a function of Sass's that gives no colour")
         << "$a: #fff;\n$b: invert($a);\n"
         << QStringList{"$a=#FFFFFF s.scss:1",
