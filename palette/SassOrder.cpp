@@ -237,7 +237,8 @@ std::vector<std::string> RunEach(const Entry &loop, Values &values, const SassFu
 
 } // namespace
 
-void ConfigureSassModule(std::string_view rest, std::vector<Entry> &entries, std::size_t from)
+std::vector<std::string> ConfigureSassModule(std::string_view rest, std::vector<Entry> &entries,
+                                             std::size_t from)
 {
     rest = Trimmed(rest);
     if (rest.rfind("as ", 0) == 0) {
@@ -270,13 +271,14 @@ void ConfigureSassModule(std::string_view rest, std::vector<Entry> &entries, std
         rest = Trimmed(rest.substr(end));
     }
     if (rest.rfind("with", 0) != 0) {
-        return;
+        return {};
     }
     const std::size_t open = rest.find('(');
     const std::size_t close = open == std::string_view::npos ? open : ClosingBracket(rest, open);
     if (close == std::string_view::npos) {
-        return;
+        return {};
     }
+    std::vector<std::string> refused;
     for (const auto &[name, value] : Configuration(rest.substr(open + 1, close - open - 1))) {
         for (std::size_t i = from; i < entries.size(); ++i) {
             if (entries[i].name == name && entries[i].isDefault && entries[i].selector.empty()) {
@@ -284,8 +286,15 @@ void ConfigureSassModule(std::string_view rest, std::vector<Entry> &entries, std
                 entries[i].isDefault = false;
                 break;
             }
+            if (i + 1 == entries.size()) {
+                refused.push_back(name);
+            }
+        }
+        if (from == entries.size()) {
+            refused.push_back(name);
         }
     }
+    return refused;
 }
 
 void EvaluateSassInOrder(std::vector<Entry> &entries, const SassFunctions &functions,

@@ -19,7 +19,9 @@ namespace PaletteReading {
 // What a module's @use or @forward says after its URL: with ($a: 1, …) sets
 // its !default variables, among the entries read from it (from on); as
 // prefix-* names its variables so.
-void ConfigureSassModule(std::string_view rest, std::vector<Entry> &entries, std::size_t from);
+// The names configured that the module does not set !default, which Sass refuses.
+std::vector<std::string> ConfigureSassModule(std::string_view rest, std::vector<Entry> &entries,
+                                             std::size_t from);
 
 void EvaluateSassInOrder(std::vector<Entry> &entries, const SassFunctions &functions,
                          GamutMapping mapping);

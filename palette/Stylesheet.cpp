@@ -190,7 +190,12 @@ void ReadImports(std::string_view statement, const std::string &file, int line,
                                        "Can't find stylesheet to import.", ""});
         }
         // @use … with (…) and @forward … as prefix-*.
-        ConfigureSassModule(statement.substr(token.end), entries, from);
+        for (const std::string &refused :
+             ConfigureSassModule(statement.substr(token.end), entries, from)) {
+            imports.missing.push_back(
+                {refused, file + ":" + std::to_string(line),
+                 "This variable was not declared with !default in the @used module.", ""});
+        }
     }
 }
 

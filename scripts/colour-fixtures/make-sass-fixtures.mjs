@@ -215,6 +215,12 @@ const refusals = [
     { name: "lightness past 100%", scss: "$a: lighten(red, 150%);\n", variable: "$a" },
     { name: "an alpha amount past 1", scss: "$a: transparentize(red, 2);\n", variable: "$a" },
     { name: "a missing import", scss: "@import \"nope\";\n$a: red;\n", variable: "nope" },
+    {
+        name: "a configured variable the module does not set !default",
+        files: { "_m.scss": "$a: #ffffff;\n$b: #000000 !default;\n" },
+        scss: "@use \"m\" with ($b: blue, $zzz: red);\n",
+        variable: "$zzz",
+    },
 ];
 
 import { mkdtempSync, rmSync } from "node:fs";
@@ -240,7 +246,7 @@ const compile = (source, files, url) => {
 
 const refused = refusals.map((sheet) => {
     try {
-        compile(sheet.scss);
+        compile(sheet.scss, sheet.files);
     } catch (error) {
         return { ...sheet, reason: error.sassMessage };
     }

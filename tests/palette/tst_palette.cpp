@@ -511,6 +511,7 @@ void tst_Palette::sassAsDartSassComputesIt()
 void tst_Palette::sassRefusedAsDartSassRefuses_data()
 {
     QTest::addColumn<QString>("scss");
+    QTest::addColumn<QJsonObject>("files");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("reason");
     QFile file(QStringLiteral(TINTORA_PALETTE_FIXTURES "/sass.json"));
@@ -520,7 +521,7 @@ void tst_Palette::sassRefusedAsDartSassRefuses_data()
     QVERIFY(!refused.isEmpty());
     for (const QJsonValue &sheet : refused) {
         QTest::addRow("%s", qPrintable(sheet[QLatin1String("name")].toString()))
-            << sheet[QLatin1String("scss")].toString()
+            << sheet[QLatin1String("scss")].toString() << sheet[QLatin1String("files")].toObject()
             << sheet[QLatin1String("variable")].toString()
             << sheet[QLatin1String("reason")].toString();
     }
@@ -530,10 +531,11 @@ void tst_Palette::sassRefusedAsDartSassRefuses_data()
 void tst_Palette::sassRefusedAsDartSassRefuses()
 {
     QFETCH(QString, scss);
+    QFETCH(QJsonObject, files);
     QFETCH(QString, name);
     QFETCH(QString, reason);
     const Palette palette =
-        ReadPalette(scss.toStdString(), "s.scss", GamutMapping::Css, FilesBeside({}));
+        ReadPalette(scss.toStdString(), "s.scss", GamutMapping::Css, FilesBeside(files));
     QVERIFY(!palette.Find(name.toStdString()));
     const PaletteSkip *skip = palette.Skipped(name.toStdString());
     QVERIFY2(skip, "not listed");
