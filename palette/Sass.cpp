@@ -1,6 +1,7 @@
 #include "Sass.h"
 
 #include "ColourSpaces.h"
+#include "SassNames.h"
 #include "SassTokens.h"
 #include "Text.h"
 
@@ -102,136 +103,6 @@ struct Argument {
 };
 
 constexpr int deepest = 32;
-
-// Sass's own modules, whose members are its built-in functions.
-bool IsSassModule(const std::string &name)
-{
-    for (const char *module : {"color", "map", "math", "list", "string", "meta", "selector"}) {
-        if (name == module) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// Sass's global functions and CSS's, that a file need not define.
-bool IsKnownFunction(const std::string &name)
-{
-    static const char *const known[] = {"abs",
-                                        "acos",
-                                        "adjust-color",
-                                        "adjust-hue",
-                                        "alpha",
-                                        "append",
-                                        "asin",
-                                        "atan",
-                                        "atan2",
-                                        "attr",
-                                        "blackness",
-                                        "blue",
-                                        "call",
-                                        "calc",
-                                        "ceil",
-                                        "change-color",
-                                        "clamp",
-                                        "comparable",
-                                        "complement",
-                                        "conic-gradient",
-                                        "content-exists",
-                                        "cos",
-                                        "counter",
-                                        "cross-fade",
-                                        "darken",
-                                        "desaturate",
-                                        "element",
-                                        "env",
-                                        "exp",
-                                        "feature-exists",
-                                        "fade-in",
-                                        "fade-out",
-                                        "floor",
-                                        "format",
-                                        "function-exists",
-                                        "get-function",
-                                        "global-variable-exists",
-                                        "grayscale",
-                                        "green",
-                                        "hue",
-                                        "hypot",
-                                        "ie-hex-str",
-                                        "if",
-                                        "image",
-                                        "image-set",
-                                        "index",
-                                        "inspect",
-                                        "invert",
-                                        "is-bracketed",
-                                        "is-superselector",
-                                        "join",
-                                        "keywords",
-                                        "length",
-                                        "lighten",
-                                        "lightness",
-                                        "linear-gradient",
-                                        "list-separator",
-                                        "log",
-                                        "map-has-key",
-                                        "map-keys",
-                                        "map-remove",
-                                        "map-values",
-                                        "max",
-                                        "min",
-                                        "mixin-exists",
-                                        "mod",
-                                        "nth",
-                                        "opacify",
-                                        "opacity",
-                                        "percentage",
-                                        "pow",
-                                        "quote",
-                                        "radial-gradient",
-                                        "random",
-                                        "red",
-                                        "rem",
-                                        "repeating-conic-gradient",
-                                        "repeating-linear-gradient",
-                                        "repeating-radial-gradient",
-                                        "round",
-                                        "saturate",
-                                        "saturation",
-                                        "scale-color",
-                                        "selector-append",
-                                        "selector-extend",
-                                        "selector-nest",
-                                        "selector-parse",
-                                        "selector-replace",
-                                        "selector-unify",
-                                        "set-nth",
-                                        "sign",
-                                        "simple-selectors",
-                                        "sin",
-                                        "sqrt",
-                                        "str-index",
-                                        "str-insert",
-                                        "str-length",
-                                        "str-slice",
-                                        "tan",
-                                        "to-lower-case",
-                                        "to-upper-case",
-                                        "transparentize",
-                                        "type-of",
-                                        "unique-id",
-                                        "unit",
-                                        "unitless",
-                                        "unquote",
-                                        "url",
-                                        "var",
-                                        "variable-exists",
-                                        "whiteness",
-                                        "zip"};
-    return std::any_of(std::begin(known), std::end(known),
-                       [&name](const char *f) { return name == f; });
-}
 
 class Evaluator {
 public:
