@@ -194,7 +194,7 @@ public:
         std::optional<SassValue> value;
         const CssColour colour = ReadCssColour(entries_[i].text, mapping_);
         if (colour.ok) {
-            value = SassValue{SassValue::Colour, colour, 0, {}, {}};
+            value = SassValue{SassValue::Colour, colour, 0, {}, {}, {}};
         } else {
             const SassLookup lookup = [this](const std::string &name,
                                              std::string &why) -> std::optional<SassValue> {

@@ -1,6 +1,7 @@
 #include "Sass.h"
 
 #include "ColourSpaces.h"
+#include "SassNames.h"
 #include "SassTokens.h"
 #include "Text.h"
 
@@ -58,10 +59,38 @@ std::string AsCss(const SassValue &value)
                Shortest(c[2] * 255) + " / " + Shortest(value.colour.alpha) + ")";
     }
     case SassValue::Text:
+    case SassValue::Map:
         break;
     }
     return value.text;
 }
+
+} // namespace
+
+std::string SassText(const SassValue &value)
+{
+    switch (value.kind) {
+    case SassValue::Colour: {
+        const Coords &c = value.colour.srgb;
+        return "color(srgb " + Shortest(c[0]) + " " + Shortest(c[1]) + " " + Shortest(c[2]) +
+               " / " + Shortest(value.colour.alpha) + ")";
+    }
+    case SassValue::Map: {
+        std::string text = "(";
+        for (std::size_t i = 0; value.map && i < value.map->keys.size(); ++i) {
+            text +=
+                (i ? ", \"" : "\"") + value.map->keys[i] + "\": " + SassText(value.map->values[i]);
+        }
+        return text + ")";
+    }
+    case SassValue::Number:
+    case SassValue::Text:
+        break;
+    }
+    return AsCss(value);
+}
+
+namespace {
 
 bool Truthy(const SassValue &value)
 {
@@ -229,30 +258,79 @@ private:
             const CssColour colour = ReadCssColour(token.text, mapping_);
             return colour.ok ? ColourValue(colour) : TextValue(token.text);
         }
-        case Token::Open: {
-            // A value in brackets, or a list: (1, 2, 3).
-            std::optional<SassValue> inner = Expression(tokens);
-            bool list = false;
-            while (inner && tokens.Peek().kind == Token::Comma) {
-                tokens.Next();
-                list = true;
-                inner = Expression(tokens);
-            }
-            const Token close = tokens.Next();
-            if (inner && close.kind != Token::Close) {
-                return Fail("a bracket left open");
-            }
-            if (inner && list) {
-                return TextValue(
-                    std::string(tokens.Text().substr(token.start, close.end - token.start)));
-            }
-            return inner;
-        }
+        case Token::Open:
+            return Bracketed(token, tokens);
         case Token::Function:
             return Call(token, tokens);
         default:
             return Fail("not a value Sass gives: " + Printable(tokens.Text(), 80));
         }
+    }
+
+    // A value in brackets, a list (1, 2, 3), or a map ("a": 1, b: (c: 2)).
+    std::optional<SassValue> Bracketed(const Token &open, Tokens &tokens)
+    {
+        if (nesting_ >= deepest) {
+            return Fail("its brackets nest deeper than " + std::to_string(deepest));
+        }
+        SassValue map;
+        map.kind = SassValue::Map;
+        auto entries = std::make_shared<SassMapEntries>();
+        map.map = entries;
+        if (tokens.Peek().kind == Token::Close) {
+            tokens.Next();
+            return map; // (): an empty map, or list
+        }
+        ++nesting_;
+        bool list = false;
+        std::optional<SassValue> inner;
+        for (;;) {
+            const std::size_t keyAt = tokens.Peek().start;
+            inner = Expression(tokens);
+            if (!inner) {
+                break;
+            }
+            const Token colon = tokens.Peek();
+            if (colon.kind == Token::Colon && !list) {
+                tokens.Next();
+                std::string key(Trimmed(tokens.Text().substr(keyAt, colon.start - keyAt)));
+                if (inner->kind == SassValue::Text || inner->kind == SassValue::Number) {
+                    key = inner->kind == SassValue::Text ? inner->text : SassText(*inner);
+                }
+                inner = Expression(tokens);
+                if (!inner) {
+                    break;
+                }
+                entries->Set(key, *inner);
+            } else if (!entries->keys.empty()) {
+                inner.reset();
+                Fail("a map's entry without a key");
+                break;
+            }
+            if (tokens.Peek().kind != Token::Comma) {
+                break;
+            }
+            tokens.Next();
+            if (tokens.Peek().kind == Token::Close && !entries->keys.empty()) {
+                break; // a trailing comma
+            }
+            list = entries->keys.empty();
+        }
+        --nesting_;
+        const Token close = tokens.Next();
+        if (inner && close.kind != Token::Close) {
+            return Fail("a bracket left open");
+        }
+        if (!inner) {
+            return std::nullopt;
+        }
+        if (!entries->keys.empty()) {
+            return map;
+        }
+        if (list) {
+            return TextValue(std::string(tokens.Text().substr(open.start, close.end - open.start)));
+        }
+        return inner;
     }
 
     // Arguments up to the closing bracket: positional, then "$name: value".
@@ -346,6 +424,9 @@ private:
             }
             return CssFunction(token, tokens);
         }
+        if (name == "if" && !KeywordFirst(tokens)) {
+            return If(tokens); // if($c, a, b); by keywords, every argument is evaluated
+        }
         std::optional<std::vector<Argument>> arguments = Arguments(tokens);
         if (!arguments) {
             return std::nullopt;
@@ -353,7 +434,62 @@ private:
         if (const auto own = functions_.find(token.text); own != functions_.end()) {
             return Own(token.text, own->second, *arguments);
         }
+        // A module's member, x.tint(): the files a stylesheet uses are read as one.
+        const std::size_t dot = token.text.rfind('.');
+        if (dot != std::string::npos && !IsSassModule(name.substr(0, dot))) {
+            const std::string member = token.text.substr(dot + 1);
+            if (const auto own = functions_.find(member); own != functions_.end()) {
+                return Own(member, own->second, *arguments);
+            }
+        }
         return Builtin(name, *arguments);
+    }
+
+    // Whether the arguments begin with a keyword: $name: value.
+    static bool KeywordFirst(Tokens tokens)
+    {
+        return tokens.Next().kind == Token::Variable && tokens.Next().kind == Token::Colon;
+    }
+
+    // if($condition, $if-true, $if-false): as in dart-sass, only the value
+    // taken is evaluated, so that the other may fail.
+    std::optional<SassValue> If(Tokens &tokens)
+    {
+        std::vector<std::optional<SassValue>> values;
+        std::vector<std::string> whys;
+        for (;;) {
+            std::string why;
+            std::swap(why, why_);
+            values.push_back(Expression(tokens));
+            std::swap(why, why_);
+            whys.push_back(why);
+            Token next = tokens.Next();
+            if (!values.back()) {
+                // Past what could not be evaluated, to the next argument.
+                int depth = 0;
+                while (next.kind != Token::End &&
+                       !(depth == 0 && (next.kind == Token::Comma || next.kind == Token::Close))) {
+                    depth += next.kind == Token::Open || next.kind == Token::Function ? 1
+                             : next.kind == Token::Close                              ? -1
+                                                                                      : 0;
+                    next = tokens.Next();
+                }
+            }
+            if (next.kind == Token::Close) {
+                break;
+            }
+            if (next.kind != Token::Comma) {
+                return Fail("a bracket left open");
+            }
+        }
+        if (values.size() != 3) {
+            return Fail("if() takes a condition and two values");
+        }
+        if (!values[0]) {
+            return Fail(whys[0]);
+        }
+        const std::size_t taken = Truthy(*values[0]) ? 1 : 2;
+        return values[taken] ? values[taken] : Fail(whys[taken]);
     }
 
     // A file's own function: its @return, its parameters bound.
@@ -362,6 +498,10 @@ private:
     {
         if (depth_ >= deepest) {
             return Fail("its functions call each other deeper than " + std::to_string(deepest));
+        }
+        if (function.body.empty()) {
+            return Fail(name + "() does more than @return a value, and this reader evaluates "
+                               "only a function that returns one");
         }
         std::map<std::string, SassValue> bound;
         std::size_t position = 0;
@@ -489,12 +629,21 @@ private:
             }
             return Truthy(*condition) ? *yes : *no;
         }
+        if (name == "map-get" || name == "map.get") {
+            return MapGet(name, arguments);
+        }
+        if (name == "map-merge" || name == "map.merge") {
+            return MapMerge(name, arguments);
+        }
         if (name == "mix" || name == "color.mix") {
             const CssColour *one = colourAt(0, "$color1");
             const CssColour *two = colourAt(1, "$color2");
             const SassValue *weight = numberAt(2, "$weight");
             if (!one || !two) {
                 return Fail(name + "() takes two colours");
+            }
+            if (weight && !Within(*weight, "$weight", 100)) {
+                return std::nullopt;
             }
             return ColourValue(Mix(*one, *two, weight ? weight->number : 50));
         }
@@ -529,6 +678,9 @@ private:
             if (!amount) {
                 return Fail(name + "() takes a colour and an amount");
             }
+            if (shift.channel != 0 && !Within(*amount, "$amount", shift.channel == 3 ? 1 : 100)) {
+                return std::nullopt;
+            }
             if (shift.channel == 3) {
                 const std::array<double, 3> c = Channels(*colour);
                 return ColourValue(Rgb(c[0], c[1], c[2], alpha + shift.sign * amount->number));
@@ -541,7 +693,68 @@ private:
             name == "scale-color" || name == "color.change" || name == "change-color") {
             return ColourValue(Adjust(name, *colour, arguments));
         }
+        if (name.find('.') == std::string::npos && !IsKnownFunction(name)) {
+            return Fail(name + "() is defined in no file this one imports");
+        }
         return Fail(name + "() is not a colour function this reader knows");
+    }
+
+    // An amount as dart-sass takes it, within 0 and its top, or refused as
+    // dart-sass refuses it.
+    bool Within(const SassValue &amount, const char *parameter, double top)
+    {
+        const std::string unit = top == 100 ? "%" : "";
+        if (amount.number < 0 || amount.number > top || std::isnan(amount.number)) {
+            Fail(std::string(parameter) + ": Expected " + AsCss(amount) + " to be within 0" + unit +
+                 " and " + Shortest(top) + unit + ".");
+            return false;
+        }
+        return true;
+    }
+
+    // map.get($map, $key, $keys...): nested maps' keys one after another.
+    std::optional<SassValue> MapGet(const std::string &name, const std::vector<Argument> &arguments)
+    {
+        const SassValue *map = Given(arguments, 0, "$map");
+        if (!map || map->kind != SassValue::Map || arguments.size() < 2) {
+            return Fail(name + "() takes a map and a key");
+        }
+        const SassValue *at = map;
+        for (std::size_t i = 1; i < arguments.size(); ++i) {
+            const SassValue &key = arguments[i].value;
+            const std::string text = key.kind == SassValue::Text ? key.text : SassText(key);
+            if (at->kind != SassValue::Map || !at->map) {
+                return TextValue("null");
+            }
+            const auto found = at->map->at.find(text);
+            if (found == at->map->at.end()) {
+                return TextValue("null");
+            }
+            at = &at->map->values[found->second];
+        }
+        return *at;
+    }
+
+    // map.merge($map1, $map2): the second's values over the first's, new keys after.
+    std::optional<SassValue> MapMerge(const std::string &name,
+                                      const std::vector<Argument> &arguments)
+    {
+        const SassValue *one = Given(arguments, 0, "$map1");
+        const SassValue *two = Given(arguments, 1, "$map2");
+        const auto isMap = [](const SassValue *v) {
+            return v && v->kind == SassValue::Map && v->map;
+        };
+        if (arguments.size() != 2 || !isMap(one) || !isMap(two)) {
+            return Fail(name + "() takes two maps");
+        }
+        auto entries = std::make_shared<SassMapEntries>(*one->map);
+        for (std::size_t i = 0; i < two->map->keys.size(); ++i) {
+            entries->Set(two->map->keys[i], two->map->values[i]);
+        }
+        SassValue merged;
+        merged.kind = SassValue::Map;
+        merged.map = std::move(entries);
+        return merged;
     }
 
     // color.adjust, color.scale and color.change over RGB, HSL and alpha.
@@ -590,6 +803,7 @@ private:
     GamutMapping mapping_;
     std::string &why_;
     int depth_;
+    int nesting_ = 0;
 };
 
 } // namespace

@@ -10,19 +10,45 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct SassValue {
-    enum Kind { Colour, Number, Text };
+    enum Kind { Colour, Number, Text, Map };
     Kind kind = Text;
     CssColour colour; // a colour, at full precision
     double number = 0;
     std::string unit; // a number's: "%", "deg", "" …
     std::string text; // anything else, as written
+    // A map's entries, shared by its copies: a variable read costs nothing.
+    std::shared_ptr<const struct SassMapEntries> map;
 };
+
+// A map's keys, unquoted, and their values, in order.
+struct SassMapEntries {
+    std::vector<std::string> keys;
+    std::vector<SassValue> values;
+    std::unordered_map<std::string, std::size_t> at; // each key's place
+
+    void Set(const std::string &key, const SassValue &value)
+    {
+        const auto [place, added] = at.emplace(key, keys.size());
+        if (added) {
+            keys.push_back(key);
+            values.push_back(value);
+        } else {
+            values[place->second] = value;
+        }
+    }
+};
+
+// A value as text that reads back as the same value: a colour as
+// color(srgb …) at full precision, a number with its unit.
+std::string SassText(const SassValue &value);
 
 // A file's own function: @function name($a, $b: default) { @return …; }
 struct SassFunction {

@@ -70,7 +70,8 @@ bool SassTokens::Minus(const CssToken &css) const
            previous_ == SassToken::Close;
 }
 
-// An ident or a function; a module's member, color.adjust, is one name.
+// An ident or a function; a module's member, color.adjust, is one name,
+// and x.$c its variable $c.
 SassToken SassTokens::Name(const CssToken &css)
 {
     const std::string_view text = tokens_.Text();
@@ -86,6 +87,15 @@ SassToken SassTokens::Name(const CssToken &css)
         at = end;
     }
     token.kind = SassToken::Ident;
+    if (css.kind == CssToken::Ident && at + 1 < text.size() && text[at] == '.' &&
+        text[at + 1] == '$') {
+        // A module's variable, x.$c: the files a stylesheet uses are read as one.
+        const std::size_t end = CssNameEnd(text, at + 2);
+        token.kind = SassToken::Variable;
+        token.text = std::string(text.substr(at + 1, end - at - 1));
+        tokens_.MoveTo(end);
+        return token;
+    }
     if (at < text.size() && text[at] == '(') {
         ++at;
         token.kind = SassToken::Function;

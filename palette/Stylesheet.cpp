@@ -1,5 +1,6 @@
 #include "CssTokens.h"
 #include "Readers.h"
+#include "SassOrder.h"
 #include "Text.h"
 
 #include <algorithm>
@@ -64,15 +65,18 @@ std::string ModeOf(const std::vector<std::string> &rules)
 // Stylesheets: "--name: value;" and "$name: value;" anywhere, comments aside.
 // A Sass map's entries: ("primary": $blue, secondary: #6c757d) gives
 // $map.primary and $map.secondary, each where its key stands.
-bool ReadMap(const Entry &map, std::string_view value, int line, std::vector<Entry> &entries)
+bool ReadMap(const Entry &map, std::string_view value, int line, std::vector<Entry> &entries,
+             int nested = 0)
 {
-    if (value.size() < 2 || value.front() != '(' || value.back() != ')' ||
+    if (nested > 32 || value.size() < 2 || value.front() != '(' || value.back() != ')' ||
         map.name.front() != '$') {
         return false;
     }
     const std::string_view inner = value.substr(1, value.size() - 2);
     std::vector<Entry> read;
     std::size_t start = 0;
+    std::size_t counted = 0; // where the lines before a key were counted to
+    int newlines = 0;
     int depth = 0;
     for (std::size_t i = 0; i <= inner.size(); ++i) {
         const char c = i < inner.size() ? inner[i] : ',';
@@ -83,10 +87,12 @@ bool ReadMap(const Entry &map, std::string_view value, int line, std::vector<Ent
         const std::string_view pair = inner.substr(start, i - start);
         const std::size_t colon = pair.find(':');
         const std::size_t keyAt = std::min(pair.size(), pair.find_first_not_of(" \t\r\n"));
-        const int at =
-            line +
-            static_cast<int>(std::count(
-                inner.begin(), inner.begin() + static_cast<std::ptrdiff_t>(start + keyAt), '\n'));
+        // Lines counted on from the last key's, so that a long map reads in linear time.
+        newlines += static_cast<int>(
+            std::count(inner.begin() + static_cast<std::ptrdiff_t>(counted),
+                       inner.begin() + static_cast<std::ptrdiff_t>(start + keyAt), '\n'));
+        counted = start + keyAt;
+        const int at = line + newlines;
         start = i + 1;
         if (Trimmed(pair).empty()) {
             continue;
@@ -103,7 +109,9 @@ bool ReadMap(const Entry &map, std::string_view value, int line, std::vector<Ent
         entry.name = map.name + "." + key;
         entry.where = map.where.substr(0, map.where.rfind(':') + 1) + std::to_string(at);
         entry.text = std::string(Trimmed(pair.substr(colon + 1)));
-        read.push_back(std::move(entry));
+        if (!ReadMap(entry, entry.text, at, read, nested + 1)) { // a nested map: $map.key.inner
+            read.push_back(std::move(entry));
+        }
     }
     if (read.empty()) {
         return false;
@@ -122,6 +130,7 @@ struct Imports {
     const PaletteLoader &load;
     std::set<std::string> read;
     int depth = 0;
+    std::vector<PaletteSkip> missing; // each import that names no file found
 };
 
 // The files an import names: Sass's partials (_name.scss), indexes, and the
@@ -143,8 +152,8 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
                     SassFunctions &functions, Imports &imports);
 
 // "@import 'a', 'b'", "@use 'sass:math'", "@forward 'src/list' hide …".
-void ReadImports(std::string_view statement, const std::string &file, std::vector<Entry> &entries,
-                 SassFunctions &functions, Imports &imports)
+void ReadImports(std::string_view statement, const std::string &file, int line,
+                 std::vector<Entry> &entries, SassFunctions &functions, Imports &imports)
 {
     if (!imports.load || imports.depth >= 16) {
         return;
@@ -160,8 +169,11 @@ void ReadImports(std::string_view statement, const std::string &file, std::vecto
             name.find("://") != std::string_view::npos) {
             continue; // Sass's own modules, and what lies elsewhere
         }
+        bool found = false;
+        const std::size_t from = entries.size();
         for (const std::string &candidate : ImportCandidates(file, name)) {
             if (imports.read.count(candidate)) {
+                found = true;
                 break;
             }
             if (const std::optional<std::string> text = imports.load(candidate)) {
@@ -169,8 +181,20 @@ void ReadImports(std::string_view statement, const std::string &file, std::vecto
                 ++imports.depth;
                 ReadStylesheet(WithoutByteOrderMark(*text), candidate, entries, functions, imports);
                 --imports.depth;
+                found = true;
                 break;
             }
+        }
+        if (!found && !EndsWith(std::string(name), ".css")) {
+            imports.missing.push_back({std::string(name), file + ":" + std::to_string(line),
+                                       "Can't find stylesheet to import.", ""});
+        }
+        // @use … with (…) and @forward … as prefix-*.
+        for (const std::string &refused :
+             ConfigureSassModule(statement.substr(token.end), entries, from)) {
+            imports.missing.push_back(
+                {refused, file + ":" + std::to_string(line),
+                 "This variable was not declared with !default in the @used module.", ""});
         }
     }
 }
@@ -235,9 +259,8 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
         for (std::size_t j = function.start; j < function.end; ++j) {
             plain[j] = plain[j] == '\n' ? '\n' : ' ';
         }
-        if (!function.function.body.empty()) {
-            functions[function.name] = std::move(function.function);
-        }
+        // One whose body is more than one @return is kept to be named as such.
+        functions[function.name] = std::move(function.function);
     }
     int line = 1;
     std::size_t i = 0;
@@ -275,7 +298,23 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
             if (c == ';' && rules.empty() &&
                 (said.rfind("@import", 0) == 0 || said.rfind("@use", 0) == 0 ||
                  said.rfind("@forward", 0) == 0)) {
-                ReadImports(said, file, entries, functions, imports);
+                ReadImports(said, file, line, entries, functions, imports);
+            }
+            if (c == '{' && rules.empty() && said.rfind("@each", 0) == 0) {
+                // Read in order with the variables, where its body only assigns.
+                std::size_t close = i;
+                for (int depth = 0; close < plain.size(); ++close) {
+                    depth += plain[close] == '{' ? 1 : plain[close] == '}' ? -1 : 0;
+                    if (depth == 0) {
+                        break;
+                    }
+                }
+                Entry loop;
+                loop.name = "@each";
+                loop.where = file + ":" + std::to_string(line);
+                loop.reference = std::string(Trimmed(said.substr(5)));
+                loop.text = plain.substr(i + 1, std::min(close, plain.size()) - i - 1);
+                entries.push_back(std::move(loop));
             }
             if (c == '{') {
                 rules.emplace_back(
@@ -339,9 +378,11 @@ void ReadStylesheetPalette(std::string_view text, const std::string &file, Gamut
 {
     std::vector<Entry> entries;
     SassFunctions functions;
-    Imports imports{load, {file}, 0};
+    Imports imports{load, {file}, 0, {}};
     ReadStylesheet(text, file, entries, functions, imports);
+    EvaluateSassInOrder(entries, functions, mapping);
     ReadModes(std::move(entries), mapping, functions, palette);
+    palette.skipped.insert(palette.skipped.begin(), imports.missing.begin(), imports.missing.end());
 }
 
 } // namespace PaletteReading

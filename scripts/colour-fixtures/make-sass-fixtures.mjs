@@ -101,34 +101,183 @@ $difference: lighten($base, 30-10%);
 `,
         variables: ["$exponent", "$difference"],
     },
+    {
+        // Each value is the one its variables have where it is used.
+        name: "statements in order",
+        scss: `$brand: red;
+$link: $brand;
+$hover: darken($brand, 10%);
+$brand: blue;
+$after: $brand;
+$a: #111111;
+$b: $a;
+$c: $b;
+$a: #222222;
+$amount: 10%;
+$dim: darken(#336699, $amount);
+$amount: 30%;
+`,
+        variables: ["$link", "$hover", "$brand", "$after", "$b", "$c", "$a", "$dim"],
+    },
+    {
+        // !default sets a variable that is unset or null, and nothing else.
+        name: "!default",
+        scss: `$b: null;
+$b: #000000 !default;
+$c: #112233 !default;
+$c: #445566 !default;
+$d: #ffffff;
+$d: #000000 !default;
+$e: null !default;
+$e: #abcdef !default;
+`,
+        variables: ["$b", "$c", "$d", "$e"],
+    },
+    {
+        // Keys as strings, numbers' text among them; nested maps; merged maps.
+        name: "maps",
+        scss: `$m: ("0": #d20f39, "primary": #0d6efd, nested: ("deep": #40a02b, "deeper": ("x": #fe640b)));
+$zero: map-get($m, "0");
+$zero-module: map.get($m, "0");
+$deep: map.get($m, nested, "deep");
+$deeper: map.get($m, "nested", "deeper", "x");
+$extra: (secondary: #6c757d, "primary": #111111);
+$merged: map.merge($m, $extra);
+$merged-global: map-merge($extra, $m);
+$from-merge: map.get($merged, "primary");
+$dim: darken(map.get($m, "primary"), 10%);
+`,
+        variables: ["$zero", "$zero-module", "$deep", "$deeper", "$m.0", "$m.primary",
+            "$m.nested.deep", "$m.nested.deeper.x", "$merged.secondary", "$merged.primary",
+            "$merged-global.primary", "$from-merge", "$dim"],
+    },
+    {
+        // A module configured by its user, and read through its namespace.
+        name: "@use with a configuration, and a module's members",
+        files: {
+            "_colors.scss": `$primary: #0d6efd !default;
+$accent: mix($primary, white, 50%) !default;
+$plain: #198754;
+@function tone($c) {
+  @return darken($c, 10%);
+}
+`,
+        },
+        scss: `@use "colors" as c with ($primary: #cc0000);
+$link: c.$accent;
+$dark: c.tone(c.$primary);
+$base: c.$primary;
+$green: c.$plain;
+`,
+        variables: ["$link", "$dark", "$base", "$green"],
+    },
+    {
+        // A module forwarded with a prefix, and used by its file's name.
+        name: "@forward with a prefix",
+        files: {
+            "_palette.scss": `$red: #d20f39;\n$blue: #1e66f5;\n`,
+            "_tokens.scss": `@forward "palette" as ctp-*;\n`,
+        },
+        scss: `@use "tokens";
+$link: tokens.$ctp-blue;
+$alert: darken(tokens.$ctp-red, 5%);
+`,
+        variables: ["$link", "$alert"],
+    },
+    {
+        // A loop whose body assigns sets again the variables set before it.
+        name: "@each building variables and maps",
+        scss: `$theme-colors: ("primary": #0d6efd, "danger": #dc3545);
+$theme-colors-rgb: ();
+@each $name, $color in $theme-colors {
+  $theme-colors-rgb: map.merge($theme-colors-rgb, ($name: rgba($color, .5)));
+}
+$last: null;
+@each $c in #111111, #222222, #333333 {
+  $last: $c;
+}
+$shade: #808080;
+@each $amount in 10% 20% {
+  $step: darken($shade, $amount);
+  $shade: $step;
+}
+$after: $shade;
+`,
+        variables: ["$theme-colors-rgb.primary", "$theme-colors-rgb.danger", "$last", "$shade",
+            "$after"],
+    },
 ];
+
+// Stylesheets dart-sass refuses, each with its reason.
+const refusals = [
+    { name: "a weight past 100%", scss: "$a: mix(red, blue, 150%);\n", variable: "$a" },
+    { name: "a weight below 0%", scss: "$a: mix(red, blue, -5%);\n", variable: "$a" },
+    { name: "lightness past 100%", scss: "$a: lighten(red, 150%);\n", variable: "$a" },
+    { name: "an alpha amount past 1", scss: "$a: transparentize(red, 2);\n", variable: "$a" },
+    { name: "a missing import", scss: "@import \"nope\";\n$a: red;\n", variable: "nope" },
+    {
+        name: "a configured variable the module does not set !default",
+        files: { "_m.scss": "$a: #ffffff;\n$b: #000000 !default;\n" },
+        scss: "@use \"m\" with ($b: blue, $zzz: red);\n",
+        variable: "$zzz",
+    },
+];
+
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { pathToFileURL } from "node:url";
+
+// A sheet with the files it uses, compiled as the file s.scss beside them.
+const compile = (source, files, url) => {
+    const dir = mkdtempSync(join(tmpdir(), "sass-fixture-"));
+    try {
+        for (const [file, text] of Object.entries(files ?? {})) {
+            writeFileSync(join(dir, file), text);
+        }
+        return sass.compileString(source, {
+            url: url ?? pathToFileURL(join(dir, "s.scss")),
+            silenceDeprecations: ["global-builtin", "color-functions", "import", "slash-div", "if-function"],
+        }).css;
+    } finally {
+        rmSync(dir, { recursive: true });
+    }
+};
+
+const refused = refusals.map((sheet) => {
+    try {
+        compile(sheet.scss, sheet.files);
+    } catch (error) {
+        return { ...sheet, reason: error.sassMessage };
+    }
+    throw new Error(`dart-sass takes ${sheet.name}`);
+});
 
 const cases = sheets.map((sheet) => {
     const reads = sheet.variables.map((v, i) => {
-        const [name, key] = v.split(".");
-        const value = key ? `map.get(${name}, "${key}")` : name;
+        const [name, ...keys] = v.split(".");
+        const value = keys.length ? `map.get(${name}, ${keys.map((k) => `"${k}"`).join(", ")})` : name;
         return `  --v${i}: #{color.channel(${value}, "red", $space: rgb)} ` +
             `#{color.channel(${value}, "green", $space: rgb)} ` +
             `#{color.channel(${value}, "blue", $space: rgb)} #{color.alpha(${value})};`;
     }).join("\n");
     const uses = sheet.scss.includes('@use "sass:color"') ? "" : '@use "sass:color";\n';
     const source = uses + '@use "sass:map";\n' + sheet.scss + "\n.x {\n" + reads + "\n}\n";
-    const css = sass.compileString(source, {
-        silenceDeprecations: ["global-builtin", "color-functions", "import", "slash-div", "if-function"],
-    }).css;
+    const css = compile(source, sheet.files);
     const colours = {};
     sheet.variables.forEach((v, i) => {
         const line = css.split("\n").find((l) => l.includes(`--v${i}:`));
         const [r, g, b, a] = line.split(":")[1].replace(";", "").trim().split(/\s+/).map(Number);
         colours[v] = { rgb: [r, g, b], alpha: a };
     });
-    return { name: sheet.name, scss: sheet.scss, colours };
+    return { name: sheet.name, scss: sheet.scss, ...(sheet.files ? { files: sheet.files } : {}), colours };
 });
 
 const out = new URL("../../tests/palette/sass.json", import.meta.url);
 writeFileSync(out, JSON.stringify({
     source: `dart-sass ${sass.info.split("\t")[1]}, by scripts/colour-fixtures/make-sass-fixtures.mjs`,
     cases,
+    refused,
 }, null, 1) + "\n");
 console.log(`${cases.length} stylesheets written to ${out.pathname}`);
 
@@ -207,30 +356,51 @@ const designSystems = stylesheets.map(({ file, modes }) => {
         }),
     };
 });
-{
-    const file = "bootstrap.scss";
+// A Sass file's colours as dart-sass gives them: each top-level variable of
+// the file and of the modules it uses (by their namespace), and each colour
+// of a map, nested maps' as $map.key.inner.
+const sassSystem = (file, uses = {}) => {
     const scss = readFileSync(new URL(file, folder), "utf8");
-    const names = [...scss.matchAll(/^(\$[\w-]+):/gm)].map((m) => m[1]);
-    const reads = names.map((name) => `@if meta.type-of(${name}) == color {
-  .x { ${name.slice(1)}: #{color.channel(${name}, "red", $space: rgb)} #{color.channel(${name}, "green", $space: rgb)} #{color.channel(${name}, "blue", $space: rgb)} #{color.alpha(${name})}; }
-} @else if meta.type-of(${name}) == map {
-  @each $key, $value in ${name} {
-    @if meta.type-of($value) == color {
-      .x { ${name.slice(1)}\\.#{$key}: #{color.channel($value, "red", $space: rgb)} #{color.channel($value, "green", $space: rgb)} #{color.channel($value, "blue", $space: rgb)} #{color.alpha($value)}; }
+    const top = (text) => [...text.matchAll(/^\$([\w-]+):/gm)].map((m) => m[1]);
+    const reads = [...top(scss).map((name) => [`$${name}`, name])];
+    for (const [namespace, used] of Object.entries(uses)) {
+        const text = readFileSync(new URL(used, new URL(file, folder)), "utf8");
+        reads.push(...top(text).map((name) => [`${namespace}.$${name}`, name]));
+    }
+    const channels = (v) => `#{color.channel(${v}, "red", $space: rgb)} #{color.channel(${v}, "green", $space: rgb)} ` +
+        `#{color.channel(${v}, "blue", $space: rgb)} #{color.alpha(${v})}`;
+    const css = compile(`@use "sass:color";\n@use "sass:meta";\n${scss}
+@mixin read-colour($name, $value, $depth: 0) {
+  @if meta.type-of($value) == color {
+    .x { #{$name}: ${channels("$value")}; }
+  } @else if meta.type-of($value) == map and $depth < 8 {
+    @each $key, $inner in $value {
+      @include read-colour($name + "." + $key, $inner, $depth + 1);
     }
   }
-}`).join("\n");
-    const css = sass.compileString('@use "sass:color";\n@use "sass:meta";\n' + scss + "\n" + reads, {
-        silenceDeprecations: ["global-builtin", "color-functions", "import", "slash-div", "if-function"],
-    }).css;
+}
+${reads.map(([value, name]) => `@include read-colour("${name}", ${value});`).join("\n")}
+`, {}, new URL(file, folder));
     const colours = {};
     for (const m of css.matchAll(/^\s*([\w\\.-]+): ([\d.e-]+) ([\d.e-]+) ([\d.e-]+) ([\d.e-]+);/gm)) {
-        colours["$" + m[1].replace("\\", "")] = {
+        colours["$" + m[1].replaceAll("\\", "")] = {
             srgb: [m[2], m[3], m[4]].map((v) => Number((Number(v) / 255).toPrecision(15))),
             alpha: Number(m[5]),
         };
     }
-    designSystems.push({ file, modes: [{ mode: "base", colours }] });
+    return colours;
+};
+designSystems.push({ file: "bootstrap.scss", modes: [{ mode: "base", colours: sassSystem("bootstrap.scss") }] });
+// A palette package's one nested map: $palette.latte.red and the rest.
+designSystems.push({ file: "catppuccin.scss", modes: [{ mode: "base", colours: sassSystem("catppuccin.scss") }] });
+// A framework's modules: its derived colours over its initial ones, through
+// their namespace. Two functions do more than @return a value, and are not
+// evaluated: what they give is said, not read.
+{
+    const colours = sassSystem("bulma/derived-variables.scss", { iv: "initial-variables.scss" });
+    const unread = Object.keys(colours).filter((name) => /^\$(text-invert|colors|shades)(\.|$)/.test(name));
+    unread.forEach((name) => delete colours[name]);
+    designSystems.push({ file: "bulma/derived-variables.scss", modes: [{ mode: "base", colours }], unread });
 }
 const systems = new URL("../../tests/palette/design-systems.json", import.meta.url);
 writeFileSync(systems, JSON.stringify({

@@ -59,9 +59,13 @@ private slots:
     void plainlyNoColourIsCounted();
     void sassAsDartSassComputesIt_data();
     void sassAsDartSassComputesIt();
+    void sassRefusedAsDartSassRefuses_data();
+    void sassRefusedAsDartSassRefuses();
     void sassByHand_data();
     void sassByHand();
     void importsAreRead();
+    void sassForwardShowsAndHides_data();
+    void sassForwardShowsAndHides();
     void resolverModifiersAreModes();
     void designSystems_data();
     void designSystems();
@@ -441,6 +445,7 @@ void tst_Palette::plainlyNoColourIsCounted()
 void tst_Palette::sassAsDartSassComputesIt_data()
 {
     QTest::addColumn<QString>("scss");
+    QTest::addColumn<QJsonObject>("files"); // beside it, by name
     QTest::addColumn<QString>("name");
     QTest::addColumn<QList<double>>("rgb"); // 0..255
     QTest::addColumn<double>("alpha");
@@ -458,21 +463,35 @@ void tst_Palette::sassAsDartSassComputesIt_data()
             }
             QTest::addRow("%s: %s", qPrintable(sheet[QLatin1String("name")].toString()),
                           qPrintable(at.key()))
-                << sheet[QLatin1String("scss")].toString() << at.key() << rgb
+                << sheet[QLatin1String("scss")].toString()
+                << sheet[QLatin1String("files")].toObject() << at.key() << rgb
                 << at.value()[QLatin1String("alpha")].toDouble();
         }
     }
 }
 
-// Sass's colour functions, a file's own functions and maps against dart-sass
-// (tests/palette/sass.json, made by scripts/colour-fixtures).
+// The files of a fixture, each beside s.scss.
+static PaletteLoader FilesBeside(const QJsonObject &files)
+{
+    return [files](const std::string &path) -> std::optional<std::string> {
+        const QJsonValue text = files[QString::fromStdString(path)];
+        return text.isString() ? std::optional<std::string>(text.toString().toStdString())
+                               : std::nullopt;
+    };
+}
+
+// Sass's colour functions, a file's own functions, maps, modules and the
+// order of its statements against dart-sass (tests/palette/sass.json, made
+// by scripts/colour-fixtures).
 void tst_Palette::sassAsDartSassComputesIt()
 {
     QFETCH(QString, scss);
+    QFETCH(QJsonObject, files);
     QFETCH(QString, name);
     QFETCH(QList<double>, rgb);
     QFETCH(double, alpha);
-    const Palette palette = ReadPalette(scss.toStdString(), "s.scss");
+    const Palette palette =
+        ReadPalette(scss.toStdString(), "s.scss", GamutMapping::Css, FilesBeside(files));
     const PaletteColour *colour = palette.Find(name.toStdString());
     if (!colour) {
         const PaletteSkip *skip = palette.Skipped(name.toStdString());
@@ -489,15 +508,62 @@ void tst_Palette::sassAsDartSassComputesIt()
     QVERIFY(std::abs(colour->colour.alpha - alpha) < 1e-9);
 }
 
+void tst_Palette::sassRefusedAsDartSassRefuses_data()
+{
+    QTest::addColumn<QString>("scss");
+    QTest::addColumn<QJsonObject>("files");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+    QFile file(QStringLiteral(TINTORA_PALETTE_FIXTURES "/sass.json"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonArray refused =
+        QJsonDocument::fromJson(file.readAll())[QLatin1String("refused")].toArray();
+    QVERIFY(!refused.isEmpty());
+    for (const QJsonValue &sheet : refused) {
+        QTest::addRow("%s", qPrintable(sheet[QLatin1String("name")].toString()))
+            << sheet[QLatin1String("scss")].toString() << sheet[QLatin1String("files")].toObject()
+            << sheet[QLatin1String("variable")].toString()
+            << sheet[QLatin1String("reason")].toString();
+    }
+}
+
+// What dart-sass refuses is no colour, with dart-sass's reason.
+void tst_Palette::sassRefusedAsDartSassRefuses()
+{
+    QFETCH(QString, scss);
+    QFETCH(QJsonObject, files);
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    const Palette palette =
+        ReadPalette(scss.toStdString(), "s.scss", GamutMapping::Css, FilesBeside(files));
+    QVERIFY(!palette.Find(name.toStdString()));
+    const PaletteSkip *skip = palette.Skipped(name.toStdString());
+    QVERIFY2(skip, "not listed");
+    QVERIFY2(QString::fromStdString(skip->reason).endsWith(reason), skip->reason.c_str());
+    QCOMPARE(QString::fromStdString(skip->kind), QString()); // listed, not only counted
+}
+
 void tst_Palette::sassByHand_data()
 {
     QTest::addColumn<QString>("scss");
     QTest::addColumn<QStringList>("read");
-    QTest::newRow("a function this reader does not know")
+    QTest::newRow("a function defined in no file it imports")
         << "$a: #fff;\n$b: tint-color($a, 10%);\n"
         << QStringList{"$a=#FFFFFF s.scss:1",
-                       "s.scss:2 $b: not a colour: tint-color($a, 10%): tint-color() is not a "
-                       "colour function this reader knows"};
+                       "s.scss:2 $b: not a colour: tint-color($a, 10%): tint-color() is defined "
+                       "in no file this one imports"};
+    QTest::newRow("a function that does more than return a value")
+        << "@function f($c) {\n  @if $c { @return #000; }\n  @return #fff;\n}\n$b: f(1);\n"
+        << QStringList{"s.scss:5 $b: not a colour: f(1): f() does more than @return a value, and "
+                       "this reader evaluates only a function that returns one"};
+    QTest::newRow("if() by keywords")
+        << "$a: if($condition: true, $if-true: #fff, $if-false: #000);\n"
+        << QStringList{"$a=#FFFFFF s.scss:1"};
+    QTest::newRow("a function of Sass's that gives no colour")
+        << "$a: #fff;\n$b: invert($a);\n"
+        << QStringList{"$a=#FFFFFF s.scss:1",
+                       "s.scss:2 $b: not a colour: invert($a): invert() is not a colour "
+                       "function this reader knows"};
     QTest::newRow("a circle through functions")
         << "$a: lighten($b, 10%);\n$b: darken($a, 10%);\n"
         << QStringList{"s.scss:1 $a: not a colour: lighten($b, 10%): refers to itself through $a",
@@ -554,6 +620,40 @@ void tst_Palette::importsAreRead()
     QVERIFY(!asked.join(u' ').contains(u"sass:"));
     QVERIFY(!asked.contains(QStringLiteral("scss/main.scss")));
     QVERIFY(asked.contains(QStringLiteral("scss/_missing.scss")));
+}
+
+void tst_Palette::sassForwardShowsAndHides_data()
+{
+    QTest::addColumn<QString>("forward");
+    QTest::addColumn<QStringList>("read");
+    // What is not forwarded still gives what it computes: $ctp-mix, $use.
+    QTest::newRow("hide, by the prefixed name")
+        << "@forward 'palette' as ctp-* hide $ctp-red, $ctp-map;"
+        << QStringList{"$ctp-blue=#0000FF", "$ctp-mix=#800080", "$use=#800080"};
+    QTest::newRow("show") << "@forward 'palette' as ctp-* show $ctp-red, $ctp-map;"
+                          << QStringList{"$ctp-red=#FF0000", "$ctp-map.a=#FF0000", "$use=#800080"};
+    QTest::newRow("show without a prefix")
+        << "@forward 'palette' show $blue;" << QStringList{"$blue=#0000FF", "$use=#800080"};
+}
+
+// @forward … show and hide keep out of the palette what they keep from the
+// module's users, and a reference to what is kept out keeps its colour.
+void tst_Palette::sassForwardShowsAndHides()
+{
+    QFETCH(QString, forward);
+    QFETCH(QStringList, read);
+    const QJsonObject files{
+        {"_palette.scss", "$red: #f00;\n$blue: #00f;\n$mix: mix($red, $blue);\n$map: (a: $red);\n"},
+        {"_tokens.scss", forward},
+    };
+    const QString use = forward.contains(QLatin1String("ctp-")) ? "tokens.$ctp-mix" : "tokens.$mix";
+    const Palette palette = ReadPalette("@use 'tokens';\n$use: " + use.toStdString() + ";\n",
+                                        "s.scss", GamutMapping::Css, FilesBeside(files));
+    QStringList names;
+    for (const PaletteColour &colour : palette.colours) {
+        names << QString::fromStdString(colour.name + "=" + ReadoutText(colour.colour.colour));
+    }
+    QCOMPARE(names, read);
 }
 
 // A resolver document: its sets merged in order, each modifier's default
@@ -621,6 +721,7 @@ void tst_Palette::designSystems_data()
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QJsonObject>("colours");
     QTest::addColumn<QStringList>("modes");
+    QTest::addColumn<QStringList>("unread"); // colours its tool gives that are known not read
     QFile fixture(QStringLiteral(TINTORA_PALETTE_FIXTURES "/design-systems.json"));
     QVERIFY(fixture.open(QIODevice::ReadOnly));
     const QJsonArray files =
@@ -631,11 +732,15 @@ void tst_Palette::designSystems_data()
         for (const QJsonValue &mode : file[QLatin1String("modes")].toArray()) {
             modes << mode[QLatin1String("mode")].toString();
         }
+        QStringList unread;
+        for (const QJsonValue &name : file[QLatin1String("unread")].toArray()) {
+            unread << name.toString();
+        }
         for (const QJsonValue &mode : file[QLatin1String("modes")].toArray()) {
             const QString name = file[QLatin1String("file")].toString();
             const QString modeName = mode[QLatin1String("mode")].toString();
             QTest::addRow("%s, %s", qPrintable(name), qPrintable(modeName.left(40)))
-                << name << modeName << mode[QLatin1String("colours")].toObject() << modes;
+                << name << modeName << mode[QLatin1String("colours")].toObject() << modes << unread;
         }
     }
 }
@@ -649,12 +754,29 @@ void tst_Palette::designSystems()
     QFETCH(QString, mode);
     QFETCH(QJsonObject, colours);
     QFETCH(QStringList, modes);
-    QFile text(QStringLiteral(TINTORA_PALETTE_FIXTURES "/design-systems/") + file);
+    QFETCH(QStringList, unread);
+    const QString folder = QStringLiteral(TINTORA_PALETTE_FIXTURES "/design-systems/");
+    QFile text(folder + file);
     QVERIFY(text.open(QIODevice::ReadOnly));
     const QByteArray bytes = text.readAll();
+    // The files it uses, beside it.
+    const PaletteLoader load = [&folder](const std::string &path) -> std::optional<std::string> {
+        QFile used(folder + QString::fromStdString(path));
+        return used.open(QIODevice::ReadOnly)
+                   ? std::optional<std::string>(used.readAll().toStdString())
+                   : std::nullopt;
+    };
     const Palette palette =
         ReadPalette(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                    file.toStdString());
+                    file.toStdString(), GamutMapping::Css, load);
+    QVERIFY(palette.skipped.end() == std::find_if(palette.skipped.begin(), palette.skipped.end(),
+                                                  [](const PaletteSkip &skip) {
+                                                      return skip.reason.find("Can't find") !=
+                                                             std::string::npos;
+                                                  }));
+    for (const QString &name : unread) {
+        QVERIFY2(!palette.Find(name.toStdString()), qPrintable(name + " is read now"));
+    }
     QVERIFY2(palette.error.empty(), palette.error.c_str());
     // The base goes by its theme's name where it is one theme of several.
     QStringList modesRead{palette.mode.empty() ? QStringLiteral("base")

@@ -1,0 +1,398 @@
+#include "SassOrder.h"
+
+#include "CssTokens.h"
+#include "Text.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace PaletteReading {
+
+namespace {
+
+bool IsNull(const SassValue &value)
+{
+    return value.kind == SassValue::Text && value.text == "null";
+}
+
+// "$x" alone: a reference the palette keeps as one.
+bool IsPlainReference(const std::string &text)
+{
+    return text.size() > 1 && text.front() == '$' &&
+           std::all_of(text.begin() + 1, text.end(), IsCssNameChar);
+}
+
+bool Same(const SassValue &a, const SassValue &b)
+{
+    return a.kind == b.kind && SassText(a) == SassText(b);
+}
+
+// A computed map's members as entries of their own, nested maps within.
+void AddMembers(const Entry &map, const SassValue &value, std::vector<Entry> &out,
+                std::unordered_map<std::string, SassValue> &values, int depth)
+{
+    for (std::size_t i = 0; value.map && i < value.map->keys.size() && depth < 32; ++i) {
+        const SassValue &inner = value.map->values[i];
+        Entry member = map;
+        member.name = map.name + "." + value.map->keys[i];
+        member.text = SassText(inner);
+        member.isDefault = false;
+        values[member.name] = inner;
+        out.push_back(member);
+        if (inner.kind == SassValue::Map) {
+            AddMembers(member, inner, out, values, depth + 1);
+        }
+    }
+}
+
+// Between a forwarded variable's prefix and its name: "$ctp-" mark "red".
+constexpr char forwardMark = '\x1f';
+
+// The name a module's users know: $ctp-red.
+std::string Forwarded(std::string name)
+{
+    name.erase(std::remove(name.begin(), name.end(), forwardMark), name.end());
+    return name;
+}
+
+// The name its own module knows: $red.
+std::string Own(const std::string &name)
+{
+    const std::size_t mark = name.rfind(forwardMark);
+    return mark == std::string::npos ? name : "$" + name.substr(mark + 1);
+}
+
+// What a module forwards without a variable: read for what it computes, but
+// no colour of the palette.
+constexpr const char *notForwarded = "not forwarded";
+
+// "$a: 1, $b: darken(red, 5%)": each name and value, commas in brackets kept.
+std::vector<std::pair<std::string, std::string>> Configuration(std::string_view text)
+{
+    std::vector<std::pair<std::string, std::string>> pairs;
+    std::size_t start = 0;
+    int depth = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        const char c = i < text.size() ? text[i] : ',';
+        depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+        if (c != ',' || depth != 0) {
+            continue;
+        }
+        const std::string_view pair = text.substr(start, i - start);
+        start = i + 1;
+        const std::size_t colon = pair.find(':');
+        if (colon != std::string_view::npos) {
+            pairs.emplace_back(Trimmed(pair.substr(0, colon)), Trimmed(pair.substr(colon + 1)));
+        }
+    }
+    return pairs;
+}
+
+// Text split at the commas, or else the spaces, outside brackets: a list's items.
+std::vector<std::string_view> Items(std::string_view text, char separator)
+{
+    std::vector<std::string_view> items;
+    std::size_t start = 0;
+    int depth = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        const char c = i < text.size() ? text[i] : separator;
+        depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+        const bool apart = separator == ' ' ? IsWhiteSpace(c) || i == text.size() : c == separator;
+        if (apart && depth == 0) {
+            if (!Trimmed(text.substr(start, i - start)).empty()) {
+                items.push_back(Trimmed(text.substr(start, i - start)));
+            }
+            start = i + 1;
+        }
+    }
+    return items;
+}
+
+using Values = std::unordered_map<std::string, SassValue>;
+
+// @each $k, $v in … { $a: …; }: each pass's assignments in order. A variable
+// set before the loop is set again, as Sass's flow control sets it; others
+// are the loop's own. A loop that does more, or whose values cannot be
+// computed, changes nothing. The variables set again, in the order first set.
+std::vector<std::string> RunEach(const Entry &loop, Values &values, const SassFunctions &functions,
+                                 GamutMapping mapping)
+{
+    const std::string_view header = loop.reference;
+    std::size_t in = std::string_view::npos;
+    for (std::size_t at = header.find("in"); at != std::string_view::npos;
+         at = header.find("in", at + 1)) {
+        if (at > 0 && IsWhiteSpace(header[at - 1]) && at + 2 < header.size() &&
+            IsWhiteSpace(header[at + 2])) {
+            in = at;
+            break;
+        }
+    }
+    if (in == std::string_view::npos) {
+        return {};
+    }
+    const std::vector<std::string_view> names = Items(header.substr(0, in), ',');
+    if (names.empty() || names.size() > 2 ||
+        std::any_of(names.begin(), names.end(), [](std::string_view n) { return n[0] != '$'; })) {
+        return {};
+    }
+    std::string why;
+    const SassLookup global = [&values](const std::string &name,
+                                        std::string &) -> std::optional<SassValue> {
+        const auto found = values.find(name);
+        return found == values.end() ? std::nullopt : std::optional<SassValue>(found->second);
+    };
+    // What it goes over: a map's keys and values, or a list's items.
+    std::vector<std::vector<SassValue>> passes;
+    std::string_view over = Trimmed(header.substr(in + 2));
+    const std::optional<SassValue> whole = EvaluateSass(over, global, functions, mapping, why);
+    if (whole && whole->kind == SassValue::Map) {
+        if (names.size() != 2) {
+            return {};
+        }
+        for (std::size_t i = 0; i < whole->map->keys.size(); ++i) {
+            SassValue key;
+            key.text = whole->map->keys[i];
+            passes.push_back({key, whole->map->values[i]});
+        }
+    } else {
+        if (whole && whole->kind == SassValue::Text && IsPlainReference(std::string(over))) {
+            over = values[std::string(over)].text; // a list a variable holds, as written
+        }
+        if (over.size() > 1 && over.front() == '(' && over.back() == ')') {
+            over = over.substr(1, over.size() - 2);
+        }
+        std::vector<std::string_view> items = Items(over, ',');
+        if (items.size() == 1) {
+            items = Items(over, ' ');
+        }
+        for (const std::string_view item : items) {
+            why.clear();
+            const std::optional<SassValue> value =
+                EvaluateSass(item, global, functions, mapping, why);
+            if (!value || names.size() != 1) {
+                return {};
+            }
+            passes.push_back({*value});
+        }
+    }
+    const std::vector<std::string_view> body = Items(loop.text, ';');
+    if (passes.size() * std::max<std::size_t>(body.size(), 1) > 4096) {
+        return {};
+    }
+    Values set = values; // committed only if every pass is computed
+    std::vector<std::string> again;
+    for (const std::vector<SassValue> &pass : passes) {
+        Values own;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            own[std::string(names[i])] = pass[i];
+        }
+        const SassLookup lookup = [&](const std::string &name,
+                                      std::string &) -> std::optional<SassValue> {
+            if (const auto found = own.find(name); found != own.end()) {
+                return found->second;
+            }
+            const auto found = set.find(name);
+            return found == set.end() ? std::nullopt : std::optional<SassValue>(found->second);
+        };
+        for (const std::string_view statement : body) {
+            const std::size_t colon = statement.find(':');
+            const std::string name(Trimmed(statement.substr(0, colon)));
+            if (colon == std::string_view::npos || !IsPlainReference(name)) {
+                return {}; // more than assignments
+            }
+            std::string value(Trimmed(statement.substr(colon + 1)));
+            bool isDefault = false;
+            bool isGlobal = false;
+            for (const char *flag : {"!default", "!global"}) {
+                if (const std::size_t at = value.rfind(flag); at != std::string::npos) {
+                    isDefault = isDefault || flag[1] == 'd';
+                    isGlobal = isGlobal || flag[1] == 'g';
+                    value = std::string(Trimmed(std::string_view(value).substr(0, at)));
+                }
+            }
+            const bool outer = !own.count(name) && (isGlobal || set.count(name));
+            const std::optional<SassValue> before = lookup(name, why);
+            if (isDefault && before && !IsNull(*before)) {
+                continue;
+            }
+            why.clear();
+            const std::optional<SassValue> computed =
+                EvaluateSass(value, lookup, functions, mapping, why);
+            if (!computed) {
+                return {};
+            }
+            if (outer) {
+                set[name] = *computed;
+                if (std::find(again.begin(), again.end(), name) == again.end()) {
+                    again.push_back(name);
+                }
+            } else {
+                own[name] = *computed;
+            }
+        }
+    }
+    values = std::move(set);
+    return again;
+}
+
+} // namespace
+
+std::vector<std::string> ConfigureSassModule(std::string_view rest, std::vector<Entry> &entries,
+                                             std::size_t from)
+{
+    rest = Trimmed(rest);
+    if (rest.rfind("as ", 0) == 0) {
+        const std::size_t end = std::min(rest.find_first_of(" \t\n;", 3), rest.size());
+        const std::string_view as = Trimmed(rest.substr(3, end - 3));
+        if (as.size() > 1 && as.back() == '*') {
+            const std::string prefix(as.substr(0, as.size() - 1));
+            for (std::size_t i = from; i < entries.size(); ++i) {
+                if (!entries[i].name.empty() && entries[i].name.front() == '$') {
+                    // Its module names it unprefixed: both names are kept until it is read.
+                    entries[i].name = "$" + prefix + forwardMark + entries[i].name.substr(1);
+                }
+            }
+        }
+        rest = Trimmed(rest.substr(end));
+    }
+    // show and hide name the members as forwarded, prefixed.
+    const bool show = rest.rfind("show", 0) == 0;
+    if (show || rest.rfind("hide", 0) == 0) {
+        const std::size_t end = std::min(rest.find(" with"), rest.size());
+        const std::vector<std::string_view> named = Items(rest.substr(4, end - 4), ',');
+        for (std::size_t i = from; i < entries.size(); ++i) {
+            const std::string name = Forwarded(entries[i].name);
+            const std::string whole = name.substr(0, name.find('.')); // a map's members go with it
+            const bool listed = std::find(named.begin(), named.end(), whole) != named.end();
+            if (!name.empty() && name.front() == '$' && listed != show) {
+                entries[i].kind = notForwarded;
+            }
+        }
+        rest = Trimmed(rest.substr(end));
+    }
+    if (rest.rfind("with", 0) != 0) {
+        return {};
+    }
+    const std::size_t open = rest.find('(');
+    const std::size_t close = open == std::string_view::npos ? open : ClosingBracket(rest, open);
+    if (close == std::string_view::npos) {
+        return {};
+    }
+    std::vector<std::string> refused;
+    for (const auto &[name, value] : Configuration(rest.substr(open + 1, close - open - 1))) {
+        for (std::size_t i = from; i < entries.size(); ++i) {
+            if (entries[i].name == name && entries[i].isDefault && entries[i].selector.empty()) {
+                entries[i].text = value; // the first !default takes it; the rest are set by then
+                entries[i].isDefault = false;
+                break;
+            }
+            if (i + 1 == entries.size()) {
+                refused.push_back(name);
+            }
+        }
+        if (from == entries.size()) {
+            refused.push_back(name);
+        }
+    }
+    return refused;
+}
+
+void EvaluateSassInOrder(std::vector<Entry> &entries, const SassFunctions &functions,
+                         GamutMapping mapping)
+{
+    std::unordered_map<std::string, SassValue> values; // each variable's value so far
+    struct Use {
+        std::size_t entry;
+        std::string reference;
+        SassValue value;
+    };
+    std::vector<Use> references; // plain references, checked once every value is known
+    std::vector<Entry> out;
+    std::unordered_map<std::string, bool> renamed; // names a prefix changed
+    out.reserve(entries.size());
+    for (Entry &entry : entries) {
+        if (entry.name == "@each") {
+            for (const std::string &name : RunEach(entry, values, functions, mapping)) {
+                Entry set = entry;
+                set.name = name;
+                set.reference.clear();
+                set.text = SassText(values[name]);
+                out.push_back(set);
+                if (values[name].kind == SassValue::Map) {
+                    AddMembers(set, values[name], out, values, 0);
+                }
+            }
+            continue;
+        }
+        if (entry.name.empty() || entry.name.front() != '$' || !entry.selector.empty()) {
+            entry.name = Forwarded(entry.name);
+            out.push_back(std::move(entry));
+            continue;
+        }
+        const std::string own = Own(entry.name); // as its module names it
+        entry.name = Forwarded(entry.name);
+        if (own != entry.name) {
+            renamed[own] = true;
+        }
+        const auto set = values.find(own);
+        if (entry.isDefault) {
+            if (set != values.end() && !IsNull(set->second)) {
+                out.push_back(std::move(entry)); // set already: it changes nothing
+                continue;
+            }
+            entry.isDefault = false; // unset or null: !default sets it
+        }
+        std::string why;
+        const SassLookup lookup = [&values](const std::string &name,
+                                            std::string &) -> std::optional<SassValue> {
+            const auto found = values.find(name);
+            if (found == values.end()) {
+                return std::nullopt;
+            }
+            return found->second;
+        };
+        const std::optional<SassValue> value =
+            EvaluateSass(entry.text, lookup, functions, mapping, why);
+        if (!value) {
+            // Left as written, to be read and its reason given as before.
+            values.erase(own);
+            values.erase(entry.name);
+            out.push_back(std::move(entry));
+            continue;
+        }
+        values[own] = *value;
+        values[entry.name] = *value;
+        const bool literal = !entry.text.empty() && entry.text.front() == '(';
+        if (IsPlainReference(entry.text)) {
+            references.push_back({out.size(), entry.text, *value});
+        } else if (value->kind == SassValue::Colour && !ReadCssColour(entry.text, mapping).ok) {
+            entry.text = SassText(*value);
+        }
+        const Entry copy = entry;
+        out.push_back(std::move(entry));
+        if (value->kind == SassValue::Map && !literal) {
+            AddMembers(copy, *value, out, values, 0);
+        }
+    }
+    // A reference keeps naming its variable unless that is set again to
+    // another value after it is used.
+    std::unordered_map<std::string, bool> hidden;
+    for (const Entry &entry : out) {
+        if (entry.kind == notForwarded) {
+            hidden[entry.name] = true;
+        }
+    }
+    for (const Use &use : references) {
+        const auto now = values.find(use.reference);
+        if (now == values.end() || !Same(now->second, use.value) || hidden.count(use.reference) ||
+            renamed.count(use.reference)) {
+            out[use.entry].text = SassText(use.value);
+        }
+    }
+    out.erase(std::remove_if(out.begin(), out.end(),
+                             [](const Entry &entry) { return entry.kind == notForwarded; }),
+              out.end());
+    entries = std::move(out);
+}
+
+} // namespace PaletteReading
