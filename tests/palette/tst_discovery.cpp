@@ -66,7 +66,7 @@ void tst_Discovery::pairs_data()
                        "[] div.box text #FF0000 on #EEEEEE 4.5 6:8",
                        "[] .box text #FF0000 on #FFFFFF 4.5 6:8",
                        "[] .tag text #222222 on #DDDDDD 4.5 7:12",
-                       "[] .soft text #333333 on #FFFFFF 4.5 10:9",
+                       "[] .soft text #333333 on #FFFFFF 4.5 9:9",
                        "[] #main .item text #444444 on #FAFAFA 4.5 11:27",
                        "[] .side .item text #444444 on #FAFAFA 4.5 11:27"};
     QTest::newRow("variants through custom properties")
