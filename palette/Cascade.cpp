@@ -285,6 +285,25 @@ void ResolveStylesheet(std::vector<Entry> entries, Scheme scheme, GamutMapping m
     Resolve(entries, palette);
 }
 
+// Whether a class extends another's name as a variant of its component
+// does: .btn-primary of .btn, .card--flat of .card.
+bool VariantOf(const std::string &selector, const std::string &of)
+{
+    const auto oneClass = [](const std::string &s) {
+        return s.size() > 1 && s.front() == '.' &&
+               std::all_of(s.begin() + 1, s.end(), IsCssNameChar);
+    };
+    const std::string lower = AsciiLower(selector);
+    for (const char *theme : {"dark", "light", "theme", "contrast"}) {
+        if (lower.find(theme, of.size()) != std::string::npos) {
+            return false; // .theme-dark beside .theme: a theme still
+        }
+    }
+    return oneClass(selector) && oneClass(of) && selector.size() > of.size() + 1 &&
+           selector.compare(0, of.size(), of) == 0 &&
+           (selector[of.size()] == '-' || selector[of.size()] == '_');
+}
+
 } // namespace
 
 // A stylesheet's base, and its modes: each block (a selector or a query)
@@ -338,7 +357,15 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
                 ++(base[at->second].selector.empty() ? ofRoot : ofBlocks);
             }
         }
-        const bool component = block.entries.front().component;
+        // A component's variant (.btn-primary setting again .btn's names)
+        // is the component's too.
+        bool variant = ofRoot == 0 && ofBlocks > 0;
+        for (const Entry &entry : block.entries) {
+            if (const auto at = inBase.find(entry.name); variant && at != inBase.end()) {
+                variant = VariantOf(block.selector, base[at->second].selector);
+            }
+        }
+        const bool component = block.entries.front().component || variant;
         if (!component && (ofRoot > 0 || ofBlocks * 2 >= block.entries.size())) {
             for (const Entry &entry : block.entries) {
                 if (const auto at = inBase.find(entry.name); at != inBase.end()) {
