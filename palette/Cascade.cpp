@@ -349,6 +349,7 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
     // cascade takes it (.spectrum sets one name of .spectrum--dark's again).
     std::vector<std::pair<std::string, std::vector<Entry>>> modes;
     std::vector<std::pair<std::string, std::size_t>> setAgain; // base blocks' selectors, how often
+    std::unordered_map<std::string, std::string> familyOf; // a variant's selector, its component's
     for (Block &block : blocks) {
         std::size_t ofRoot = 0;
         std::size_t ofBlocks = 0;
@@ -360,10 +361,17 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
         // A component's variant (.btn-primary setting again .btn's names)
         // is the component's too.
         bool variant = ofRoot == 0 && ofBlocks > 0;
+        std::string family;
         for (const Entry &entry : block.entries) {
             if (const auto at = inBase.find(entry.name); variant && at != inBase.end()) {
-                variant = VariantOf(block.selector, base[at->second].selector);
+                const std::string &of = base[at->second].selector;
+                const auto known = familyOf.find(of);
+                family = known == familyOf.end() ? of : known->second;
+                variant = VariantOf(block.selector, family);
             }
+        }
+        if (variant) {
+            familyOf.emplace(block.selector, family); // .btn-primary's own names are .btn's
         }
         const bool component = block.entries.front().component || variant;
         if (!component && (ofRoot > 0 || ofBlocks * 2 >= block.entries.size())) {

@@ -130,15 +130,19 @@ void tst_Palette::readers_data()
                        "[html[data-theme=dim], [data-bs-theme=x]] --bg=#FFFFFF c.css:1",
                        "[html[data-theme=dim], [data-bs-theme=x]] --own=#00FF00 c.css:2"};
     QTest::newRow("modes: a component's variant is no mode, a theme's class is")
-        << ".btn { --fg: #000; --bg: #fff; }\n.btn-primary { --fg: #fff; --bg: #00f; }\n"
-           ".theme { --page: #fff; }\n.theme-dark { --page: #000; }\n"
+        << ".btn { --fg: #000; --bg: #fff; }\n.btn-primary { --fg: #fff; --bg: #00f; --ring: #00f; "
+           "}\n"
+           ".btn-danger { --ring: #f00; }\n.theme { --page: #fff; }\n.theme-dark { --page: #000; "
+           "}\n"
         << "v.css"
         << QStringList{"--fg=#000000 v.css:1",
                        "--bg=#FFFFFF v.css:1",
-                       "--page=#FFFFFF v.css:3",
+                       "--ring=#0000FF v.css:2",
+                       "--page=#FFFFFF v.css:4",
                        "[.theme-dark] --fg=#000000 v.css:1",
                        "[.theme-dark] --bg=#FFFFFF v.css:1",
-                       "[.theme-dark] --page=#000000 v.css:4"};
+                       "[.theme-dark] --ring=#0000FF v.css:2",
+                       "[.theme-dark] --page=#000000 v.css:5"};
     QTest::newRow("modes: light-dark() offers a dark mode")
         << ":root { --fg: light-dark(#111, #eee); --bg: #fff; }\n"
         << "ld.css"
