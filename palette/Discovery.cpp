@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -487,16 +488,19 @@ struct Mode {
 };
 
 // The property a declaration sets, its shorthand's and longhand's alike.
-std::string Group(const std::string &property)
+const std::string &Group(const std::string &property)
 {
+    static const std::string background = "background";
+    static const std::string border = "border";
+    static const std::string outline = "outline";
     if (property == "background-color" || property == "background") {
-        return "background";
+        return background;
     }
     if (property == "border-color" || property == "border") {
-        return "border";
+        return border;
     }
     if (property == "outline-color" || property == "outline") {
-        return "outline";
+        return outline;
     }
     return property;
 }
@@ -523,6 +527,7 @@ struct Computed {
     std::unordered_map<std::string, Won> own;
     const Computed *parent = nullptr;
     bool root = false;
+    mutable std::optional<Rgb> back; // what shows behind it, once worked out
 };
 
 struct Value {
@@ -574,7 +579,7 @@ public:
         }
         // The elements the rules describe, each once.
         std::vector<Element> elements;
-        std::set<std::string> seen;
+        std::unordered_set<std::string> seen;
         const auto add = [&](Element element) {
             const std::string key = element.ancestors + '\n' + Joined(element.items);
             if (elements.size() < maxElements && seen.insert(key).second) {
@@ -608,7 +613,7 @@ public:
                 }
             }
         }
-        std::set<std::string> emitted;
+        std::unordered_set<std::string> emitted;
         for (std::size_t m = 0; m < modes_.size(); ++m) {
             cache_.clear();
             const Computed *root = RootOf(m);
@@ -837,7 +842,10 @@ private:
             }
             for (const auto &[r, s] : at->second) {
                 const Selector &selector = rules_[r].selectors[s];
-                if (!selector.ancestors.empty() || IsRootSelector(selector) ||
+                const std::vector<Selector> &list = rules_[r].selectors;
+                // :root, [data-theme=light]: the root's own, no component's variant.
+                if (!selector.ancestors.empty() ||
+                    std::any_of(list.begin(), list.end(), IsRootSelector) ||
                     IsModeSelector(selector) || ItemsMatch(selector.items, base.items, false) ||
                     std::any_of(selector.items.begin(), selector.items.end(),
                                 [](const std::string &i) {
@@ -1101,9 +1109,12 @@ private:
         if (!computed) {
             return Rgb{255, 255, 255};
         }
-        const Rgb under = BackOf(computed->parent, m);
-        const Value own = ValueOf(*computed, "background", m);
-        return own.colour ? Over(*own.colour, under) : under;
+        if (!computed->back) {
+            const Rgb under = BackOf(computed->parent, m);
+            const Value own = ValueOf(*computed, "background", m);
+            computed->back = own.colour ? Over(*own.colour, under) : under;
+        }
+        return *computed->back;
     }
 
     static bool Large(const Computed &computed)
@@ -1152,7 +1163,7 @@ private:
     }
 
     void Push(DiscoveredPair pair, const Declaration *at, Discovery &out,
-              std::set<std::string> &emitted) const
+              std::unordered_set<std::string> &emitted) const
     {
         const std::string key = pair.selector + '\n' + pair.mode + '\n' + std::to_string(pair.kind);
         if (!emitted.insert(key).second) {
@@ -1175,7 +1186,7 @@ private:
         if (!fore.declaration && !back.declaration) {
             return;
         }
-        std::set<std::string> emitted;
+        std::unordered_set<std::string> emitted;
         const Value text = TextOf(root, m);
         if (!text.colour || (back.declaration && !back.colour)) {
             Unknown("body", m, text.colour ? back : text, out);
@@ -1193,7 +1204,7 @@ private:
     }
 
     void Emit(const Element &base, const char *state, std::size_t m, Discovery &out,
-              std::set<std::string> &emitted)
+              std::unordered_set<std::string> &emitted)
     {
         Element element = base;
         if (*state) {

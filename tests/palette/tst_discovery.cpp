@@ -75,6 +75,7 @@ void tst_Discovery::pairs_data()
                        "[] .btn.btn-primary:hover text #FFFFFF on #0B5ED7 4.5 3:14",
                        "[] .btn.btn-light text #000000 on #F8F9FA 4.5 2:8",
                        "[] .btn.btn-light:hover text #111111 on #D3D4D5 4.5 3:14",
+                       "[] .ink text #111111 on #FFFFFF 4.5 7:8",
                        "? [] .btn: refers to --btn-color, which no rule sets 2",
                        "? [] .btn:hover: refers to --btn-color, which no rule sets 3"};
     QTest::newRow("a descendant on its ancestor's background")
