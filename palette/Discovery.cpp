@@ -63,6 +63,7 @@ struct Rule {
     std::string media; // the mode a query makes it: "@media (prefers-color-scheme: dark)"
     std::vector<Declaration> declarations;
     std::size_t order = 0;
+    int layer = -1; // its cascade layer, in the order layers were first named; -1 for none
 };
 
 // Top-level parts of a selector list, split at commas.
@@ -355,6 +356,7 @@ private:
     {
         Rule own;
         own.media = media;
+        own.layer = layer_;
         for (const std::string &parent : parents) {
             std::vector<std::pair<std::string, int>> alone;
             ExpandIs(parent, 0, alone);
@@ -395,14 +397,34 @@ private:
                     }
                     flush();
                     const bool scheme = lower.find("prefers-color-scheme") != std::string::npos;
+                    const int outer = layer_;
+                    const std::string outerName = layerName_;
+                    if (lower.rfind("@layer", 0) == 0) {
+                        std::string name(Trimmed(std::string_view(said).substr(6)));
+                        if (name.empty()) {
+                            name = "\n" + std::to_string(layers_.size()); // a layer of no name
+                        }
+                        layerName_ = Layer(name);
+                    }
                     Block(tokens, parents, scheme ? said : media, depth + 1);
+                    layer_ = outer;
+                    layerName_ = outerName;
                     continue;
                 }
                 flush();
                 Block(tokens, Nested(parents, said), media, depth + 1);
                 continue;
             }
-            if (!said.empty()) {
+            if (AsciiLower(said).rfind("@layer", 0) == 0) {
+                // "@layer base, components;": the layers' order, named ahead.
+                const std::string outerName = layerName_;
+                const int outer = layer_;
+                for (const std::string &name : SplitList(std::string_view(said).substr(6))) {
+                    Layer(name);
+                }
+                layer_ = outer;
+                layerName_ = outerName;
+            } else if (!said.empty()) {
                 Declare(said, start, own);
             }
             if (end.kind == CssToken::CloseCurly || end.kind == CssToken::End) {
@@ -410,6 +432,17 @@ private:
                 return;
             }
         }
+    }
+
+    // A layer within the one the reader is in, numbered as first named; it
+    // becomes the one the reader is in.
+    std::string Layer(const std::string &name)
+    {
+        const std::string full = layerName_.empty() ? name : layerName_ + "." + name;
+        const auto [at, added] = layers_.emplace(full, static_cast<int>(layers_.size()));
+        (void)added;
+        layer_ = at->second;
+        return full;
     }
 
     // "color: red !important": a property, lower case, and its value.
@@ -448,6 +481,9 @@ private:
     bool sass_;
     std::vector<std::size_t> lineStarts_;
     std::vector<Rule> rules_;
+    std::unordered_map<std::string, int> layers_;
+    int layer_ = -1;
+    std::string layerName_;
 };
 
 bool IsRootItem(std::string_view item)
@@ -519,7 +555,7 @@ struct Element {
 
 struct Won {
     const Declaration *declaration = nullptr;
-    std::tuple<bool, int, std::size_t, std::size_t> rank{};
+    std::tuple<bool, int, int, std::size_t, std::size_t> rank{};
 };
 
 // An element's own declarations, the cascade's winners, over its parent's.
@@ -868,7 +904,15 @@ private:
         return out;
     }
 
-    // The cascade: !important above all, then specificity, then order.
+    // Unlayered styles above every layer, a later layer above an earlier
+    // one; for !important the other way round.
+    static int LayerRank(int layer, bool important)
+    {
+        constexpr int unlayered = 1 << 30;
+        return important ? (layer < 0 ? -unlayered : -layer) : (layer < 0 ? unlayered : layer);
+    }
+
+    // The cascade: !important above all, then layers, then specificity, then order.
     void Cascade(const Element &element, std::size_t m, Computed &computed) const
     {
         for (const auto &[r, s] : Matching(element, m, false)) {
@@ -876,8 +920,9 @@ private:
             const int specificity = rule.selectors[s].specificity;
             for (std::size_t d = 0; d < rule.declarations.size(); ++d) {
                 const Declaration &declaration = rule.declarations[d];
-                const auto rank =
-                    std::make_tuple(declaration.important, specificity, rule.order, d);
+                const auto rank = std::make_tuple(declaration.important,
+                                                  LayerRank(rule.layer, declaration.important),
+                                                  specificity, rule.order, d);
                 Won &won = computed.own[Group(declaration.property)];
                 if (!won.declaration || won.rank < rank) {
                     won = {&declaration, rank};

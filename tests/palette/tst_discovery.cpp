@@ -153,6 +153,9 @@ void tst_Discovery::pairs_data()
                "[@media (prefers-color-scheme: dark)] body text #DDDDDD on #101010 4.5 6:8",
                "[@media (prefers-color-scheme: dark)] .card text #DDDDDD on #101010 4.5 7:9",
                "[@media (prefers-color-scheme: dark)] .only text #AAAAAA on #101010 4.5 9:87"};
+    QTest::newRow("cascade layers") << "layers.css"
+                                    << QStringList{"[] .a text #111111 on #EEEEEE 4.5 3:26",
+                                                   "[] .b text #333333 on #FFFFFF 4.5 4:43"};
     QTest::newRow("light-dark() with no theme: a mode dark")
         << "lightdark.css"
         << QStringList{"[] .note text #333333 on #FFFFFF 4.5 3:9",
