@@ -20,6 +20,9 @@ constexpr std::size_t maxElements = 50000;
 constexpr std::size_t maxText = 1 << 16;
 // A selector list that nesting or :is() multiplies is cut short here.
 constexpr std::size_t maxAlternatives = 256;
+// The variants one rule combines with, at most: a name thousands of rules set
+// makes no component's family.
+constexpr std::size_t maxVariants = 256;
 
 const char *const states[] = {":hover", ":focus", ":focus-visible", ":active", ":disabled"};
 
@@ -898,6 +901,9 @@ private:
                 }
                 if (made.insert(Joined(variant.items)).second) {
                     out.push_back(std::move(variant));
+                }
+                if (out.size() >= maxVariants) {
+                    return out;
                 }
             }
         }
