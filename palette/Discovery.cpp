@@ -746,6 +746,15 @@ private:
                     return d.property.rfind("--", 0) == 0 && rootNames.count(d.property);
                 });
             if (!again) {
+                // A scheme's query painting rules of its own is a mode all the same.
+                if (!rule.media.empty() &&
+                    std::none_of(modes_.begin(), modes_.end(),
+                                 [&](const Mode &m) { return m.name == rule.media; })) {
+                    modes_.push_back({rule.media,
+                                      rule.media,
+                                      {},
+                                      saysDark(rule.media) ? Scheme::Dark : Scheme::Light});
+                }
                 continue;
             }
             for (const Selector &selector : rule.selectors) {

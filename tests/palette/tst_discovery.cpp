@@ -156,6 +156,13 @@ void tst_Discovery::pairs_data()
     QTest::newRow("cascade layers") << "layers.css"
                                     << QStringList{"[] .a text #111111 on #EEEEEE 4.5 3:26",
                                                    "[] .b text #333333 on #FFFFFF 4.5 4:43"};
+    QTest::newRow("a scheme's query painting rules of its own")
+        << "scheme.css"
+        << QStringList{
+               "[] body text #222222 on #FFFFFF 4.5 2:8",
+               "[] .muted text #666666 on #FFFFFF 4.5 3:10",
+               "[@media (prefers-color-scheme: dark)] body text #EEEEEE on #111111 4.5 5:10",
+               "[@media (prefers-color-scheme: dark)] .muted text #999999 on #111111 4.5 6:12"};
     QTest::newRow("light-dark() with no theme: a mode dark")
         << "lightdark.css"
         << QStringList{"[] .note text #333333 on #FFFFFF 4.5 3:9",
