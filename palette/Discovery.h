@@ -12,7 +12,16 @@
 // its ancestor's rule, then from the page: :root, html and body in that mode,
 // else white. A mode is a theme (.dark, [data-bs-theme=dark],
 // @media (prefers-color-scheme: dark)) that sets again the custom properties
-// the root sets; light-dark() with no dark theme gives a mode "dark".
+// the root sets, or a colour scheme's query whose rules paint; light-dark()
+// with no dark theme gives a mode "dark".
+//
+// The cascade is a browser's: !important, then cascade layers, then
+// specificity (:where() adds none, :is() its argument's), then order. CSS
+// nesting and Sass's (& and its suffixes) are flattened, selector lists and
+// :is()/:where() read one selector at a time; @media rules apply, save print,
+// forced colours and contrast queries. A sheet that multiplies its selectors
+// or variants without bound is cut short: 256 alternatives a selector, 256
+// variants a rule, 50,000 elements.
 
 #include "Composite.h"
 #include "CssColour.h"
