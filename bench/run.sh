@@ -38,6 +38,10 @@ echo "== The pairs of a stylesheet of 10,000 lines in two themes, against readin
 "$build/bench/bench_discovery" --benchmark_min_time=0.5 || exit 1
 
 echo
+echo "== Make readable over 64 pairs that miss their target: the command menu's four suggestions"
+"$build/bench/bench_readable" --benchmark_min_time=0.2 || exit 1
+
+echo
 echo "== Start-up and memory on Xvfb, against a bare Qt window, interleaved"
 start_xvfb "$work" || { echo "$xvfb_error" >&2; exit 1; }
 mkdir -m 700 "$work/runtime"

@@ -82,18 +82,6 @@ template <class F> Coords EachSigned(const Coords &c, F f)
     return out;
 }
 
-Coords SrgbToLinear(const Coords &c)
-{
-    return EachSigned(
-        c, [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); });
-}
-Coords SrgbFromLinearLight(const Coords &c)
-{
-    return EachSigned(c, [](double v) {
-        return v > 0.0031308 ? 1.055 * std::pow(v, 1 / 2.4) - 0.055 : 12.92 * v;
-    });
-}
-
 Coords LabToXyzD50(const Coords &lab)
 {
     constexpr double kappa = 24389.0 / 27;
@@ -135,20 +123,19 @@ Coords XyzToOklab(const Coords &xyz)
     return Times(lmsToOklab, lms);
 }
 
-// Polar forms: chroma and hue in degrees. A hue of no chroma is powerless: 0.
+// Polar forms: chroma and hue in degrees.
 Coords FromPolar(const Coords &lch)
 {
     const double h = lch[2] * pi / 180;
     return {lch[0], lch[1] * std::cos(h), lch[1] * std::sin(h)};
 }
-Coords ToPolar(const Coords &lab, double achromatic)
+Coords ToPolar(const Coords &lab)
 {
-    const double chroma = std::hypot(lab[1], lab[2]);
     double hue = std::atan2(lab[2], lab[1]) * 180 / pi;
     if (hue < 0) {
         hue += 360;
     }
-    return {lab[0], chroma, chroma <= achromatic ? 0 : hue};
+    return {lab[0], std::hypot(lab[1], lab[2]), hue};
 }
 
 // CSS Color 4's hsl and hwb, over gamma-encoded sRGB.
@@ -215,11 +202,213 @@ Coords SrgbToHwb(const Coords &rgb)
     return {hue, std::min({rgb[0], rgb[1], rgb[2]}), 1 - std::max({rgb[0], rgb[1], rgb[2]})};
 }
 
-double DeltaEok(const Coords &a, const Coords &b)
+// Each space to and from XYZ (D65), as the sample code of CSS Color 4 has them.
+Coords SrgbLinearToXyz(const Coords &c)
 {
-    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
-                     (a[2] - b[2]) * (a[2] - b[2]));
+    return Times(srgbToXyz, c);
 }
+Coords XyzToSrgbLinear(const Coords &xyz)
+{
+    return Times(xyzToSrgb, xyz);
+}
+Coords Linear(const Coords &c)
+{
+    return {SrgbToLinear(c[0]), SrgbToLinear(c[1]), SrgbToLinear(c[2])};
+}
+Coords Encoded(const Coords &c)
+{
+    return {SrgbFromLinear(c[0]), SrgbFromLinear(c[1]), SrgbFromLinear(c[2])};
+}
+Coords SrgbToXyz(const Coords &c)
+{
+    return SrgbLinearToXyz(Linear(c));
+}
+Coords XyzToSrgb(const Coords &xyz)
+{
+    return Encoded(XyzToSrgbLinear(xyz));
+}
+// Display P3 has sRGB's transfer function.
+Coords P3ToXyz(const Coords &c)
+{
+    return Times(p3ToXyz, Linear(c));
+}
+Coords XyzToP3(const Coords &xyz)
+{
+    return Encoded(Times(xyzToP3, xyz));
+}
+Coords A98ToXyz(const Coords &c)
+{
+    return Times(a98ToXyz, EachSigned(c, [](double v) { return std::pow(v, 563.0 / 256); }));
+}
+Coords XyzToA98(const Coords &xyz)
+{
+    return EachSigned(Times(xyzToA98, xyz), [](double v) { return std::pow(v, 256.0 / 563); });
+}
+// ProPhoto's curve is linear below 1/512 of linear light, 16/512 encoded.
+Coords ProphotoToXyz(const Coords &c)
+{
+    return Times(d50ToD65, Times(prophotoToXyzD50, EachSigned(c, [](double v) {
+                                     return v < 16.0 / 512 ? v / 16 : std::pow(v, 1.8);
+                                 })));
+}
+Coords XyzToProphoto(const Coords &xyz)
+{
+    return EachSigned(Times(xyzD50ToProphoto, Times(d65ToD50, xyz)),
+                      [](double v) { return v >= 1.0 / 512 ? std::pow(v, 1 / 1.8) : 16 * v; });
+}
+Coords Rec2020ToXyz(const Coords &c)
+{
+    return Times(rec2020ToXyz, EachSigned(c, [](double v) { return std::pow(v, 2.4); }));
+}
+Coords XyzToRec2020(const Coords &xyz)
+{
+    return EachSigned(Times(xyzToRec2020, xyz), [](double v) { return std::pow(v, 1 / 2.4); });
+}
+Coords XyzD50ToXyz(const Coords &c)
+{
+    return Times(d50ToD65, c);
+}
+Coords XyzToXyzD50(const Coords &xyz)
+{
+    return Times(d65ToD50, xyz);
+}
+Coords Same(const Coords &xyz)
+{
+    return xyz;
+}
+Coords LabToXyz(const Coords &c)
+{
+    return Times(d50ToD65, LabToXyzD50(c));
+}
+Coords XyzToLab(const Coords &xyz)
+{
+    return XyzD50ToLab(Times(d65ToD50, xyz));
+}
+Coords LchToXyz(const Coords &c)
+{
+    return LabToXyz(FromPolar(c));
+}
+Coords XyzToLch(const Coords &xyz)
+{
+    return ToPolar(XyzToLab(xyz));
+}
+Coords OklchToXyz(const Coords &c)
+{
+    return OklabToXyz(FromPolar(c));
+}
+Coords XyzToOklch(const Coords &xyz)
+{
+    return ToPolar(XyzToOklab(xyz));
+}
+Coords HslToXyz(const Coords &c)
+{
+    return SrgbToXyz(HslToSrgb(c));
+}
+Coords XyzToHsl(const Coords &xyz)
+{
+    return SrgbToHsl(XyzToSrgb(xyz));
+}
+Coords HwbToXyz(const Coords &c)
+{
+    return SrgbToXyz(HwbToSrgb(c));
+}
+Coords XyzToHwb(const Coords &xyz)
+{
+    return SrgbToHwb(XyzToSrgb(xyz));
+}
+
+constexpr Channel red{"r", Role::Red, 1, 1};
+constexpr Channel green{"g", Role::Green, 1, 1};
+constexpr Channel blue{"b", Role::Blue, 1, 1};
+constexpr std::array<Channel, 3> rgbChannels{red, green, blue};
+constexpr std::array<Channel, 3> xyzChannels{
+    {{"x", Role::Red, 1, 1}, {"y", Role::Green, 1, 1}, {"z", Role::Blue, 1, 1}}};
+constexpr Channel hue{"h", Role::Hue, 0, 1};
+
+// One record a space, in the order of Space. The chroma at or below which a
+// hue is powerless is small against the chroma's range for lch and oklch, and
+// a hair above rounding noise for hsl and hwb.
+constexpr std::array<SpaceFacts, 14> spaces{{
+    {Space::Srgb, "srgb", true, "srgb", rgbChannels, -1, 0, SrgbToXyz, XyzToSrgb},
+    {Space::SrgbLinear, "srgb-linear", true, "srgb-linear", rgbChannels, -1, 0, SrgbLinearToXyz,
+     XyzToSrgbLinear},
+    {Space::DisplayP3, "display-p3", true, "display-p3", rgbChannels, -1, 0, P3ToXyz, XyzToP3},
+    {Space::A98Rgb, "a98-rgb", true, "a98-rgb", rgbChannels, -1, 0, A98ToXyz, XyzToA98},
+    {Space::ProphotoRgb, "prophoto-rgb", true, "prophoto-rgb", rgbChannels, -1, 0, ProphotoToXyz,
+     XyzToProphoto},
+    {Space::Rec2020, "rec2020", true, "rec2020", rgbChannels, -1, 0, Rec2020ToXyz, XyzToRec2020},
+    {Space::XyzD50, "xyz-d50", true, "xyz-d50", xyzChannels, -1, 0, XyzD50ToXyz, XyzToXyzD50},
+    {Space::XyzD65, "xyz-d65", true, "xyz-d65", xyzChannels, -1, 0, Same, Same},
+    {Space::Lab,
+     "lab",
+     false,
+     "lab",
+     {{{"l", Role::Lightness, 100, 1},
+       {"a", Role::OpponentA, 125, 1},
+       {"b", Role::OpponentB, 125, 1}}},
+     -1,
+     0,
+     LabToXyz,
+     XyzToLab},
+    {Space::Lch,
+     "lch",
+     false,
+     "lch",
+     {{{"l", Role::Lightness, 100, 1}, {"c", Role::Colourfulness, 150, 1}, hue}},
+     2,
+     0.0015,
+     LchToXyz,
+     XyzToLch},
+    {Space::Oklab,
+     "oklab",
+     false,
+     "oklab",
+     {{{"l", Role::Lightness, 1, 1},
+       {"a", Role::OpponentA, 0.4, 1},
+       {"b", Role::OpponentB, 0.4, 1}}},
+     -1,
+     0,
+     OklabToXyz,
+     XyzToOklab},
+    {Space::Oklch,
+     "oklch",
+     false,
+     "oklch",
+     {{{"l", Role::Lightness, 1, 1}, {"c", Role::Colourfulness, 0.4, 1}, hue}},
+     2,
+     0.000004,
+     OklchToXyz,
+     XyzToOklch},
+    {Space::Hsl,
+     "hsl",
+     false,
+     "hsl",
+     {{hue, {"s", Role::Colourfulness, 100, 100}, {"l", Role::Lightness, 100, 100}}},
+     0,
+     0.00001,
+     HslToXyz,
+     XyzToHsl},
+    {Space::Hwb,
+     "hwb",
+     false,
+     "hwb",
+     {{hue, {"w", Role::Other, 100, 100}, {"b", Role::Other, 100, 100}}},
+     0,
+     0.00001,
+     HwbToXyz,
+     XyzToHwb},
+}};
+
+constexpr bool InOrderOfSpace()
+{
+    for (std::size_t i = 0; i < spaces.size(); ++i) {
+        if (static_cast<std::size_t>(spaces[i].space) != i) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(InOrderOfSpace(), "FactsOf finds a space by its place");
 
 bool InUnitCube(const Coords &rgb, double epsilon)
 {
@@ -233,104 +422,80 @@ Coords Clipped(const Coords &rgb)
             std::clamp(rgb[2], 0.0, 1.0)};
 }
 
+double DeltaEok(const Coords &a, const Coords &b)
+{
+    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                     (a[2] - b[2]) * (a[2] - b[2]));
+}
+
 } // namespace
+
+double SrgbToLinear(double encoded)
+{
+    const double v = std::abs(encoded);
+    return std::copysign(v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4), encoded);
+}
+
+double SrgbFromLinear(double linear)
+{
+    const double v = std::abs(linear);
+    return std::copysign(v > 0.0031308 ? 1.055 * std::pow(v, 1 / 2.4) - 0.055 : 12.92 * v, linear);
+}
+
+const SpaceFacts &FactsOf(Space space)
+{
+    return spaces[static_cast<std::size_t>(space)];
+}
 
 std::optional<Space> PredefinedSpace(std::string_view name)
 {
-    struct Named {
-        std::string_view name;
-        Space space;
-    };
-    constexpr Named spaces[] = {
-        {"srgb", Space::Srgb},
-        {"srgb-linear", Space::SrgbLinear},
-        {"display-p3", Space::DisplayP3},
-        {"a98-rgb", Space::A98Rgb},
-        {"prophoto-rgb", Space::ProphotoRgb},
-        {"rec2020", Space::Rec2020},
-        {"xyz", Space::XyzD65},
-        {"xyz-d65", Space::XyzD65},
-        {"xyz-d50", Space::XyzD50},
-    };
-    for (const Named &named : spaces) {
-        if (named.name == name) {
-            return named.space;
+    if (name == "xyz") {
+        return Space::XyzD65; // color()'s short name for it
+    }
+    const std::optional<Space> space = SpaceNamed(name);
+    return space && FactsOf(*space).predefined ? space : std::nullopt;
+}
+
+std::optional<Space> SpaceNamed(std::string_view name)
+{
+    for (const SpaceFacts &facts : spaces) {
+        if (facts.name == name) {
+            return facts.space;
+        }
+    }
+    return name == "xyz" ? std::optional<Space>(Space::XyzD65) : std::nullopt;
+}
+
+std::optional<Space> TokenSpace(std::string_view name)
+{
+    for (const SpaceFacts &facts : spaces) {
+        if (facts.tokenName == name) {
+            return facts.space;
         }
     }
     return std::nullopt;
 }
 
-Coords ToXyzD65(Space space, const Coords &c)
+bool HuePowerless(Space space, const Coords &coords)
 {
-    switch (space) {
-    case Space::Srgb:
-        return Times(srgbToXyz, SrgbToLinear(c));
-    case Space::SrgbLinear:
-        return Times(srgbToXyz, c);
-    case Space::DisplayP3:
-        return Times(p3ToXyz, SrgbToLinear(c));
-    case Space::A98Rgb:
-        return Times(a98ToXyz, EachSigned(c, [](double v) { return std::pow(v, 563.0 / 256); }));
-    case Space::ProphotoRgb:
-        return Times(d50ToD65, Times(prophotoToXyzD50, EachSigned(c, [](double v) {
-                                         return v < 16.0 / 512 ? v / 16 : std::pow(v, 1.8);
-                                     })));
-    case Space::Rec2020:
-        return Times(rec2020ToXyz, EachSigned(c, [](double v) { return std::pow(v, 2.4); }));
-    case Space::XyzD50:
-        return Times(d50ToD65, c);
-    case Space::XyzD65:
-        return c;
-    case Space::Lab:
-        return Times(d50ToD65, LabToXyzD50(c));
-    case Space::Lch:
-        return Times(d50ToD65, LabToXyzD50(FromPolar(c)));
-    case Space::Oklab:
-        return OklabToXyz(c);
-    case Space::Oklch:
-        return OklabToXyz(FromPolar(c));
-    case Space::Hsl:
-        return ToXyzD65(Space::Srgb, HslToSrgb(c));
-    case Space::Hwb:
-        return ToXyzD65(Space::Srgb, HwbToSrgb(c));
-    }
-    return c;
+    const SpaceFacts &facts = FactsOf(space);
+    const double chroma = space == Space::Hwb ? 1 - coords[1] - coords[2] : coords[1];
+    return facts.hue >= 0 && chroma <= facts.powerless;
+}
+
+Coords ToXyzD65(Space space, const Coords &coords)
+{
+    return FactsOf(space).toXyz(coords);
 }
 
 Coords FromXyzD65(Space space, const Coords &xyz)
 {
-    switch (space) {
-    case Space::Srgb:
-        return SrgbFromLinearLight(Times(xyzToSrgb, xyz));
-    case Space::SrgbLinear:
-        return Times(xyzToSrgb, xyz);
-    case Space::DisplayP3:
-        return SrgbFromLinearLight(Times(xyzToP3, xyz));
-    case Space::A98Rgb:
-        return EachSigned(Times(xyzToA98, xyz), [](double v) { return std::pow(v, 256.0 / 563); });
-    case Space::ProphotoRgb:
-        return EachSigned(Times(xyzD50ToProphoto, Times(d65ToD50, xyz)),
-                          [](double v) { return v >= 1.0 / 512 ? std::pow(v, 1 / 1.8) : 16 * v; });
-    case Space::Rec2020:
-        return EachSigned(Times(xyzToRec2020, xyz), [](double v) { return std::pow(v, 1 / 2.4); });
-    case Space::XyzD50:
-        return Times(d65ToD50, xyz);
-    case Space::XyzD65:
-        return xyz;
-    case Space::Lab:
-        return XyzD50ToLab(Times(d65ToD50, xyz));
-    case Space::Lch:
-        return ToPolar(XyzD50ToLab(Times(d65ToD50, xyz)), 0.0015);
-    case Space::Oklab:
-        return XyzToOklab(xyz);
-    case Space::Oklch:
-        return ToPolar(XyzToOklab(xyz), 0.000004);
-    case Space::Hsl:
-        return SrgbToHsl(FromXyzD65(Space::Srgb, xyz));
-    case Space::Hwb:
-        return SrgbToHwb(FromXyzD65(Space::Srgb, xyz));
+    const SpaceFacts &facts = FactsOf(space);
+    Coords coords = facts.fromXyz(xyz);
+    if (HuePowerless(space, coords)) {
+        coords[static_cast<std::size_t>(facts.hue)] = 0;
     }
-    return xyz;
+    return coords;
 }
 
 Coords Convert(Space from, Space to, const Coords &coords)
@@ -338,24 +503,23 @@ Coords Convert(Space from, Space to, const Coords &coords)
     return from == to ? coords : FromXyzD65(to, ToXyzD65(from, coords));
 }
 
-SrgbColour InSrgb(Space space, const Coords &coords, GamutMapping mapping)
+Coords SrgbOf(Space space, const Coords &coords)
 {
-    // sRGB's own cylinders go straight to it: through XYZ and back, 0.7
-    // would come out a hair below and round down.
-    Coords rgb;
     switch (space) {
     case Space::Srgb:
-        rgb = coords;
-        break;
+        return coords;
     case Space::Hsl:
-        rgb = HslToSrgb(coords);
-        break;
+        return HslToSrgb(coords);
     case Space::Hwb:
-        rgb = HwbToSrgb(coords);
-        break;
+        return HwbToSrgb(coords);
     default:
-        rgb = FromXyzD65(Space::Srgb, ToXyzD65(space, coords));
+        return FromXyzD65(Space::Srgb, ToXyzD65(space, coords));
     }
+}
+
+SrgbColour InSrgb(Space space, const Coords &coords, GamutMapping mapping)
+{
+    const Coords rgb = SrgbOf(space, coords);
     // What is outside by no more than rounding noise is no mapping to speak of.
     SrgbColour out{rgb, !InUnitCube(rgb, 0.000075)};
     if (InUnitCube(rgb, 0)) {
@@ -371,7 +535,7 @@ SrgbColour InSrgb(Space space, const Coords &coords, GamutMapping mapping)
     constexpr double jnd = 0.02;
     constexpr double epsilon = 0.0001;
     const Coords origin = space == Space::Oklch   ? coords
-                          : space == Space::Oklab ? ToPolar(coords, 0)
+                          : space == Space::Oklab ? ToPolar(coords)
                                                   : Convert(space, Space::Oklch, coords);
     if (origin[0] >= 1) {
         out.rgb = {1, 1, 1};

@@ -1,6 +1,6 @@
 #include "Contrast.h"
 
-#include <cmath>
+#include "ColourSpaces.h"
 
 #include <array>
 #include <cstdio>
@@ -137,10 +137,7 @@ double RelativeLuminance(const Rgb &colour)
 
 double RelativeLuminance(double red, double green, double blue)
 {
-    const auto linear = [](double c) {
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(red) + 0.7152 * linear(green) + 0.0722 * linear(blue);
+    return 0.2126 * SrgbToLinear(red) + 0.7152 * SrgbToLinear(green) + 0.0722 * SrgbToLinear(blue);
 }
 
 double ContrastRatio(const Rgb &a, const Rgb &b)
@@ -150,6 +147,11 @@ double ContrastRatio(const Rgb &a, const Rgb &b)
     const double lighter = la > lb ? la : lb;
     const double darker = la > lb ? lb : la;
     return (lighter + 0.05) / (darker + 0.05);
+}
+
+bool WhiteContrastsMore(double luminance)
+{
+    return 1.05 / (luminance + 0.05) >= (luminance + 0.05) / 0.05;
 }
 
 Verdict AaVerdict(double ratio)

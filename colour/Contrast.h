@@ -17,6 +17,11 @@ double RelativeLuminance(double red, double green, double blue);
 // 1 to 21, the same whichever colour is given first.
 double ContrastRatio(const Rgb &a, const Rgb &b);
 
+// Whether white has at least black's WCAG 2 ratio against a colour of this
+// luminance: contrast-color()'s choice, a tie going to white as browsers
+// give it.
+bool WhiteContrastsMore(double luminance);
+
 enum class Verdict { Fails, LargeTextOnly, NormalAndLargeText };
 
 // Thresholds are compared with the unrounded ratio: 4.497 fails AA.

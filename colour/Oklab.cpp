@@ -8,38 +8,9 @@
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
-
 Component ToComponent(double unit)
 {
     return static_cast<Component>(std::lround(std::clamp(unit, 0.0, 1.0) * 255.0));
-}
-
-Oklab OklabFromLms(double l, double m, double s)
-{
-    l = std::cbrt(l);
-    m = std::cbrt(m);
-    s = std::cbrt(s);
-    return {0.2104542553 * l + 0.7936177850 * m - 0.0040720468 * s,
-            1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s,
-            0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s};
-}
-
-Oklab LabFromLch(double lightness, double chroma, double hue)
-{
-    const double radians = hue * pi / 180.0;
-    return {lightness, chroma * std::cos(radians), chroma * std::sin(radians)};
-}
-
-bool InGamut(const Oklab &lab)
-{
-    constexpr double slack = 1e-7;
-    double r = 0;
-    double g = 0;
-    double b = 0;
-    LinearRgbFromOklab(lab, &r, &g, &b);
-    return r >= -slack && r <= 1 + slack && g >= -slack && g <= 1 + slack && b >= -slack &&
-           b <= 1 + slack;
 }
 
 // Machado, Oliveira and Fernandes (2009), "A Physiologically-based Model for
@@ -146,33 +117,24 @@ constexpr Severities tritanopia = {{
 
 } // namespace
 
-double SrgbFromLinear(double linear)
-{
-    return linear <= 0.0031308 ? linear * 12.92 : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
-}
-
 Oklab OklabFromLinearRgb(double red, double green, double blue)
 {
-    return OklabFromLms(0.4122214708 * red + 0.5363325363 * green + 0.0514459929 * blue,
-                        0.2119034982 * red + 0.6806995451 * green + 0.1073969566 * blue,
-                        0.0883024619 * red + 0.2817188376 * green + 0.6299787005 * blue);
+    const Coords lab = Convert(Space::SrgbLinear, Space::Oklab, {red, green, blue});
+    return {lab[0], lab[1], lab[2]};
 }
 
 void LinearRgbFromOklab(const Oklab &lab, double *red, double *green, double *blue)
 {
-    const double l = std::pow(lab.L + 0.3963377774 * lab.a + 0.2158037573 * lab.b, 3);
-    const double m = std::pow(lab.L - 0.1055613458 * lab.a - 0.0638541728 * lab.b, 3);
-    const double s = std::pow(lab.L - 0.0894841775 * lab.a - 1.2914855480 * lab.b, 3);
-    *red = 4.0767416621 * l - 3.3077115913 * m + 0.2309699292 * s;
-    *green = -1.2684380046 * l + 2.6097574011 * m - 0.3413193965 * s;
-    *blue = -0.0041960863 * l - 0.7034186147 * m + 1.7076147010 * s;
+    const Coords rgb = Convert(Space::Oklab, Space::SrgbLinear, {lab.L, lab.a, lab.b});
+    *red = rgb[0];
+    *green = rgb[1];
+    *blue = rgb[2];
 }
 
 Oklab OklabFromXyz(double x, double y, double z)
 {
-    return OklabFromLms(0.8189330101 * x + 0.3618667424 * y - 0.1288597137 * z,
-                        0.0329845436 * x + 0.9293118715 * y + 0.0361456387 * z,
-                        0.0482003018 * x + 0.2643662691 * y + 0.6338517070 * z);
+    const Coords lab = FromXyzD65(Space::Oklab, {x, y, z});
+    return {lab[0], lab[1], lab[2]};
 }
 
 Oklab OklabFromRgb(const Rgb &colour)
@@ -183,34 +145,23 @@ Oklab OklabFromRgb(const Rgb &colour)
 
 Oklch OklchFromRgb(const Rgb &colour)
 {
-    const Oklab lab = OklabFromRgb(colour);
-    double hue = std::atan2(lab.b, lab.a) * 180.0 / pi;
-    if (hue < 0) {
-        hue += 360.0;
-    }
-    return {lab.L, std::hypot(lab.a, lab.b), hue};
+    const Coords lch = Convert(
+        Space::SrgbLinear, Space::Oklch,
+        {LinearChannel(colour.Red), LinearChannel(colour.Green), LinearChannel(colour.Blue)});
+    return {lch[0], lch[1], lch[2]};
 }
 
 Rgb RgbFromOklchInGamut(double lightness, double chroma, double hue)
 {
-    lightness = std::clamp(lightness, 0.0, 1.0);
-    // The most chroma, up to the colour's own, that sRGB can show at this lightness.
-    double low = 0;
-    double high = chroma;
-    if (!InGamut(LabFromLch(lightness, high, hue))) {
-        for (int i = 0; i < 40; ++i) {
-            const double middle = (low + high) / 2;
-            (InGamut(LabFromLch(lightness, middle, hue)) ? low : high) = middle;
-        }
-        high = low;
+    const Coords rgb =
+        InSrgb(Space::Oklch, {std::clamp(lightness, 0.0, 1.0), chroma, hue}, GamutMapping::Css).rgb;
+    if (chroma == 0) {
+        // A grey: its channels differ only in the matrices' last digits,
+        // which would round one of them apart from the others.
+        const Component grey = ToComponent(rgb[1]);
+        return {grey, grey, grey};
     }
-    double r = 0;
-    double g = 0;
-    double b = 0;
-    LinearRgbFromOklab(LabFromLch(lightness, high, hue), &r, &g, &b);
-    return {ToComponent(SrgbFromLinear(std::clamp(r, 0.0, 1.0))),
-            ToComponent(SrgbFromLinear(std::clamp(g, 0.0, 1.0))),
-            ToComponent(SrgbFromLinear(std::clamp(b, 0.0, 1.0)))};
+    return {ToComponent(rgb[0]), ToComponent(rgb[1]), ToComponent(rgb[2])};
 }
 
 Readable MakeReadable(const Rgb &colour, const Rgb &other, double target)

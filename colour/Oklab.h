@@ -2,9 +2,11 @@
 
 // Perceptual colour maths on sRGB colours: Björn Ottosson's OKLab and its
 // polar form OKLCH, the nearest readable colour along a lightness line, and how
-// people with a colour-vision deficiency see a colour. Plain C++, no Qt.
+// people with a colour-vision deficiency see a colour. The conversions and the
+// gamut mapping are the colour-space model's (ColourSpaces.h). Plain C++, no Qt.
 
 #include "Colour.h"
+#include "ColourSpaces.h"
 
 #include <array>
 #include <functional>
@@ -23,10 +25,6 @@ struct Oklch {
     double h = 0; // degrees, 0 to 360
 };
 
-// sRGB's encoding of linear light, one channel of 0..1; LinearChannel
-// (Contrast.h) goes the other way.
-double SrgbFromLinear(double linear);
-
 Oklab OklabFromLinearRgb(double red, double green, double blue);
 // Linear sRGB, unclamped: outside 0..1 where the colour lies outside sRGB.
 void LinearRgbFromOklab(const Oklab &lab, double *red, double *green, double *blue);
@@ -36,13 +34,14 @@ Oklab OklabFromXyz(double x, double y, double z);
 Oklab OklabFromRgb(const Rgb &colour);
 Oklch OklchFromRgb(const Rgb &colour);
 
-// The 8-bit colour of a lightness, chroma and hue, with the chroma reduced only
-// as far as sRGB's gamut demands.
+// The 8-bit colour of a lightness, chroma and hue, brought into sRGB by CSS
+// Color 4's gamut mapping.
 Rgb RgbFromOklchInGamut(double lightness, double chroma, double hue);
 
 // The colour closest to colour that reaches target (4.5 for AA, 7 for AAA)
 // against other, moving only its OKLCH lightness: darker or lighter, whichever
-// is closer. Its hue is kept; its chroma is reduced only to stay in sRGB.
+// is closer. Where that lies outside sRGB, CSS Color 4's gamut mapping brings
+// it in: its hue is kept within a just noticeable difference.
 struct Readable {
     std::optional<Rgb> colour; // none when the target is met already or out of reach
     bool alreadyMet = false;

@@ -6,6 +6,7 @@
 #include "Text.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -491,14 +492,18 @@ private:
 
 bool IsRootItem(std::string_view item)
 {
-    return item == ":root" || item == "html" || item == "body" || item == ":host";
+    return item == ":root" || item == "html" || item == "body" || item == ":host" ||
+           item.rfind(":host(", 0) == 0;
 }
 
 bool IsRootSelector(const Selector &selector)
 {
-    return selector.ancestors.empty() &&
-           std::all_of(selector.items.begin(), selector.items.end(),
-                       [](const std::string &i) { return IsRootItem(i); });
+    // :root:not([data-theme=dark]) is the root too, in the modes it names not.
+    return selector.ancestors.empty() && !selector.items.empty() &&
+           IsRootItem(selector.items.front()) &&
+           std::all_of(selector.items.begin(), selector.items.end(), [](const std::string &i) {
+               return IsRootItem(i) || i.rfind(":not(", 0) == 0;
+           });
 }
 
 // A theme's selector: the root with classes or attributes, or those alone.
@@ -506,7 +511,8 @@ bool IsThemeSelector(const Selector &selector)
 {
     return selector.ancestors.empty() &&
            std::all_of(selector.items.begin(), selector.items.end(), [](const std::string &i) {
-               return IsRootItem(i) || i.front() == '.' || i.front() == '[';
+               return IsRootItem(i) || i.front() == '.' || i.front() == '[' ||
+                      i.rfind(":not(", 0) == 0;
            });
 }
 
@@ -757,6 +763,10 @@ private:
                 }
                 continue;
             }
+            // [role=button], button: a component, as the palette reads it.
+            if (!std::all_of(rule.selectors.begin(), rule.selectors.end(), IsThemeSelector)) {
+                continue;
+            }
             for (const Selector &selector : rule.selectors) {
                 if (!IsThemeSelector(selector)) {
                     continue;
@@ -764,7 +774,7 @@ private:
                 Mode mode;
                 mode.media = rule.media;
                 for (const std::string &item : selector.items) {
-                    if (!IsRootItem(item)) {
+                    if (!IsRootItem(item) && item.rfind(":not(", 0) != 0) {
                         mode.rootItems.push_back(item);
                     }
                 }
@@ -897,7 +907,8 @@ private:
                     IsModeSelector(selector) || ItemsMatch(selector.items, base.items, false) ||
                     std::any_of(selector.items.begin(), selector.items.end(),
                                 [](const std::string &i) {
-                                    return i.front() != '.' && i.front() != '[';
+                                    return i.front() !=
+                                           '.'; // a variant is a class: [data-theme] is a theme's
                                 })) {
                     continue;
                 }
@@ -1238,6 +1249,24 @@ private:
         out.pairs.push_back(std::move(pair));
     }
 
+    // The root as the rule that set a declaration names it: body, html or :root.
+    std::string RootName(const Declaration *declaration) const
+    {
+        for (const Rule &rule : rules_) {
+            const std::less<const Declaration *> before;
+            if (before(declaration, rule.declarations.data()) ||
+                !before(declaration, rule.declarations.data() + rule.declarations.size())) {
+                continue;
+            }
+            for (const Selector &selector : rule.selectors) {
+                if (IsRootSelector(selector)) {
+                    return selector.items.front();
+                }
+            }
+        }
+        return "body";
+    }
+
     // The page's own pair: the root's text on its background.
     void EmitRoot(std::size_t m, const Computed &root, Discovery &out)
     {
@@ -1253,7 +1282,7 @@ private:
             return;
         }
         DiscoveredPair pair;
-        pair.selector = "body";
+        pair.selector = RootName(fore.declaration ? fore.declaration : back.declaration);
         pair.mode = modes_[m].name;
         pair.fore = *text.colour;
         pair.page = Rgb{255, 255, 255};

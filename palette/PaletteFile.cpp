@@ -1,20 +1,151 @@
 #include "PaletteFile.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <new>
 
-std::optional<std::string> ReadImportedFile(const std::string &path)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string Refused(const std::string &path, const std::string &why)
 {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error) ||
-        std::filesystem::file_size(path, error) > (64U << 20) || error) {
-        return std::nullopt;
+    return path + " cannot be read: " + why;
+}
+
+// What a file that is no plain file is, by its mode.
+std::string NotPlain(mode_t mode)
+{
+    const char *kind = S_ISDIR(mode)    ? "a folder"
+                       : S_ISFIFO(mode) ? "a FIFO"
+                       : S_ISCHR(mode)  ? "a device"
+                       : S_ISBLK(mode)  ? "a device"
+                       : S_ISSOCK(mode) ? "a socket"
+                                        : nullptr;
+    return kind ? std::string("it is ") + kind + ", not a plain file" : "it is not a plain file";
+}
+
+// The file descriptor closed on every way out.
+struct Descriptor {
+    int fd;
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    ~Descriptor()
+    {
+        if (fd >= 0) {
+            ::close(fd);
+        }
     }
-    std::ifstream in(path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) {
-        return std::nullopt;
+};
+
+const std::string tooLarge = "it is larger than 64 MiB";
+
+} // namespace
+
+FileText ReadPlainFile(const std::string &path, std::uintmax_t &budget)
+{
+    FileText result;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        const int error = errno;
+        struct stat link {};
+        if (error == ENOENT && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+            result.why = Refused(path, "it is a symbolic link to a file that does not exist");
+        } else {
+            result.why = Refused(path, std::strerror(error));
+        }
+        return result;
     }
-    return text;
+    // Told by the name first: a FIFO opened for reading waits for a writer.
+    if (!S_ISREG(info.st_mode)) {
+        result.why = Refused(path, NotPlain(info.st_mode));
+        return result;
+    }
+    if (static_cast<std::uintmax_t>(info.st_size) > budget) {
+        result.why = Refused(path, tooLarge);
+        result.tooLarge = true;
+        return result;
+    }
+    // Without blocking, should it have become a FIFO since.
+    const Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
+    if (file.fd < 0) {
+        result.why = Refused(path, std::strerror(errno));
+        return result;
+    }
+    if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        result.why = Refused(path, NotPlain(info.st_mode));
+        return result;
+    }
+    std::string text;
+    text.reserve(static_cast<std::size_t>(info.st_size));
+    // A file that grows as it is read is still held to the budget.
+    char chunk[65536];
+    for (;;) {
+        const ssize_t got = ::read(file.fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            result.why = Refused(path, std::strerror(errno));
+            return result;
+        }
+        if (got == 0) {
+            break;
+        }
+        if (text.size() + static_cast<std::size_t>(got) > budget) {
+            result.why = Refused(path, tooLarge);
+            result.tooLarge = true;
+            return result;
+        }
+        text.append(chunk, static_cast<std::size_t>(got));
+    }
+    budget -= text.size();
+    result.text = std::move(text);
+    return result;
+}
+
+OpenedPalette ReadPaletteFile(const std::string &path, const std::string &name,
+                              GamutMapping mapping)
+{
+    OpenedPalette opened;
+    std::uintmax_t budget = largestPaletteFile;
+    FileText file = ReadPlainFile(path, budget);
+    if (!file.text) {
+        opened.why = file.why;
+        return opened;
+    }
+    // Imports come named from beside name; they are read from beside path.
+    const bool ends = path.size() >= name.size() &&
+                      path.compare(path.size() - name.size(), name.size(), name) == 0;
+    const std::string folder = ends ? path.substr(0, path.size() - name.size()) : std::string();
+    std::string overBudget;
+    const PaletteLoader load = [&](const std::string &imported) -> std::optional<std::string> {
+        if (!overBudget.empty()) {
+            return std::nullopt;
+        }
+        FileText text =
+            ReadPlainFile(imported.rfind('/', 0) == 0 ? imported : folder + imported, budget);
+        if (text.tooLarge) {
+            overBudget = imported;
+        }
+        // One that is not there is one of the names an import may go by.
+        return std::move(text.text);
+    };
+    try {
+        opened.palette = ReadPalette(*file.text, name, mapping, load);
+    } catch (const std::bad_alloc &) {
+        opened.why = Refused(path, "it needs more memory than there is");
+    } catch (const std::exception &error) {
+        opened.why = Refused(path, error.what());
+    } catch (...) {
+        opened.why = Refused(path, "its reader failed");
+    }
+    if (!overBudget.empty()) {
+        opened.why =
+            Refused(path, "with what it imports (" + overBudget + ") it is larger than 64 MiB");
+    }
+    return opened;
 }

@@ -1,9 +1,37 @@
 #pragma once
 
-// Palette files read from the disk.
+// Palette files read from the disk, by the window and tintora-cli alike: plain
+// files only, and at most 64 MiB for a file with everything it imports.
 
+#include "Palette.h"
+
+#include <cstdint>
 #include <optional>
 #include <string>
 
-// A loader of files from the disk: plain files only, and none over 64 MiB.
-std::optional<std::string> ReadImportedFile(const std::string &path);
+// The most a palette file may hold, with everything it imports.
+inline constexpr std::uintmax_t largestPaletteFile = std::uintmax_t(64) << 20;
+
+// A file's bytes, or why there are none: "PATH cannot be read: WHY".
+struct FileText {
+    std::optional<std::string> text;
+    std::string why;
+    bool tooLarge = false; // refused for its size alone
+};
+
+// The bytes of a plain file, at most budget of them, which they are taken
+// from. A folder, FIFO, device, socket or dangling link is refused without
+// being opened for reading, so that nothing blocks or runs on for ever.
+FileText ReadPlainFile(const std::string &path, std::uintmax_t &budget);
+
+struct OpenedPalette {
+    Palette palette; // its error says where the text is no palette
+    std::string why; // "PATH cannot be read: WHY", where the file or its reading failed
+};
+
+// The palette in path and what it imports, read as mapping says, all within
+// one budget of largestPaletteFile bytes. name is what each "where" calls the
+// file: path itself, or its last part, when the imports are still read from
+// beside path. Nothing a reader throws leaves this: it becomes why.
+OpenedPalette ReadPaletteFile(const std::string &path, const std::string &name,
+                              GamutMapping mapping);

@@ -156,8 +156,71 @@ void WriteGridTable(const PaletteGrid &grid, bool markdown, std::string &out)
     }
 }
 
+std::size_t FailingPairs(const PaletteGrid &grid, double below)
+{
+    std::size_t failing = 0;
+    for (std::size_t f = 0; f < grid.Size(); ++f) {
+        for (std::size_t b = 0; b < grid.Size(); ++b) {
+            failing += f != b && grid.Ratio(f, b) < below ? 1 : 0;
+        }
+    }
+    return failing;
+}
+
+std::size_t WriteFailingTable(const PaletteGrid &grid, bool markdown, double below,
+                              std::string &out)
+{
+    const std::size_t n = grid.Size();
+    const auto name = [&](std::size_t i) {
+        return markdown ? MarkdownCell(grid.Colour(i).name) : Printable(grid.Colour(i).name);
+    };
+    std::vector<std::array<std::string, 3>> rows{{"fore", "back", "ratio"}};
+    std::size_t left = 0;
+    for (std::size_t f = 0; f < n; ++f) {
+        for (std::size_t b = 0; b < n; ++b) {
+            if (f == b) {
+                continue;
+            }
+            if (grid.Ratio(f, b) >= below) {
+                ++left;
+                continue;
+            }
+            rows.push_back({name(f), name(b), grid.Cell(f, b)});
+        }
+    }
+    if (rows.size() == 1) {
+        return left; // a table of no pairs says nothing
+    }
+    std::array<std::size_t, 3> width{};
+    for (const auto &row : rows) {
+        for (std::size_t c = 0; c < 3; ++c) {
+            width[c] = std::max(width[c], row[c].size());
+        }
+    }
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        std::string line = markdown ? "|" : "";
+        for (std::size_t c = 0; c < 3; ++c) {
+            std::string cell = rows[r][c];
+            cell.resize(width[c], ' ');
+            line += markdown ? " " + cell + " |" : (c ? "  " : "") + cell;
+        }
+        while (!markdown && !line.empty() && line.back() == ' ') {
+            line.pop_back();
+        }
+        out += line + "\n";
+        if (markdown && r == 0) {
+            out += "|";
+            for (std::size_t c = 0; c < 3; ++c) {
+                out += " " + std::string(width[c], '-') + " |";
+            }
+            out += "\n";
+        }
+    }
+    return left;
+}
+
 void WriteGridCsv(const PaletteGrid &grid, std::string &out, const Flush &flush,
-                  const std::optional<std::string> &mode, bool header)
+                  const std::optional<std::string> &mode, bool header, double below)
 {
     if (header) {
         out += mode ? "mode,fore,back,ratio,level\n" : "fore,back,ratio,level\n";
@@ -170,6 +233,9 @@ void WriteGridCsv(const PaletteGrid &grid, std::string &out, const Flush &flush,
                 continue;
             }
             const double ratio = grid.Ratio(f, b);
+            if (below > 0 && ratio >= below) {
+                continue;
+            }
             out += first + CsvField(grid.Colour(f).name) + "," + CsvField(grid.Colour(b).name) +
                    "," + Ratio2(ratio) + "," + BestLevel(ratio) + "\n";
             if (flush && out.size() > (1U << 16)) {
@@ -222,8 +288,8 @@ std::string ShortestNumber(double value)
 
 } // namespace
 
-void WriteGridJson(const PaletteGrid &grid, std::string &out, const Flush &flush,
-                   const std::optional<std::string> &mode)
+void WriteGridJsonObject(const PaletteGrid &grid, std::string &out, const Flush &flush,
+                         const std::optional<std::string> &mode, double below)
 {
     // Streamed, a pair at a time: a million pairs would not fit a document in
     // memory. Names are escaped by the JSON library.
@@ -242,21 +308,34 @@ void WriteGridJson(const PaletteGrid &grid, std::string &out, const Flush &flush
     }
     out += "\"colours\": " + list.dump() + ", \"pairs\": [";
     bool first = true;
+    std::size_t left = 0;
     for (std::size_t f = 0; f < n; ++f) {
         for (std::size_t b = 0; b < n; ++b) {
             if (f == b) {
                 continue;
             }
+            const double ratio = grid.Ratio(f, b);
+            if (below > 0 && ratio >= below) {
+                ++left;
+                continue;
+            }
             out += first ? "\n" : ",\n";
             first = false;
             out += "{\"fore\": " + names[f] + ", \"back\": " + names[b] +
-                   ", \"ratio\": " + ShortestNumber(grid.Ratio(f, b)) + "}";
+                   ", \"ratio\": " + ShortestNumber(ratio) + "}";
             if (flush && out.size() > (1U << 16)) {
                 flush(out);
             }
         }
     }
-    out += "\n]}\n";
+    out += below > 0 ? "\n], \"left out\": " + std::to_string(left) + "}" : std::string("\n]}");
+}
+
+void WriteGridJson(const PaletteGrid &grid, std::string &out, const Flush &flush,
+                   const std::optional<std::string> &mode, double below)
+{
+    WriteGridJsonObject(grid, out, flush, mode, below);
+    out += '\n';
 }
 
 namespace {

@@ -46,16 +46,28 @@ using Flush = std::function<void(std::string &out)>;
 
 // Columns aligned with spaces; or a Markdown table.
 void WriteGridTable(const PaletteGrid &grid, bool markdown, std::string &out);
+// Only the pairs whose ratio is below a level, one a line: fore, back, ratio
+// and best level, in columns or as a Markdown table. The pairs left out.
+std::size_t WriteFailingTable(const PaletteGrid &grid, bool markdown, double below,
+                              std::string &out);
+// The ordered pairs of a grid whose ratio is below a level.
+std::size_t FailingPairs(const PaletteGrid &grid, double below);
 // "fore,back,ratio,level", a line a pair, quoted where CSV needs it; with a
-// mode, the mode first on each line, and the header only where asked.
+// mode, the mode first on each line, and the header only where asked. Where
+// below is given, only the pairs whose ratio is below it.
 void WriteGridCsv(const PaletteGrid &grid, std::string &out, const Flush &flush,
-                  const std::optional<std::string> &mode = std::nullopt, bool header = true);
+                  const std::optional<std::string> &mode = std::nullopt, bool header = true,
+                  double below = 0);
 // A page that shows each cell in its own colours, with nothing to fetch.
 void WriteGridHtml(const PaletteGrid &grid, const std::string &title, std::string &out);
 // Every pair as JSON: the mode where given, the colours, then a pair an
-// object, streamed.
+// object, streamed. Where below is given, only the pairs whose ratio is below
+// it, and "left out" counts the others.
 void WriteGridJson(const PaletteGrid &grid, std::string &out, const Flush &flush,
-                   const std::optional<std::string> &mode = std::nullopt);
+                   const std::optional<std::string> &mode = std::nullopt, double below = 0);
+// The same object without the line's end, for a document that holds several.
+void WriteGridJsonObject(const PaletteGrid &grid, std::string &out, const Flush &flush,
+                         const std::optional<std::string> &mode = std::nullopt, double below = 0);
 // A name as a Markdown table cell or heading writes it.
 std::string MarkdownCell(const std::string &cell);
 // Text as HTML and XML write it, in content or a quoted attribute.

@@ -34,12 +34,14 @@ Rules ReadRules(std::string_view text, const std::string &file)
         std::string_view line = text.substr(0, newline);
         text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
 
+        const char *const start = line.data();
         line = Trimmed(WithoutComment(line));
         if (line.empty()) {
             continue;
         }
         Rule rule;
         rule.where = file + ":" + std::to_string(number);
+        rule.column = static_cast<std::size_t>(line.data() - start) + 1;
         std::size_t colon = line.rfind(':');
         const std::size_t on = line.find(" on ");
         // A level written as a ratio, "4.5:1", has a colon of its own.
@@ -51,9 +53,9 @@ Rules ReadRules(std::string_view text, const std::string &file)
             }
         }
         if (colon == std::string_view::npos || on == std::string_view::npos || on > colon) {
-            rules.error =
-                rule.where + ": not a rule: '" + std::string(line) + "' (FORE on BACK: LEVEL)";
-            return rules;
+            rules.errors.push_back(
+                {rule.where, "not a rule: '" + std::string(line) + "' (FORE on BACK: LEVEL)"});
+            continue;
         }
         rule.foreName = std::string(Trimmed(line.substr(0, on)));
         std::string_view back = Trimmed(line.substr(on + 4, colon - on - 4));
@@ -67,17 +69,17 @@ Rules ReadRules(std::string_view text, const std::string &file)
             rule.pageName = std::string(Trimmed(back.substr(over + 5)));
             back = Trimmed(back.substr(0, over));
             if (rule.pageName.empty() || back.empty()) {
-                rules.error = rule.where + ": not a rule: '" + std::string(line) +
-                              "' (FORE on BACK over PAGE: LEVEL)";
-                return rules;
+                rules.errors.push_back({rule.where, "not a rule: '" + std::string(line) +
+                                                        "' (FORE on BACK over PAGE: LEVEL)"});
+                continue;
             }
         }
         rule.backName = std::string(back);
         rule.level = std::string(Trimmed(line.substr(colon + 1)));
         const std::optional<double> needed = RatioNeeded(rule.level);
         if (!needed) {
-            rules.error = rule.where + ": not a level: '" + rule.level + "'";
-            return rules;
+            rules.errors.push_back({rule.where, "not a level: '" + rule.level + "'"});
+            continue;
         }
         rule.needed = *needed;
         rules.rules.push_back(std::move(rule));

@@ -10,7 +10,8 @@
 #include <vector>
 
 struct Rule {
-    std::string where; // "file:line"
+    std::string where;      // "file:line"
+    std::size_t column = 1; // of the rule's first character, in bytes
     std::string foreName;
     std::string backName;
     std::string pageName; // empty where the rule names no page
@@ -18,9 +19,16 @@ struct Rule {
     double needed = 0;    // the ratio the level asks for
 };
 
+// A line that cannot be checked, said where it is; the rest are checked all the same.
+struct RuleProblem {
+    std::string where; // "file:line"
+    std::string why;
+    std::string Text() const { return where + ": " + why; }
+};
+
 struct Rules {
-    std::vector<Rule> rules; // in the file's order
-    std::string error;       // "file:line: why" for the first line that is no rule
+    std::vector<Rule> rules;         // in the file's order
+    std::vector<RuleProblem> errors; // each line that is no rule, in the file's order
 };
 
 // file names the rules file in every "where".

@@ -34,37 +34,12 @@ std::string Alias(const std::string &value, bool styleDictionary)
 // fall back on where the space is not known.
 void ColourObject(Entry &entry, const Json &value, GamutMapping mapping)
 {
-    struct Known {
-        const char *name;
-        Space space;
-        double percent; // what 100% is in the 2nd and 3rd components: hsl and hwb count to 100
-    };
-    static const Known spaces[] = {
-        {"srgb", Space::Srgb, 1},
-        {"srgb-linear", Space::SrgbLinear, 1},
-        {"hsl", Space::Hsl, 100},
-        {"hwb", Space::Hwb, 100},
-        {"lab", Space::Lab, 1},
-        {"lch", Space::Lch, 1},
-        {"oklab", Space::Oklab, 1},
-        {"oklch", Space::Oklch, 1},
-        {"display-p3", Space::DisplayP3, 1},
-        {"a98-rgb", Space::A98Rgb, 1},
-        {"prophoto-rgb", Space::ProphotoRgb, 1},
-        {"rec2020", Space::Rec2020, 1},
-        {"xyz-d65", Space::XyzD65, 1},
-        {"xyz-d50", Space::XyzD50, 1},
-    };
     const auto refuse = [&](const std::string &why) {
         entry.reason = "not a colour: " + why + ": " + Printable(value.dump(), 80);
     };
     const Json &name = value["colorSpace"];
-    const Known *known = nullptr;
-    for (const Known &candidate : spaces) {
-        if (name.is_string() && name.get<std::string>() == candidate.name) {
-            known = &candidate;
-        }
-    }
+    const std::optional<Space> known =
+        name.is_string() ? TokenSpace(name.get<std::string>()) : std::nullopt;
     double alpha = 1;
     if (value.contains("alpha")) {
         if (!value["alpha"].is_number()) {
@@ -85,6 +60,7 @@ void ColourObject(Entry &entry, const Json &value, GamutMapping mapping)
         refuse("an unknown colour space");
         return;
     }
+    const SpaceFacts &space = FactsOf(known.value_or(Space::Srgb));
     const Json &components = value.contains("components") ? value["components"] : Json();
     if (!components.is_array() || components.size() != 3) {
         refuse("its components are not three");
@@ -96,13 +72,13 @@ void ColourObject(Entry &entry, const Json &value, GamutMapping mapping)
         if (component.is_string() && component.get<std::string>() == "none") {
             coords[i] = 0;
         } else if (component.is_number()) {
-            coords[i] = component.get<double>() / (i > 0 ? known->percent : 1);
+            coords[i] = component.get<double>() / space.channels[i].scale;
         } else {
             refuse("a component is no number");
             return;
         }
     }
-    entry.colour = ColourIn(known->space, coords, alpha, mapping);
+    entry.colour = ColourIn(space.space, coords, alpha, mapping);
     if (!entry.colour.ok) {
         refuse("its components are out of reach");
     }

@@ -9,7 +9,7 @@ _tintora_cli()
         return
     fi
     case $prev in
-        --require | --target)
+        --require | --target | --level)
             COMPREPLY=($(compgen -W 'AA AAA AA-large AAA-large non-text' -- "$cur"))
             return
             ;;
@@ -19,7 +19,7 @@ _tintora_cli()
             ;;
         --format)
             if [[ ${words[1]} == check ]]; then
-                COMPREPLY=($(compgen -W 'text json github junit' -- "$cur"))
+                COMPREPLY=($(compgen -W 'text json github junit sarif' -- "$cur"))
             else
                 COMPREPLY=($(compgen -W 'table json csv markdown' -- "$cur"))
             fi
@@ -44,7 +44,7 @@ _tintora_cli()
         case ${words[1]} in
             contrast) COMPREPLY=($(compgen -W '--require --page --json --gamut --8bit --help' -- "$cur")) ;;
             readable) COMPREPLY=($(compgen -W '--target --move --page --json --gamut --8bit --help' -- "$cur")) ;;
-            palette) COMPREPLY=($(compgen -W '--format --mode --page --gamut --8bit --verbose --help' -- "$cur")) ;;
+            palette) COMPREPLY=($(compgen -W '--format --mode --page --failing --level --gamut --8bit --verbose --help' -- "$cur")) ;;
             check) COMPREPLY=($(compgen -W '--pairs --format --mode --page --json --gamut --8bit --verbose --help' -- "$cur")) ;;
         esac
         return

@@ -4,7 +4,7 @@
 # for one purpose (the benchmarks, the linter) come as arguments.
 set -eu
 
-packages="cmake make g++ clang file dpkg-dev qt6-base-dev qt6-svg-dev nlohmann-json3-dev pkg-config libxcb-damage0-dev
+packages="cmake make g++ clang file dpkg-dev qt6-base-dev qt6-svg-dev nlohmann-json3-dev libcli11-dev pkg-config libxcb-damage0-dev
 fonts-dejavu-core fonts-liberation2
 xvfb xauth x11-utils xdotool xclip desktop-file-utils appstream lintian fluxbox
 dbus-daemon dbus-bin at-spi2-core python3-pyatspi python3-xlib orca

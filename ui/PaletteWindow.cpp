@@ -185,42 +185,28 @@ QByteArray StampOf(const QString &path)
            QByteArray::number(static_cast<qlonglong>(info.st_mtim.tv_nsec));
 }
 
-// The palette in a plain file of at most 64 MiB; why not, in a sentence, where none.
+// The palette in a plain file, with what it imports at most 64 MiB; why
+// not, in a sentence, where none.
 std::optional<Palette> ReadPaletteFile(const QString &path, QString *why)
 {
-    constexpr qint64 largest = 64 * 1024 * 1024;
-    const QFileInfo info(path);
-    QFile file(path);
-    if (info.exists() && !info.isFile()) {
-        *why = QStringLiteral("%1 cannot be read: it is not a plain file.").arg(path);
-        return std::nullopt;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        *why = QStringLiteral("%1 cannot be read: %2.").arg(path, file.errorString());
-        return std::nullopt;
-    }
-    if (file.size() > largest) {
-        *why = QStringLiteral("%1 cannot be read: it is larger than 64 MiB.").arg(path);
-        return std::nullopt;
-    }
-    const QByteArray text = file.read(largest);
     // Named by the file's name alone in each "where"; what it imports is
     // read from beside it, as the command-line tool reads it.
-    const std::string folder = QFile::encodeName(info.absolutePath()).toStdString() + '/';
-    Palette palette = ReadPalette(
-        std::string_view(text.constData(), text.size()), info.fileName().toStdString(),
-        GamutMapping::Css, [&folder](const std::string &imported) {
-            return ReadImportedFile(imported.rfind('/', 0) == 0 ? imported : folder + imported);
-        });
-    if (!palette.error.empty()) {
-        *why = QString::fromStdString(palette.error);
+    OpenedPalette opened = ::ReadPaletteFile(
+        QFile::encodeName(path).toStdString(),
+        QFile::encodeName(QFileInfo(path).fileName()).toStdString(), GamutMapping::Css);
+    if (!opened.why.empty()) {
+        *why = QString::fromStdString(opened.why) + u'.';
         return std::nullopt;
     }
-    if (palette.colours.size() < 2) {
+    if (!opened.palette.error.empty()) {
+        *why = QString::fromStdString(opened.palette.error);
+        return std::nullopt;
+    }
+    if (opened.palette.colours.size() < 2) {
         *why = QStringLiteral("%1 holds fewer than two colours.").arg(path);
         return std::nullopt;
     }
-    return palette;
+    return std::move(opened.palette);
 }
 
 } // namespace

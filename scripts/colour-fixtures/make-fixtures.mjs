@@ -25,6 +25,8 @@ const inputs = [
     "color(display-p3 0.4 0.6 0.3)", "color(a98-rgb 0.4 0.6 0.3)",
     "color(prophoto-rgb 0.4 0.5 0.3)", "color(rec2020 0.4 0.5 0.3)",
     "color(xyz 0.2 0.3 0.4)", "color(xyz-d65 0.4 0.3 0.2)", "color(xyz-d50 0.2 0.3 0.25)",
+    // ProPhoto's curve below its threshold (16/512 encoded): linear.
+    "color(prophoto-rgb 0.02 0.02 0.02)",
     // Outside sRGB: mapped by CSS Color 4's algorithm, or clipped.
     "color(display-p3 1 0 0)", "color(display-p3 0 1 0)", "color(display-p3 0 0 1)",
     "color(display-p3 0.2 0.9 0.9)", "color(rec2020 1 0 0)", "color(rec2020 0 1 0)",
@@ -111,6 +113,10 @@ const level5 = [
     "color-mix(in lab, lab(50 none 20), lab(70 30 none))",
     "color-mix(in srgb, rgb(none 100 200), rgb(50 none 100))",
     "color-mix(in oklch, oklch(0.5 0.1 30 / none), oklch(0.7 0.1 60 / 0.4))",
+    // Whiteness and blackness have no like elsewhere: none stays none only
+    // where the space is the same.
+    "color-mix(in hwb, hsl(120 none 50%), hwb(240 30% 10%))",
+    "color-mix(in hsl, hwb(120 none 20%), hsl(240 50% 50%))",
     // Greys have no hue: the other colour's is kept.
     "color-mix(in oklch, white, #3366cc)", "color-mix(in oklch, #3366cc 70%, black)",
     "color-mix(in hsl, white, hsl(210 60% 40%))", "color-mix(in lch, grey, #cc3366)",
@@ -119,6 +125,8 @@ const level5 = [
     "color-mix(in oklab, color-mix(in srgb, red, white), blue 25%)",
     "color-mix(in display-p3, color(display-p3 1 0 0), color(display-p3 0 1 0))",
     "color-mix(in oklch, oklch(0.7 0.3 145), oklch(0.6 0.25 30))",
+    // Dark enough that ProPhoto encodes them on its linear part (below 1/512).
+    "color-mix(in prophoto-rgb, #020202, #040404)",
     // Relative colours, with calc() over the channel keywords.
     "rgb(from #336699 r g b)", "rgb(from #336699 b g r / 50%)",
     "rgb(from #336699 calc(r + 40) g calc(b * 0.5))",
@@ -143,6 +151,38 @@ const level5 = [
     "hsl(calc(0.5turn + 30deg) clamp(10%, 150%, 90%) 50%)",
     "lab(calc(50% + 10%) calc(-20 * 2) 10)",
     "rgb(calc(pi * 50) calc(e * 20) 0)",
+    // contrast-color(): white or black, whichever has the higher WCAG 2 ratio.
+    "contrast-color(white)", "contrast-color(black)", "contrast-color(#336699)",
+    "contrast-color(#2277d3)", "contrast-color(yellow)", "contrast-color(#777777)",
+    "contrast-color(#767676)", "contrast-color(oklch(0.7 0.1 200))",
+    "contrast-color(rgb(10 20 30 / 0.5))", "contrast-color(color-mix(in srgb, red, blue))",
+    "oklch(from contrast-color(navy) calc(l - 0.2) c h)",
+    // alpha(): the origin's own space and channels, another alpha.
+    "alpha(from #336699 / 50%)", "alpha(from #336699 / 0.25)",
+    "alpha(from rgb(10 20 30 / 0.5) / calc(alpha / 2))",
+    "alpha(from oklch(0.7 0.1 200) / alpha)", "alpha(from color(display-p3 1 0 0) / 40%)",
+    "alpha(from hsl(120 50% 50% / 0.8) / calc(alpha * 0.5))",
+    // color-mix() without an interpolation method mixes in oklab.
+    "color-mix(#336699, #ffcc00)", "color-mix(red 30%, blue)", "color-mix(red, 30% blue)",
+    // More than two colours: percentages normalised over all of them.
+    "color-mix(in srgb, red, green, blue)", "color-mix(red, green, blue)",
+    "color-mix(in srgb, red 20%, green 20%, blue 20%)",
+    "color-mix(in srgb, red 50%, green 50%, blue 50%)",
+    "color-mix(in srgb, red 10%, green, blue)", "color-mix(in srgb, red 70%, green 50%, blue)",
+    "color-mix(in oklab, red 20%, green 10%, blue)", "color-mix(in oklab, red 60%, green, blue 30%)",
+    "color-mix(in oklch, red, green, blue)",
+    "color-mix(in oklch longer hue, red, green, blue)",
+    "color-mix(in hsl, hsl(10 80% 50%), hsl(130 80% 50%), hsl(250 80% 50%) 50%)",
+    "color-mix(in srgb, red, #00ff0080, blue)", "color-mix(in srgb, red)",
+    // Numbers beyond what a channel holds, and infinity: clamped.
+    // (Not here: hsl() with a saturation or lightness of 1e300%, nor oklch()
+    // and oklab() with an infinite chroma. These lie so far outside sRGB that
+    // colorjs.io's gamut mapping and ours part in the last digits or more.)
+    "hsl(1e300 50% 50%)", "hsl(calc(infinity) 50% 50%)", "hsl(calc(-infinity) 50% 50%)",
+    "hsl(calc(nan) 50% 50%)", "hwb(30 1e300% 0%)", "lab(50 1e300 0)",
+    "oklch(0.5 0.1 1e300)",
+    "rgb(1e300 0 0)", "rgb(calc(infinity) 0 0)", "color(srgb 1e300 0 0)",
+    "lab(calc(infinity) 0 0)",
 ];
 const cases5 = level5.map((css) => {
     const data = parseColour(parseComponentValue(tokenize({ css })));
@@ -161,5 +201,5 @@ const write = (name, source, list) => {
 };
 write("css-colour-4.json", "colorjs.io 0.7.1, by scripts/colour-fixtures/make-fixtures.mjs", cases);
 write("css-colour-5.json",
-    "@csstools/css-color-parser 4.2.8 reading, colorjs.io 0.7.1 converting, by scripts/colour-fixtures/make-fixtures.mjs",
+    "@csstools/css-color-parser 4.2.9 reading, colorjs.io 0.7.1 converting, by scripts/colour-fixtures/make-fixtures.mjs",
     cases5);

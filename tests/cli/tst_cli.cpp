@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -22,10 +23,10 @@ struct Run {
     QString err;
 };
 
-Run Cli(const QStringList &args)
+Run Cli(const QStringList &args, const QString &in = QStringLiteral(TINTORA_CLI_CASES))
 {
     QProcess process;
-    process.setWorkingDirectory(QStringLiteral(TINTORA_CLI_CASES));
+    process.setWorkingDirectory(in);
     process.start(QStringLiteral(TINTORA_CLI), args);
     if (!process.waitForFinished(10000)) {
         process.kill();
@@ -45,11 +46,17 @@ class tst_Cli : public QObject {
 private slots:
     void commandLines_data();
     void commandLines();
+    void refusedFiles_data();
+    void refusedFiles();
     void everyFormatGivesTheSameMatrix();
     void pairExactlyAtItsLevelPasses();
     void outputThatCannotBeWrittenFails();
     void linksNoQt();
+    void junitIsXml_data();
     void junitIsXml();
+    void sarifForCodeScanning();
+    void failingShowsWhatFailsAndNoMore_data();
+    void failingShowsWhatFailsAndNoMore();
 };
 
 void tst_Cli::commandLines_data()
@@ -84,6 +91,50 @@ void tst_Cli::commandLines()
     QCOMPARE(run.out, out);
     QCOMPARE(run.err, err);
     QCOMPARE(run.status, status);
+}
+
+// What is no plain file, or too large, is refused at once and named: nothing
+// is opened that would block, nor read that would fill the memory.
+void tst_Cli::refusedFiles_data()
+{
+    QTest::addColumn<QByteArray>("make"); // a shell command run in a new folder
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("a FIFO") << QByteArray("mkfifo pipe.css") << QStringList{"palette", "pipe.css"}
+                            << "pipe.css cannot be read: it is a FIFO, not a plain file";
+    QTest::newRow("rules in a FIFO") << QByteArray("mkfifo rules && echo '#000 black' >a.txt")
+                                     << QStringList{"check", "a.txt", "--pairs", "rules"}
+                                     << "rules cannot be read: it is a FIFO, not a plain file";
+    QTest::newRow("a dangling link")
+        << QByteArray("ln -s later.css theme.css") << QStringList{"palette", "theme.css"}
+        << "theme.css cannot be read: it is a symbolic link to a file that does not exist";
+    QTest::newRow("a sparse file of 3 GB")
+        << QByteArray("truncate -s 3G big.css") << QStringList{"palette", "big.css"}
+        << "big.css cannot be read: it is larger than 64 MiB";
+    // Neither is over the cap alone; with what it imports the file is.
+    QTest::newRow("an import over the cap")
+        << QByteArray("printf '@import \"part\";\\n$a: #000;\\n$b: #fff;\\n' >theme.scss && "
+                      "head -c 2097152 /dev/zero | tr '\\0' ' ' >>theme.scss && "
+                      "truncate -s 63M _part.scss")
+        << QStringList{"palette", "theme.scss"}
+        << "theme.scss cannot be read: with what it imports (_part.scss) it is larger than 64 MiB";
+}
+
+void tst_Cli::refusedFiles()
+{
+    QFETCH(QByteArray, make);
+    QFETCH(QStringList, args);
+    QFETCH(QString, err);
+    QTemporaryDir dir;
+    QProcess shell;
+    shell.setWorkingDirectory(dir.path());
+    shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), QString::fromUtf8(make)});
+    QVERIFY(shell.waitForFinished(10000));
+    QCOMPARE(shell.exitCode(), 0);
+    const Run run = Cli(args, dir.path());
+    QCOMPARE(run.err, QStringLiteral("tintora-cli: ") + err + u'\n');
+    QCOMPARE(run.out, QString());
+    QCOMPARE(run.status, 2);
 }
 
 void tst_Cli::everyFormatGivesTheSameMatrix()
@@ -160,12 +211,30 @@ void tst_Cli::linksNoQt()
 
 // What a CI system's JUnit reader takes: well-formed XML, its counts those
 // of its test cases and failures.
+void tst_Cli::junitIsXml_data()
+{
+    QTest::addColumn<QString>("palette");
+    QTest::addColumn<QString>("rules");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("tests");
+    QTest::addColumn<int>("failed");
+    QTest::newRow("three rules in three modes") << "themes.css"
+                                                << "rules-themes.txt" << 1 << 9 << 2;
+    // Each line that cannot be checked is a failing case of its own.
+    QTest::newRow("lines not checked") << "palette.txt"
+                                       << "rules-errors.txt" << 2 << 4 << 3;
+}
+
 void tst_Cli::junitIsXml()
 {
-    const Run run = Cli({QStringLiteral("check"), QStringLiteral("themes.css"),
-                         QStringLiteral("--pairs"), QStringLiteral("rules-themes.txt"),
+    QFETCH(QString, palette);
+    QFETCH(QString, rules);
+    QFETCH(int, status);
+    QFETCH(int, tests);
+    QFETCH(int, failed);
+    const Run run = Cli({QStringLiteral("check"), palette, QStringLiteral("--pairs"), rules,
                          QStringLiteral("--format"), QStringLiteral("junit")});
-    QCOMPARE(run.status, 1);
+    QCOMPARE(run.status, status);
     QXmlStreamReader xml(run.out);
     int cases = 0;
     int failures = 0;
@@ -185,9 +254,167 @@ void tst_Cli::junitIsXml()
         }
     }
     QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
-    QCOMPARE(cases, 9); // three rules in three modes
-    QCOMPARE(failures, 2);
-    QCOMPARE(counted, QStringLiteral("9/2"));
+    QCOMPARE(cases, tests);
+    QCOMPARE(failures, failed);
+    QCOMPARE(counted, QStringLiteral("%1/%2").arg(tests).arg(failed));
+}
+
+// What code scanning needs of SARIF 2.1.0, checked property by property (no
+// copy of the schema is at hand): a driver with its rules, each result on a
+// rule of them, at its file, line and column, with fingerprints that stay
+// when lines are put above it.
+void tst_Cli::sarifForCodeScanning()
+{
+    QTemporaryDir dir;
+    const auto write = [&dir](const char *name, const QByteArray &text) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    write("colours.css", ":root { --fg: #000; --bg: #fff; --grey: #777; }\n"
+                         ".dark { --fg: #fff; --bg: #222; --grey: #777; }\n");
+    const QByteArray rules = "fg on bg: AA\n  grey on bg: AA\nnot a rule\n";
+    struct Found {
+        QStringList fingerprints;
+        QList<int> lines;
+    };
+    const auto run = [&](const QString &rulesArgument) {
+        Found found;
+        const Run sarif =
+            Cli({QStringLiteral("check"), QStringLiteral("colours.css"), QStringLiteral("--pairs"),
+                 rulesArgument, QStringLiteral("--format"), QStringLiteral("sarif")},
+                dir.path());
+        [&] {
+            QCOMPARE(sarif.status, 2);
+            QJsonParseError error{};
+            const QJsonObject log = QJsonDocument::fromJson(sarif.out.toUtf8(), &error).object();
+            QCOMPARE(error.error, QJsonParseError::NoError);
+            QCOMPARE(log[QLatin1String("version")].toString(), QStringLiteral("2.1.0"));
+            const QJsonArray runs = log[QLatin1String("runs")].toArray();
+            QCOMPARE(runs.size(), 1);
+            const QJsonObject driver =
+                runs[0][QLatin1String("tool")][QLatin1String("driver")].toObject();
+            QCOMPARE(driver[QLatin1String("name")].toString(), QStringLiteral("tintora-cli"));
+            QVERIFY(!driver[QLatin1String("version")].toString().isEmpty());
+            QStringList ids;
+            for (const QJsonValue &rule : driver[QLatin1String("rules")].toArray()) {
+                ids << rule[QLatin1String("id")].toString();
+                QVERIFY(!rule[QLatin1String("shortDescription")][QLatin1String("text")]
+                             .toString()
+                             .isEmpty());
+                QVERIFY(!rule[QLatin1String("help")][QLatin1String("text")].toString().isEmpty());
+            }
+            QCOMPARE(ids, (QStringList{"contrast/text/AA", "not-checked"}));
+            const QJsonArray results = runs[0][QLatin1String("results")].toArray();
+            QStringList messages;
+            for (const QJsonValue &result : results) {
+                const int index = result[QLatin1String("ruleIndex")].toInt(-1);
+                QVERIFY(index >= 0 && index < ids.size());
+                QCOMPARE(result[QLatin1String("ruleId")].toString(), ids[index]);
+                QCOMPARE(result[QLatin1String("level")].toString(), QStringLiteral("error"));
+                messages << result[QLatin1String("message")][QLatin1String("text")].toString();
+                const QJsonArray locations = result[QLatin1String("locations")].toArray();
+                QCOMPARE(locations.size(), 1);
+                const QJsonObject physical =
+                    locations[0][QLatin1String("physicalLocation")].toObject();
+                QCOMPARE(
+                    physical[QLatin1String("artifactLocation")][QLatin1String("uri")].toString(),
+                    QStringLiteral("rules.txt"));
+                const QJsonObject region = physical[QLatin1String("region")].toObject();
+                found.lines << region[QLatin1String("startLine")].toInt();
+                QCOMPARE(region[QLatin1String("startColumn")].toInt(),
+                         ids[index] == QLatin1String("not-checked") ? 1 : 3);
+                const QJsonObject prints = result[QLatin1String("partialFingerprints")].toObject();
+                QCOMPARE(prints.size(), 1);
+                found.fingerprints << prints.begin().value().toString();
+            }
+            // The pair, its ratio, its level and its mode, in each mode it fails.
+            QCOMPARE(messages,
+                     (QStringList{"grey on bg in mode base: 4.47:1, needs AA; from the palette: "
+                                  "--fg as fore (21.00:1); nearest passing fore colour #767676 "
+                                  "(4.54:1)",
+                                  "grey on bg in mode .dark: 3.55:1, needs AA; from the palette: "
+                                  "--fg as fore (15.90:1); nearest passing fore colour #898989 "
+                                  "(4.54:1)",
+                                  "not a rule: 'not a rule' (FORE on BACK: LEVEL)"}));
+        }();
+        return found;
+    };
+    write("rules.txt", rules);
+    const Found first = run(QStringLiteral("rules.txt"));
+    QCOMPARE(first.lines, (QList<int>{2, 2, 3}));
+    // One fingerprint a pair and mode.
+    QCOMPARE(QSet<QString>(first.fingerprints.begin(), first.fingerprints.end()).size(), 3);
+
+    write("rules.txt", "# contrast\n\nfg on fg: 1\n" + rules);
+    const Found moved = run(dir.filePath(QStringLiteral("rules.txt")));
+    QCOMPARE(moved.lines, (QList<int>{5, 5, 6}));
+    QCOMPARE(moved.fingerprints, first.fingerprints);
+}
+
+void tst_Cli::failingShowsWhatFailsAndNoMore_data()
+{
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<double>("needed");
+    QTest::newRow("AA") << "AA" << 4.5;
+    QTest::newRow("AAA") << "AAA" << 7.0;
+    QTest::newRow("AA-large") << "AA-large" << 3.0;
+    QTest::newRow("a ratio") << "5.5" << 5.5;
+}
+
+// Against every pair palette writes: --failing keeps exactly those below the
+// level, in JSON and in CSV, and counts the rest.
+void tst_Cli::failingShowsWhatFailsAndNoMore()
+{
+    QFETCH(QString, level);
+    QFETCH(double, needed);
+    const QString file = QStringLiteral("themes.css");
+    const auto pairs = [](const QJsonArray &list) {
+        QStringList found;
+        for (const QJsonValue &pair : list) {
+            found << pair[QLatin1String("fore")].toString() + u' ' +
+                         pair[QLatin1String("back")].toString();
+        }
+        return found;
+    };
+    const Run all = Cli({QStringLiteral("palette"), file, QStringLiteral("--json")});
+    const Run failing = Cli({QStringLiteral("palette"), file, QStringLiteral("--json"),
+                             QStringLiteral("--failing"), QStringLiteral("--level"), level});
+    const Run csv =
+        Cli({QStringLiteral("palette"), file, QStringLiteral("--format"), QStringLiteral("csv"),
+             QStringLiteral("--failing"), QStringLiteral("--level"), level});
+    QCOMPARE(failing.status, 0);
+    const QJsonArray modes =
+        QJsonDocument::fromJson(all.out.toUtf8())[QLatin1String("modes")].toArray();
+    const QJsonArray shown =
+        QJsonDocument::fromJson(failing.out.toUtf8())[QLatin1String("modes")].toArray();
+    QCOMPARE(shown.size(), modes.size());
+    QVERIFY(modes.size() > 1);
+    QStringList csvPairs = csv.out.split(u'\n', Qt::SkipEmptyParts).mid(1);
+    int left = 0;
+    for (qsizetype m = 0; m < modes.size(); ++m) {
+        QJsonArray below;
+        for (const QJsonValue &pair : modes[m][QLatin1String("pairs")].toArray()) {
+            if (pair[QLatin1String("ratio")].toDouble() < needed) {
+                below << pair;
+            }
+        }
+        const QJsonArray listed = shown[m][QLatin1String("pairs")].toArray();
+        QCOMPARE(pairs(listed), pairs(below));
+        const int leftHere = shown[m][QLatin1String("left out")].toInt(-1);
+        QCOMPARE(leftHere, int(modes[m][QLatin1String("pairs")].toArray().size() - below.size()));
+        left += leftHere;
+        for (const QJsonValue &pair : below) {
+            const QString line = csvPairs.isEmpty() ? QString() : csvPairs.takeFirst();
+            QVERIFY2(line.contains(pair[QLatin1String("fore")].toString() +
+                                   QLatin1String("\",\"'") +
+                                   pair[QLatin1String("back")].toString()),
+                     qPrintable(line));
+        }
+    }
+    QVERIFY2(csvPairs.isEmpty(), qPrintable(csvPairs.join(u'|')));
+    QVERIFY2(csv.err.startsWith(QString::number(left) + QLatin1String(" pair")),
+             qPrintable(csv.err));
 }
 
 QTEST_GUILESS_MAIN(tst_Cli)

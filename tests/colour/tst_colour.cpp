@@ -21,6 +21,7 @@ private slots:
     void contrast_data();
     void contrast();
     void contrastSummary();
+    void contrastColourTieIsWhite();
     void luminanceFollowsTheTransferFunction();
 };
 
@@ -221,6 +222,20 @@ void tst_Colour::contrastSummary()
     QCOMPARE(QString::fromStdString(ContrastSummary({255, 255, 0}, {255, 255, 255})),
              QStringLiteral("Contrast 1.07:1 \u00B7 AA: fails \u00B7 AAA: fails \u00B7 The sample "
                             "(large text) fails both AA and AAA"));
+}
+
+// contrast-color()'s choice at the luminances where white's and black's ratios
+// are the same double (scripts/colour-fixtures/contrast-tie.py finds them):
+// white; a step either side, the one with more contrast.
+void tst_Colour::contrastColourTieIsWhite()
+{
+    for (const double tie : {0x1.6edb12821ca6fp-3, 0x1.6edb12821ca70p-3}) {
+        QVERIFY(WhiteContrastsMore(tie));
+    }
+    QVERIFY(WhiteContrastsMore(std::nextafter(0x1.6edb12821ca6fp-3, 0.0)));
+    QVERIFY(!WhiteContrastsMore(std::nextafter(0x1.6edb12821ca70p-3, 1.0)));
+    QVERIFY(WhiteContrastsMore(0));
+    QVERIFY(!WhiteContrastsMore(1));
 }
 
 // Every channel value of a grey, bit for bit against sRGB's transfer function.

@@ -18,6 +18,8 @@ private slots:
     void over_data();
     void over();
     void transparentBack();
+    void relativeColourKeepsItsOriginsAlpha_data();
+    void relativeColourKeepsItsOriginsAlpha();
     void levels_data();
     void levels();
     void bestLevelAtItsBoundaries_data();
@@ -61,6 +63,35 @@ void tst_Composite::over()
     QCOMPARE(QString::fromStdString(
                  ReadoutText(Over(colour, ReadCssColour(under.toStdString()).colour))),
              drawn);
+}
+
+void tst_Composite::relativeColourKeepsItsOriginsAlpha_data()
+{
+    QTest::addColumn<QString>("text");
+    const char *const functions[] = {
+        "rgb(from rgb(0 0 0 / .5) r g b)",       "hsl(from rgb(0 0 0 / .5) h s l)",
+        "hwb(from rgb(0 0 0 / .5) h w b)",       "lab(from rgb(0 0 0 / .5) l a b)",
+        "lch(from rgb(0 0 0 / .5) l c h)",       "oklab(from rgb(0 0 0 / .5) l a b)",
+        "oklch(from rgb(0 0 0 / .5) l c h)",     "color(from rgb(0 0 0 / .5) srgb r g b)",
+        "color(from rgb(0 0 0 / .5) xyz x y z)",
+    };
+    for (const char *text : functions) {
+        QTest::newRow(text) << QString::fromLatin1(text);
+    }
+}
+
+// A relative colour that says nothing of alpha keeps its origin's (CSS Color
+// 5): black at half drawn over white is sRGB 0.5, which colorjs.io gives
+// 3.9767:1 against white (WCAG 2.1), where opaque black would be 21:1.
+void tst_Composite::relativeColourKeepsItsOriginsAlpha()
+{
+    QFETCH(QString, text);
+    const CssColour colour = ReadCssColour(text.toStdString());
+    QVERIFY2(colour.ok, colour.why.c_str());
+    QCOMPARE(colour.alpha, 0.5);
+    const PairContrast pair = ContrastOfPair(colour, ReadCssColour("white"));
+    QVERIFY2(std::abs(pair.ratio - 3.976653024912438) < 1e-9,
+             qPrintable(QString::number(pair.ratio, 'g', 17)));
 }
 
 void tst_Composite::transparentBack()

@@ -414,8 +414,31 @@ void tst_CssColour::colourSpacesByHand_data()
     ok("upper case", "OKLCH(0.5 0 0)", "oklch(0.5 0 0)");
     ok("comment inside", "oklch(0.5 /* grey */ 0 0)", "oklch(0.5 0 0)");
     ok("xyz is xyz-d65", "color(xyz 0.2 0.3 0.4)", "color(xyz-d65 0.2 0.3 0.4)");
+    // hwb() goes straight to sRGB: (1, 0.7, 0.7) is 178.5, a half, up.
+    ok("hwb with a half to round", "hwb(0 70% 0%)", "#FFB3B3");
+    ok("hwb with a half, blacker", "hwb(240 50% 0%)", "#8080FF");
     // Too large to hold is the largest there is, mapped like any other.
     ok("a huge chroma", "oklab(0.5 1e400 0)", "oklch(0.5 1e300 0)");
+    // Past what a channel holds, 1e300 or infinity, is the widest channel
+    // (2147483647, as @csstools/css-color-parser holds it); a hue past it is 0.
+    ok("hsl() past what a channel holds", "hsl(30deg 1e300% 1e300%)",
+       "hsl(30deg 2147483647% 2147483647%)");
+    ok("calc(infinity) as a channel", "hsl(30 calc(infinity * 1%) 50%)", "hsl(30 2147483647% 50%)");
+    ok("calc(-infinity) as a channel", "lab(50 calc(-infinity) 0)", "lab(50 -2147483647 0)");
+    ok("a relative rgb() past what a channel holds", "rgb(from red calc(r * 1e300) g b)",
+       "rgb(from red 2147483647 g b)");
+    ok("an infinite hue", "oklch(0.6 0.1 calc(infinity))", "oklch(0.6 0.1 0)");
+    ok("a hue past what a channel holds", "lch(60 30 1e10deg)", "lch(60 30 0)");
+    // contrast-color() and alpha().
+    ok("contrast-color() ignores alpha", "contrast-color(#33669900)", "contrast-color(#336699)");
+    ok("alpha() without one keeps the origin's", "alpha(from rgb(10 20 30 / 0.5))",
+       "rgb(10 20 30 / 0.5)");
+    ok("alpha() with none", "alpha(from #336699 / none)", "rgb(51 102 153 / 0)");
+    no("contrast-color() of two colours", "contrast-color(red, blue)");
+    no("contrast-color() of nothing", "contrast-color()");
+    no("alpha() without from", "alpha(#336699 / 50%)");
+    no("alpha() with channels", "alpha(from #336699 r g b / 50%)");
+    no("alpha() with a channel keyword", "alpha(from #336699 / r)");
     no("commas", "lab(50, 40, 59)");
     no("two components", "oklch(0.5 0.1)");
     no("five components", "oklch(0.5 0.1 30 40 50)");
@@ -492,9 +515,6 @@ void tst_CssColour::refusedWithReasons_data()
         << QStringLiteral("rgb(calc(") + QStringLiteral("(").repeated(many) + QStringLiteral("1") +
                QStringLiteral(")").repeated(many) + QStringLiteral(") 0 0)")
         << QStringLiteral("That is not a colour.");
-    // Saturation times lightness overflows, and infinity times zero is no number.
-    QTest::newRow("hsl() past what a double holds")
-        << QStringLiteral("hsl(30deg 1e300% 1e300%)") << QStringLiteral("That is not a colour.");
 }
 
 // Refusals that say why; text nested past any use fails at once, never

@@ -36,6 +36,8 @@ private slots:
     void framesPixelForPixel();
     void makeReadableExamples_data();
     void makeReadableExamples();
+    void makeReadableAsColorjs_data();
+    void makeReadableAsColorjs();
     void makeReadableProperty();
 };
 
@@ -262,6 +264,42 @@ void tst_Readable::makeReadableExamples()
     }
 }
 
+void tst_Readable::makeReadableAsColorjs_data()
+{
+    QTest::addColumn<QString>("colour");
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<double>("target");
+    QTest::addColumn<QString>("result");
+    QFile file(QStringLiteral(TINTORA_COLOUR_FIXTURES "/make-readable.json"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonArray cases = QJsonDocument::fromJson(file.readAll())["cases"].toArray();
+    QVERIFY(cases.size() > 100);
+    for (const QJsonValue &value : cases) {
+        const QJsonObject row = value.toObject();
+        QTest::addRow("%s on %s, %g", qPrintable(row["colour"].toString()),
+                      qPrintable(row["other"].toString()), row["target"].toDouble())
+            << row["colour"].toString() << row["other"].toString() << row["target"].toDouble()
+            << row["result"].toString();
+    }
+}
+
+// Make readable with colorjs.io's OKLCH and CSS Color 4 gamut mapping under
+// each candidate (tests/colour/make-readable.json, made by
+// scripts/colour-fixtures): the same colour, to the byte.
+void tst_Readable::makeReadableAsColorjs()
+{
+    QFETCH(QString, colour);
+    QFETCH(QString, other);
+    QFETCH(double, target);
+    QFETCH(QString, result);
+    const Readable readable =
+        MakeReadable(*TypedColour(colour.toStdString()), *TypedColour(other.toStdString()), target);
+    const QString got = readable.alreadyMet ? QStringLiteral("met")
+                        : readable.colour   ? QString::fromStdString(ReadoutText(*readable.colour))
+                                            : QStringLiteral("unreachable");
+    QCOMPARE(got, result);
+}
+
 void tst_Readable::makeReadableProperty()
 {
     std::mt19937 random(20261215);
@@ -305,14 +343,17 @@ void tst_Readable::makeReadableProperty()
                                      QString::fromStdString(ReadoutText(other)))
                                 .arg(moved)
                                 .arg(closest)));
-        // The hue is kept, within the rounding to 8 bits, where there is colour to keep.
+        // The hue is kept within what CSS Color 4's gamut mapping allows (a
+        // just noticeable difference, 0.02 in OKLab) and the rounding to 8
+        // bits, where there is colour to keep.
         const Oklch end = OklchFromRgb(result);
         if (start.C > 0.05 && end.C > 0.05) {
             const double turn = std::abs(std::remainder(end.h - start.h, 360.0));
-            QVERIFY2(turn < 3, qPrintable(QStringLiteral("%1 -> %2: hue turned %3")
-                                              .arg(QString::fromStdString(ReadoutText(colour)),
-                                                   QString::fromStdString(ReadoutText(result)))
-                                              .arg(turn)));
+            const double apart = 2 * end.C * std::sin(turn * 3.14159265358979323846 / 360);
+            QVERIFY2(apart < 0.024, qPrintable(QStringLiteral("%1 -> %2: hue turned %3 degrees")
+                                                   .arg(QString::fromStdString(ReadoutText(colour)),
+                                                        QString::fromStdString(ReadoutText(result)))
+                                                   .arg(turn)));
         }
     }
     QVERIFY(reached > 100);

@@ -87,10 +87,10 @@ void tst_Discovery::pairs_data()
                        "[] .list text #000000 on #E9ECEF 4.5 6:9",
                        "[] .orphan .text text #666666 on #FFFBE6 4.5 7:17"};
     QTest::newRow("colour alone on the mode's page")
-        << "page.css" << QStringList{"[] body text #000000 on #FFFFFF 4.5 4:8",
+        << "page.css" << QStringList{"[] html text #000000 on #FFFFFF 4.5 4:8",
                                      "[] .muted text #6C757D on #FFFFFF 4.5 5:10",
                                      "[] .ink text #212529 on #FFFFFF 4.5 6:8",
-                                     "[.dark] body text #000000 on #121212 4.5 4:8",
+                                     "[.dark] html text #000000 on #121212 4.5 4:8",
                                      "[.dark] .muted text #6C757D on #121212 4.5 5:10",
                                      "[.dark] .ink text #E0E0E0 on #121212 4.5 6:8"};
     QTest::newRow("no page: white")

@@ -90,6 +90,12 @@ void tst_PaletteGrid::rules_data()
                                     "error r:2: not a rule: 'text page AA' (FORE on BACK: LEVEL)"};
     QTest::newRow("no level") << "text on page: AB\n"
                               << QStringList{"error r:1: not a level: 'AB'"};
+    // Each bad line is its own error, and the lines after it are read all the same.
+    QTest::newRow("every bad line, and the rules after them")
+        << "a on b AA\nc on d: AB\ne on f: AA\ng on h over : AA\n"
+        << QStringList{"r:3 e|f|4.5", "error r:1: not a rule: 'a on b AA' (FORE on BACK: LEVEL)",
+                       "error r:2: not a level: 'AB'",
+                       "error r:4: not a rule: 'g on h over : AA' (FORE on BACK over PAGE: LEVEL)"};
     QTest::newRow("carriage returns") << "a on b: 7\r\n" << QStringList{"r:1 a|b|7"};
     QTest::newRow("a level written as a ratio")
         << "a on b: 4.5:1\nc on d: 3 : 1\n"
@@ -116,8 +122,8 @@ void tst_PaletteGrid::rules()
                         ? QString()
                         : QStringLiteral(" over ") + QString::fromStdString(rule.pageName));
     }
-    if (!rules.error.empty()) {
-        got << QStringLiteral("error ") + QString::fromStdString(rules.error);
+    for (const RuleProblem &error : rules.errors) {
+        got << QStringLiteral("error ") + QString::fromStdString(error.Text());
     }
     QCOMPARE(got, read);
 }

@@ -52,6 +52,7 @@ private slots:
     void picturesAsOnScreen();
     void picturesHoldOnlyTheColoursFound();
     void importsComeFromBesideTheFile();
+    void importsCountTowardsTheCap();
 
 private:
     static QTableView *Grid() { return frmTintora->Palettes->Shown()->Table(); }
@@ -689,4 +690,26 @@ void tst_PaletteWindow::importsComeFromBesideTheFile()
     }
     QCOMPARE(names, (QStringList{"$ink", "$paper", "$text", "$page"}));
     QCOMPARE(Text(2, 3), QStringLiteral("17.40 AAA"));
+}
+
+// A file and what it imports are read within one cap: a file of 2 MiB that
+// imports a partial of 63 MiB is refused, though neither alone is over it,
+// and the window says why.
+void tst_PaletteWindow::importsCountTowardsTheCap()
+{
+    QTemporaryDir dir;
+    WriteText(dir.filePath(QStringLiteral("theme.scss")),
+              "@import 'colours';\n$ink: #1a1a1a;\n$paper: #fff;\n" + QByteArray(2 << 20, ' ') +
+                  "\n");
+    // Sparse: its size on record, no bytes written.
+    QFile partial(dir.filePath(QStringLiteral("_colours.scss")));
+    QVERIFY(partial.open(QIODevice::WriteOnly));
+    QVERIFY(partial.resize(qint64(63) << 20));
+    partial.close();
+    const QString path = dir.filePath(QStringLiteral("theme.scss"));
+    QVERIFY(!frmTintora->Palettes->Open(path));
+    QTRY_COMPARE(ShownMessage(),
+                 path + QStringLiteral(" cannot be read: with what it imports "
+                                       "(_colours.scss) it is larger than 64 MiB."));
+    QVERIFY(!frmTintora->Palettes->Shown());
 }

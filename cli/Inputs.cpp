@@ -1,0 +1,178 @@
+#include "Inputs.h"
+
+#include "Check.h"
+#include "Contrast.h"
+#include "PaletteFile.h"
+#include "Text.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+CssColour ColourArgument(const std::string &text, const char *what, GamutMapping gamut)
+{
+    const CssColour colour = ReadCssColour(text, gamut);
+    if (!colour.ok) {
+        throw Failure{std::string(what) + " '" + text + "': " + colour.why};
+    }
+    return colour;
+}
+
+double LevelArgument(const std::string &text, const char *option)
+{
+    const std::optional<double> ratio = RatioNeeded(text);
+    if (!ratio) {
+        throw Failure{std::string(option) + " '" + text +
+                      "': not a level (AA, AAA, AA-large, AAA-large, non-text, or a ratio "
+                      "from 1 to 21)"};
+    }
+    return *ratio;
+}
+
+std::optional<Rgb> PageArgument(const Settings &settings)
+{
+    if (settings.page.empty()) {
+        return std::nullopt;
+    }
+    const CssColour colour = ColourArgument(settings.page, "--page", settings.gamut);
+    if (colour.alpha < 1) {
+        throw Failure{"--page '" + settings.page + "': a page must be opaque"};
+    }
+    return colour.colour;
+}
+
+namespace {
+
+// What looks like a colour but is none is said one line each; what is
+// plainly something else (a size, a font) is counted, unless --verbose.
+void SaySkipped(const Palette &palette, const std::string &path, bool verbose)
+{
+    std::vector<std::pair<std::string, int>> counted;
+    const auto say = [&counted, verbose](const PaletteSkip &skip, const std::string &inMode) {
+        if (!skip.kind.empty() && !verbose) {
+            const auto kind = std::find_if(counted.begin(), counted.end(),
+                                           [&skip](const auto &k) { return k.first == skip.kind; });
+            if (kind == counted.end()) {
+                counted.emplace_back(skip.kind, 1);
+            } else {
+                ++kind->second;
+            }
+            return;
+        }
+        std::fprintf(stderr, "%s: skipped %s%s: %s\n", Printable(skip.where).c_str(),
+                     Printable(skip.name, 80).c_str(), inMode.c_str(), skip.reason.c_str());
+    };
+    for (const PaletteSkip &skip : palette.skipped) {
+        say(skip, "");
+    }
+    // A mode's own skips only: what it takes from the base is said once.
+    for (const Palette &mode : palette.modes) {
+        for (const PaletteSkip &skip : mode.skipped) {
+            const auto same = [&skip](const PaletteSkip &base) {
+                return base.where == skip.where && base.name == skip.name &&
+                       base.reason == skip.reason;
+            };
+            if (std::none_of(palette.skipped.begin(), palette.skipped.end(), same)) {
+                say(skip, " in mode " + Printable(mode.mode, 80));
+            }
+        }
+    }
+    if (counted.empty()) {
+        return;
+    }
+    const auto plural = [](const std::string &kind, int n) {
+        if (n == 1) {
+            return kind;
+        }
+        const std::string reference = "reference to ";
+        return kind.rfind(reference, 0) == 0
+                   ? "references to " + kind.substr(reference.size()) + "s"
+                   : kind + "s";
+    };
+    int total = 0;
+    std::string kinds;
+    for (const auto &[kind, n] : counted) {
+        total += n;
+        kinds += (kinds.empty() ? "" : ", ") + std::to_string(n) + " " + plural(kind, n);
+    }
+    std::fprintf(stderr, "%s: passed over %d %s plainly no colour (%s); --verbose lists %s\n",
+                 Printable(path).c_str(), total, total == 1 ? "entry" : "entries", kinds.c_str(),
+                 total == 1 ? "it" : "them");
+}
+
+} // namespace
+
+Palette ReadPaletteArgument(const std::string &path, const Settings &settings)
+{
+    OpenedPalette opened = ReadPaletteFile(path, path, settings.gamut);
+    if (!opened.why.empty()) {
+        throw Failure{Printable(opened.why)};
+    }
+    Palette palette = std::move(opened.palette);
+    if (!palette.error.empty()) {
+        throw Failure{Printable(palette.error)};
+    }
+    SaySkipped(palette, path, settings.verbose);
+    const bool none = palette.colours.empty() &&
+                      std::all_of(palette.modes.begin(), palette.modes.end(),
+                                  [](const Palette &mode) { return mode.colours.empty(); });
+    if (none) {
+        throw Failure{Printable(path) + ": no colour read"};
+    }
+    return palette;
+}
+
+Rules ReadRulesArgument(const std::string &path)
+{
+    std::uintmax_t budget = largestPaletteFile;
+    const FileText file = ReadPlainFile(path, budget);
+    if (!file.text) {
+        throw Failure{Printable(file.why)};
+    }
+    return ReadRules(*file.text, path);
+}
+
+std::vector<const Palette *> ModesChosen(const Palette &palette, const Settings &settings)
+{
+    std::vector<const Palette *> all{&palette};
+    for (const Palette &mode : palette.modes) {
+        all.push_back(&mode);
+    }
+    if (settings.modes.empty()) {
+        return all;
+    }
+    std::string names;
+    for (const Palette *mode : all) {
+        names += (names.empty() ? "" : ", ") + Printable(ModeName(*mode), 80);
+    }
+    std::vector<const Palette *> chosen;
+    for (const std::string &name : settings.modes) {
+        const Palette *found = nullptr;
+        for (const Palette *mode : all) {
+            if (ModeName(*mode) == name) {
+                found = mode;
+            }
+        }
+        if (!found) {
+            std::vector<const Palette *> holding;
+            for (const Palette *mode : all) {
+                if (AsciiLower(ModeName(*mode)).find(AsciiLower(name)) != std::string::npos) {
+                    holding.push_back(mode);
+                }
+            }
+            if (holding.size() > 1) {
+                throw Failure{"--mode '" + Printable(name, 80) +
+                              "': more than one mode is called so (modes: " + names + ")"};
+            }
+            if (holding.empty()) {
+                throw Failure{"--mode '" + Printable(name, 80) +
+                              "': no such mode (modes: " + names + ")"};
+            }
+            found = holding.front();
+        }
+        if (std::find(chosen.begin(), chosen.end(), found) == chosen.end()) {
+            chosen.push_back(found);
+        }
+    }
+    return chosen;
+}

@@ -1,0 +1,140 @@
+// The results as JSON for programs to read, every value written by the JSON
+// library.
+
+#include "Output.h"
+
+#include "Contrast.h"
+#include "Text.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Names from a file may be no UTF-8: replaced, never a failed run.
+void Print(const Json &json)
+{
+    std::printf("%s\n", json.dump(2, ' ', false, Json::error_handler_t::replace).c_str());
+}
+
+Json LevelsJson(double ratio)
+{
+    const Levels levels = LevelsOf(ratio);
+    Json json;
+    json["AA"] = {{"normal", levels.aaNormal}, {"large", levels.aaLarge}};
+    json["AAA"] = {{"normal", levels.aaaNormal}, {"large", levels.aaaLarge}};
+    json["non-text"] = levels.nonText;
+    return json;
+}
+
+} // namespace
+
+void WriteContrastJson(const ContrastResult &result)
+{
+    const PairContrast &pair = result.pair;
+    Json json;
+    json["fore"] = ReadoutText(pair.fore);
+    json["back"] = ReadoutText(pair.back);
+    json["ratio"] = pair.ratio;
+    const Json levels = LevelsJson(pair.ratio);
+    for (const auto &[key, value] : levels.items()) {
+        json[key] = value;
+    }
+    if (pair.page) {
+        json["page"] = ReadoutText(*pair.page);
+    }
+    if (result.fore.mapped || result.back.mapped) {
+        Json mapped = Json::array();
+        for (const auto &[side, colour] :
+             {std::pair{"fore", &result.fore}, std::pair{"back", &result.back}}) {
+            if (colour->mapped) {
+                mapped.push_back(side);
+            }
+        }
+        json["mapped"] = mapped;
+    }
+    Print(json);
+}
+
+void WriteReadableJson(const ReadableResult &result)
+{
+    if (!result.colour) {
+        Print(Json{{"moved", result.move}, {"colour", nullptr}, {"target", result.target}});
+        return;
+    }
+    Print(Json{{"moved", result.move},
+               {"colour", HexText(*result.colour)},
+               {"ratio", result.ratio},
+               {"target", result.target},
+               {"met already", result.alreadyMet}});
+}
+
+void WriteGridsJson(const std::vector<ModeGrid> &grids, const PairsShown &shown, std::string &out,
+                    const Flush &flush)
+{
+    if (grids.size() == 1 && !grids.front().mode) {
+        WriteGridJson(grids.front().grid, out, flush, std::nullopt, shown.below);
+        flush(out);
+        return;
+    }
+    // One document, {"modes": [...]}, each grid streamed into it: a million
+    // pairs would not fit a document in memory.
+    out += "{\"modes\": [\n";
+    for (std::size_t i = 0; i < grids.size(); ++i) {
+        WriteGridJsonObject(grids[i].grid, out, flush, grids[i].mode, shown.below);
+        out += i + 1 < grids.size() ? ",\n" : "\n";
+        flush(out);
+    }
+    out += "]}\n";
+    flush(out);
+}
+
+void WriteCheckJson(const CheckReport &report)
+{
+    Json results = Json::array();
+    for (const RuleResult &result : report.check.results) {
+        const Rule &rule = result.rule;
+        Json json;
+        json["rule"] = rule.where;
+        if (report.named) {
+            json["mode"] = result.mode;
+        }
+        json["fore"] = rule.foreName;
+        json["back"] = rule.backName;
+        if (!rule.pageName.empty()) {
+            json["over"] = rule.pageName;
+        }
+        json["level"] = rule.level;
+        json["ratio"] = result.pair.ratio;
+        json["holds"] = result.holds;
+        json["nearest passing fore"] =
+            result.nearest ? Json(HexText(*result.nearest)) : Json(nullptr);
+        // The pair as drawn and where its rule is, as discovered pairs say them.
+        const auto [file, line] = FileAndLine(rule.where);
+        json["mode"] = result.mode;
+        json["kind"] = result.kind;
+        json["fore colour"] = HexText(result.fore);
+        json["back colour"] = HexText(result.back);
+        json["file"] = file;
+        json["line"] = std::atol(line.c_str());
+        results.push_back(json);
+    }
+    Json out{{"rules", results}, {"failing", report.check.failing}};
+    // Only where there are any, so that a clean run reads as it always has.
+    if (!report.errors.empty()) {
+        Json errors = Json::array();
+        for (const RuleProblem &error : report.errors) {
+            const auto [file, line] = FileAndLine(error.where);
+            errors.push_back(Json{{"rule", error.where},
+                                  {"file", file},
+                                  {"line", std::atol(line.c_str())},
+                                  {"error", Printable(error.why)}});
+        }
+        out["errors"] = errors;
+    }
+    Print(out);
+}

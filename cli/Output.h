@@ -1,0 +1,92 @@
+#pragma once
+
+// The commands' results, and their forms on standard output: a file a form
+// (TextOutput, JsonOutput, TableOutput for CSV and Markdown, GithubOutput,
+// JunitOutput). The commands work results out; these only write them.
+
+#include "Check.h"
+#include "Composite.h"
+#include "CssColour.h"
+#include "PaletteGrid.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// contrast: a pair as drawn.
+struct ContrastResult {
+    CssColour fore, back;
+    PairContrast pair;
+    GamutMapping gamut = GamutMapping::Css;
+};
+
+// readable: the colour that reaches the target, or none.
+struct ReadableResult {
+    std::string move; // "fore" or "back"
+    CssColour fore, back;
+    std::optional<Rgb> page;
+    double target = 0;
+    bool alreadyMet = false;
+    std::optional<CssColour> colour; // the moved side, where it reaches the target
+    double ratio = 0;
+};
+
+// palette: a grid a mode; one with no name where the palette has no modes.
+struct ModeGrid {
+    std::optional<std::string> mode;
+    PaletteGrid grid;
+};
+
+// palette --failing: only the pairs below a level, the others counted.
+struct PairsShown {
+    double below = 0;  // 0: every pair
+    std::string level; // as written: "AA"
+};
+
+// check: the results, and the rules file they came from.
+struct CheckReport {
+    CheckResult check;
+    std::string rulesFile;
+    bool named = false; // the palette has modes, so each result names its own
+    // Every line that could not be checked, the rules file's and the palette's
+    // alike, in the order of their lines; any makes the status 2.
+    std::vector<RuleProblem> errors;
+};
+
+// Text is given to flush as it grows, so that a million pairs never sit in
+// memory whole.
+void WriteContrastText(const ContrastResult &result);
+void WriteReadableText(const ReadableResult &result);
+void WriteGridsText(const std::vector<ModeGrid> &grids, const PairsShown &shown, std::string &out,
+                    const Flush &flush);
+void WriteCheckText(const CheckReport &report);
+// "3 rules in 2 modes, 1 failing": the rules and modes checked.
+void WriteCheckSummary(const CheckReport &report);
+
+void WriteContrastJson(const ContrastResult &result);
+void WriteReadableJson(const ReadableResult &result);
+void WriteGridsJson(const std::vector<ModeGrid> &grids, const PairsShown &shown, std::string &out,
+                    const Flush &flush);
+void WriteCheckJson(const CheckReport &report);
+
+void WriteGridsCsv(const std::vector<ModeGrid> &grids, const PairsShown &shown, std::string &out,
+                   const Flush &flush);
+void WriteGridsMarkdown(const std::vector<ModeGrid> &grids, const PairsShown &shown,
+                        std::string &out, const Flush &flush);
+// "30 pairs that meet AA left out".
+std::string LeftOutText(std::size_t left, const PairsShown &shown);
+
+// Each failing rule as a GitHub Actions error annotation on its line of the rules.
+void WriteCheckGithub(const CheckReport &report);
+// A test case for each rule in each mode.
+void WriteCheckJunit(const CheckReport &report);
+// SARIF 2.1.0 for code scanning: a result for each failing rule and each error.
+void WriteCheckSarif(const CheckReport &report);
+
+// Each error of the report on standard error, a line each.
+void WriteCheckErrors(const CheckReport &report);
+
+// "rules.txt:3" as its file and its line.
+std::pair<std::string, std::string> FileAndLine(const std::string &where);
+// "text on page in .dark": the rule's pair, in its mode where the palette has modes.
+std::string PairText(const RuleResult &result, bool named);

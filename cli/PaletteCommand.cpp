@@ -1,0 +1,103 @@
+// palette FILE: the ratio of every pair of a palette's colours, a grid a mode.
+
+#include "Commands.h"
+#include "HelpFormatter.h"
+#include "Inputs.h"
+#include "Output.h"
+
+#include <cstdio>
+
+void DeclarePalette(CLI::App &cli, Settings &settings)
+{
+    CLI::App *command = cli.add_subcommand(
+        "palette",
+        "the ratio of every pair of a palette's colours\n"
+        "The contrast of every ordered pair of FILE's colours, fore by back, each\n"
+        "with the best level it meets. FILE: CSS custom properties or Sass\n"
+        "variables, design tokens in JSON (W3C or Style Dictionary), a GIMP palette\n"
+        "(.gpl) or a plain list, one colour a line with a name after it. Entries that\n"
+        "look like colours but cannot be read are said on standard error, one line\n"
+        "each; those plainly something else (sizes, fonts, tokens of other types)\n"
+        "are counted there in one line, and --verbose lists them too.\n"
+        "\n"
+        "A stylesheet's modes: each block that sets the base's names again (.dark,\n"
+        "[data-theme=dark], @media (prefers-color-scheme: dark)) is a mode, with the\n"
+        "base beneath it; so are themes written as classes side by side, where they\n"
+        "set mostly the same names. Every mode is written, the base first, unless --mode\n"
+        "names some (by the whole name, or a part only one mode's name holds).\n");
+    command->add_option("FILE", settings.file);
+    Valued(command->add_option("--format", settings.format))
+        ->type_name("table|json|csv|markdown")
+        ->group(Shown::usage);
+    Valued(command->add_option("--mode", settings.modes))
+        ->type_name("NAME")
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->group(Shown::usage);
+    Valued(command->add_option("--page", settings.page,
+                               "what a transparent back colour is drawn over; else it is\n"
+                               "drawn over white and over black, and the lower ratio holds"))
+        ->type_name("COLOUR")
+        ->group(Shown::both);
+    command
+        ->add_flag("--failing", settings.failing,
+                   "only the pairs that fail --level, in every format; how many\n"
+                   "were left out is said after them (on standard error for csv)")
+        ->group(Shown::both);
+    Valued(command->add_option("--level", settings.level,
+                               "the level --failing judges by: AA unless given (AAA,\n"
+                               "AA-large, AAA-large, non-text, or a ratio from 1 to 21)"))
+        ->type_name("LEVEL")
+        ->group(Shown::both);
+    DeclareCommon(*command, settings, Shown::nowhere, Shown::nowhere);
+}
+
+int PaletteCommand(const Settings &settings)
+{
+    const std::string name = !settings.format.empty() ? settings.format
+                             : settings.json          ? "json"
+                                                      : "table";
+    const std::optional<GridFormat> format = GridFormatNamed(name);
+    if (!format || *format == GridFormat::Html) {
+        throw Failure{"--format '" + name + "': table, json, csv or markdown"};
+    }
+    if (!settings.level.empty() && !settings.failing) {
+        throw Failure{"palette: --level is the level --failing judges by; give --failing too"};
+    }
+    PairsShown shown;
+    if (settings.failing) {
+        shown.level = settings.level.empty() ? "AA" : settings.level;
+        shown.below = LevelArgument(shown.level, "--level");
+    }
+    const std::optional<Rgb> page = PageArgument(settings);
+    const Palette palette = ReadPaletteArgument(settings.file, settings);
+    std::vector<ModeGrid> grids;
+    if (palette.modes.empty()) {
+        grids.push_back({std::nullopt, PaletteGrid(palette.colours, page, settings.precision)});
+    } else {
+        for (const Palette *mode : ModesChosen(palette, settings)) {
+            grids.push_back(
+                {ModeName(*mode), PaletteGrid(mode->colours, page, settings.precision)});
+        }
+    }
+    std::string out;
+    const Flush flush = [](std::string &text) {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        text.clear();
+    };
+    switch (*format) {
+    case GridFormat::Json:
+        WriteGridsJson(grids, shown, out, flush);
+        break;
+    case GridFormat::Csv:
+        WriteGridsCsv(grids, shown, out, flush);
+        break;
+    case GridFormat::Markdown:
+        WriteGridsMarkdown(grids, shown, out, flush);
+        break;
+    default:
+        WriteGridsText(grids, shown, out, flush);
+    }
+    flush(out);
+    return 0;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+// The rules of a rules file worked out against a palette's modes: each rule's
+// colours, its ratio as drawn, whether it holds, and the nearest fore colour
+// that would pass. What tintora-cli check reports, in whatever form. Plain
+// C++, no Qt.
+
+#include "Composite.h"
+#include "CssColour.h"
+#include "Palette.h"
+#include "Rules.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// A colour of the palette's that would make a failing pair pass in its place.
+struct PaletteSuggestion {
+    std::string name; // as the palette writes it
+    CssColour colour;
+    double ratio = 0;
+};
+
+// A rule in one mode.
+struct RuleResult {
+    Rule rule;
+    std::string mode; // the mode's name, "base" for the palette itself
+    // What the fore colour is: "text" for every rule of a rules file; each
+    // form writes it, so that other kinds of pair (a border, an outline)
+    // share the forms.
+    std::string kind = "text";
+    CssColour fore, back;
+    PairContrast pair;
+    bool holds = false;
+    // Where it fails: the palette's colours nearest to each side (in Oklab)
+    // that pass in its place, keeping light text light, where any do.
+    std::optional<PaletteSuggestion> paletteFore, paletteBack;
+    // The nearest fore colour that passes and stays on its side of the back:
+    // light text lighter than its back, dark text darker.
+    bool lightText = false;
+    bool sided = true; // false where fore and back are equally light
+    std::optional<CssColour> nearest;
+    double nearestRatio = 0;
+};
+
+struct CheckResult {
+    std::vector<RuleResult> results; // each rule in the first mode, then the next
+    std::size_t rules = 0;           // rules checked in each mode
+    std::size_t modes = 0;           // modes checked
+    std::size_t failing = 0;
+    // Each rule that cannot be worked out, said once however many modes it
+    // fails in; the other rules are checked all the same.
+    std::vector<RuleProblem> errors;
+};
+
+// The name a palette's base goes by among its modes.
+std::string ModeName(const Palette &mode);
+
+// Each rule in each of modes. A translucent back lies on the rule's page,
+// else on page, else on white and on black, the lower ratio holding; a side
+// is a name of the mode's or a CSS colour, read as mapping says.
+CheckResult CheckRules(const std::vector<const Palette *> &modes, const std::vector<Rule> &rules,
+                       const std::optional<Rgb> &page, GamutMapping mapping, Precision precision);
+
+// The palette's names nearest to name, nearest first, as the palette writes
+// them: "gray-500" finds "--color-gray-500", as the prefixes --, $ and color-
+// are set aside; none where no name is near.
+std::vector<std::string> NamesLike(const Palette &palette, const std::string &name);
+
+// "4.47:1, needs AA; from the palette: black as fore (21.00:1); nearest
+// passing fore colour #767676 (4.54:1)".
+std::string RuleVerdict(const RuleResult &result);
