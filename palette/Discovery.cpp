@@ -138,6 +138,22 @@ int SimpleSpecificity(std::string_view item)
     return 1;
 }
 
+std::vector<std::string> Compound(std::string_view text);
+
+// The weight of a selector's simple selectors, compound by compound.
+int SpecificityOf(std::string_view selector)
+{
+    int weight = 0;
+    while (!selector.empty()) {
+        const std::size_t cut = selector.find_first_of(" >+~");
+        for (const std::string &item : Compound(selector.substr(0, cut))) {
+            weight += SimpleSpecificity(item);
+        }
+        selector = cut == std::string_view::npos ? "" : selector.substr(cut + 1);
+    }
+    return weight;
+}
+
 // :is(a, b) and :where(a, b) as one selector each: "x:is(a, b) y" is
 // "xa y" and "xb y"; :where() adds nothing to the specificity.
 void ExpandIs(const std::string &selector, int adjust,
@@ -170,19 +186,19 @@ void ExpandIs(const std::string &selector, int adjust,
         out.emplace_back(selector, adjust);
         return;
     }
-    for (const std::string &one : SplitList(selector.substr(open + 1, close - open - 1))) {
-        // A descendant inside the argument joins the selector's chain.
+    const std::vector<std::string> arguments =
+        SplitList(selector.substr(open + 1, close - open - 1));
+    int most = 0;
+    for (const std::string &one : arguments) {
+        most = std::max(most, SpecificityOf(one));
+    }
+    for (const std::string &one : arguments) {
+        // A descendant inside the argument joins the selector's chain. Each
+        // alternative weighs as :is() does, its weightiest argument's, or
+        // nothing for :where().
         const std::string joined = selector.substr(0, at) + one + selector.substr(close + 1);
-        int own = 0;
-        if (where) {
-            std::string_view rest = one;
-            while (!rest.empty()) {
-                const std::size_t cut = rest.find_first_of(" >+~");
-                own += SimpleSpecificity(rest.substr(0, cut));
-                rest = cut == std::string_view::npos ? "" : rest.substr(cut + 1);
-            }
-        }
-        ExpandIs(joined, adjust - own, out);
+        const int own = SpecificityOf(one);
+        ExpandIs(joined, adjust - own + (where ? 0 : most), out);
     }
 }
 

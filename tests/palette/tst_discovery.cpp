@@ -3,7 +3,12 @@
 
 #include "Discovery.h"
 
+#include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
 #include <QTest>
 
 namespace {
@@ -50,6 +55,7 @@ private slots:
     void pairs_data();
     void pairs();
     void statesCarryTheirRule();
+    void agreesWithTheBrowser();
     void badSheetsEndInTime_data();
     void badSheetsEndInTime();
 };
@@ -190,6 +196,66 @@ void tst_Discovery::statesCarryTheirRule()
                                                 "[] .a:hover text #220000 on #EEEEEE 4.5 2:12",
                                                 "[] .a:focus text #330000 on #EEEEEE 4.5 1:12",
                                                 "[] .a:active text #110000 on #DDDDDD 4.5 3:6"}));
+}
+
+// A real browser's computed colours for the pairs of each fixture in
+// discovery/ (browser.json): every pair discovery finds that the browser
+// describes has the browser's fore and back colours, save those listed here.
+void tst_Discovery::agreesWithTheBrowser()
+{
+    const QString folder = QStringLiteral(TINTORA_BROWSER_FIXTURES);
+    QFile file(folder + QStringLiteral("/browser.json"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonArray truth = QJsonDocument::fromJson(file.readAll()).object()[u"pairs"].toArray();
+    QVERIFY(truth.size() > 200);
+    // A query's mode by its scheme, as the browser names what it emulates.
+    const auto mode = [](const QString &name) {
+        return name.contains(u"prefers-color-scheme: dark")
+                   ? QStringLiteral("@media (prefers-color-scheme: dark)")
+                   : name;
+    };
+    QMap<QString, QString> found; // fixture, selector, state, mode, kind: fore back
+    const char *kinds[] = {"text", "border", "outline"};
+    for (const QString &name : QDir(folder).entryList({"*.css", "*.scss"}, QDir::Files)) {
+        const QString text = Fixture(QStringLiteral("../discovery/") + name);
+        const Discovery discovery = DiscoverPairs(text.toStdString(), name.toStdString());
+        for (const DiscoveredPair &pair : discovery.pairs) {
+            const QString key =
+                name + u'|' + QString::fromStdString(pair.selector) + u'|' +
+                QString::fromStdString(pair.state) + u'|' +
+                mode(QString::fromStdString(pair.mode.empty() ? "base" : pair.mode)) + u'|' +
+                QString::fromLatin1(kinds[pair.kind]);
+            found[key] = QString::fromStdString(HexText(pair.fore).substr(0, 7) + " " +
+                                                HexText(ColourOf(Over(pair.back, pair.page))));
+        }
+    }
+    // Where discovery is wrong still, and why.
+    const QStringList known{// a colour the markup sets (style="") is the browser's to know.
+                            "unknowable.css|.swatch||base|text",
+                            // color-mix() in oklab rounds one channel the other way.
+                            "color-mix.css|.mix-oklab||base|text"};
+    int agreed = 0;
+    QStringList differ;
+    for (const QJsonValue &value : truth) {
+        const QJsonObject pair = value.toObject();
+        const QString key = pair[u"fixture"].toString() + u'|' + pair[u"selector"].toString() +
+                            u'|' + pair[u"state"].toString() + u'|' +
+                            mode(pair[u"mode"].toString()) + u'|' + pair[u"kind"].toString();
+        const auto at = found.constFind(key);
+        if (at == found.constEnd()) {
+            continue; // a pair discovery does not make yet
+        }
+        const QString browser =
+            pair[u"fore"].toString().left(7).toUpper() + u' ' + pair[u"back"].toString().toUpper();
+        if (*at == browser) {
+            ++agreed;
+        } else if (!known.contains(key)) {
+            differ << key + QStringLiteral(": ") + *at + QStringLiteral(", the browser ") + browser;
+        }
+    }
+    QCOMPARE(differ, QStringList());
+    // As many as the browser confirmed when this was written, at least.
+    QVERIFY2(agreed >= 182, qPrintable(QString::number(agreed)));
 }
 
 void tst_Discovery::badSheetsEndInTime_data()
