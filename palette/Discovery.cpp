@@ -32,6 +32,20 @@ bool IsState(std::string_view item)
     return std::find(std::begin(states), std::end(states), item) != std::end(states);
 }
 
+// Where an element stands among its siblings (:first-child, :nth-child(2n)):
+// the sheet cannot tell, so any element may.
+bool IsPlace(std::string_view item)
+{
+    for (const char *place : {":first-child", ":last-child", ":only-child", ":first-of-type",
+                              ":last-of-type", ":only-of-type", ":nth-child(", ":nth-last-child(",
+                              ":nth-of-type(", ":nth-last-of-type("}) {
+        if (item.rfind(place, 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string Collapsed(std::string_view text)
 {
     std::string out;
@@ -660,7 +674,7 @@ public:
                 }
                 Element base{WithoutMode(selector.ancestors), selector.combinator, {}};
                 for (const std::string &item : selector.items) {
-                    if (!IsState(item) &&
+                    if (!IsState(item) && !IsPlace(item) &&
                         std::find(base.items.begin(), base.items.end(), item) == base.items.end()) {
                         base.items.push_back(item);
                     }
@@ -846,7 +860,7 @@ private:
                     bool anyState) const
     {
         return std::all_of(rule.begin(), rule.end(), [&](const std::string &item) {
-            if (item == "*" || (anyState && IsState(item))) {
+            if (item == "*" || IsPlace(item) || (anyState && IsState(item))) {
                 return true;
             }
             if (item.rfind(":not(", 0) == 0) {
