@@ -674,7 +674,7 @@ public:
                 }
                 Element base{WithoutMode(selector.ancestors), selector.combinator, {}};
                 for (const std::string &item : selector.items) {
-                    if (!IsState(item) && !IsPlace(item) &&
+                    if (!IsState(item) && !IsPlace(item) && item.rfind(":not(", 0) != 0 &&
                         std::find(base.items.begin(), base.items.end(), item) == base.items.end()) {
                         base.items.push_back(item);
                     }

@@ -255,7 +255,7 @@ void tst_Discovery::agreesWithTheBrowser()
     }
     QCOMPARE(differ, QStringList());
     // As many as the browser confirmed when this was written, at least.
-    QVERIFY2(agreed >= 184, qPrintable(QString::number(agreed)));
+    QVERIFY2(agreed >= 193, qPrintable(QString::number(agreed)));
 }
 
 void tst_Discovery::badSheetsEndInTime_data()
