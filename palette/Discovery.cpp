@@ -692,6 +692,12 @@ public:
         for (std::size_t m = 0; m < modes_.size(); ++m) {
             cache_.clear();
             const Computed *root = RootOf(m);
+            // A dark scheme the root asks for (color-scheme: dark) paints the
+            // canvas dark, as browsers do: #121212, its text white.
+            const auto scheme = root->own.find("color-scheme");
+            darkCanvas_ =
+                modes_[m].scheme == Scheme::Dark && scheme != root->own.end() &&
+                AsciiLower(scheme->second.declaration->value).find("dark") != std::string::npos;
             EmitRoot(m, *root, out);
             for (const Element &element : elements) {
                 std::set<std::string> its;
@@ -1129,7 +1135,18 @@ private:
             value.declaration = nullptr;
             return value;
         }
-        const Scheme scheme = modes_[m].scheme;
+        // light-dark() as the element's color-scheme picks it: "light" or
+        // "dark" alone holds whatever the mode is.
+        Scheme scheme = modes_[m].scheme;
+        for (const Computed *level = &computed; level; level = level->parent) {
+            if (const auto set = level->own.find("color-scheme"); set != level->own.end()) {
+                const std::string said = AsciiLower(set->second.declaration->value);
+                const bool light = said.find("light") != std::string::npos;
+                const bool dark = said.find("dark") != std::string::npos;
+                scheme = light && !dark ? Scheme::Light : dark && !light ? Scheme::Dark : scheme;
+                break;
+            }
+        }
         if (const CssColour whole = ReadCssColour(*text, mapping_, scheme); whole.ok) {
             value.colour = whole;
             return value;
@@ -1200,15 +1217,17 @@ private:
             }
         }
         Value black;
-        black.colour = ReadCssColour("#000");
+        black.colour = ReadCssColour(darkCanvas_ ? "#fff" : "#000");
         return black;
     }
 
-    // What shows behind an element: its background drawn over its parent's, white at last.
+    Rgb Canvas() const { return darkCanvas_ ? Rgb{0x12, 0x12, 0x12} : Rgb{255, 255, 255}; }
+
+    // What shows behind an element: its background drawn over its parent's, the canvas at last.
     Rgb BackOf(const Computed *computed, std::size_t m) const
     {
         if (!computed) {
-            return Rgb{255, 255, 255};
+            return Canvas();
         }
         if (!computed->back) {
             const Rgb under = BackOf(computed->parent, m);
@@ -1315,7 +1334,7 @@ private:
         pair.selector = RootName(fore.declaration ? fore.declaration : back.declaration);
         pair.mode = modes_[m].name;
         pair.fore = *text.colour;
-        pair.page = Rgb{255, 255, 255};
+        pair.page = Canvas();
         pair.back = back.colour ? *back.colour : ColourOf(pair.page);
         pair.large = Large(root);
         pair.level = pair.large ? 3 : 4.5;
@@ -1404,6 +1423,7 @@ private:
     GamutMapping mapping_;
     const Palette *palette_;
     std::vector<Mode> modes_;
+    bool darkCanvas_ = false; // in the mode discovery is in
     std::unordered_map<std::string, std::vector<std::pair<std::size_t, std::size_t>>> byKey_;
     std::unordered_map<std::string, std::vector<std::pair<std::size_t, std::size_t>>> setting_;
     std::unordered_map<std::string, std::unique_ptr<Computed>> cache_;

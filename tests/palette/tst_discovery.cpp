@@ -208,9 +208,10 @@ void tst_Discovery::agreesWithTheBrowser()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QJsonArray truth = QJsonDocument::fromJson(file.readAll()).object()[u"pairs"].toArray();
     QVERIFY(truth.size() > 200);
-    // A query's mode by its scheme, as the browser names what it emulates.
+    // A query's mode by its scheme, as the browser names what it emulates;
+    // light-dark()'s mode "dark" is that scheme emulated.
     const auto mode = [](const QString &name) {
-        return name.contains(u"prefers-color-scheme: dark")
+        return name.contains(u"prefers-color-scheme: dark") || name == u"dark"
                    ? QStringLiteral("@media (prefers-color-scheme: dark)")
                    : name;
     };
@@ -255,7 +256,7 @@ void tst_Discovery::agreesWithTheBrowser()
     }
     QCOMPARE(differ, QStringList());
     // As many as the browser confirmed when this was written, at least.
-    QVERIFY2(agreed >= 193, qPrintable(QString::number(agreed)));
+    QVERIFY2(agreed >= 197, qPrintable(QString::number(agreed)));
 }
 
 void tst_Discovery::badSheetsEndInTime_data()
