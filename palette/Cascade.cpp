@@ -8,35 +8,6 @@
 
 namespace PaletteReading {
 
-namespace {
-
-// A name set again in the same rule takes its later value, as a browser and
-// Sass take it, in the place where it was first set; Sass's !default sets
-// only a name that is not set yet. The same name under another rule stays
-// apart.
-void LaterWins(std::vector<Entry> &entries)
-{
-    std::unordered_map<std::string, std::size_t> first; // name, NUL, selector
-    std::vector<Entry> kept;
-    kept.reserve(entries.size());
-    for (Entry &entry : entries) {
-        const auto [at, added] = first.emplace(entry.name + '\0' + entry.selector, kept.size());
-        if (added) {
-            kept.push_back(std::move(entry));
-        } else if (!entry.isDefault) {
-            kept[at->second] = std::move(entry);
-        }
-    }
-    entries = std::move(kept);
-}
-
-// A var() and what it holds: the name, and the fallback after a comma.
-struct Var {
-    std::size_t start = 0;
-    std::size_t end = 0; // past its closing bracket
-    std::string name;
-    std::optional<std::string> fallback;
-};
 std::optional<Var> NextVar(std::string_view text, std::size_t from)
 {
     for (std::size_t at = text.find("var(", from); at != std::string_view::npos;
@@ -57,6 +28,28 @@ std::optional<Var> NextVar(std::string_view text, std::size_t from)
         return var;
     }
     return std::nullopt;
+}
+
+namespace {
+
+// A name set again in the same rule takes its later value, as a browser and
+// Sass take it, in the place where it was first set; Sass's !default sets
+// only a name that is not set yet. The same name under another rule stays
+// apart.
+void LaterWins(std::vector<Entry> &entries)
+{
+    std::unordered_map<std::string, std::size_t> first; // name, NUL, selector
+    std::vector<Entry> kept;
+    kept.reserve(entries.size());
+    for (Entry &entry : entries) {
+        const auto [at, added] = first.emplace(entry.name + '\0' + entry.selector, kept.size());
+        if (added) {
+            kept.push_back(std::move(entry));
+        } else if (!entry.isDefault) {
+            kept[at->second] = std::move(entry);
+        }
+    }
+    entries = std::move(kept);
 }
 
 // The text of one mode's values with every var() put in, as a browser puts
@@ -292,13 +285,34 @@ void ResolveStylesheet(std::vector<Entry> entries, Scheme scheme, GamutMapping m
     Resolve(entries, palette);
 }
 
+// Whether a class extends another's name as a variant of its component
+// does: .btn-primary of .btn, .card--flat of .card.
+bool VariantOf(const std::string &selector, const std::string &of)
+{
+    const auto oneClass = [](const std::string &s) {
+        return s.size() > 1 && s.front() == '.' &&
+               std::all_of(s.begin() + 1, s.end(), IsCssNameChar);
+    };
+    const std::string lower = AsciiLower(selector);
+    for (const char *theme : {"dark", "light", "theme", "contrast"}) {
+        if (lower.find(theme, of.size()) != std::string::npos) {
+            return false; // .theme-dark beside .theme: a theme still
+        }
+    }
+    return oneClass(selector) && oneClass(of) && selector.size() > of.size() + 1 &&
+           selector.compare(0, of.size(), of) == 0 &&
+           (selector[of.size()] == '-' || selector[of.size()] == '_');
+}
+
 } // namespace
 
 // A stylesheet's base, and its modes: each block (a selector or a query)
-// that sets again a name the base sets is a mode, the base's values beneath
-// its own; a block that sets only names of its own, as a component's
-// properties, belongs to the base. light-dark() takes its dark colour in a
-// mode whose name says dark, and where no mode does, in a mode "dark" of its own.
+// that sets again a name the base sets, and whose selector can be a theme,
+// is a mode, the base's values beneath its own; a block that sets only names
+// of its own belongs to the base. A component's rule (h1, .btn:hover,
+// .card .title) is never a mode, and its values of the base's names are its own. light-dark() takes
+// its dark colour in a mode whose name says dark, and where no mode does, in a mode "dark" of its
+// own.
 void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunctions &functions,
                Palette &palette)
 {
@@ -335,6 +349,7 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
     // cascade takes it (.spectrum sets one name of .spectrum--dark's again).
     std::vector<std::pair<std::string, std::vector<Entry>>> modes;
     std::vector<std::pair<std::string, std::size_t>> setAgain; // base blocks' selectors, how often
+    std::unordered_map<std::string, std::string> familyOf; // a variant's selector, its component's
     for (Block &block : blocks) {
         std::size_t ofRoot = 0;
         std::size_t ofBlocks = 0;
@@ -343,7 +358,23 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
                 ++(base[at->second].selector.empty() ? ofRoot : ofBlocks);
             }
         }
-        if (ofRoot > 0 || ofBlocks * 2 >= block.entries.size()) {
+        // A component's variant (.btn-primary setting again .btn's names)
+        // is the component's too.
+        bool variant = ofRoot == 0 && ofBlocks > 0;
+        std::string family;
+        for (const Entry &entry : block.entries) {
+            if (const auto at = inBase.find(entry.name); variant && at != inBase.end()) {
+                const std::string &of = base[at->second].selector;
+                const auto known = familyOf.find(of);
+                family = known == familyOf.end() ? of : known->second;
+                variant = VariantOf(block.selector, family);
+            }
+        }
+        if (variant) {
+            familyOf.emplace(block.selector, family); // .btn-primary's own names are .btn's
+        }
+        const bool component = block.entries.front().component || variant;
+        if (!component && (ofRoot > 0 || ofBlocks * 2 >= block.entries.size())) {
             for (const Entry &entry : block.entries) {
                 if (const auto at = inBase.find(entry.name); at != inBase.end()) {
                     const std::string &selector = base[at->second].selector;
@@ -363,7 +394,8 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
             if (added) {
                 base.push_back(std::move(block.entries[i]));
                 placeInBase.push_back(block.places[i]);
-            } else if (block.places[i] > placeInBase[at->second]) {
+            } else if (!component && block.places[i] > placeInBase[at->second]) {
+                // A component's own value of a theme's name is the component's alone.
                 base[at->second] = std::move(block.entries[i]);
                 placeInBase[at->second] = block.places[i];
             }

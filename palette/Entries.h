@@ -24,6 +24,9 @@ struct Entry {
     std::string kind;       // what it is, where it is plainly no colour
     std::string selector;   // the mode a stylesheet declares it in, "" for the base
     bool isDefault = false; // Sass's !default: set only where it is not set yet
+    // Set in a component's rule (h1, .btn:focus-visible, .card .title), no
+    // theme's: never a mode of its own.
+    bool component = false;
 };
 
 // Follows every reference to a colour; what leads nowhere, or round in a

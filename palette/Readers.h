@@ -6,6 +6,7 @@
 #include "Entries.h"
 #include "Sass.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,16 @@ void ReadStylesheetPalette(std::string_view text, const std::string &file, Gamut
 // as a browser or Sass reads it (Cascade.cpp).
 void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunctions &functions,
                Palette &palette);
+
+// A var() and what it holds: the name, and the fallback after a comma.
+struct Var {
+    std::size_t start = 0;
+    std::size_t end = 0; // past its closing bracket
+    std::string name;
+    std::optional<std::string> fallback;
+};
+// The first var() in text from from on (Cascade.cpp).
+std::optional<Var> NextVar(std::string_view text, std::size_t from);
 
 // Design tokens and resolver documents (Tokens.cpp).
 void ReadTokenPalette(std::string_view text, const std::string &file, GamutMapping mapping,

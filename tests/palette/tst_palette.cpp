@@ -119,6 +119,34 @@ void tst_Palette::readers_data()
            "@theme default { --b: oklch(62.3% 0.214 259.815); }\n.button { --c: var(--a); }\n"
         << "t.css"
         << QStringList{"--a=#123456 t.css:2", "--b=#2B7FFF t.css:4", "--c=#123456 t.css:5"};
+    QTest::newRow("modes: a component's rule is no mode, and keeps its values to itself")
+        << ":root{--fg:#111;--bg:#fff} h1{--fg:#333} .btn:focus-visible{--bg:blue}\n"
+           ".card .title{--fg:red; --own:#0f0} .dark{--fg:#eee;--bg:#000}\n"
+           "html[data-theme=dim], [data-bs-theme=x] {--fg:#444}\n"
+        << "c.css"
+        << QStringList{"--fg=#111111 c.css:1",
+                       "--bg=#FFFFFF c.css:1",
+                       "--own=#00FF00 c.css:2",
+                       "[.dark] --fg=#EEEEEE c.css:2",
+                       "[.dark] --bg=#000000 c.css:2",
+                       "[.dark] --own=#00FF00 c.css:2",
+                       "[html[data-theme=dim], [data-bs-theme=x]] --fg=#444444 c.css:3",
+                       "[html[data-theme=dim], [data-bs-theme=x]] --bg=#FFFFFF c.css:1",
+                       "[html[data-theme=dim], [data-bs-theme=x]] --own=#00FF00 c.css:2"};
+    QTest::newRow("modes: a component's variant is no mode, a theme's class is")
+        << ".btn { --fg: #000; --bg: #fff; }\n.btn-primary { --fg: #fff; --bg: #00f; --ring: #00f; "
+           "}\n"
+           ".btn-danger { --ring: #f00; }\n.theme { --page: #fff; }\n.theme-dark { --page: #000; "
+           "}\n"
+        << "v.css"
+        << QStringList{"--fg=#000000 v.css:1",
+                       "--bg=#FFFFFF v.css:1",
+                       "--ring=#0000FF v.css:2",
+                       "--page=#FFFFFF v.css:4",
+                       "[.theme-dark] --fg=#000000 v.css:1",
+                       "[.theme-dark] --bg=#FFFFFF v.css:1",
+                       "[.theme-dark] --ring=#0000FF v.css:2",
+                       "[.theme-dark] --page=#000000 v.css:5"};
     QTest::newRow("modes: light-dark() offers a dark mode")
         << ":root { --fg: light-dark(#111, #eee); --bg: #fff; }\n"
         << "ld.css"

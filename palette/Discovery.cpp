@@ -1,0 +1,1426 @@
+#include "Discovery.h"
+
+#include "CssTokens.h"
+#include "Entries.h"
+#include "Readers.h"
+#include "Text.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+constexpr std::size_t maxRules = 200000;
+constexpr std::size_t maxElements = 50000;
+constexpr std::size_t maxText = 1 << 16;
+// A selector list that nesting or :is() multiplies is cut short here.
+constexpr std::size_t maxAlternatives = 256;
+// The variants one rule combines with, at most: a name thousands of rules set
+// makes no component's family.
+constexpr std::size_t maxVariants = 256;
+
+const char *const states[] = {":hover", ":focus", ":focus-visible", ":active", ":disabled"};
+
+bool IsState(std::string_view item)
+{
+    return std::find(std::begin(states), std::end(states), item) != std::end(states);
+}
+
+// Where an element stands among its siblings (:first-child, :nth-child(2n)):
+// the sheet cannot tell, so any element may.
+bool IsPlace(std::string_view item)
+{
+    for (const char *place : {":first-child", ":last-child", ":only-child", ":first-of-type",
+                              ":last-of-type", ":only-of-type", ":nth-child(", ":nth-last-child(",
+                              ":nth-of-type(", ":nth-last-of-type("}) {
+        if (item.rfind(place, 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string Collapsed(std::string_view text)
+{
+    std::string out;
+    for (const char c : Trimmed(text)) {
+        if (!IsWhiteSpace(c)) {
+            out += c;
+        } else if (out.back() != ' ') {
+            out += ' ';
+        }
+    }
+    return out;
+}
+
+struct Declaration {
+    std::string property; // lower case
+    std::string value;
+    bool important = false;
+    int line = 0;
+    int column = 0;
+};
+
+// One complex selector: its subject's simple selectors, and the compounds
+// before it as written.
+struct Selector {
+    std::string ancestors;          // ".card", ".nav > .item", "" for none
+    char combinator = ' ';          // between them and the subject: ' ', '>', '+' or '~'
+    std::vector<std::string> items; // "h1", ".btn", "[x=y]", ":hover", as written
+    int specificity = 0;            // ids·10⁶ + classes·10³ + types
+};
+
+struct Rule {
+    std::vector<Selector> selectors;
+    std::string media; // the mode a query makes it: "@media (prefers-color-scheme: dark)"
+    std::vector<Declaration> declarations;
+    std::size_t order = 0;
+    int layer = -1; // its cascade layer, in the order layers were first named; -1 for none
+};
+
+// Top-level parts of a selector list, split at commas.
+std::vector<std::string> SplitList(std::string_view list)
+{
+    std::vector<std::string> out;
+    int depth = 0;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= list.size(); ++i) {
+        const char c = i < list.size() ? list[i] : ',';
+        depth += c == '(' || c == '[' ? 1 : c == ')' || c == ']' ? -1 : 0;
+        if (c == ',' && depth <= 0) {
+            const std::string one = Collapsed(list.substr(start, i - start));
+            if (!one.empty()) {
+                out.push_back(one);
+            }
+            start = i + 1;
+        }
+    }
+    return out;
+}
+
+// A nested selector within its parents': & put in, else a descendant.
+std::vector<std::string> Nested(const std::vector<std::string> &parents, std::string_view list)
+{
+    std::vector<std::string> out;
+    for (const std::string &child : SplitList(list)) {
+        if (parents.empty()) {
+            std::string alone = child;
+            if (!alone.empty() && alone.front() == '&') {
+                alone.erase(0, 1);
+            }
+            out.push_back(Collapsed(alone));
+            continue;
+        }
+        for (const std::string &parent : parents) {
+            if (child.find('&') == std::string::npos) {
+                out.push_back(parent + " " + child);
+                continue;
+            }
+            std::string put;
+            for (const char c : child) {
+                put += c == '&' ? parent : std::string(1, c);
+            }
+            out.push_back(Collapsed(put));
+        }
+        if (out.size() > maxAlternatives) {
+            break;
+        }
+    }
+    return out;
+}
+
+int SimpleSpecificity(std::string_view item)
+{
+    if (item.empty() || item == "*") {
+        return 0;
+    }
+    if (item.front() == '#') {
+        return 1000000;
+    }
+    if (item.substr(0, 2) == "::") {
+        return 1;
+    }
+    if (item.front() == '.' || item.front() == '[' || item.front() == ':') {
+        return 1000;
+    }
+    return 1;
+}
+
+std::vector<std::string> Compound(std::string_view text);
+
+// The weight of a selector's simple selectors, compound by compound.
+int SpecificityOf(std::string_view selector)
+{
+    int weight = 0;
+    while (!selector.empty()) {
+        const std::size_t cut = selector.find_first_of(" >+~");
+        for (const std::string &item : Compound(selector.substr(0, cut))) {
+            weight += SimpleSpecificity(item);
+        }
+        selector = cut == std::string_view::npos ? "" : selector.substr(cut + 1);
+    }
+    return weight;
+}
+
+// :is(a, b) and :where(a, b) as one selector each: "x:is(a, b) y" is
+// "xa y" and "xb y"; :where() adds nothing to the specificity.
+void ExpandIs(const std::string &selector, int adjust,
+              std::vector<std::pair<std::string, int>> &out)
+{
+    const std::string lower = AsciiLower(selector);
+    std::size_t at = std::string::npos;
+    bool where = false;
+    for (const char *name : {":is(", ":where(", ":matches("}) {
+        const std::size_t found = lower.find(name);
+        if (found < at) {
+            at = found;
+            where = std::string_view(name) == ":where(";
+        }
+    }
+    if (at == std::string::npos || out.size() >= maxAlternatives) {
+        out.emplace_back(selector, adjust);
+        return;
+    }
+    const std::size_t open = selector.find('(', at);
+    int depth = 0;
+    std::size_t close = open;
+    for (; close < selector.size(); ++close) {
+        depth += selector[close] == '(' ? 1 : selector[close] == ')' ? -1 : 0;
+        if (depth == 0) {
+            break;
+        }
+    }
+    if (close >= selector.size()) {
+        out.emplace_back(selector, adjust);
+        return;
+    }
+    const std::vector<std::string> arguments =
+        SplitList(selector.substr(open + 1, close - open - 1));
+    int most = 0;
+    for (const std::string &one : arguments) {
+        most = std::max(most, SpecificityOf(one));
+    }
+    for (const std::string &one : arguments) {
+        // A descendant inside the argument joins the selector's chain. Each
+        // alternative weighs as :is() does, its weightiest argument's, or
+        // nothing for :where().
+        const std::string joined = selector.substr(0, at) + one + selector.substr(close + 1);
+        const int own = SpecificityOf(one);
+        ExpandIs(joined, adjust - own + (where ? 0 : most), out);
+    }
+}
+
+// A compound's simple selectors, as written.
+std::vector<std::string> Compound(std::string_view text)
+{
+    std::vector<std::string> items;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t end = i + 1;
+        const char c = text[i];
+        if (c == '[') {
+            end = std::min(text.find(']', i), text.size() - 1) + 1;
+        } else if (c == ':') {
+            end = text[end] == ':' && end < text.size() ? end + 1 : end;
+            end = CssNameEnd(text, end);
+            if (end < text.size() && text[end] == '(') {
+                int depth = 0;
+                for (; end < text.size(); ++end) {
+                    depth += text[end] == '(' ? 1 : text[end] == ')' ? -1 : 0;
+                    if (depth == 0) {
+                        ++end;
+                        break;
+                    }
+                }
+            }
+        } else if (c == '.' || c == '#') {
+            end = CssNameEnd(text, i + 1);
+        } else if (c != '*') {
+            end = CssNameEnd(text, i);
+        }
+        end = std::max(end, i + 1);
+        std::string item(text.substr(i, std::min(end, text.size()) - i));
+        if (item.front() != '.' && item.front() != '#' && item.front() != '[') {
+            item = AsciiLower(item); // element types and pseudo-classes
+        }
+        items.push_back(item);
+        i = end;
+    }
+    return items;
+}
+
+std::optional<Selector> ParseSelector(const std::string &text, int adjust)
+{
+    // The subject: after the last combinator at the top level.
+    int depth = 0;
+    std::size_t cut = std::string::npos;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        depth += c == '(' || c == '[' ? 1 : c == ')' || c == ']' ? -1 : 0;
+        if (depth == 0 && (c == ' ' || c == '>' || c == '+' || c == '~')) {
+            cut = i;
+        }
+    }
+    Selector selector;
+    std::string subject = cut == std::string::npos ? text : text.substr(cut + 1);
+    if (cut != std::string::npos) {
+        std::string before = Collapsed(text.substr(0, cut + 1));
+        while (!before.empty() && (before.back() == '>' || before.back() == '+' ||
+                                   before.back() == '~' || before.back() == ' ')) {
+            before.pop_back();
+        }
+        selector.ancestors = before;
+        for (std::size_t i = before.size(); i <= cut && i < text.size(); ++i) {
+            if (text[i] == '>' || text[i] == '+' || text[i] == '~') {
+                selector.combinator = text[i];
+            }
+        }
+        std::string_view rest = before;
+        while (!rest.empty()) {
+            const std::size_t at = rest.find_first_of(" >+~");
+            for (const std::string &item : Compound(rest.substr(0, at))) {
+                selector.specificity += SimpleSpecificity(item);
+            }
+            rest = at == std::string_view::npos ? "" : rest.substr(at + 1);
+        }
+    }
+    selector.items = Compound(Trimmed(subject));
+    if (selector.items.empty()) {
+        return std::nullopt;
+    }
+    for (const std::string &item : selector.items) {
+        selector.specificity += SimpleSpecificity(item);
+    }
+    selector.specificity = std::max(0, selector.specificity + adjust);
+    return selector;
+}
+
+// The sheet read into rules: nesting flattened, at-rules that hold no
+// style for the screen passed over.
+class SheetReader {
+public:
+    SheetReader(std::string_view text, bool sass) : text_(text), sass_(sass)
+    {
+        lineStarts_.push_back(0);
+        for (std::size_t at = text.find('\n'); at != std::string_view::npos;
+             at = text.find('\n', at + 1)) {
+            lineStarts_.push_back(at + 1);
+        }
+    }
+
+    std::vector<Rule> Read()
+    {
+        CssTokenizer tokens(text_);
+        Block(tokens, {}, "", 0);
+        return std::move(rules_);
+    }
+
+private:
+    // Tokens to the end of a statement: its text, and what ended it.
+    CssToken SkipTo(CssTokenizer &tokens, bool stopAtSemicolon)
+    {
+        int depth = 0;
+        for (CssToken token = tokens.Next();; token = tokens.Next()) {
+            if (token.kind == CssToken::End) {
+                return token;
+            }
+            if (token.kind == CssToken::Delim && token.text == "/" && sass_ &&
+                token.end < text_.size() && text_[token.end] == '/' &&
+                (token.start == 0 || text_[token.start - 1] != ':')) {
+                tokens.MoveTo(std::min(text_.find('\n', token.end), text_.size()));
+                continue;
+            }
+            if (token.kind == CssToken::OpenParen || token.kind == CssToken::Function ||
+                token.kind == CssToken::OpenSquare) {
+                ++depth;
+            } else if (token.kind == CssToken::CloseParen || token.kind == CssToken::CloseSquare) {
+                depth = std::max(0, depth - 1);
+            } else if (depth == 0 &&
+                       (token.kind == CssToken::OpenCurly || token.kind == CssToken::CloseCurly ||
+                        (stopAtSemicolon && token.kind == CssToken::Semicolon))) {
+                return token;
+            } else if (token.kind == CssToken::Delim && token.text == "#" &&
+                       tokens.Peek().kind == CssToken::OpenCurly) {
+                // Sass's #{…} interpolation opens no block.
+                tokens.Next();
+                SkipTo(tokens, false);
+            }
+        }
+    }
+
+    // Text without comments, collapsed.
+    std::string Plain(std::size_t from, std::size_t to) const
+    {
+        std::string out;
+        CssTokenizer tokens(text_.substr(0, to), from);
+        for (CssToken token = tokens.Next(); token.kind != CssToken::End; token = tokens.Next()) {
+            if (token.kind == CssToken::Comment) {
+                out += ' ';
+            } else if (token.kind == CssToken::Delim && token.text == "/" && sass_ &&
+                       token.end < to && text_[token.end] == '/' &&
+                       (token.start == 0 || text_[token.start - 1] != ':')) {
+                tokens.MoveTo(std::min(text_.find('\n', token.end), to));
+            } else {
+                out.append(text_.substr(token.start, token.end - token.start));
+            }
+        }
+        return Collapsed(out);
+    }
+
+    void SkipBlock(CssTokenizer &tokens)
+    {
+        int depth = 1;
+        while (depth > 0) {
+            const CssToken token = SkipTo(tokens, false);
+            if (token.kind == CssToken::End) {
+                return;
+            }
+            depth += token.kind == CssToken::OpenCurly ? 1 : -1;
+        }
+    }
+
+    void Block(CssTokenizer &tokens, const std::vector<std::string> &parents,
+               const std::string &media, int depth)
+    {
+        Rule own;
+        own.media = media;
+        own.layer = layer_;
+        for (const std::string &parent : parents) {
+            std::vector<std::pair<std::string, int>> alone;
+            ExpandIs(parent, 0, alone);
+            for (const auto &[text, adjust] : alone) {
+                if (std::optional<Selector> selector = ParseSelector(text, adjust)) {
+                    own.selectors.push_back(std::move(*selector));
+                }
+            }
+        }
+        const auto flush = [&] {
+            if (!own.declarations.empty() && !own.selectors.empty() && rules_.size() < maxRules) {
+                own.order = rules_.size();
+                rules_.push_back(own);
+            }
+            own.declarations.clear();
+        };
+        while (true) {
+            const std::size_t start = tokens.At();
+            const CssToken end = SkipTo(tokens, true);
+            const std::string said = Plain(start, end.start);
+            if (end.kind == CssToken::OpenCurly) {
+                if (depth >= 32) {
+                    SkipBlock(tokens);
+                    continue;
+                }
+                const std::string lower = AsciiLower(said);
+                if (!said.empty() && said.front() == '@') {
+                    const bool styles =
+                        lower.rfind("@media", 0) == 0 || lower.rfind("@supports", 0) == 0 ||
+                        lower.rfind("@layer", 0) == 0 || lower.rfind("@container", 0) == 0 ||
+                        lower.rfind("@scope", 0) == 0;
+                    const bool notScreen = lower.find("print") != std::string::npos ||
+                                           lower.find("forced-colors") != std::string::npos ||
+                                           lower.find("prefers-contrast") != std::string::npos;
+                    if (!styles || notScreen) {
+                        SkipBlock(tokens);
+                        continue;
+                    }
+                    flush();
+                    const bool scheme = lower.find("prefers-color-scheme") != std::string::npos;
+                    const int outer = layer_;
+                    const std::string outerName = layerName_;
+                    if (lower.rfind("@layer", 0) == 0) {
+                        std::string name(Trimmed(std::string_view(said).substr(6)));
+                        if (name.empty()) {
+                            name = "\n" + std::to_string(layers_.size()); // a layer of no name
+                        }
+                        layerName_ = Layer(name);
+                    }
+                    Block(tokens, parents, scheme ? said : media, depth + 1);
+                    layer_ = outer;
+                    layerName_ = outerName;
+                    continue;
+                }
+                flush();
+                Block(tokens, Nested(parents, said), media, depth + 1);
+                continue;
+            }
+            if (AsciiLower(said).rfind("@layer", 0) == 0) {
+                // "@layer base, components;": the layers' order, named ahead.
+                const std::string outerName = layerName_;
+                const int outer = layer_;
+                for (const std::string &name : SplitList(std::string_view(said).substr(6))) {
+                    Layer(name);
+                }
+                layer_ = outer;
+                layerName_ = outerName;
+            } else if (!said.empty()) {
+                Declare(said, start, own);
+            }
+            if (end.kind == CssToken::CloseCurly || end.kind == CssToken::End) {
+                flush();
+                return;
+            }
+        }
+    }
+
+    // A layer within the one the reader is in, numbered as first named; it
+    // becomes the one the reader is in.
+    std::string Layer(const std::string &name)
+    {
+        const std::string full = layerName_.empty() ? name : layerName_ + "." + name;
+        const auto [at, added] = layers_.emplace(full, static_cast<int>(layers_.size()));
+        (void)added;
+        layer_ = at->second;
+        return full;
+    }
+
+    // "color: red !important": a property, lower case, and its value.
+    void Declare(const std::string &said, std::size_t start, Rule &rule) const
+    {
+        const std::size_t colon = said.find(':');
+        if (colon == std::string::npos || colon == 0 || said.front() == '$' ||
+            said.front() == '@') {
+            return;
+        }
+        Declaration declaration;
+        declaration.property = std::string(Trimmed(std::string_view(said).substr(0, colon)));
+        if (declaration.property.rfind("--", 0) != 0) {
+            declaration.property = AsciiLower(declaration.property);
+        }
+        std::string value(Trimmed(std::string_view(said).substr(colon + 1)));
+        const std::string lower = AsciiLower(value);
+        if (const std::size_t bang = lower.rfind("!important");
+            bang != std::string::npos && Trimmed(lower.substr(bang + 10)).empty()) {
+            declaration.important = true;
+            value = std::string(Trimmed(std::string_view(value).substr(0, bang)));
+        }
+        declaration.value = std::move(value);
+        CssTokenizer tokens(text_, start);
+        CssToken first = tokens.Next();
+        while (first.kind == CssToken::WhiteSpace || first.kind == CssToken::Comment) {
+            first = tokens.Next();
+        }
+        const auto line = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), first.start);
+        declaration.line = static_cast<int>(line - lineStarts_.begin());
+        declaration.column = static_cast<int>(first.start - *(line - 1)) + 1;
+        rule.declarations.push_back(std::move(declaration));
+    }
+
+    std::string_view text_;
+    bool sass_;
+    std::vector<std::size_t> lineStarts_;
+    std::vector<Rule> rules_;
+    std::unordered_map<std::string, int> layers_;
+    int layer_ = -1;
+    std::string layerName_;
+};
+
+bool IsRootItem(std::string_view item)
+{
+    return item == ":root" || item == "html" || item == "body" || item == ":host" ||
+           item.rfind(":host(", 0) == 0;
+}
+
+bool IsRootSelector(const Selector &selector)
+{
+    // :root:not([data-theme=dark]) is the root too, in the modes it names not.
+    return selector.ancestors.empty() && !selector.items.empty() &&
+           IsRootItem(selector.items.front()) &&
+           std::all_of(selector.items.begin(), selector.items.end(), [](const std::string &i) {
+               return IsRootItem(i) || i.rfind(":not(", 0) == 0;
+           });
+}
+
+// A theme's selector: the root with classes or attributes, or those alone.
+bool IsThemeSelector(const Selector &selector)
+{
+    return selector.ancestors.empty() &&
+           std::all_of(selector.items.begin(), selector.items.end(), [](const std::string &i) {
+               return IsRootItem(i) || i.front() == '.' || i.front() == '[' ||
+                      i.rfind(":not(", 0) == 0;
+           });
+}
+
+std::string Joined(const std::vector<std::string> &items)
+{
+    std::string out;
+    for (const std::string &item : items) {
+        out += item;
+    }
+    return out;
+}
+
+struct Mode {
+    std::string name;
+    std::string media;                  // the query whose rules only it takes
+    std::vector<std::string> rootItems; // what the root carries in it
+    Scheme scheme = Scheme::Light;
+};
+
+// The property a declaration sets, its shorthand's and longhand's alike.
+const std::string &Group(const std::string &property)
+{
+    static const std::string background = "background";
+    static const std::string border = "border";
+    static const std::string outline = "outline";
+    if (property == "background-color" || property == "background") {
+        return background;
+    }
+    if (property == "border-color" || property == "border") {
+        return border;
+    }
+    if (property == "outline-color" || property == "outline") {
+        return outline;
+    }
+    return property;
+}
+
+bool Paints(const std::string &group)
+{
+    return group == "color" || group == "background" || group == "border" || group == "outline";
+}
+
+// An element the sheet describes, in one mode.
+struct Element {
+    std::string ancestors;
+    char combinator = ' ';
+    std::vector<std::string> items; // as its selector writes them
+};
+
+struct Won {
+    const Declaration *declaration = nullptr;
+    std::tuple<bool, int, int, std::size_t, std::size_t> rank{};
+};
+
+// An element's own declarations, the cascade's winners, over its parent's.
+struct Computed {
+    std::unordered_map<std::string, Won> own;
+    const Computed *parent = nullptr;
+    bool root = false;
+    mutable std::optional<Rgb> back; // what shows behind it, once worked out
+};
+
+struct Value {
+    std::optional<CssColour> colour; // none where unset, or inherited
+    std::string why;                 // why it cannot be known
+    const Declaration *declaration = nullptr;
+};
+
+class Engine {
+public:
+    Engine(std::vector<Rule> rules, const std::string &file, GamutMapping mapping,
+           const Palette *palette)
+        : rules_(std::move(rules)), file_(file), mapping_(mapping), palette_(palette)
+    {
+        for (std::size_t r = 0; r < rules_.size(); ++r) {
+            for (std::size_t s = 0; s < rules_[r].selectors.size(); ++s) {
+                const Selector &selector = rules_[r].selectors[s];
+                std::string key;
+                for (const std::string &item : selector.items) {
+                    if (item.front() == '.' || item.front() == '#') {
+                        key = item;
+                        break;
+                    }
+                }
+                if (key.empty()) {
+                    for (const std::string &item : selector.items) {
+                        if (item.front() != ':' && item.front() != '[' && item != "*") {
+                            key = item;
+                            break;
+                        }
+                    }
+                }
+                byKey_[key].emplace_back(r, s);
+                for (const Declaration &declaration : rules_[r].declarations) {
+                    if (declaration.property.rfind("--", 0) == 0) {
+                        setting_[declaration.property].emplace_back(r, s);
+                    }
+                }
+            }
+        }
+        FindModes();
+    }
+
+    Discovery Run()
+    {
+        Discovery out;
+        for (const Mode &mode : modes_) {
+            out.modes.push_back(mode.name);
+        }
+        // The elements the rules describe, each once.
+        std::vector<Element> elements;
+        std::unordered_set<std::string> seen;
+        const auto add = [&](Element element) {
+            const std::string key = element.ancestors + '\n' + Joined(element.items);
+            if (elements.size() < maxElements && seen.insert(key).second) {
+                elements.push_back(std::move(element));
+            }
+        };
+        for (const Rule &rule : rules_) {
+            const bool paints =
+                std::any_of(rule.declarations.begin(), rule.declarations.end(),
+                            [](const Declaration &d) { return Paints(Group(d.property)); });
+            if (!paints) {
+                continue;
+            }
+            for (const Selector &selector : rule.selectors) {
+                if (IsRootSelector(selector) || IsModeSelector(selector)) {
+                    continue;
+                }
+                Element base{WithoutMode(selector.ancestors), selector.combinator, {}};
+                for (const std::string &item : selector.items) {
+                    if (!IsState(item) && !IsPlace(item) &&
+                        std::find(base.items.begin(), base.items.end(), item) == base.items.end()) {
+                        base.items.push_back(item);
+                    }
+                }
+                if (base.items.empty()) {
+                    continue;
+                }
+                add(base);
+                for (Element variant : Variants(base)) {
+                    add(std::move(variant));
+                }
+            }
+        }
+        std::unordered_set<std::string> emitted;
+        for (std::size_t m = 0; m < modes_.size(); ++m) {
+            cache_.clear();
+            const Computed *root = RootOf(m);
+            EmitRoot(m, *root, out);
+            for (const Element &element : elements) {
+                std::set<std::string> its;
+                for (const auto &[r, s] : Matching(element, m, true)) {
+                    for (const std::string &item : rules_[r].selectors[s].items) {
+                        if (IsState(item)) {
+                            its.insert(item);
+                        }
+                    }
+                }
+                Emit(element, "", m, out, emitted);
+                for (const char *state : states) {
+                    if (its.count(state)) {
+                        Emit(element, state, m, out, emitted);
+                    }
+                }
+            }
+        }
+        return out;
+    }
+
+private:
+    // ".dark .card" is .card in the mode .dark.
+    std::string WithoutMode(const std::string &ancestors) const
+    {
+        const std::size_t cut = ancestors.find_first_of(" >");
+        const std::vector<std::string> first = Compound(ancestors.substr(0, cut));
+        const bool mode = std::any_of(modes_.begin(), modes_.end(), [&](const Mode &m) {
+            return !m.rootItems.empty() &&
+                   std::all_of(first.begin(), first.end(), [&](const std::string &i) {
+                       return IsRootItem(i) || std::find(m.rootItems.begin(), m.rootItems.end(),
+                                                         i) != m.rootItems.end();
+                   });
+        });
+        if (!mode || first.empty()) {
+            return ancestors;
+        }
+        if (cut == std::string::npos) {
+            return "";
+        }
+        std::string rest(Trimmed(std::string_view(ancestors).substr(cut)));
+        if (!rest.empty() && rest.front() == '>') {
+            rest = std::string(Trimmed(std::string_view(rest).substr(1)));
+        }
+        return rest;
+    }
+
+    bool IsModeSelector(const Selector &selector) const
+    {
+        if (!IsThemeSelector(selector)) {
+            return false;
+        }
+        return std::any_of(modes_.begin(), modes_.end(), [&](const Mode &mode) {
+            return !mode.rootItems.empty() && mode.name == Joined(selector.items);
+        });
+    }
+
+    // The modes: a theme's rule setting again what the root sets.
+    void FindModes()
+    {
+        modes_.push_back({"", "", {}, Scheme::Light});
+        std::set<std::string> rootNames;
+        bool lightDark = false;
+        for (const Rule &rule : rules_) {
+            for (const Declaration &declaration : rule.declarations) {
+                lightDark = lightDark ||
+                            AsciiLower(declaration.value).find("light-dark(") != std::string::npos;
+            }
+            if (!rule.media.empty() ||
+                std::none_of(rule.selectors.begin(), rule.selectors.end(), IsRootSelector)) {
+                continue;
+            }
+            for (const Declaration &declaration : rule.declarations) {
+                rootNames.insert(declaration.property);
+            }
+        }
+        const auto saysDark = [](const std::string &name) {
+            return AsciiLower(name).find("dark") != std::string::npos;
+        };
+        for (const Rule &rule : rules_) {
+            const bool root =
+                std::any_of(rule.selectors.begin(), rule.selectors.end(), IsRootSelector);
+            if (root && rule.media.empty()) {
+                continue; // :root, [data-theme=light]: the root itself
+            }
+            const bool again = std::any_of(
+                rule.declarations.begin(), rule.declarations.end(), [&](const Declaration &d) {
+                    return d.property.rfind("--", 0) == 0 && rootNames.count(d.property);
+                });
+            if (!again) {
+                // A scheme's query painting rules of its own is a mode all the same.
+                if (!rule.media.empty() &&
+                    std::none_of(modes_.begin(), modes_.end(),
+                                 [&](const Mode &m) { return m.name == rule.media; })) {
+                    modes_.push_back({rule.media,
+                                      rule.media,
+                                      {},
+                                      saysDark(rule.media) ? Scheme::Dark : Scheme::Light});
+                }
+                continue;
+            }
+            // [role=button], button: a component, as the palette reads it.
+            if (!std::all_of(rule.selectors.begin(), rule.selectors.end(), IsThemeSelector)) {
+                continue;
+            }
+            for (const Selector &selector : rule.selectors) {
+                if (!IsThemeSelector(selector)) {
+                    continue;
+                }
+                Mode mode;
+                mode.media = rule.media;
+                for (const std::string &item : selector.items) {
+                    if (!IsRootItem(item) && item.rfind(":not(", 0) != 0) {
+                        mode.rootItems.push_back(item);
+                    }
+                }
+                if (!rule.media.empty() && mode.rootItems.empty()) {
+                    mode.name = rule.media;
+                } else if (rule.media.empty()) {
+                    mode.name = Joined(selector.items);
+                } else {
+                    mode.name = rule.media + " " + Joined(selector.items);
+                }
+                mode.scheme = saysDark(mode.name) ? Scheme::Dark : Scheme::Light;
+                if (std::none_of(modes_.begin(), modes_.end(),
+                                 [&](const Mode &m) { return m.name == mode.name; })) {
+                    modes_.push_back(std::move(mode));
+                }
+            }
+        }
+        if (lightDark && std::none_of(modes_.begin(), modes_.end(),
+                                      [&](const Mode &m) { return saysDark(m.name); })) {
+            modes_.push_back({"dark", "", {}, Scheme::Dark});
+        }
+    }
+
+    // Whether a rule's ancestors are the element's, or the mode's root.
+    bool AncestorsMatch(const std::string &ruleAncestors, const std::string &ancestors,
+                        const Mode &mode) const
+    {
+        if (ruleAncestors.empty() || ruleAncestors == ancestors) {
+            return true;
+        }
+        // ".dark .card": the mode's root, then what is left.
+        const std::size_t cut = ruleAncestors.find_first_of(" >");
+        const std::vector<std::string> first = Compound(ruleAncestors.substr(0, cut));
+        const bool onRoot =
+            !first.empty() && std::all_of(first.begin(), first.end(), [&](const std::string &i) {
+                return IsRootItem(i) || std::find(mode.rootItems.begin(), mode.rootItems.end(),
+                                                  i) != mode.rootItems.end();
+            });
+        if (!onRoot) {
+            return false;
+        }
+        if (cut == std::string::npos) {
+            return true;
+        }
+        std::string rest(Trimmed(std::string_view(ruleAncestors).substr(cut)));
+        if (!rest.empty() && rest.front() == '>') {
+            rest = std::string(Trimmed(std::string_view(rest).substr(1)));
+        }
+        return rest == ancestors;
+    }
+
+    bool ItemsMatch(const std::vector<std::string> &rule, const std::vector<std::string> &items,
+                    bool anyState) const
+    {
+        return std::all_of(rule.begin(), rule.end(), [&](const std::string &item) {
+            if (item == "*" || IsPlace(item) || (anyState && IsState(item))) {
+                return true;
+            }
+            if (item.rfind(":not(", 0) == 0) {
+                const std::string inner = item.substr(5, item.size() - 6);
+                return std::find(items.begin(), items.end(), inner) == items.end();
+            }
+            return std::find(items.begin(), items.end(), item) != items.end();
+        });
+    }
+
+    std::vector<std::pair<std::size_t, std::size_t>> Matching(const Element &element, std::size_t m,
+                                                              bool anyState) const
+    {
+        const Mode &mode = modes_[m];
+        std::vector<std::pair<std::size_t, std::size_t>> found;
+        const auto look = [&](const std::string &key) {
+            const auto at = byKey_.find(key);
+            if (at == byKey_.end()) {
+                return;
+            }
+            for (const auto &[r, s] : at->second) {
+                const Rule &rule = rules_[r];
+                const Selector &selector = rule.selectors[s];
+                if ((rule.media.empty() || rule.media == mode.media) &&
+                    ItemsMatch(selector.items, element.items, anyState) &&
+                    AncestorsMatch(selector.ancestors, element.ancestors, mode)) {
+                    found.emplace_back(r, s);
+                }
+            }
+        };
+        look("");
+        std::set<std::string> keys;
+        for (const std::string &item : element.items) {
+            if (item.front() != ':' && item.front() != '[' && keys.insert(item).second) {
+                look(item);
+            }
+        }
+        return found;
+    }
+
+    // The same element with each rule's classes that sets a custom property
+    // its colours use: .btn with .btn-primary.
+    std::vector<Element> Variants(const Element &base) const
+    {
+        std::set<std::string> used;
+        for (std::size_t m = 0; m < modes_.size(); ++m) {
+            for (const auto &[r, s] : Matching(base, m, true)) {
+                for (const Declaration &declaration : rules_[r].declarations) {
+                    if (!Paints(Group(declaration.property)) &&
+                        declaration.property.rfind("--", 0) != 0) {
+                        continue;
+                    }
+                    for (std::optional<PaletteReading::Var> var =
+                             PaletteReading::NextVar(declaration.value, 0);
+                         var; var = PaletteReading::NextVar(declaration.value, var->end)) {
+                        used.insert(var->name);
+                    }
+                }
+            }
+        }
+        std::vector<Element> out;
+        std::set<std::string> made;
+        for (const std::string &name : used) {
+            const auto at = setting_.find(name);
+            if (at == setting_.end()) {
+                continue;
+            }
+            for (const auto &[r, s] : at->second) {
+                const Selector &selector = rules_[r].selectors[s];
+                const std::vector<Selector> &list = rules_[r].selectors;
+                // :root, [data-theme=light]: the root's own, no component's variant.
+                if (!selector.ancestors.empty() ||
+                    std::any_of(list.begin(), list.end(), IsRootSelector) ||
+                    IsModeSelector(selector) || ItemsMatch(selector.items, base.items, false) ||
+                    std::any_of(selector.items.begin(), selector.items.end(),
+                                [](const std::string &i) {
+                                    return i.front() !=
+                                           '.'; // a variant is a class: [data-theme] is a theme's
+                                })) {
+                    continue;
+                }
+                Element variant = base;
+                for (const std::string &item : selector.items) {
+                    if (std::find(variant.items.begin(), variant.items.end(), item) ==
+                        variant.items.end()) {
+                        variant.items.push_back(item);
+                    }
+                }
+                if (made.insert(Joined(variant.items)).second) {
+                    out.push_back(std::move(variant));
+                }
+                if (out.size() >= maxVariants) {
+                    return out;
+                }
+            }
+        }
+        return out;
+    }
+
+    // Unlayered styles above every layer, a later layer above an earlier
+    // one; for !important the other way round.
+    static int LayerRank(int layer, bool important)
+    {
+        constexpr int unlayered = 1 << 30;
+        return important ? (layer < 0 ? -unlayered : -layer) : (layer < 0 ? unlayered : layer);
+    }
+
+    // The cascade: !important above all, then layers, then specificity, then order.
+    void Cascade(const Element &element, std::size_t m, Computed &computed) const
+    {
+        for (const auto &[r, s] : Matching(element, m, false)) {
+            const Rule &rule = rules_[r];
+            const int specificity = rule.selectors[s].specificity;
+            for (std::size_t d = 0; d < rule.declarations.size(); ++d) {
+                const Declaration &declaration = rule.declarations[d];
+                const auto rank = std::make_tuple(declaration.important,
+                                                  LayerRank(rule.layer, declaration.important),
+                                                  specificity, rule.order, d);
+                Won &won = computed.own[Group(declaration.property)];
+                if (!won.declaration || won.rank < rank) {
+                    won = {&declaration, rank};
+                }
+            }
+        }
+    }
+
+    const Computed *RootOf(std::size_t m)
+    {
+        auto &slot = cache_["\n:root"];
+        if (!slot) {
+            slot = std::make_unique<Computed>();
+            slot->root = true;
+            Element root{"", ' ', {":root", "html", "body", ":host"}};
+            for (const std::string &item : modes_[m].rootItems) {
+                root.items.push_back(item);
+            }
+            Cascade(root, m, *slot);
+        }
+        return slot.get();
+    }
+
+    // The ancestor chain ".nav > .item" as elements, each over the one before.
+    const Computed *AncestorOf(const std::string &ancestors, std::size_t m)
+    {
+        if (ancestors.empty()) {
+            return RootOf(m);
+        }
+        auto &slot = cache_[ancestors];
+        if (slot) {
+            return slot.get();
+        }
+        std::size_t cut = std::string::npos;
+        int depth = 0;
+        for (std::size_t i = 0; i < ancestors.size(); ++i) {
+            const char c = ancestors[i];
+            depth += c == '(' || c == '[' ? 1 : c == ')' || c == ']' ? -1 : 0;
+            if (depth == 0 && (c == ' ' || c == '>' || c == '+' || c == '~')) {
+                cut = i;
+            }
+        }
+        std::string before = cut == std::string::npos ? "" : ancestors.substr(0, cut);
+        while (!before.empty() && (before.back() == ' ' || before.back() == '>' ||
+                                   before.back() == '+' || before.back() == '~')) {
+            before.pop_back();
+        }
+        const Element element{before, ' ',
+                              Compound(Trimmed(cut == std::string::npos
+                                                   ? std::string_view(ancestors)
+                                                   : std::string_view(ancestors).substr(cut + 1)))};
+        auto computed = std::make_unique<Computed>();
+        computed->parent = AncestorOf(before, m);
+        Cascade(element, m, *computed);
+        slot = std::move(computed);
+        return cache_[ancestors].get();
+    }
+
+    // A value with every var() put in from the element and what it inherits.
+    std::optional<std::string> Substitute(std::string_view text, const Computed *at, int depth,
+                                          std::string &why) const
+    {
+        if (depth > 32) {
+            why = "its references nest deeper than 32";
+            return std::nullopt;
+        }
+        std::string out;
+        std::size_t copied = 0;
+        for (std::optional<PaletteReading::Var> var = PaletteReading::NextVar(text, 0); var;
+             var = PaletteReading::NextVar(text, copied)) {
+            out.append(text.substr(copied, var->start - copied));
+            copied = var->end;
+            const Computed *level = at;
+            const Declaration *set = nullptr;
+            for (; level; level = level->parent) {
+                if (const auto found = level->own.find(var->name); found != level->own.end()) {
+                    set = found->second.declaration;
+                    break;
+                }
+            }
+            std::optional<std::string> put;
+            if (set) {
+                put = Substitute(set->value, level, depth + 1, why);
+            } else if (var->fallback) {
+                put = Substitute(*var->fallback, at, depth + 1, why);
+            } else {
+                why = "refers to " + var->name + ", which no rule sets";
+            }
+            if (!put) {
+                return std::nullopt;
+            }
+            out += *put;
+            if (out.size() > maxText) {
+                why = "too long once its references are put in";
+                return std::nullopt;
+            }
+        }
+        out.append(text.substr(copied));
+        // Sass's variables, as the palette reads them.
+        if (palette_ && out.find('$') != std::string::npos) {
+            std::string put;
+            for (std::size_t i = 0; i < out.size(); ++i) {
+                if (out[i] == '$' && i + 1 < out.size() && IsCssNameStart(out[i + 1])) {
+                    const std::size_t end = CssNameEnd(out, i + 1);
+                    const PaletteColour *colour = palette_->Find(out.substr(i, end - i));
+                    if (!colour) {
+                        why = "refers to " + out.substr(i, end - i) + ", which is no colour";
+                        return std::nullopt;
+                    }
+                    put += HexText(colour->colour);
+                    i = end - 1;
+                } else {
+                    put += out[i];
+                }
+            }
+            out = std::move(put);
+        }
+        return out;
+    }
+
+    // The colour a value holds, for a property: background's colour layer,
+    // a border's or an outline's colour among its parts.
+    Value ValueOf(const Computed &computed, const std::string &group, std::size_t m) const
+    {
+        Value value;
+        const auto found = computed.own.find(group);
+        if (found == computed.own.end()) {
+            return value;
+        }
+        value.declaration = found->second.declaration;
+        std::string why;
+        const std::optional<std::string> text =
+            Substitute(value.declaration->value, &computed, 0, why);
+        if (!text) {
+            value.why = why;
+            return value;
+        }
+        const std::string lower = AsciiLower(Trimmed(*text));
+        if (lower == "inherit" || lower == "unset" || (group == "color" && lower == "initial")) {
+            value.declaration = nullptr;
+            return value;
+        }
+        if (lower == "currentcolor") {
+            value.why = group == "color" ? "" : "its colour is the text's (currentColor)";
+            if (group != "color") {
+                return value;
+            }
+            value.declaration = nullptr;
+            return value;
+        }
+        const Scheme scheme = modes_[m].scheme;
+        if (const CssColour whole = ReadCssColour(*text, mapping_, scheme); whole.ok) {
+            value.colour = whole;
+            return value;
+        }
+        if (group == "color") {
+            value.why = "not a colour: " + Printable(*text, 80);
+            return value;
+        }
+        // The last layer's parts, split at white space outside brackets.
+        std::string_view layer = *text;
+        int depth = 0;
+        for (std::size_t i = 0; i < text->size(); ++i) {
+            const char c = (*text)[i];
+            depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+            if (c == ',' && depth == 0 && group == "background") {
+                layer = std::string_view(*text).substr(i + 1);
+            }
+        }
+        std::size_t start = 0;
+        depth = 0;
+        bool image = false;
+        bool none = false;
+        for (std::size_t i = 0; i <= layer.size(); ++i) {
+            const char c = i < layer.size() ? layer[i] : ' ';
+            depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+            if (depth != 0 || !IsWhiteSpace(c)) {
+                continue;
+            }
+            const std::string_view part = Trimmed(layer.substr(start, i - start));
+            start = i + 1;
+            if (part.empty()) {
+                continue;
+            }
+            const std::string partLower = AsciiLower(part);
+            if (partLower == "currentcolor") {
+                value.why = "its colour is the text's (currentColor)";
+                return value;
+            }
+            if (partLower.find("url(") != std::string::npos ||
+                partLower.find("gradient(") != std::string::npos) {
+                image = true;
+            }
+            if (partLower == "none" || partLower == "0" || partLower == "hidden") {
+                none = true;
+            }
+            if (const CssColour colour = ReadCssColour(part, mapping_, scheme); colour.ok) {
+                value.colour = colour;
+                return value;
+            }
+        }
+        if (image) {
+            value.why = "its background is an image";
+        } else if (none || group == "border" || group == "outline") {
+            value.declaration = nullptr; // no colour of its own: none, or a width alone
+        } else {
+            value.why = "not a colour: " + Printable(*text, 80);
+        }
+        return value;
+    }
+
+    // The text colour an element gets, its own or inherited; black at the root.
+    Value TextOf(const Computed &computed, std::size_t m) const
+    {
+        for (const Computed *level = &computed; level; level = level->parent) {
+            Value value = ValueOf(*level, "color", m);
+            if (value.colour || !value.why.empty()) {
+                return value;
+            }
+        }
+        Value black;
+        black.colour = ReadCssColour("#000");
+        return black;
+    }
+
+    // What shows behind an element: its background drawn over its parent's, white at last.
+    Rgb BackOf(const Computed *computed, std::size_t m) const
+    {
+        if (!computed) {
+            return Rgb{255, 255, 255};
+        }
+        if (!computed->back) {
+            const Rgb under = BackOf(computed->parent, m);
+            const Value own = ValueOf(*computed, "background", m);
+            computed->back = own.colour ? Over(*own.colour, under) : under;
+        }
+        return *computed->back;
+    }
+
+    static bool Large(const Computed &computed)
+    {
+        double px = 16;
+        bool bold = false;
+        bool sized = false;
+        bool weighed = false;
+        for (const Computed *level = &computed; level; level = level->parent) {
+            if (const auto size = level->own.find("font-size");
+                !sized && size != level->own.end()) {
+                sized = true;
+                CssTokenizer tokens(size->second.declaration->value);
+                CssToken token = tokens.Next();
+                while (token.kind == CssToken::WhiteSpace) {
+                    token = tokens.Next();
+                }
+                const std::string unit = AsciiLower(token.text);
+                if (token.kind == CssToken::Dimension && unit == "px") {
+                    px = token.value;
+                } else if (token.kind == CssToken::Dimension && unit == "pt") {
+                    px = token.value * 4 / 3;
+                } else if (token.kind == CssToken::Dimension && unit == "rem") {
+                    px = token.value * 16;
+                }
+            }
+            if (const auto weight = level->own.find("font-weight");
+                !weighed && weight != level->own.end()) {
+                weighed = true;
+                const std::string text = AsciiLower(Trimmed(weight->second.declaration->value));
+                bold = text == "bold" || text == "bolder" || CssNumberValue(text) >= 700;
+            }
+        }
+        return px >= 24 || (px >= 18.66 && bold);
+    }
+
+    void Unknown(const std::string &selector, std::size_t m, const Value &value,
+                 Discovery &out) const
+    {
+        Unknowable unknown{selector, modes_[m].name, value.why, file_, 0, 0};
+        if (value.declaration) {
+            unknown.line = value.declaration->line;
+            unknown.column = value.declaration->column;
+        }
+        out.unknown.push_back(std::move(unknown));
+    }
+
+    void Push(DiscoveredPair pair, const Declaration *at, Discovery &out,
+              std::unordered_set<std::string> &emitted) const
+    {
+        const std::string key = pair.selector + '\n' + pair.mode + '\n' + std::to_string(pair.kind);
+        if (!emitted.insert(key).second) {
+            return;
+        }
+        pair.ratio = ContrastOfPair(pair.fore, pair.back, pair.page).ratio;
+        pair.file = file_;
+        if (at) {
+            pair.line = at->line;
+            pair.column = at->column;
+        }
+        out.pairs.push_back(std::move(pair));
+    }
+
+    // The root as the rule that set a declaration names it: body, html or :root.
+    std::string RootName(const Declaration *declaration) const
+    {
+        for (const Rule &rule : rules_) {
+            const std::less<const Declaration *> before;
+            if (before(declaration, rule.declarations.data()) ||
+                !before(declaration, rule.declarations.data() + rule.declarations.size())) {
+                continue;
+            }
+            for (const Selector &selector : rule.selectors) {
+                if (IsRootSelector(selector)) {
+                    return selector.items.front();
+                }
+            }
+        }
+        return "body";
+    }
+
+    // The page's own pair: the root's text on its background.
+    void EmitRoot(std::size_t m, const Computed &root, Discovery &out)
+    {
+        const Value fore = ValueOf(root, "color", m);
+        const Value back = ValueOf(root, "background", m);
+        if (!fore.declaration && !back.declaration) {
+            return;
+        }
+        std::unordered_set<std::string> emitted;
+        const Value text = TextOf(root, m);
+        if (!text.colour || (back.declaration && !back.colour)) {
+            Unknown("body", m, text.colour ? back : text, out);
+            return;
+        }
+        DiscoveredPair pair;
+        pair.selector = RootName(fore.declaration ? fore.declaration : back.declaration);
+        pair.mode = modes_[m].name;
+        pair.fore = *text.colour;
+        pair.page = Rgb{255, 255, 255};
+        pair.back = back.colour ? *back.colour : ColourOf(pair.page);
+        pair.large = Large(root);
+        pair.level = pair.large ? 3 : 4.5;
+        Push(pair, fore.declaration ? fore.declaration : back.declaration, out, emitted);
+    }
+
+    void Emit(const Element &base, const char *state, std::size_t m, Discovery &out,
+              std::unordered_set<std::string> &emitted)
+    {
+        Element element = base;
+        if (*state) {
+            element.items.push_back(state);
+        }
+        Computed computed;
+        // A sibling (.a + .b) shares its parent, which the selector does not name.
+        const bool sibling = element.combinator == '+' || element.combinator == '~';
+        computed.parent = AncestorOf(sibling ? "" : element.ancestors, m);
+        Cascade(element, m, computed);
+        const bool paints = std::any_of(computed.own.begin(), computed.own.end(),
+                                        [](const auto &w) { return Paints(w.first); });
+        if (!paints) {
+            return;
+        }
+        const std::string selector =
+            (element.ancestors.empty()   ? ""
+             : element.combinator == ' ' ? element.ancestors + " "
+                                         : element.ancestors + " " + element.combinator + " ") +
+            Joined(element.items);
+        const Value ownFore = ValueOf(computed, "color", m);
+        const Value ownBack = ValueOf(computed, "background", m);
+        const Rgb around = BackOf(computed.parent, m);
+        DiscoveredPair pair;
+        pair.selector = selector;
+        pair.state = state;
+        pair.mode = modes_[m].name;
+        pair.page = around;
+        if (ownFore.declaration || ownBack.declaration) {
+            const Value text = TextOf(computed, m);
+            if (!text.colour) {
+                Unknown(selector, m, text, out);
+            } else if (ownBack.declaration && !ownBack.colour) {
+                Unknown(selector, m, ownBack, out);
+            } else {
+                pair.kind = DiscoveredPair::Text;
+                pair.fore = *text.colour;
+                pair.back = ownBack.colour ? *ownBack.colour : ColourOf(around);
+                pair.large = Large(computed);
+                pair.level = pair.large ? 3 : 4.5;
+                Push(pair, ownFore.declaration ? ownFore.declaration : ownBack.declaration, out,
+                     emitted);
+            }
+        }
+        // A border that bounds the component: its fill no different from what it sits on.
+        const Value border = ValueOf(computed, "border", m);
+        if (!border.why.empty()) {
+            Unknown(selector, m, border, out);
+        } else if (border.colour) {
+            const Rgb fill = ownBack.colour ? Over(*ownBack.colour, around) : around;
+            if (ContrastOfPair(ColourOf(fill), ColourOf(around)).ratio < 1.1) {
+                DiscoveredPair edge = pair;
+                edge.kind = DiscoveredPair::Border;
+                edge.fore = *border.colour;
+                edge.back = ColourOf(around);
+                edge.large = false;
+                edge.level = 3;
+                Push(edge, border.declaration, out, emitted);
+            }
+        }
+        // An outline is drawn outside the element, on what is around it.
+        const Value outline = ValueOf(computed, "outline", m);
+        if (!outline.why.empty()) {
+            Unknown(selector, m, outline, out);
+        } else if (outline.colour) {
+            DiscoveredPair ring = pair;
+            ring.kind = DiscoveredPair::Outline;
+            ring.fore = *outline.colour;
+            ring.back = ColourOf(around);
+            ring.large = false;
+            ring.level = 3;
+            Push(ring, outline.declaration, out, emitted);
+        }
+    }
+
+    std::vector<Rule> rules_;
+    std::string file_;
+    GamutMapping mapping_;
+    const Palette *palette_;
+    std::vector<Mode> modes_;
+    std::unordered_map<std::string, std::vector<std::pair<std::size_t, std::size_t>>> byKey_;
+    std::unordered_map<std::string, std::vector<std::pair<std::size_t, std::size_t>>> setting_;
+    std::unordered_map<std::string, std::unique_ptr<Computed>> cache_;
+};
+
+} // namespace
+
+Discovery DiscoverPairs(std::string_view text, const std::string &file, GamutMapping mapping,
+                        const PaletteLoader &load)
+{
+    text = WithoutByteOrderMark(text);
+    const bool sass =
+        PaletteReading::EndsWith(file, ".scss") || PaletteReading::EndsWith(file, ".less");
+    std::optional<Palette> palette;
+    if (sass && text.find('$') != std::string_view::npos) {
+        palette = ReadPalette(text, file, mapping, load);
+    }
+    Engine engine(SheetReader(text, sass).Read(), file, mapping, palette ? &*palette : nullptr);
+    return engine.Run();
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+// The pairs a stylesheet's rules put together, in each of its modes, as a
+// browser's cascade gives them to an element: its `color` on its background
+// (background-color, or the colour layer of background), its border and its
+// outline on what it sits on. Plain C++, no Qt.
+//
+// An element is what a rule's selector describes (".card .title"), with the
+// classes of each rule that sets the custom properties its colours use
+// (".btn.btn-primary"), in each state a rule gives it (:hover, :focus,
+// :focus-visible, :active, :disabled). What it does not set it inherits from
+// its ancestor's rule, then from the page: :root, html and body in that mode,
+// else white. A mode is a theme (.dark, [data-bs-theme=dark],
+// @media (prefers-color-scheme: dark)) that sets again the custom properties
+// the root sets, or a colour scheme's query whose rules paint; light-dark()
+// with no dark theme gives a mode "dark".
+//
+// The cascade is a browser's: !important, then cascade layers, then
+// specificity (:where() adds none, :is() its argument's), then order. CSS
+// nesting and Sass's (& and its suffixes) are flattened, selector lists and
+// :is()/:where() read one selector at a time; @media rules apply, save print,
+// forced colours and contrast queries. A sheet that multiplies its selectors
+// or variants without bound is cut short: 256 alternatives a selector, 256
+// variants a rule, 50,000 elements.
+
+#include "Composite.h"
+#include "CssColour.h"
+#include "Palette.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct DiscoveredPair {
+    enum Kind { Text, Border, Outline };
+    std::string selector; // the element: ".btn.btn-primary:hover", ".card .title"
+    std::string state;    // ":hover", or "" for none
+    std::string mode;     // as the palette names its modes; "" for the base
+    Kind kind = Text;
+    CssColour fore; // as the sheet gives it, alpha kept
+    CssColour
+        back; // as the sheet gives it, alpha kept; for a border or an outline, what it sits on
+    Rgb page; // what a translucent back lies on
+    double ratio = 1; // ContrastOfPair(fore, back, page), as check measures it
+    bool large = false;
+    double level = 4.5; // 4.5 for text, 3 for large text, a border and an outline
+    // The declaration that set the fore colour; the background's where the
+    // fore colour is the page's.
+    std::string file;
+    int line = 0;
+    int column = 0;
+};
+
+// What the sheet alone cannot tell: a colour left to the markup, a
+// currentColor border, a background image, a custom property no rule sets.
+struct Unknowable {
+    std::string selector;
+    std::string mode;
+    std::string why;
+    std::string file;
+    int line = 0;
+    int column = 0;
+};
+
+struct Discovery {
+    std::vector<std::string> modes; // "" first, then each mode in the file's order
+    std::vector<DiscoveredPair> pairs;
+    std::vector<Unknowable> unknown;
+};
+
+// text is a stylesheet (CSS, or SCSS written as CSS is: nesting, & and //
+// comments); file names it in every pair. A Sass variable in a value takes
+// its colour from the palette read through load, as ReadPalette reads it.
+Discovery DiscoverPairs(std::string_view text, const std::string &file,
+                        GamutMapping mapping = GamutMapping::Css, const PaletteLoader &load = {});

@@ -1,0 +1,284 @@
+// The pairs a stylesheet's rules put together, as a browser's cascade gives
+// them, read from a small fixture stylesheet a point each.
+
+#include "Discovery.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QTest>
+
+namespace {
+
+QString Fixture(const QString &name)
+{
+    QFile file(QStringLiteral(TINTORA_DISCOVERY_FIXTURES "/") + name);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QString::fromUtf8(file.readAll());
+}
+
+// "[mode] selector kind fore on back level line:column", the back "over"
+// its page where it lets the page show; "? [mode] selector: why line" for
+// what the sheet cannot tell.
+QStringList Described(const Discovery &discovery)
+{
+    QStringList out;
+    const char *kinds[] = {"text", "border", "outline"};
+    for (const DiscoveredPair &pair : discovery.pairs) {
+        QString line =
+            QString::fromStdString("[" + pair.mode + "] " + pair.selector + " " + kinds[pair.kind] +
+                                   " " + HexText(pair.fore) + " on " + HexText(pair.back));
+        if (pair.back.alpha < 1) {
+            line += QString::fromStdString(" over " + HexText(ColourOf(pair.page)));
+        }
+        line += QStringLiteral(" %1 %2:%3").arg(pair.level).arg(pair.line).arg(pair.column);
+        out << line;
+    }
+    for (const Unknowable &unknown : discovery.unknown) {
+        out << QString::fromStdString("? [" + unknown.mode + "] " + unknown.selector + ": " +
+                                      unknown.why + " " + std::to_string(unknown.line));
+    }
+    return out;
+}
+
+} // namespace
+
+class tst_Discovery : public QObject {
+    Q_OBJECT
+
+private slots:
+    void pairs_data();
+    void pairs();
+    void statesCarryTheirRule();
+    void agreesWithTheBrowser();
+    void badSheetsEndInTime_data();
+    void badSheetsEndInTime();
+};
+
+void tst_Discovery::pairs_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QStringList>("pairs");
+    QTest::newRow("a rule setting both, as the cascade orders it")
+        << "both.css"
+        << QStringList{"[] .alert text #58151C on #F8D7DA 4.5 3:10",
+                       "[] .notice text #FFFFFF on #0D6EFD 4.5 4:20",
+                       "[] .banner text #FFFFFF on #0D6EFD 4.5 4:20",
+                       "[] div.box text #FF0000 on #EEEEEE 4.5 6:8",
+                       "[] .box text #FF0000 on #FFFFFF 4.5 6:8",
+                       "[] .tag text #222222 on #DDDDDD 4.5 7:12",
+                       "[] .soft text #333333 on #FFFFFF 4.5 9:9",
+                       "[] #main .item text #444444 on #FAFAFA 4.5 11:27",
+                       "[] .side .item text #444444 on #FAFAFA 4.5 11:27"};
+    QTest::newRow("variants through custom properties")
+        << "variants.css"
+        << QStringList{"[] .btn.btn-primary text #FFFFFF on #0D6EFD 4.5 2:8",
+                       "[] .btn.btn-primary:hover text #FFFFFF on #0B5ED7 4.5 3:14",
+                       "[] .btn.btn-light text #000000 on #F8F9FA 4.5 2:8",
+                       "[] .btn.btn-light:hover text #111111 on #D3D4D5 4.5 3:14",
+                       "[] .ink text #111111 on #FFFFFF 4.5 7:8",
+                       "? [] .btn: refers to --btn-color, which no rule sets 2",
+                       "? [] .btn:hover: refers to --btn-color, which no rule sets 3"};
+    QTest::newRow("a descendant on its ancestor's background")
+        << "descendant.css"
+        << QStringList{"[] body text #000000 on #FFFBE6 4.5 2:8",
+                       "[] .card text #000000 on #212529 4.5 3:9",
+                       "[] .card .title text #F8F9FA on #212529 4.5 4:16",
+                       "[] .list > .item text #555555 on #E9ECEF 4.5 5:17",
+                       "[] .list text #000000 on #E9ECEF 4.5 6:9",
+                       "[] .orphan .text text #666666 on #FFFBE6 4.5 7:17"};
+    QTest::newRow("colour alone on the mode's page")
+        << "page.css" << QStringList{"[] html text #000000 on #FFFFFF 4.5 4:8",
+                                     "[] .muted text #6C757D on #FFFFFF 4.5 5:10",
+                                     "[] .ink text #212529 on #FFFFFF 4.5 6:8",
+                                     "[.dark] html text #000000 on #121212 4.5 4:8",
+                                     "[.dark] .muted text #6C757D on #121212 4.5 5:10",
+                                     "[.dark] .ink text #E0E0E0 on #121212 4.5 6:8"};
+    QTest::newRow("no page: white")
+        << "white.css" << QStringList{"[] .muted text #767676 on #FFFFFF 4.5 2:10"};
+    QTest::newRow("states, the rest from the stateless rule")
+        << "states.css"
+        << QStringList{"[] .link text #0A58CA on #F1F3F5 4.5 2:9",
+                       "[] .link:hover text #052C65 on #F1F3F5 4.5 3:15",
+                       "[] .link:focus text #0A58CA on #CFE2FF 4.5 2:9",
+                       "[] .link:active text #000000 on #9EC5FE 4.5 5:16",
+                       "[] .link:disabled text #ADB5BD on #F1F3F5 4.5 6:18",
+                       "[] .other:hover text #112233 on #FFFFFF 4.5 7:16"};
+    QTest::newRow("a translucent back over the page")
+        << "translucent.css"
+        << QStringList{"[] body text #000000 on #000000 4.5 2:8",
+                       "[] .glass text #FFFFFF on #FFFFFF80 over #000000 4.5 3:10",
+                       "[] .veil text #FFFFFF80 on #000000 4.5 4:9"};
+    QTest::newRow("Sass's nesting and variables")
+        << "nesting.scss"
+        << QStringList{"[] .btn text #FFFFFF on #6F42C1 4.5 4:3",
+                       "[] .btn:hover text #FFFFFF on #59359A 4.5 4:3",
+                       "[] .btn-outline text #6F42C1 on #FFFFFF 4.5 7:15",
+                       "[] .btn .icon text #E2D9F3 on #6F42C1 4.5 8:11",
+                       "[] .nav a text #0D6EFD on #FFFFFF 4.5 10:12",
+                       "[] .nav > .active text #FFFFFF on #0D6EFD 4.5 10:44"};
+    QTest::newRow("large text") << "levels.css"
+                                << QStringList{"[] .a text #777777 on #FFFFFF 3 2:6",
+                                               "[] .b text #777777 on #FFFFFF 4.5 3:6",
+                                               "[] .c text #777777 on #FFFFFF 3 4:6",
+                                               "[] .d text #777777 on #FFFFFF 4.5 5:6",
+                                               "[] .e text #777777 on #FFFFFF 3 6:6",
+                                               "[] .f text #777777 on #FFFFFF 3 7:6",
+                                               "[] .g text #777777 on #FFFFFF 4.5 8:6",
+                                               "[] .h .i text #777777 on #FFFFFF 3 10:9"};
+    QTest::newRow("borders that bound a component, and outlines")
+        << "nontext.css"
+        << QStringList{"[] body text #000000 on #FFFFFF 4.5 2:8",
+                       "[] .input text #212529 on #FFFFFF 4.5 3:10",
+                       "[] .input border #CED4DA on #FFFFFF 3 3:47",
+                       "[] .field text #212529 on #FFFFFF 4.5 4:10",
+                       "[] .field border #8A8A8A on #FFFFFF 3 4:26",
+                       "[] .btn text #FFFFFF on #0D6EFD 4.5 5:8",
+                       "[] .btn:focus-visible text #FFFFFF on #0D6EFD 4.5 5:8",
+                       "[] .btn:focus-visible outline #86B7FE on #FFFFFF 3 6:22",
+                       "[] .card text #000000 on #343A40 4.5 7:9",
+                       "[] .card .link:focus outline #FFC107 on #343A40 3 8:21"};
+    QTest::newRow("what the sheet cannot tell")
+        << "unknown.css"
+        << QStringList{"[] .x text #222222 on #FFFFFF 4.5 2:6",
+                       "? [] .x: its colour is the text's (currentColor) 2",
+                       "? [] .y: refers to --set-in-markup, which no rule sets 3",
+                       "? [] .z: its background is an image 4"};
+    QTest::newRow("themes are modes, components are not")
+        << "modes.css"
+        << QStringList{
+               "[] body text #111111 on #FFFFFF 4.5 6:8",
+               "[] .card text #111111 on #FFFFFF 4.5 7:9",
+               "[[data-theme=dark]] body text #EEEEEE on #000000 4.5 6:8",
+               "[[data-theme=dark]] .card text #EEEEEE on #1E1E1E 4.5 7:9",
+               "[@media (prefers-color-scheme: dark)] body text #DDDDDD on #101010 4.5 6:8",
+               "[@media (prefers-color-scheme: dark)] .card text #DDDDDD on #101010 4.5 7:9",
+               "[@media (prefers-color-scheme: dark)] .only text #AAAAAA on #101010 4.5 9:87"};
+    QTest::newRow("cascade layers") << "layers.css"
+                                    << QStringList{"[] .a text #111111 on #EEEEEE 4.5 3:26",
+                                                   "[] .b text #333333 on #FFFFFF 4.5 4:43"};
+    QTest::newRow("a scheme's query painting rules of its own")
+        << "scheme.css"
+        << QStringList{
+               "[] body text #222222 on #FFFFFF 4.5 2:8",
+               "[] .muted text #666666 on #FFFFFF 4.5 3:10",
+               "[@media (prefers-color-scheme: dark)] body text #EEEEEE on #111111 4.5 5:10",
+               "[@media (prefers-color-scheme: dark)] .muted text #999999 on #111111 4.5 6:12"};
+    QTest::newRow("light-dark() with no theme: a mode dark")
+        << "lightdark.css"
+        << QStringList{"[] .note text #333333 on #FFFFFF 4.5 3:9",
+                       "[dark] .note text #CCCCCC on #222222 4.5 3:9"};
+}
+
+void tst_Discovery::pairs()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QStringList, pairs);
+    const QString text = Fixture(fixture);
+    QVERIFY2(!text.isEmpty(), qPrintable(fixture));
+    QCOMPARE(Described(DiscoverPairs(text.toStdString(), fixture.toStdString())), pairs);
+}
+
+void tst_Discovery::statesCarryTheirRule()
+{
+    // Each state takes its own rule's colour and no other state's, however
+    // the rules are ordered.
+    const Discovery discovery =
+        DiscoverPairs(".a:focus { color: #300; }\n.a:hover { color: #200; }\n"
+                      ".a { color: #100; background: #eee; }\n.a:active { background: #ddd; }\n",
+                      "s.css");
+    QCOMPARE(Described(discovery), (QStringList{"[] .a text #110000 on #EEEEEE 4.5 3:6",
+                                                "[] .a:hover text #220000 on #EEEEEE 4.5 2:12",
+                                                "[] .a:focus text #330000 on #EEEEEE 4.5 1:12",
+                                                "[] .a:active text #110000 on #DDDDDD 4.5 3:6"}));
+}
+
+// A real browser's computed colours for the pairs of each fixture in
+// discovery/ (browser.json): every pair discovery finds that the browser
+// describes has the browser's fore and back colours, save those listed here.
+void tst_Discovery::agreesWithTheBrowser()
+{
+    const QString folder = QStringLiteral(TINTORA_BROWSER_FIXTURES);
+    QFile file(folder + QStringLiteral("/browser.json"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonArray truth = QJsonDocument::fromJson(file.readAll()).object()[u"pairs"].toArray();
+    QVERIFY(truth.size() > 200);
+    // A query's mode by its scheme, as the browser names what it emulates.
+    const auto mode = [](const QString &name) {
+        return name.contains(u"prefers-color-scheme: dark")
+                   ? QStringLiteral("@media (prefers-color-scheme: dark)")
+                   : name;
+    };
+    QMap<QString, QString> found; // fixture, selector, state, mode, kind: fore back
+    const char *kinds[] = {"text", "border", "outline"};
+    for (const QString &name : QDir(folder).entryList({"*.css", "*.scss"}, QDir::Files)) {
+        const QString text = Fixture(QStringLiteral("../discovery/") + name);
+        const Discovery discovery = DiscoverPairs(text.toStdString(), name.toStdString());
+        for (const DiscoveredPair &pair : discovery.pairs) {
+            const QString key =
+                name + u'|' + QString::fromStdString(pair.selector) + u'|' +
+                QString::fromStdString(pair.state) + u'|' +
+                mode(QString::fromStdString(pair.mode.empty() ? "base" : pair.mode)) + u'|' +
+                QString::fromLatin1(kinds[pair.kind]);
+            found[key] = QString::fromStdString(HexText(pair.fore).substr(0, 7) + " " +
+                                                HexText(ColourOf(Over(pair.back, pair.page))));
+        }
+    }
+    // Where discovery is wrong still, and why.
+    const QStringList known{// a colour the markup sets (style="") is the browser's to know.
+                            "unknowable.css|.swatch||base|text",
+                            // color-mix() in oklab rounds one channel the other way.
+                            "color-mix.css|.mix-oklab||base|text"};
+    int agreed = 0;
+    QStringList differ;
+    for (const QJsonValue &value : truth) {
+        const QJsonObject pair = value.toObject();
+        const QString key = pair[u"fixture"].toString() + u'|' + pair[u"selector"].toString() +
+                            u'|' + pair[u"state"].toString() + u'|' +
+                            mode(pair[u"mode"].toString()) + u'|' + pair[u"kind"].toString();
+        const auto at = found.constFind(key);
+        if (at == found.constEnd()) {
+            continue; // a pair discovery does not make yet
+        }
+        const QString browser =
+            pair[u"fore"].toString().left(7).toUpper() + u' ' + pair[u"back"].toString().toUpper();
+        if (*at == browser) {
+            ++agreed;
+        } else if (!known.contains(key)) {
+            differ << key + QStringLiteral(": ") + *at + QStringLiteral(", the browser ") + browser;
+        }
+    }
+    QCOMPARE(differ, QStringList());
+    // As many as the browser confirmed when this was written, at least.
+    QVERIFY2(agreed >= 184, qPrintable(QString::number(agreed)));
+}
+
+void tst_Discovery::badSheetsEndInTime_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("unclosed") << QByteArray(".a { color: #fff; .b { background: var(--x");
+    QTest::newRow("deep nesting") << QByteArray(".a{").repeated(5000) + "color:red";
+    QTest::newRow("a circle of custom properties")
+        << QByteArray(".a { --x: var(--y); --y: var(--x); color: var(--x); }");
+    QTest::newRow("references that double")
+        << QByteArray(":root{--a:#fff;--b:var(--a) var(--a);--c:var(--b) var(--b);"
+                      "--d:var(--c) var(--c);--e:var(--d) var(--d);--f:var(--e) var(--e);}"
+                      ".x{color:var(--f)}");
+    QTest::newRow("many :is()") << QByteArray(":is(.a,.b):is(.c,.d)").repeated(8) + "{color:red}";
+    QTest::newRow("stray brackets") << QByteArray("}}}{{{ ; : ! @media { ] ) .a { color: }");
+}
+
+void tst_Discovery::badSheetsEndInTime()
+{
+    QFETCH(QByteArray, text);
+    const Discovery discovery = DiscoverPairs(text.toStdString(), "bad.css");
+    QVERIFY(discovery.pairs.size() < 100000);
+}
+
+QTEST_APPLESS_MAIN(tst_Discovery)
+#include "tst_discovery.moc"
