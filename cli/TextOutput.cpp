@@ -125,9 +125,11 @@ void WriteUnknowable(const DiscoveryReport &report)
         return;
     }
     for (const Unknowable &unknown : report.unknown) {
-        std::fprintf(stderr, "%s:%d: %s in %s cannot be told from the sheet alone: %s\n",
-                     Printable(unknown.file).c_str(), unknown.line,
-                     Printable(unknown.selector, 200).c_str(),
+        // Where the sheet names no line for it, the file alone.
+        const std::string where =
+            unknown.file + (unknown.line > 0 ? ":" + std::to_string(unknown.line) : "");
+        std::fprintf(stderr, "%s: %s in %s cannot be told from the sheet alone: %s\n",
+                     Printable(where).c_str(), Printable(unknown.selector, 200).c_str(),
                      Printable(unknown.mode.empty() ? "base" : unknown.mode, 80).c_str(),
                      Printable(unknown.why).c_str());
     }
