@@ -119,6 +119,17 @@ void tst_Cli::refusedFiles_data()
                       "truncate -s 63M _part.scss")
         << QStringList{"palette", "theme.scss"}
         << "theme.scss cannot be read: with what it imports (_part.scss) it is larger than 64 MiB";
+    // A sheet's own pairs are read within the same budget.
+    QTest::newRow("a sheet checked, its import over the cap")
+        << QByteArray(
+               "printf '@import \"part\";\\n$a: #000;\\nbody { color: $a; }\\n' >theme.scss && "
+               "head -c 2097152 /dev/zero | tr '\\0' ' ' >>theme.scss && "
+               "truncate -s 63M _part.scss")
+        << QStringList{"check", "theme.scss"}
+        << "theme.scss cannot be read: with what it imports (_part.scss) it is larger than 64 MiB";
+    QTest::newRow("a sheet checked, in a FIFO")
+        << QByteArray("mkfifo pipe.css") << QStringList{"check", "pipe.css"}
+        << "pipe.css cannot be read: it is a FIFO, not a plain file";
 }
 
 void tst_Cli::refusedFiles()
