@@ -1,3 +1,4 @@
+// check FILE: whether every pair a stylesheet's rules put together holds;
 // check FILE --pairs RULES: whether every rule of a rules file holds.
 
 #include "Commands.h"
@@ -5,28 +6,102 @@
 #include "Inputs.h"
 #include "Output.h"
 
+#include "PaletteFile.h"
 #include "Text.h"
 
 #include <algorithm>
 #include <cstdlib>
 
+namespace {
+
+// The pairs FILE's rules put together in the modes chosen, each judged at
+// its level, raised one where --level AAA asks.
+DiscoveryReport DiscoverArgument(const Settings &settings, bool raised)
+{
+    OpenedDiscovery opened = DiscoverPairsInFile(settings.file, settings.file, settings.gamut);
+    if (!opened.why.empty()) {
+        throw Failure{Printable(opened.why)};
+    }
+    const Discovery &discovery = opened.discovery;
+    std::vector<std::string> names;
+    for (const std::string &mode : discovery.modes) {
+        names.push_back(mode.empty() ? "base" : mode);
+    }
+    if (names.empty()) {
+        names.emplace_back("base");
+    }
+    const std::vector<std::size_t> chosen = ModesNamed(names, settings);
+    DiscoveryReport report;
+    report.file = settings.file;
+    report.modes = chosen.size();
+    report.verbose = settings.verbose;
+    const auto nameOf = [](const std::string &mode) { return mode.empty() ? "base" : mode; };
+    for (const std::size_t m : chosen) {
+        for (const DiscoveredPair &pair : discovery.pairs) {
+            if (nameOf(pair.mode) != names[m]) {
+                continue;
+            }
+            DiscoveredResult result;
+            result.pair = pair;
+            result.mode = names[m];
+            const bool text = pair.kind == DiscoveredPair::Text;
+            // One level up: AA's 4.5:1 becomes AAA's 7:1, and 3:1 becomes 4.5:1.
+            result.needed = !raised ? pair.level : pair.level >= 4.5 ? 7.0 : 4.5;
+            result.level = text && !pair.large ? (raised ? "AAA" : "AA")
+                           : text              ? (raised ? "AAA-large" : "AA-large")
+                           : raised            ? "4.5"
+                                               : "non-text";
+            // As check measures every pair: --8bit rounds the blend.
+            result.pair.ratio =
+                ContrastOfPair(pair.fore, pair.back, pair.page, settings.precision).ratio;
+            result.holds = result.pair.ratio >= result.needed;
+            report.failing += result.holds ? 0 : 1;
+            report.results.push_back(std::move(result));
+        }
+        for (const Unknowable &unknown : discovery.unknown) {
+            if (nameOf(unknown.mode) == names[m]) {
+                report.unknown.push_back(unknown);
+            }
+        }
+    }
+    if (discovery.pairs.empty() && discovery.unknown.empty()) {
+        throw Failure{Printable(settings.file) + ": its rules put no pair of colours together" +
+                      (settings.pairs.empty() ? " (a rules file is named with --pairs)" : "")};
+    }
+    return report;
+}
+
+} // namespace
+
 void DeclareCheck(CLI::App &cli, Settings &settings)
 {
     CLI::App *command = cli.add_subcommand(
-        "check", "whether every rule of a rules file holds\n"
-                 "Checks each rule of RULES against the colours of FILE (a palette, as for\n"
-                 "palette), in each of its modes (or those --mode names). A rule is a line\n"
-                 "\"FORE on BACK: LEVEL\" or \"FORE on BACK over PAGE: LEVEL\"; FORE, BACK and\n"
-                 "PAGE are names from FILE or CSS colours; a # followed by a space, or alone,\n"
-                 "starts a comment. A translucent BACK lies on the rule's PAGE, else on\n"
-                 "--page, else on white and on black, the lower ratio holding. Exit status 0\n"
-                 "when every rule holds; else 1, with each failing pair, its ratio and the\n"
-                 "nearest fore colour that passes on every page it is judged on; 2 where a\n"
-                 "line cannot be checked, each said, the other rules checked all the same.\n");
+        "check", "whether every pair of a stylesheet or rules file holds\n"
+                 "Without --pairs, or with --discover beside it, checks the pairs FILE's\n"
+                 "style rules put together: each element's color on its background, and\n"
+                 "its border and outline on what they sit on, in each state (:hover,\n"
+                 ":focus, :focus-visible, :active, :disabled) and each of its modes (or\n"
+                 "those --mode names). Text needs AA (4.5:1); large text, borders and\n"
+                 "outlines 3:1; --level AAA raises every pair one level (to 7:1 and\n"
+                 "4.5:1). What the sheet alone cannot tell (a colour left to the markup)\n"
+                 "is counted; --verbose lists it, and the pairs that hold.\n"
+                 "With --pairs, checks each rule of RULES against the colours of FILE (a\n"
+                 "palette, as for palette), in each of its modes (or those --mode names). A\n"
+                 "rule is a line \"FORE on BACK: LEVEL\" or \"FORE on BACK over PAGE:\n"
+                 "LEVEL\"; FORE, BACK and PAGE are names from FILE or CSS colours; a #\n"
+                 "followed by a space, or alone, starts a comment. A translucent BACK lies\n"
+                 "on the rule's PAGE, else on --page, else on white and on black, the\n"
+                 "lower ratio holding. Exit status 0 when every pair and rule holds; else\n"
+                 "1, with each failing pair, its ratio and, for a rule, the nearest fore\n"
+                 "colour that passes on every page it is judged on; 2 where FILE cannot\n"
+                 "be read or a line cannot be checked, each said, the other rules checked\n"
+                 "all the same.\n");
     command->add_option("FILE", settings.file);
-    Valued(command->add_option("--pairs", settings.pairs))
-        ->type_name("RULES")
-        ->group(Shown::needed);
+    Valued(command->add_option("--pairs", settings.pairs))->type_name("RULES")->group(Shown::usage);
+    command->add_flag("--discover", settings.discover)->group(Shown::usage);
+    Valued(command->add_option("--level", settings.level))
+        ->type_name("AA|AAA")
+        ->group(Shown::usage);
     Valued(command->add_option("--mode", settings.modes))
         ->type_name("NAME")
         ->allow_extra_args(false)
@@ -34,12 +109,13 @@ void DeclareCheck(CLI::App &cli, Settings &settings)
         ->group(Shown::usage);
     Valued(command->add_option("--page", settings.page))->type_name("COLOUR")->group(Shown::usage);
     Valued(command->add_option("--format", settings.format,
-                               "--format github\teach failing rule as a GitHub Actions error "
-                               "annotation\n"
-                               "on its line of RULES\n"
-                               "--format junit\tJUnit XML: a test case for each rule in each mode\n"
+                               "--format github\teach failing pair or rule as a GitHub Actions "
+                               "error\n"
+                               "annotation on its declaration's line or its line of RULES\n"
+                               "--format junit\tJUnit XML: a test case for each pair or rule in "
+                               "each mode\n"
                                "--format sarif\tSARIF 2.1.0, as code scanning reads it: a result\n"
-                               "for each failing rule and each line not checked\n"
+                               "for each failing pair or rule and each line not checked\n"
                                "--format json\tone JSON object (--json says the same)"))
         ->type_name("text|json|github|junit|sarif")
         ->group(Shown::both);
@@ -59,9 +135,7 @@ void DeclareCheck(CLI::App &cli, Settings &settings)
 
 int CheckCommand(const Settings &settings)
 {
-    if (settings.pairs.empty()) {
-        throw Failure{"check: --pairs RULES is needed"};
-    }
+    const bool discover = settings.pairs.empty() || settings.discover;
     const std::string format = !settings.format.empty() ? settings.format
                                : settings.json          ? "json"
                                                         : "text";
@@ -69,22 +143,43 @@ int CheckCommand(const Settings &settings)
         format != "sarif") {
         throw Failure{"--format '" + format + "': text, json, github, junit or sarif"};
     }
+    const std::string level = AsciiLower(settings.level);
+    if (!settings.level.empty() && level != "aa" && level != "aaa") {
+        throw Failure{"--level '" + Printable(settings.level, 80) + "': AA or AAA"};
+    }
+    if (!settings.level.empty() && !discover) {
+        throw Failure{"check: --level is for the pairs of FILE's rules (--discover); a rules "
+                      "file names its own levels"};
+    }
+    if (!settings.page.empty() && settings.pairs.empty()) {
+        throw Failure{"check: --page is for a rules file; a stylesheet's pairs lie on the "
+                      "page its own rules give"};
+    }
     const std::optional<Rgb> page = PageArgument(settings);
-    const Palette palette = ReadPaletteArgument(settings.file, settings);
-    const std::vector<const Palette *> modes = ModesChosen(palette, settings);
 
-    // Every rule that can be checked is, whatever lines cannot: CI shows all
-    // of a run's problems at once.
-    const Rules rules = ReadRulesArgument(settings.pairs);
-    CheckReport report{CheckRules(modes, rules.rules, page, settings.gamut, settings.precision),
-                       settings.pairs, !palette.modes.empty(), rules.errors};
-    report.errors.insert(report.errors.end(), report.check.errors.begin(),
-                         report.check.errors.end());
-    const auto line = [](const RuleProblem &problem) {
-        return std::atol(FileAndLine(problem.where).second.c_str());
-    };
-    std::stable_sort(report.errors.begin(), report.errors.end(),
-                     [&](const RuleProblem &a, const RuleProblem &b) { return line(a) < line(b); });
+    CheckReport report;
+    report.rulesFile = settings.pairs;
+    if (!settings.pairs.empty()) {
+        const Palette palette = ReadPaletteArgument(settings.file, settings);
+        const std::vector<const Palette *> modes = ModesChosen(palette, settings);
+        // Every rule that can be checked is, whatever lines cannot: CI shows
+        // all of a run's problems at once.
+        const Rules rules = ReadRulesArgument(settings.pairs);
+        report.check = CheckRules(modes, rules.rules, page, settings.gamut, settings.precision);
+        report.named = !palette.modes.empty();
+        report.errors = rules.errors;
+        report.errors.insert(report.errors.end(), report.check.errors.begin(),
+                             report.check.errors.end());
+        const auto line = [](const RuleProblem &problem) {
+            return std::atol(FileAndLine(problem.where).second.c_str());
+        };
+        std::stable_sort(
+            report.errors.begin(), report.errors.end(),
+            [&](const RuleProblem &a, const RuleProblem &b) { return line(a) < line(b); });
+    }
+    if (discover) {
+        report.discovered = DiscoverArgument(settings, level == "aaa");
+    }
     if (format == "json") {
         WriteCheckJson(report);
     } else if (format == "github") {
@@ -97,6 +192,11 @@ int CheckCommand(const Settings &settings)
     } else {
         WriteCheckText(report);
     }
+    if (report.discovered) {
+        WriteUnknowable(*report.discovered);
+    }
     WriteCheckErrors(report);
-    return !report.errors.empty() ? 2 : report.check.failing ? 1 : 0;
+    const bool failing =
+        report.check.failing > 0 || (report.discovered && report.discovered->failing > 0);
+    return !report.errors.empty() ? 2 : failing ? 1 : 0;
 }

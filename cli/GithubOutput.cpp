@@ -3,6 +3,8 @@
 
 #include "Output.h"
 
+#include "Text.h"
+
 #include <cstdio>
 
 namespace {
@@ -51,6 +53,20 @@ void WriteCheckGithub(const CheckReport &report)
         std::printf("::error file=%s,line=%s,title=%s::%s\n", GithubProperty(file).c_str(),
                     GithubProperty(line).c_str(), GithubProperty("Contrast of " + pair).c_str(),
                     GithubMessage(pair + ": " + RuleVerdict(result)).c_str());
+    }
+    // Each failing pair on the declaration that set its colour.
+    if (report.discovered) {
+        for (const DiscoveredResult &result : report.discovered->results) {
+            if (result.holds) {
+                continue;
+            }
+            const std::string pair = DiscoveredText(result);
+            std::printf("::error file=%s,line=%d,col=%d,title=%s::%s\n",
+                        GithubProperty(result.pair.file).c_str(), result.pair.line,
+                        result.pair.column,
+                        GithubProperty("Contrast of " + result.pair.selector).c_str(),
+                        GithubMessage(Printable(pair) + ": " + DiscoveredVerdict(result)).c_str());
+        }
     }
     // Each line that cannot be checked, an annotation of its own.
     for (const RuleProblem &error : report.errors) {

@@ -135,29 +135,43 @@ Rules ReadRulesArgument(const std::string &path)
 std::vector<const Palette *> ModesChosen(const Palette &palette, const Settings &settings)
 {
     std::vector<const Palette *> all{&palette};
+    std::vector<std::string> names{ModeName(palette)};
     for (const Palette &mode : palette.modes) {
         all.push_back(&mode);
-    }
-    if (settings.modes.empty()) {
-        return all;
-    }
-    std::string names;
-    for (const Palette *mode : all) {
-        names += (names.empty() ? "" : ", ") + Printable(ModeName(*mode), 80);
+        names.push_back(ModeName(mode));
     }
     std::vector<const Palette *> chosen;
+    for (const std::size_t i : ModesNamed(names, settings)) {
+        chosen.push_back(all[i]);
+    }
+    return chosen;
+}
+
+std::vector<std::size_t> ModesNamed(const std::vector<std::string> &all, const Settings &settings)
+{
+    std::vector<std::size_t> chosen;
+    if (settings.modes.empty()) {
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            chosen.push_back(i);
+        }
+        return chosen;
+    }
+    std::string names;
+    for (const std::string &mode : all) {
+        names += (names.empty() ? "" : ", ") + Printable(mode, 80);
+    }
     for (const std::string &name : settings.modes) {
-        const Palette *found = nullptr;
-        for (const Palette *mode : all) {
-            if (ModeName(*mode) == name) {
-                found = mode;
+        std::optional<std::size_t> found;
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            if (all[i] == name) {
+                found = i;
             }
         }
         if (!found) {
-            std::vector<const Palette *> holding;
-            for (const Palette *mode : all) {
-                if (AsciiLower(ModeName(*mode)).find(AsciiLower(name)) != std::string::npos) {
-                    holding.push_back(mode);
+            std::vector<std::size_t> holding;
+            for (std::size_t i = 0; i < all.size(); ++i) {
+                if (AsciiLower(all[i]).find(AsciiLower(name)) != std::string::npos) {
+                    holding.push_back(i);
                 }
             }
             if (holding.size() > 1) {
@@ -170,8 +184,8 @@ std::vector<const Palette *> ModesChosen(const Palette &palette, const Settings 
             }
             found = holding.front();
         }
-        if (std::find(chosen.begin(), chosen.end(), found) == chosen.end()) {
-            chosen.push_back(found);
+        if (std::find(chosen.begin(), chosen.end(), *found) == chosen.end()) {
+            chosen.push_back(*found);
         }
     }
     return chosen;

@@ -28,3 +28,6 @@ Rules ReadRulesArgument(const std::string &path);
 // other mode's name holds ("dark" for ".dark-theme"); else the base and
 // every mode.
 std::vector<const Palette *> ModesChosen(const Palette &palette, const Settings &settings);
+// The same among names, "base" first: the indices of those chosen.
+std::vector<std::size_t> ModesNamed(const std::vector<std::string> &names,
+                                    const Settings &settings);

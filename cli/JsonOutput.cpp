@@ -93,8 +93,41 @@ void WriteGridsJson(const std::vector<ModeGrid> &grids, const PairsShown &shown,
     flush(out);
 }
 
+namespace {
+
+Json DiscoveredJson(const DiscoveryReport &report)
+{
+    Json pairs = Json::array();
+    for (const DiscoveredResult &result : report.results) {
+        const DiscoveredPair &pair = result.pair;
+        Json json{{"selector", pair.selector},  {"state", pair.state},
+                  {"mode", result.mode},        {"kind", KindName(pair.kind)},
+                  {"fore", HexText(pair.fore)}, {"back", HexText(pair.back)}};
+        // Where the back lets it show through.
+        if (pair.back.alpha < 1) {
+            json["page"] = ReadoutText(pair.page);
+        }
+        json["ratio"] = result.pair.ratio;
+        json["level"] = result.level;
+        json["holds"] = result.holds;
+        json["large"] = pair.large;
+        json["file"] = pair.file;
+        json["line"] = pair.line;
+        json["column"] = pair.column;
+        pairs.push_back(json);
+    }
+    return pairs;
+}
+
+} // namespace
+
 void WriteCheckJson(const CheckReport &report)
 {
+    if (report.discovered && report.rulesFile.empty()) {
+        Print(Json{{"pairs", DiscoveredJson(*report.discovered)},
+                   {"failing", report.discovered->failing}});
+        return;
+    }
     Json results = Json::array();
     for (const RuleResult &result : report.check.results) {
         const Rule &rule = result.rule;
@@ -135,6 +168,10 @@ void WriteCheckJson(const CheckReport &report)
                                   {"error", Printable(error.why)}});
         }
         out["errors"] = errors;
+    }
+    if (report.discovered) {
+        out["pairs"] = DiscoveredJson(*report.discovered);
+        out["failing pairs"] = report.discovered->failing;
     }
     Print(out);
 }

@@ -45,12 +45,34 @@ void WriteCheckJunit(const CheckReport &report)
                  XmlText(error.why) + "\">" + XmlText(error.Text()) +
                  "</failure>\n    </testcase>\n";
     }
-    const std::size_t tests = report.check.results.size() + report.errors.size();
-    const std::size_t failures = report.check.failing + report.errors.size();
+    std::size_t tests = report.check.results.size() + report.errors.size();
+    std::size_t failures = report.check.failing + report.errors.size();
+    // A test case for each discovered pair in each mode.
+    if (report.discovered) {
+        for (const DiscoveredResult &result : report.discovered->results) {
+            const DiscoveredPair &pair = result.pair;
+            const std::string line = std::to_string(pair.line);
+            cases += "    <testcase classname=\"" + XmlText(result.mode) + "\" name=\"" +
+                     XmlText(pair.selector + " " + KindName(pair.kind) + ": " + result.level) +
+                     "\" file=\"" + XmlText(pair.file) + "\" line=\"" + line + "\"";
+            const std::string verdict = DiscoveredVerdict(result);
+            cases += result.holds ? "/>\n"
+                                  : ">\n      <failure message=\"" + XmlText(verdict) + "\">" +
+                                        XmlText(pair.file + ":" + line + ": " +
+                                                DiscoveredText(result) + ": " + verdict) +
+                                        "</failure>\n    </testcase>\n";
+        }
+        tests += report.discovered->results.size();
+        failures += report.discovered->failing;
+    }
     const std::string counts =
         "tests=\"" + std::to_string(tests) + "\" failures=\"" + std::to_string(failures) + "\"";
     std::printf("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                 "<testsuites name=\"tintora-cli check\" %s>\n"
                 "  <testsuite name=\"%s\" %s>\n%s  </testsuite>\n</testsuites>\n",
-                counts.c_str(), XmlText(report.rulesFile).c_str(), counts.c_str(), cases.c_str());
+                counts.c_str(),
+                XmlText(report.rulesFile.empty() && report.discovered ? report.discovered->file
+                                                                      : report.rulesFile)
+                    .c_str(),
+                counts.c_str(), cases.c_str());
 }

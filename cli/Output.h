@@ -7,6 +7,7 @@
 #include "Check.h"
 #include "Composite.h"
 #include "CssColour.h"
+#include "Discovery.h"
 #include "PaletteGrid.h"
 
 #include <optional>
@@ -43,6 +44,24 @@ struct PairsShown {
     std::string level; // as written: "AA"
 };
 
+// check: a pair the sheet's rules put together, judged in its mode.
+struct DiscoveredResult {
+    DiscoveredPair pair;
+    std::string mode;  // "base" for the sheet's base
+    std::string level; // "AA", "AA-large", "AAA", "AAA-large", "non-text", "4.5"
+    double needed = 4.5;
+    bool holds = false;
+};
+
+struct DiscoveryReport {
+    std::string file;
+    std::vector<DiscoveredResult> results; // each mode's pairs, mode by mode
+    std::size_t modes = 0;
+    std::size_t failing = 0;
+    std::vector<Unknowable> unknown; // in the modes checked
+    bool verbose = false;            // list the unknowable, not only count them
+};
+
 // check: the results, and the rules file they came from.
 struct CheckReport {
     CheckResult check;
@@ -51,6 +70,8 @@ struct CheckReport {
     // Every line that could not be checked, the rules file's and the palette's
     // alike, in the order of their lines; any makes the status 2.
     std::vector<RuleProblem> errors;
+    // The pairs the file's rules put together, where asked.
+    std::optional<DiscoveryReport> discovered;
 };
 
 // Text is given to flush as it grows, so that a million pairs never sit in
@@ -85,6 +106,16 @@ void WriteCheckSarif(const CheckReport &report);
 
 // Each error of the report on standard error, a line each.
 void WriteCheckErrors(const CheckReport &report);
+
+// "3 pairs cannot be told from the sheet alone; --verbose lists them", or
+// each listed, on standard error.
+void WriteUnknowable(const DiscoveryReport &report);
+// "text", "border" or "outline".
+std::string KindName(DiscoveredPair::Kind kind);
+// ".btn:hover (text) in dark": the pair, its kind and its mode.
+std::string DiscoveredText(const DiscoveredResult &result);
+// "4.12:1, needs AA".
+std::string DiscoveredVerdict(const DiscoveredResult &result);
 
 // "rules.txt:3" as its file and its line.
 std::pair<std::string, std::string> FileAndLine(const std::string &where);

@@ -70,9 +70,8 @@ std::string Fingerprint(const std::vector<std::string> &parts)
 }
 
 // A level as one id however it is written: "aa" and "AA" alike, "4.5" and "4.5:1".
-std::string RuleId(const Rule &rule, const std::string &kind)
+std::string RuleId(std::string level, const std::string &kind)
 {
-    std::string level = rule.level;
     for (const char *name : {"AA", "AAA", "AA-large", "AAA-large", "non-text"}) {
         if (level.size() == std::strlen(name) &&
             std::equal(level.begin(), level.end(), name, [](char a, char b) {
@@ -88,14 +87,18 @@ std::string RuleId(const Rule &rule, const std::string &kind)
     return std::string("contrast/") + kind + "/" + level;
 }
 
-Json Location(const std::string &where, std::size_t column)
+Json Location(const std::string &file, long line, long column)
 {
-    const auto [file, line] = FileAndLine(where);
     return Json{
         {"physicalLocation",
          {{"artifactLocation", {{"uri", ArtifactUri(file)}}},
-          {"region",
-           {{"startLine", std::max(1L, std::atol(line.c_str()))}, {"startColumn", column}}}}}};
+          {"region", {{"startLine", std::max(1L, line)}, {"startColumn", std::max(1L, column)}}}}}};
+}
+
+Json Location(const std::string &where, std::size_t column)
+{
+    const auto [file, line] = FileAndLine(where);
+    return Location(file, std::atol(line.c_str()), static_cast<long>(column));
 }
 
 Json Descriptor(const std::string &id, const std::string &brief, const std::string &help,
@@ -105,6 +108,20 @@ Json Descriptor(const std::string &id, const std::string &brief, const std::stri
                 {"shortDescription", {{"text", brief}}},
                 {"help", {{"text", help}}},
                 {"defaultConfiguration", {{"level", level}}}};
+}
+
+// The rule a level and kind asks, the same for a rules file's pair and a
+// discovered one.
+Json LevelDescriptor(const std::string &id, const std::string &kind, const std::string &level,
+                     bool nearest)
+{
+    return Descriptor(id, "Contrast of " + kind + " below " + level,
+                      "The " + kind + " colour and its back colour must reach " + level +
+                          " (WCAG 2 contrast ratio). Darken or lighten either side "
+                          "until the ratio reaches it" +
+                          (nearest ? ": the message names the nearest fore colour that does."
+                                   : ", in every state and mode the message names."),
+                      "error");
 }
 
 } // namespace
@@ -128,15 +145,9 @@ void WriteCheckSarif(const CheckReport &report)
         }
         const Rule &rule = result.rule;
         const std::string &kind = result.kind;
-        const std::string id = RuleId(rule, kind);
-        const std::string level = Printable(rule.level, 80);
-        const std::size_t at = ruleIndex(
-            id, Descriptor(id, "Contrast of " + kind + " below " + level,
-                           "The " + kind + " colour and its back colour must reach " + level +
-                               " (WCAG 2 contrast ratio). Darken or lighten either side "
-                               "until the ratio reaches it: the message names the nearest "
-                               "fore colour that does.",
-                           "error"));
+        const std::string id = RuleId(rule.level, kind);
+        const std::size_t at =
+            ruleIndex(id, LevelDescriptor(id, kind, Printable(rule.level, 80), true));
         // What the result is about, not where: an alert keeps its identity
         // when lines above it move.
         const std::string fingerprint = Fingerprint(
@@ -151,6 +162,31 @@ void WriteCheckSarif(const CheckReport &report)
                                       " in mode " + result.mode + ": " + RuleVerdict(result))}}},
                  {"locations", Json::array({Location(rule.where, rule.column)})},
                  {"partialFingerprints", {{"tintoraPair/v1", fingerprint}}}});
+    }
+    if (report.discovered) {
+        for (const DiscoveredResult &result : report.discovered->results) {
+            if (result.holds) {
+                continue;
+            }
+            const DiscoveredPair &pair = result.pair;
+            const std::string kind = KindName(pair.kind);
+            const std::string id = RuleId(result.level, kind);
+            const std::size_t at = ruleIndex(id, LevelDescriptor(id, kind, result.level, false));
+            // The element, its state, its kind and its mode, never its line:
+            // the alert stays the same when lines above it move.
+            const std::string fingerprint =
+                Fingerprint({"discovered", pair.selector, pair.state, kind, result.mode});
+            results.push_back(
+                Json{{"ruleId", id},
+                     {"ruleIndex", at},
+                     {"level", "error"},
+                     {"message",
+                      {{"text", Printable(pair.selector + " (" + kind + "): " + HexText(pair.fore) +
+                                          " on " + HexText(pair.back) + " in mode " + result.mode +
+                                          ": " + DiscoveredVerdict(result))}}},
+                     {"locations", Json::array({Location(pair.file, pair.line, pair.column)})},
+                     {"partialFingerprints", {{"tintoraPair/v1", fingerprint}}}});
+        }
     }
     for (const RuleProblem &error : report.errors) {
         const std::size_t at = ruleIndex(

@@ -26,8 +26,9 @@ struct Settings {
     std::string format;             // palette and check --format
     std::vector<std::string> modes; // palette and check --mode NAME...
     std::string pairs;              // check --pairs RULES
+    bool discover = false;          // check --discover, beside --pairs
     bool failing = false;           // palette --failing
-    std::string level;              // palette --level LEVEL
+    std::string level;              // palette and check --level LEVEL
 };
 
 // An error of the user's: said on standard error, status 2.

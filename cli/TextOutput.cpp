@@ -93,8 +93,71 @@ std::string LeftOutText(std::size_t left, const PairsShown &shown)
            " left out";
 }
 
+std::string KindName(DiscoveredPair::Kind kind)
+{
+    return kind == DiscoveredPair::Border    ? "border"
+           : kind == DiscoveredPair::Outline ? "outline"
+                                             : "text";
+}
+
+std::string DiscoveredText(const DiscoveredResult &result)
+{
+    const DiscoveredPair &pair = result.pair;
+    return pair.selector + (pair.kind == DiscoveredPair::Text ? "" : " " + KindName(pair.kind)) +
+           ": " + HexText(pair.fore) + " on " + HexText(pair.back) + " in " + result.mode;
+}
+
+std::string DiscoveredVerdict(const DiscoveredResult &result)
+{
+    return RatioText(result.pair.ratio) + (result.holds ? ", meets " : ", needs ") + result.level;
+}
+
+void WriteUnknowable(const DiscoveryReport &report)
+{
+    const std::size_t n = report.unknown.size();
+    if (n == 0) {
+        return;
+    }
+    if (!report.verbose) {
+        std::fprintf(stderr, "%s: %zu %s cannot be told from the sheet alone; --verbose lists %s\n",
+                     Printable(report.file).c_str(), n, n == 1 ? "pair" : "pairs",
+                     n == 1 ? "it" : "them");
+        return;
+    }
+    for (const Unknowable &unknown : report.unknown) {
+        // Where the sheet names no line for it, the file alone.
+        const std::string where =
+            unknown.file + (unknown.line > 0 ? ":" + std::to_string(unknown.line) : "");
+        std::fprintf(stderr, "%s: %s in %s cannot be told from the sheet alone: %s\n",
+                     Printable(where).c_str(), Printable(unknown.selector, 200).c_str(),
+                     Printable(unknown.mode.empty() ? "base" : unknown.mode, 80).c_str(),
+                     Printable(unknown.why).c_str());
+    }
+}
+
 void WriteCheckText(const CheckReport &report)
 {
+    if (report.discovered) {
+        // Grouped by mode, each mode's failing pairs (and, with --verbose,
+        // those that hold) under its name.
+        const DiscoveryReport &discovered = *report.discovered;
+        const std::string *mode = nullptr;
+        for (const DiscoveredResult &result : discovered.results) {
+            if (!mode || result.mode != *mode) {
+                mode = &result.mode;
+                std::printf("Mode: %s\n", Printable(*mode).c_str());
+            }
+            if (!result.holds || discovered.verbose) {
+                std::printf("%s:%d: %s: %s\n", Printable(result.pair.file).c_str(),
+                            result.pair.line, Printable(DiscoveredText(result)).c_str(),
+                            DiscoveredVerdict(result).c_str());
+            }
+        }
+        if (report.rulesFile.empty()) {
+            WriteCheckSummary(report);
+            return;
+        }
+    }
     const CheckResult &check = report.check;
     for (const RuleResult &result : check.results) {
         if (!result.holds) {
@@ -108,6 +171,15 @@ void WriteCheckText(const CheckReport &report)
 
 void WriteCheckSummary(const CheckReport &report)
 {
+    if (report.discovered) {
+        const DiscoveryReport &discovered = *report.discovered;
+        std::printf("%zu %s in %zu %s, %zu failing\n", discovered.results.size(),
+                    discovered.results.size() == 1 ? "pair" : "pairs", discovered.modes,
+                    discovered.modes == 1 ? "mode" : "modes", discovered.failing);
+        if (report.rulesFile.empty()) {
+            return;
+        }
+    }
     const CheckResult &check = report.check;
     const std::size_t errors = report.errors.size();
     const std::string unchecked =

@@ -107,15 +107,17 @@ FileText ReadPlainFile(const std::string &path, std::uintmax_t &budget)
     return result;
 }
 
-OpenedPalette ReadPaletteFile(const std::string &path, const std::string &name,
-                              GamutMapping mapping)
+namespace {
+
+// The file in path read by read(text, load) within one budget of
+// largestPaletteFile bytes, imports and all; what went wrong, or "".
+template <typename Read>
+std::string ReadWithImports(const std::string &path, const std::string &name, const Read &read)
 {
-    OpenedPalette opened;
     std::uintmax_t budget = largestPaletteFile;
     FileText file = ReadPlainFile(path, budget);
     if (!file.text) {
-        opened.why = file.why;
-        return opened;
+        return file.why;
     }
     // Imports come named from beside name; they are read from beside path.
     const bool ends = path.size() >= name.size() &&
@@ -134,18 +136,42 @@ OpenedPalette ReadPaletteFile(const std::string &path, const std::string &name,
         // One that is not there is one of the names an import may go by.
         return std::move(text.text);
     };
+    std::string why;
     try {
-        opened.palette = ReadPalette(*file.text, name, mapping, load);
+        read(*file.text, load);
     } catch (const std::bad_alloc &) {
-        opened.why = Refused(path, "it needs more memory than there is");
+        why = Refused(path, "it needs more memory than there is");
     } catch (const std::exception &error) {
-        opened.why = Refused(path, error.what());
+        why = Refused(path, error.what());
     } catch (...) {
-        opened.why = Refused(path, "its reader failed");
+        why = Refused(path, "its reader failed");
     }
     if (!overBudget.empty()) {
-        opened.why =
-            Refused(path, "with what it imports (" + overBudget + ") it is larger than 64 MiB");
+        why = Refused(path, "with what it imports (" + overBudget + ") it is larger than 64 MiB");
     }
+    return why;
+}
+
+} // namespace
+
+OpenedPalette ReadPaletteFile(const std::string &path, const std::string &name,
+                              GamutMapping mapping)
+{
+    OpenedPalette opened;
+    opened.why =
+        ReadWithImports(path, name, [&](const std::string &text, const PaletteLoader &load) {
+            opened.palette = ReadPalette(text, name, mapping, load);
+        });
+    return opened;
+}
+
+OpenedDiscovery DiscoverPairsInFile(const std::string &path, const std::string &name,
+                                    GamutMapping mapping)
+{
+    OpenedDiscovery opened;
+    opened.why =
+        ReadWithImports(path, name, [&](const std::string &text, const PaletteLoader &load) {
+            opened.discovery = DiscoverPairs(text, name, mapping, load);
+        });
     return opened;
 }

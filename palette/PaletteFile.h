@@ -3,6 +3,7 @@
 // Palette files read from the disk, by the window and tintora-cli alike: plain
 // files only, and at most 64 MiB for a file with everything it imports.
 
+#include "Discovery.h"
 #include "Palette.h"
 
 #include <cstdint>
@@ -35,3 +36,13 @@ struct OpenedPalette {
 // beside path. Nothing a reader throws leaves this: it becomes why.
 OpenedPalette ReadPaletteFile(const std::string &path, const std::string &name,
                               GamutMapping mapping);
+
+struct OpenedDiscovery {
+    Discovery discovery;
+    std::string why; // as OpenedPalette's
+};
+
+// The pairs the stylesheet in path puts together, its imports read as
+// ReadPaletteFile reads them, within the same budget.
+OpenedDiscovery DiscoverPairsInFile(const std::string &path, const std::string &name,
+                                    GamutMapping mapping);

@@ -9,7 +9,15 @@ _tintora_cli()
         return
     fi
     case $prev in
-        --require | --target | --level)
+        --level)
+            if [[ ${words[1]} == check ]]; then
+                COMPREPLY=($(compgen -W 'AA AAA' -- "$cur"))
+            else
+                COMPREPLY=($(compgen -W 'AA AAA AA-large AAA-large non-text' -- "$cur"))
+            fi
+            return
+            ;;
+        --require | --target)
             COMPREPLY=($(compgen -W 'AA AAA AA-large AAA-large non-text' -- "$cur"))
             return
             ;;
@@ -45,7 +53,7 @@ _tintora_cli()
             contrast) COMPREPLY=($(compgen -W '--require --page --json --gamut --8bit --help' -- "$cur")) ;;
             readable) COMPREPLY=($(compgen -W '--target --move --page --json --gamut --8bit --help' -- "$cur")) ;;
             palette) COMPREPLY=($(compgen -W '--format --mode --page --failing --level --gamut --8bit --verbose --help' -- "$cur")) ;;
-            check) COMPREPLY=($(compgen -W '--pairs --format --mode --page --json --gamut --8bit --verbose --help' -- "$cur")) ;;
+            check) COMPREPLY=($(compgen -W '--pairs --discover --level --format --mode --page --json --gamut --8bit --verbose --help' -- "$cur")) ;;
         esac
         return
     fi

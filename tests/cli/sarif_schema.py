@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """check --format sarif against the SARIF 2.1.0 schema: failing pairs, lines
-not checked, a pass with no result, and names no UTF-8 can hold."""
+not checked, a pass with no result, names no UTF-8 can hold, and the pairs a
+stylesheet's rules put together (rules None), alone and beside a rules file."""
 import json
 import os
 import subprocess
@@ -17,11 +18,17 @@ CASES = {
     "themes": ("themes.css", "rules-themes.txt"),
     "passing": ("palette.css", "rules-pass.txt"),
     "not UTF-8": ("palette.css", "rules-not-utf8.txt"),
+    "discovered pairs": ("sheet.css", None),
+    "discovered pairs, none failing": ("sheet-pass.css", None),
+    "discovered pairs beside rules": ("sheet.css", "rules-sheet.txt"),
 }
 
 failed = 0
 for name, (palette, rules) in CASES.items():
-    run = subprocess.run([CLI, "check", palette, "--pairs", rules, "--format", "sarif"],
+    words = ["--discover"] if rules is None else ["--pairs", rules]
+    if rules is not None and name.startswith("discovered"):
+        words.append("--discover")
+    run = subprocess.run([CLI, "check", palette, *words, "--format", "sarif"],
                          cwd=HERE, capture_output=True, timeout=30, check=False)
     log = json.loads(run.stdout)
     errors = sorted(validator.iter_errors(log), key=lambda e: list(e.path))

@@ -55,6 +55,7 @@ private slots:
     void junitIsXml_data();
     void junitIsXml();
     void sarifForCodeScanning();
+    void sarifOfDiscoveredPairsKeepsItsFingerprints();
     void failingShowsWhatFailsAndNoMore_data();
     void failingShowsWhatFailsAndNoMore();
 };
@@ -118,6 +119,17 @@ void tst_Cli::refusedFiles_data()
                       "truncate -s 63M _part.scss")
         << QStringList{"palette", "theme.scss"}
         << "theme.scss cannot be read: with what it imports (_part.scss) it is larger than 64 MiB";
+    // A sheet's own pairs are read within the same budget.
+    QTest::newRow("a sheet checked, its import over the cap")
+        << QByteArray(
+               "printf '@import \"part\";\\n$a: #000;\\nbody { color: $a; }\\n' >theme.scss && "
+               "head -c 2097152 /dev/zero | tr '\\0' ' ' >>theme.scss && "
+               "truncate -s 63M _part.scss")
+        << QStringList{"check", "theme.scss"}
+        << "theme.scss cannot be read: with what it imports (_part.scss) it is larger than 64 MiB";
+    QTest::newRow("a sheet checked, in a FIFO")
+        << QByteArray("mkfifo pipe.css") << QStringList{"check", "pipe.css"}
+        << "pipe.css cannot be read: it is a FIFO, not a plain file";
 }
 
 void tst_Cli::refusedFiles()
@@ -350,6 +362,63 @@ void tst_Cli::sarifForCodeScanning()
     const Found moved = run(dir.filePath(QStringLiteral("rules.txt")));
     QCOMPARE(moved.lines, (QList<int>{5, 5, 6}));
     QCOMPARE(moved.fingerprints, first.fingerprints);
+}
+
+// A discovered pair's alert is the element, its state, its kind and its mode:
+// lines inserted above its rule move its location, never its fingerprint.
+void tst_Cli::sarifOfDiscoveredPairsKeepsItsFingerprints()
+{
+    QTemporaryDir dir;
+    const QByteArray sheet = ":root { --fg: #777; --bg: #fff; }\n"
+                             ".dark { --fg: #777; --bg: #111; }\n"
+                             ".note { color: var(--fg); background-color: var(--bg); }\n"
+                             ".note:hover { color: #888; }\n"
+                             ".card { border: 1px solid #eee; background-color: #fff; }\n";
+    struct Found {
+        QStringList fingerprints;
+        QList<int> lines;
+    };
+    const auto run = [&](const QByteArray &above) {
+        Found found;
+        QFile file(dir.filePath(QStringLiteral("sheet.css")));
+        [&] { QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate)); }();
+        file.write(above + sheet);
+        file.close();
+        const Run sarif = Cli({QStringLiteral("check"), QStringLiteral("sheet.css"),
+                               QStringLiteral("--format"), QStringLiteral("sarif")},
+                              dir.path());
+        [&] {
+            QCOMPARE(sarif.status, 1);
+            const QJsonArray results =
+                QJsonDocument::fromJson(sarif.out.toUtf8())
+                    .object()[QLatin1String("runs")][0][QLatin1String("results")]
+                    .toArray();
+            for (const QJsonValue &result : results) {
+                const QJsonObject region =
+                    result[QLatin1String("locations")][0][QLatin1String("physicalLocation")]
+                          [QLatin1String("region")]
+                              .toObject();
+                found.lines << region[QLatin1String("startLine")].toInt();
+                found.fingerprints
+                    << result[QLatin1String("partialFingerprints")][QLatin1String("tintoraPair/v1")]
+                           .toString();
+            }
+        }();
+        return found;
+    };
+    const Found before = run("");
+    // .note and .note:hover in both modes, and the card's border.
+    QCOMPARE(before.fingerprints.size(), 5);
+    QCOMPARE(QSet<QString>(before.fingerprints.begin(), before.fingerprints.end()).size(),
+             before.fingerprints.size());
+    QVERIFY(!before.fingerprints.contains(QString()));
+    const Found after = run("/* a comment\n   of three lines */\nbody { color: #000; }\n");
+    QCOMPARE(after.fingerprints, before.fingerprints);
+    QList<int> moved;
+    for (const int line : before.lines) {
+        moved << line + 3;
+    }
+    QCOMPARE(after.lines, moved);
 }
 
 void tst_Cli::failingShowsWhatFailsAndNoMore_data()
