@@ -21,6 +21,13 @@ constexpr std::size_t maxElements = 50000;
 constexpr std::size_t maxText = 1 << 16;
 // A selector list that nesting or :is() multiplies is cut short here.
 constexpr std::size_t maxAlternatives = 256;
+// Longer than any selector written by hand: each & puts its parent in, so
+// nesting can double a selector at every level, and every ancestor of an
+// element is worked out once.
+constexpr std::size_t maxSelector = 1024;
+// Ancestors an element's selector names, at most; deeper than any sheet
+// written by hand, and each is worked out with its own ancestors.
+constexpr std::size_t maxAncestors = 16;
 // The variants one rule combines with, at most: a name thousands of rules set
 // makes no component's family.
 constexpr std::size_t maxVariants = 256;
@@ -118,7 +125,11 @@ std::vector<std::string> Nested(const std::vector<std::string> &parents, std::st
             continue;
         }
         for (const std::string &parent : parents) {
-            if (child.find('&') == std::string::npos) {
+            const auto ands = static_cast<std::size_t>(std::count(child.begin(), child.end(), '&'));
+            if (child.size() + std::max<std::size_t>(ands, 1) * (parent.size() + 1) > maxSelector) {
+                continue;
+            }
+            if (ands == 0) {
                 out.push_back(parent + " " + child);
                 continue;
             }
@@ -257,15 +268,23 @@ std::vector<std::string> Compound(std::string_view text)
 
 std::optional<Selector> ParseSelector(const std::string &text, int adjust)
 {
+    if (text.size() > maxSelector) {
+        return std::nullopt;
+    }
     // The subject: after the last combinator at the top level.
     int depth = 0;
     std::size_t cut = std::string::npos;
+    std::size_t combinators = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         depth += c == '(' || c == '[' ? 1 : c == ')' || c == ']' ? -1 : 0;
         if (depth == 0 && (c == ' ' || c == '>' || c == '+' || c == '~')) {
+            combinators += cut + 1 != i; // " > " is one
             cut = i;
         }
+    }
+    if (combinators > maxAncestors) {
+        return std::nullopt;
     }
     Selector selector;
     std::string subject = cut == std::string::npos ? text : text.substr(cut + 1);
@@ -1391,7 +1410,8 @@ private:
         const Value border = ValueOf(computed, "border", m);
         if (!border.why.empty()) {
             Unknown(selector, m, border, out);
-        } else if (border.colour) {
+        } else if (border.colour && border.colour->alpha > 0) {
+            // A transparent border draws no boundary.
             const Rgb fill = ownBack.colour ? Over(*ownBack.colour, around) : around;
             if (ContrastOfPair(ColourOf(fill), ColourOf(around)).ratio < 1.1) {
                 DiscoveredPair edge = pair;
@@ -1407,7 +1427,8 @@ private:
         const Value outline = ValueOf(computed, "outline", m);
         if (!outline.why.empty()) {
             Unknown(selector, m, outline, out);
-        } else if (outline.colour) {
+        } else if (outline.colour && outline.colour->alpha > 0) {
+            // outline: 2px solid transparent shows only where forced colours repaint it.
             DiscoveredPair ring = pair;
             ring.kind = DiscoveredPair::Outline;
             ring.fore = *outline.colour;

@@ -131,7 +131,7 @@ void tst_Discovery::pairs_data()
                                                "[] .f text #777777 on #FFFFFF 3 7:6",
                                                "[] .g text #777777 on #FFFFFF 4.5 8:6",
                                                "[] .h .i text #777777 on #FFFFFF 3 10:9"};
-    QTest::newRow("borders that bound a component, and outlines")
+    QTest::newRow("borders that bound a component, and outlines; none where transparent")
         << "nontext.css"
         << QStringList{"[] body text #000000 on #FFFFFF 4.5 2:8",
                        "[] .input text #212529 on #FFFFFF 4.5 3:10",
@@ -142,7 +142,10 @@ void tst_Discovery::pairs_data()
                        "[] .btn:focus-visible text #FFFFFF on #0D6EFD 4.5 5:8",
                        "[] .btn:focus-visible outline #86B7FE on #FFFFFF 3 6:22",
                        "[] .card text #000000 on #343A40 4.5 7:9",
-                       "[] .card .link:focus outline #FFC107 on #343A40 3 8:21"};
+                       "[] .card .link:focus outline #FFC107 on #343A40 3 8:21",
+                       // A transparent border or outline draws nothing.
+                       "[] .ghost text #212529 on #FFFFFF 4.5 9:10",
+                       "[] .plain:focus-visible text #212529 on #FFFFFF 4.5 10:24"};
     QTest::newRow("what the sheet cannot tell")
         << "unknown.css"
         << QStringList{"[] .x text #222222 on #FFFFFF 4.5 2:6",
@@ -272,6 +275,12 @@ void tst_Discovery::badSheetsEndInTime_data()
                       ".x{color:var(--f)}");
     QTest::newRow("many :is()") << QByteArray(":is(.a,.b):is(.c,.d)").repeated(8) + "{color:red}";
     QTest::newRow("stray brackets") << QByteArray("}}}{{{ ; : ! @media { ] ) .a { color: }");
+    // Each & puts its parent in: the selector doubles at every level.
+    QTest::newRow("& doubling the selector")
+        << QByteArray(".x { color: #222; ") + QByteArray(".y &&&&&&&&&&&&&&&& { ").repeated(4) +
+               "color: red";
+    QTest::newRow("an element of many ancestors")
+        << QByteArray(".a .b .c .d > .e + .f ~ .g ").repeated(400) + "{ color: red }";
 }
 
 void tst_Discovery::badSheetsEndInTime()
@@ -279,6 +288,10 @@ void tst_Discovery::badSheetsEndInTime()
     QFETCH(QByteArray, text);
     const Discovery discovery = DiscoverPairs(text.toStdString(), "bad.css");
     QVERIFY(discovery.pairs.size() < 100000);
+    // What no hand writes is left out, not worked out at any cost.
+    for (const DiscoveredPair &pair : discovery.pairs) {
+        QVERIFY(pair.selector.size() <= 1024);
+    }
 }
 
 QTEST_APPLESS_MAIN(tst_Discovery)
