@@ -1,0 +1,50 @@
+#pragma once
+
+// A stylesheet's selectors as pair discovery reads them: lists split and
+// nesting put in, :is() and :where() one selector at a time, each with its
+// subject's simple selectors and its specificity. Plain C++, no Qt.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace PairDiscovery {
+
+inline constexpr const char *const states[] = {":hover", ":focus", ":focus-visible", ":active",
+                                               ":disabled"};
+
+bool IsState(std::string_view item);
+// Where an element stands among its siblings (:first-child, :nth-child(2n)):
+// the sheet cannot tell, so any element may.
+bool IsPlace(std::string_view item);
+std::string Collapsed(std::string_view text);
+
+// One complex selector: its subject's simple selectors, and the compounds
+// before it as written.
+struct Selector {
+    std::string ancestors;          // ".card", ".nav > .item", "" for none
+    char combinator = ' ';          // between them and the subject: ' ', '>', '+' or '~'
+    std::vector<std::string> items; // "h1", ".btn", "[x=y]", ":hover", as written
+    int specificity = 0;            // ids·10⁶ + classes·10³ + types
+};
+
+// Top-level parts of a selector list, split at commas.
+std::vector<std::string> SplitList(std::string_view list);
+// A nested selector within its parents': & put in, else a descendant.
+std::vector<std::string> Nested(const std::vector<std::string> &parents, std::string_view list);
+// :is(a, b) and :where(a, b) as one selector each: "x:is(a, b) y" is
+// "xa y" and "xb y"; :where() adds nothing to the specificity.
+void ExpandIs(const std::string &selector, int adjust,
+              std::vector<std::pair<std::string, int>> &out);
+// A compound's simple selectors, as written.
+std::vector<std::string> Compound(std::string_view text);
+std::optional<Selector> ParseSelector(const std::string &text, int adjust);
+
+bool IsRootItem(std::string_view item);
+bool IsRootSelector(const Selector &selector);
+// A theme's selector: the root with classes or attributes, or those alone.
+bool IsThemeSelector(const Selector &selector);
+
+} // namespace PairDiscovery

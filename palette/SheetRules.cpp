@@ -1,0 +1,241 @@
+#include "SheetRules.h"
+
+#include "CssTokens.h"
+#include "Text.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace PairDiscovery {
+
+namespace {
+
+constexpr std::size_t maxRules = 200000;
+
+// The sheet read into rules: nesting flattened, at-rules that hold no
+// style for the screen passed over.
+class SheetReader {
+public:
+    SheetReader(std::string_view text, bool sass) : text_(text), sass_(sass)
+    {
+        lineStarts_.push_back(0);
+        for (std::size_t at = text.find('\n'); at != std::string_view::npos;
+             at = text.find('\n', at + 1)) {
+            lineStarts_.push_back(at + 1);
+        }
+    }
+
+    std::vector<Rule> Read()
+    {
+        CssTokenizer tokens(text_);
+        Block(tokens, {}, "", 0);
+        return std::move(rules_);
+    }
+
+private:
+    // Tokens to the end of a statement: its text, and what ended it.
+    CssToken SkipTo(CssTokenizer &tokens, bool stopAtSemicolon)
+    {
+        int depth = 0;
+        for (CssToken token = tokens.Next();; token = tokens.Next()) {
+            if (token.kind == CssToken::End) {
+                return token;
+            }
+            if (token.kind == CssToken::Delim && token.text == "/" && sass_ &&
+                token.end < text_.size() && text_[token.end] == '/' &&
+                (token.start == 0 || text_[token.start - 1] != ':')) {
+                tokens.MoveTo(std::min(text_.find('\n', token.end), text_.size()));
+                continue;
+            }
+            if (token.kind == CssToken::OpenParen || token.kind == CssToken::Function ||
+                token.kind == CssToken::OpenSquare) {
+                ++depth;
+            } else if (token.kind == CssToken::CloseParen || token.kind == CssToken::CloseSquare) {
+                depth = std::max(0, depth - 1);
+            } else if (depth == 0 &&
+                       (token.kind == CssToken::OpenCurly || token.kind == CssToken::CloseCurly ||
+                        (stopAtSemicolon && token.kind == CssToken::Semicolon))) {
+                return token;
+            } else if (token.kind == CssToken::Delim && token.text == "#" &&
+                       tokens.Peek().kind == CssToken::OpenCurly) {
+                // Sass's #{…} interpolation opens no block.
+                tokens.Next();
+                SkipTo(tokens, false);
+            }
+        }
+    }
+
+    // Text without comments, collapsed.
+    std::string Plain(std::size_t from, std::size_t to) const
+    {
+        std::string out;
+        CssTokenizer tokens(text_.substr(0, to), from);
+        for (CssToken token = tokens.Next(); token.kind != CssToken::End; token = tokens.Next()) {
+            if (token.kind == CssToken::Comment) {
+                out += ' ';
+            } else if (token.kind == CssToken::Delim && token.text == "/" && sass_ &&
+                       token.end < to && text_[token.end] == '/' &&
+                       (token.start == 0 || text_[token.start - 1] != ':')) {
+                tokens.MoveTo(std::min(text_.find('\n', token.end), to));
+            } else {
+                out.append(text_.substr(token.start, token.end - token.start));
+            }
+        }
+        return Collapsed(out);
+    }
+
+    void SkipBlock(CssTokenizer &tokens)
+    {
+        int depth = 1;
+        while (depth > 0) {
+            const CssToken token = SkipTo(tokens, false);
+            if (token.kind == CssToken::End) {
+                return;
+            }
+            depth += token.kind == CssToken::OpenCurly ? 1 : -1;
+        }
+    }
+
+    void Block(CssTokenizer &tokens, const std::vector<std::string> &parents,
+               const std::string &media, int depth)
+    {
+        Rule own;
+        own.media = media;
+        own.layer = layer_;
+        for (const std::string &parent : parents) {
+            std::vector<std::pair<std::string, int>> alone;
+            ExpandIs(parent, 0, alone);
+            for (const auto &[text, adjust] : alone) {
+                if (std::optional<Selector> selector = ParseSelector(text, adjust)) {
+                    own.selectors.push_back(std::move(*selector));
+                }
+            }
+        }
+        const auto flush = [&] {
+            if (!own.declarations.empty() && !own.selectors.empty() && rules_.size() < maxRules) {
+                own.order = rules_.size();
+                rules_.push_back(own);
+            }
+            own.declarations.clear();
+        };
+        while (true) {
+            const std::size_t start = tokens.At();
+            const CssToken end = SkipTo(tokens, true);
+            const std::string said = Plain(start, end.start);
+            if (end.kind == CssToken::OpenCurly) {
+                if (depth >= 32) {
+                    SkipBlock(tokens);
+                    continue;
+                }
+                const std::string lower = AsciiLower(said);
+                if (!said.empty() && said.front() == '@') {
+                    const bool styles =
+                        lower.rfind("@media", 0) == 0 || lower.rfind("@supports", 0) == 0 ||
+                        lower.rfind("@layer", 0) == 0 || lower.rfind("@container", 0) == 0 ||
+                        lower.rfind("@scope", 0) == 0;
+                    const bool notScreen = lower.find("print") != std::string::npos ||
+                                           lower.find("forced-colors") != std::string::npos ||
+                                           lower.find("prefers-contrast") != std::string::npos;
+                    if (!styles || notScreen) {
+                        SkipBlock(tokens);
+                        continue;
+                    }
+                    flush();
+                    const bool scheme = lower.find("prefers-color-scheme") != std::string::npos;
+                    const int outer = layer_;
+                    const std::string outerName = layerName_;
+                    if (lower.rfind("@layer", 0) == 0) {
+                        std::string name(Trimmed(std::string_view(said).substr(6)));
+                        if (name.empty()) {
+                            name = "\n" + std::to_string(layers_.size()); // a layer of no name
+                        }
+                        layerName_ = Layer(name);
+                    }
+                    Block(tokens, parents, scheme ? said : media, depth + 1);
+                    layer_ = outer;
+                    layerName_ = outerName;
+                    continue;
+                }
+                flush();
+                Block(tokens, Nested(parents, said), media, depth + 1);
+                continue;
+            }
+            if (AsciiLower(said).rfind("@layer", 0) == 0) {
+                // "@layer base, components;": the layers' order, named ahead.
+                const std::string outerName = layerName_;
+                const int outer = layer_;
+                for (const std::string &name : SplitList(std::string_view(said).substr(6))) {
+                    Layer(name);
+                }
+                layer_ = outer;
+                layerName_ = outerName;
+            } else if (!said.empty()) {
+                Declare(said, start, own);
+            }
+            if (end.kind == CssToken::CloseCurly || end.kind == CssToken::End) {
+                flush();
+                return;
+            }
+        }
+    }
+
+    // A layer within the one the reader is in, numbered as first named; it
+    // becomes the one the reader is in.
+    std::string Layer(const std::string &name)
+    {
+        const std::string full = layerName_.empty() ? name : layerName_ + "." + name;
+        const auto [at, added] = layers_.emplace(full, static_cast<int>(layers_.size()));
+        (void)added;
+        layer_ = at->second;
+        return full;
+    }
+
+    // "color: red !important": a property, lower case, and its value.
+    void Declare(const std::string &said, std::size_t start, Rule &rule) const
+    {
+        const std::size_t colon = said.find(':');
+        if (colon == std::string::npos || colon == 0 || said.front() == '$' ||
+            said.front() == '@') {
+            return;
+        }
+        Declaration declaration;
+        declaration.property = std::string(Trimmed(std::string_view(said).substr(0, colon)));
+        if (declaration.property.rfind("--", 0) != 0) {
+            declaration.property = AsciiLower(declaration.property);
+        }
+        std::string value(Trimmed(std::string_view(said).substr(colon + 1)));
+        const std::string lower = AsciiLower(value);
+        if (const std::size_t bang = lower.rfind("!important");
+            bang != std::string::npos && Trimmed(lower.substr(bang + 10)).empty()) {
+            declaration.important = true;
+            value = std::string(Trimmed(std::string_view(value).substr(0, bang)));
+        }
+        declaration.value = std::move(value);
+        CssTokenizer tokens(text_, start);
+        CssToken first = tokens.Next();
+        while (first.kind == CssToken::WhiteSpace || first.kind == CssToken::Comment) {
+            first = tokens.Next();
+        }
+        const auto line = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), first.start);
+        declaration.line = static_cast<int>(line - lineStarts_.begin());
+        declaration.column = static_cast<int>(first.start - *(line - 1)) + 1;
+        rule.declarations.push_back(std::move(declaration));
+    }
+
+    std::string_view text_;
+    bool sass_;
+    std::vector<std::size_t> lineStarts_;
+    std::vector<Rule> rules_;
+    std::unordered_map<std::string, int> layers_;
+    int layer_ = -1;
+    std::string layerName_;
+};
+
+} // namespace
+
+std::vector<Rule> ReadRules(std::string_view text, bool sass)
+{
+    return SheetReader(text, sass).Read();
+}
+
+} // namespace PairDiscovery
