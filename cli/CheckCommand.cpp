@@ -102,11 +102,7 @@ void DeclareCheck(CLI::App &cli, Settings &settings)
     Valued(command->add_option("--level", settings.level))
         ->type_name("AA|AAA")
         ->group(Shown::usage);
-    Valued(command->add_option("--mode", settings.modes))
-        ->type_name("NAME")
-        ->allow_extra_args(false)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
-        ->group(Shown::usage);
+    ModesOption(command, settings.modes)->group(Shown::usage);
     Valued(command->add_option("--page", settings.page))->type_name("COLOUR")->group(Shown::usage);
     Valued(command->add_option("--format", settings.format,
                                "--format github\teach failing pair or rule as a GitHub Actions "

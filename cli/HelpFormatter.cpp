@@ -148,3 +148,11 @@ CLI::Option *Valued(CLI::Option *option)
     // Given twice, the last holds, as it did before the parser was CLI11's.
     return option->expected(0, 1)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 }
+
+CLI::Option *ModesOption(CLI::App *command, std::vector<std::string> &modes)
+{
+    return Valued(command->add_option("--mode", modes))
+        ->type_name("NAME")
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+}

@@ -27,3 +27,5 @@ public:
 // An option that takes a value, told from one given none: "--page" alone
 // leaves it empty, which the wiring says is missing.
 CLI::Option *Valued(CLI::Option *option);
+// --mode NAME, given as often as there are modes to choose.
+CLI::Option *ModesOption(CLI::App *command, std::vector<std::string> &modes);

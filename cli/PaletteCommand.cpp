@@ -29,11 +29,7 @@ void DeclarePalette(CLI::App &cli, Settings &settings)
     Valued(command->add_option("--format", settings.format))
         ->type_name("table|json|csv|markdown")
         ->group(Shown::usage);
-    Valued(command->add_option("--mode", settings.modes))
-        ->type_name("NAME")
-        ->allow_extra_args(false)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
-        ->group(Shown::usage);
+    ModesOption(command, settings.modes)->group(Shown::usage);
     Valued(command->add_option("--page", settings.page,
                                "what a transparent back colour is drawn over; else it is\n"
                                "drawn over white and over black, and the lower ratio holds"))

@@ -35,6 +35,21 @@ inline std::string_view Trimmed(std::string_view text)
     return text;
 }
 
+// Trimmed, with each run of white space inside as one space: a selector or a
+// query as it is named.
+inline std::string Collapsed(std::string_view text)
+{
+    std::string out;
+    for (const char c : Trimmed(text)) {
+        if (!IsWhiteSpace(c)) {
+            out += c;
+        } else if (out.back() != ' ') {
+            out += ' ';
+        }
+    }
+    return out;
+}
+
 // Text as an editor saved it, less the UTF-8 byte-order mark some put first.
 inline std::string_view WithoutByteOrderMark(std::string_view text)
 {

@@ -40,19 +40,6 @@ bool IsPlace(std::string_view item)
     return false;
 }
 
-std::string Collapsed(std::string_view text)
-{
-    std::string out;
-    for (const char c : Trimmed(text)) {
-        if (!IsWhiteSpace(c)) {
-            out += c;
-        } else if (out.back() != ' ') {
-            out += ' ';
-        }
-    }
-    return out;
-}
-
 // Top-level parts of a selector list, split at commas.
 std::vector<std::string> SplitList(std::string_view list)
 {

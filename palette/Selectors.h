@@ -19,7 +19,6 @@ bool IsState(std::string_view item);
 // Where an element stands among its siblings (:first-child, :nth-child(2n)):
 // the sheet cannot tell, so any element may.
 bool IsPlace(std::string_view item);
-std::string Collapsed(std::string_view text);
 
 // One complex selector: its subject's simple selectors, and the compounds
 // before it as written.

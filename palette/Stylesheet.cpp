@@ -10,20 +10,6 @@ namespace PaletteReading {
 
 namespace {
 
-// White space inside a selector or query as one space.
-std::string Collapsed(std::string_view text)
-{
-    std::string out;
-    for (const char c : Trimmed(text)) {
-        if (!IsWhiteSpace(c)) {
-            out += c;
-        } else if (out.back() != ' ') {
-            out += ' ';
-        }
-    }
-    return out;
-}
-
 // A selector that picks the page's root: :root, html or :host among its list.
 bool IsRoot(std::string_view selector)
 {
