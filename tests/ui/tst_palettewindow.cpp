@@ -64,10 +64,30 @@ private:
         return Grid()->model()->headerData(section, across, role);
     }
     static int Size() { return Grid()->model()->rowCount(); }
+    static QImage SavedAsPng(PaletteWindow *window, const QString &path);
     std::unique_ptr<QTemporaryDir> config_;
 };
 
 using namespace Fixture;
+
+// The picture as the Export menu saves it, its name typed into the dialog.
+QImage tst_PaletteWindow::SavedAsPng(PaletteWindow *window, const QString &path)
+{
+    WhenModal([&path](QWidget *dialog) {
+        QTest::keyClicks(dialog->focusWidget(), path);
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+    });
+    auto *button = window->findChild<QPushButton *>();
+    if (!button || !button->menu()) {
+        return {};
+    }
+    for (QAction *action : button->menu()->actions()) {
+        if (action->text() == QLatin1String("PNG picture")) {
+            action->trigger();
+        }
+    }
+    return QImage(path);
+}
 
 namespace {
 const QString fixture = QStringLiteral(TINTORA_CLI_CASES "/palette.css");
@@ -550,19 +570,7 @@ void tst_PaletteWindow::picturesAsOnScreen()
     PaletteWindow *window = frmTintora->Palettes->Shown();
     Grid()->setCurrentIndex(At(0, 0)); // the focus ring on a cell not compared
     QTemporaryDir dir;
-    const QString png = dir.filePath(QStringLiteral("grid.png"));
-    WhenModal([&png](QWidget *dialog) {
-        QTest::keyClicks(dialog->focusWidget(), png);
-        QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
-    });
-    auto *button = window->findChild<QPushButton *>();
-    QVERIFY(button && button->menu());
-    for (QAction *action : button->menu()->actions()) {
-        if (action->text() == QLatin1String("PNG picture")) {
-            action->trigger();
-        }
-    }
-    QImage picture(png);
+    const QImage picture = SavedAsPng(window, dir.filePath(QStringLiteral("grid.png")));
     QVERIFY(!picture.isNull());
     QCOMPARE(picture.size(), window->PictureSize());
     const QImage screen = Grid()->viewport()->grab().toImage().convertToFormat(picture.format());
@@ -634,19 +642,7 @@ void tst_PaletteWindow::picturesHoldOnlyTheColoursFound()
     QCOMPARE(shown, (QList<int>{1, 2}));
     Grid()->setCurrentIndex(At(1, 1)); // the focus ring on a cell not compared
     QTemporaryDir dir;
-    const QString png = dir.filePath(QStringLiteral("found.png"));
-    WhenModal([&png](QWidget *dialog) {
-        QTest::keyClicks(dialog->focusWidget(), png);
-        QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
-    });
-    auto *button = window->findChild<QPushButton *>();
-    QVERIFY(button && button->menu());
-    for (QAction *action : button->menu()->actions()) {
-        if (action->text() == QLatin1String("PNG picture")) {
-            action->trigger();
-        }
-    }
-    const QImage picture(png);
+    const QImage picture = SavedAsPng(window, dir.filePath(QStringLiteral("found.png")));
     QVERIFY(!picture.isNull());
     const QPoint origin(Grid()->verticalHeader()->width(), Grid()->horizontalHeader()->height());
     const QSize cells(Grid()->columnWidth(1) + Grid()->columnWidth(2),
