@@ -6,20 +6,7 @@
 #include "Text.h"
 
 #include <cctype>
-#include <charconv>
 #include <cstdio>
-
-namespace {
-
-// The shortest text that reads back as the number: 7, 4.5.
-std::string Number(double value)
-{
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, result.ptr);
-}
-
-} // namespace
 
 void WriteContrastText(const ContrastResult &result)
 {
@@ -60,7 +47,7 @@ void WriteReadableText(const ReadableResult &result)
         pages = " on a white page and on a black one";
     }
     std::printf("No %s colour reaches %s:1 against %s%s.\n", result.move.c_str(),
-                Number(result.target).c_str(),
+                ShortestNumber(result.target).c_str(),
                 HexText(result.move == "fore" ? result.back : result.fore).c_str(), pages.c_str());
 }
 

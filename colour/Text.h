@@ -3,6 +3,7 @@
 // Text helpers the readers share. ASCII only and locale-free: colour names,
 // keywords and file endings are ASCII, and the locale must not change them.
 
+#include <charconv>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,14 @@ inline std::string AsciiLower(std::string_view text)
         }
     }
     return lower;
+}
+
+// The shortest text that reads back as the very number: 7, 4.5.
+inline std::string ShortestNumber(double value)
+{
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
 }
 
 // White space as CSS counts it, for every reader alike.

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 
 namespace {
 
@@ -117,6 +116,42 @@ std::string PaletteGrid::Cell(std::size_t fore, std::size_t back) const
     return Ratio2(ratio) + " " + BestLevel(ratio);
 }
 
+namespace {
+
+// Rows in columns as wide as their widest cell, the first row a header: two
+// spaces between columns in plain text, a Markdown table otherwise.
+void WriteAligned(const std::vector<std::vector<std::string>> &rows, bool markdown,
+                  std::string &out)
+{
+    std::vector<std::size_t> width(rows.empty() ? 0 : rows.front().size(), 0);
+    for (const auto &row : rows) {
+        for (std::size_t c = 0; c < width.size(); ++c) {
+            width[c] = std::max(width[c], row[c].size());
+        }
+    }
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        std::string line = markdown ? "|" : "";
+        for (std::size_t c = 0; c < width.size(); ++c) {
+            std::string cell = rows[r][c];
+            cell.resize(width[c], ' ');
+            line += markdown ? " " + cell + " |" : (c ? "  " : "") + cell;
+        }
+        while (!markdown && !line.empty() && line.back() == ' ') {
+            line.pop_back();
+        }
+        out += line + "\n";
+        if (markdown && r == 0) {
+            out += "|";
+            for (const std::size_t w : width) {
+                out += " " + std::string(w, '-') + " |";
+            }
+            out += "\n";
+        }
+    }
+}
+
+} // namespace
+
 void WriteGridTable(const PaletteGrid &grid, bool markdown, std::string &out)
 {
     const std::size_t n = grid.Size();
@@ -129,31 +164,7 @@ void WriteGridTable(const PaletteGrid &grid, bool markdown, std::string &out)
             cells[f + 1][b + 1] = grid.Cell(f, b);
         }
     }
-    std::vector<std::size_t> width(n + 1, 0);
-    for (const auto &row : cells) {
-        for (std::size_t c = 0; c <= n; ++c) {
-            width[c] = std::max(width[c], row[c].size());
-        }
-    }
-    for (std::size_t r = 0; r <= n; ++r) {
-        std::string line = markdown ? "|" : "";
-        for (std::size_t c = 0; c <= n; ++c) {
-            std::string cell = cells[r][c];
-            cell.resize(width[c], ' ');
-            line += markdown ? " " + cell + " |" : (c ? "  " : "") + cell;
-        }
-        while (!markdown && !line.empty() && line.back() == ' ') {
-            line.pop_back();
-        }
-        out += line + "\n";
-        if (markdown && r == 0) {
-            out += "|";
-            for (std::size_t c = 0; c <= n; ++c) {
-                out += " " + std::string(width[c], '-') + " |";
-            }
-            out += "\n";
-        }
-    }
+    WriteAligned(cells, markdown, out);
 }
 
 std::size_t FailingPairs(const PaletteGrid &grid, double below)
@@ -174,7 +185,7 @@ std::size_t WriteFailingTable(const PaletteGrid &grid, bool markdown, double bel
     const auto name = [&](std::size_t i) {
         return markdown ? MarkdownCell(grid.Colour(i).name) : Printable(grid.Colour(i).name);
     };
-    std::vector<std::array<std::string, 3>> rows{{"fore", "back", "ratio"}};
+    std::vector<std::vector<std::string>> rows{{"fore", "back", "ratio"}};
     std::size_t left = 0;
     for (std::size_t f = 0; f < n; ++f) {
         for (std::size_t b = 0; b < n; ++b) {
@@ -191,31 +202,7 @@ std::size_t WriteFailingTable(const PaletteGrid &grid, bool markdown, double bel
     if (rows.size() == 1) {
         return left; // a table of no pairs says nothing
     }
-    std::array<std::size_t, 3> width{};
-    for (const auto &row : rows) {
-        for (std::size_t c = 0; c < 3; ++c) {
-            width[c] = std::max(width[c], row[c].size());
-        }
-    }
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        std::string line = markdown ? "|" : "";
-        for (std::size_t c = 0; c < 3; ++c) {
-            std::string cell = rows[r][c];
-            cell.resize(width[c], ' ');
-            line += markdown ? " " + cell + " |" : (c ? "  " : "") + cell;
-        }
-        while (!markdown && !line.empty() && line.back() == ' ') {
-            line.pop_back();
-        }
-        out += line + "\n";
-        if (markdown && r == 0) {
-            out += "|";
-            for (std::size_t c = 0; c < 3; ++c) {
-                out += " " + std::string(width[c], '-') + " |";
-            }
-            out += "\n";
-        }
-    }
+    WriteAligned(rows, markdown, out);
     return left;
 }
 
@@ -275,18 +262,6 @@ void WriteGridHtml(const PaletteGrid &grid, const std::string &title, std::strin
     }
     out += "</table>\n</body>\n</html>\n";
 }
-
-namespace {
-
-// The shortest text that reads back as the very number.
-std::string ShortestNumber(double value)
-{
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, result.ptr);
-}
-
-} // namespace
 
 void WriteGridJsonObject(const PaletteGrid &grid, std::string &out, const Flush &flush,
                          const std::optional<std::string> &mode, double below)

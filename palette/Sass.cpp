@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -40,23 +39,16 @@ SassValue TextValue(std::string text)
     return value;
 }
 
-std::string Shortest(double value)
-{
-    std::array<char, 32> text{};
-    const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
-    return std::string(text.data(), result.ptr);
-}
-
 // A value as CSS text, for a CSS function that holds it.
 std::string AsCss(const SassValue &value)
 {
     switch (value.kind) {
     case SassValue::Number:
-        return Shortest(value.number) + value.unit;
+        return ShortestNumber(value.number) + value.unit;
     case SassValue::Colour: {
         const Coords &c = value.colour.srgb;
-        return "rgb(" + Shortest(c[0] * 255) + " " + Shortest(c[1] * 255) + " " +
-               Shortest(c[2] * 255) + " / " + Shortest(value.colour.alpha) + ")";
+        return "rgb(" + ShortestNumber(c[0] * 255) + " " + ShortestNumber(c[1] * 255) + " " +
+               ShortestNumber(c[2] * 255) + " / " + ShortestNumber(value.colour.alpha) + ")";
     }
     case SassValue::Text:
     case SassValue::Map:
@@ -72,8 +64,8 @@ std::string SassText(const SassValue &value)
     switch (value.kind) {
     case SassValue::Colour: {
         const Coords &c = value.colour.srgb;
-        return "color(srgb " + Shortest(c[0]) + " " + Shortest(c[1]) + " " + Shortest(c[2]) +
-               " / " + Shortest(value.colour.alpha) + ")";
+        return "color(srgb " + ShortestNumber(c[0]) + " " + ShortestNumber(c[1]) + " " +
+               ShortestNumber(c[2]) + " / " + ShortestNumber(value.colour.alpha) + ")";
     }
     case SassValue::Map: {
         std::string text = "(";
@@ -706,7 +698,7 @@ private:
         const std::string unit = top == 100 ? "%" : "";
         if (amount.number < 0 || amount.number > top || std::isnan(amount.number)) {
             Fail(std::string(parameter) + ": Expected " + AsCss(amount) + " to be within 0" + unit +
-                 " and " + Shortest(top) + unit + ".");
+                 " and " + ShortestNumber(top) + unit + ".");
             return false;
         }
         return true;
