@@ -69,6 +69,8 @@ private slots:
     void resolverModifiersAreModes();
     void designSystems_data();
     void designSystems();
+    void tokensStudioAsItsTransformsResolveIt_data();
+    void tokensStudioAsItsTransformsResolveIt();
 };
 
 void tst_Palette::readers_data()
@@ -841,6 +843,95 @@ void tst_Palette::designSystems()
                                     .arg(srgb[i].toDouble())));
         }
         QVERIFY(std::abs(colour.colour.alpha - expected[QLatin1String("alpha")].toDouble()) < 1e-9);
+    }
+}
+
+void tst_Palette::tokensStudioAsItsTransformsResolveIt_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QJsonArray>("modes");
+    QFile fixture(QStringLiteral(TINTORA_PALETTE_FIXTURES "/tokens-studio.json"));
+    QVERIFY(fixture.open(QIODevice::ReadOnly));
+    const QJsonArray cases =
+        QJsonDocument::fromJson(fixture.readAll())[QLatin1String("cases")].toArray();
+    QVERIFY(cases.size() >= 5);
+    for (const QJsonValue &each : cases) {
+        const QJsonArray modes = each[QLatin1String("modes")].toArray();
+        for (qsizetype i = 0; i < modes.size(); ++i) {
+            const QString file = each[QLatin1String("file")].toString();
+            QTest::addRow("%s, %s", qPrintable(file),
+                          qPrintable(modes[i][QLatin1String("mode")].toString().left(40)))
+                << file << static_cast<int>(i) << modes;
+        }
+    }
+}
+
+// Tokens Studio's exports in tests/palette/tokens-studio (one file, and
+// folders of sets beside $themes.json and $metadata.json): each theme a mode
+// with every colour its reference transforms give, none missing and none
+// more, and what they leave as no colour skipped (tests/palette/
+// tokens-studio.json, made by scripts/tokens-studio-fixtures).
+void tst_Palette::tokensStudioAsItsTransformsResolveIt()
+{
+    QFETCH(QString, file);
+    QFETCH(int, mode);
+    QFETCH(QJsonArray, modes);
+    const QString folder = QStringLiteral(TINTORA_PALETTE_FIXTURES "/tokens-studio/");
+    QFile text(folder + file);
+    QVERIFY(text.open(QIODevice::ReadOnly));
+    const QByteArray bytes = text.readAll();
+    const PaletteLoader load = [&folder](const std::string &path) -> std::optional<std::string> {
+        QFile used(folder + QString::fromStdString(path));
+        return used.open(QIODevice::ReadOnly)
+                   ? std::optional<std::string>(used.readAll().toStdString())
+                   : std::nullopt;
+    };
+    const Palette palette =
+        ReadPalette(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                    file.toStdString(), GamutMapping::Css, load);
+    QVERIFY2(palette.error.empty(), palette.error.c_str());
+    // A file without themes has its base alone.
+    QStringList modesRead{QString::fromStdString(palette.mode.empty() ? "base" : palette.mode)};
+    for (const Palette &other : palette.modes) {
+        modesRead << QString::fromStdString(other.mode);
+    }
+    QStringList wantedModes;
+    for (const QJsonValue &each : modes) {
+        wantedModes << each[QLatin1String("mode")].toString();
+    }
+    QCOMPARE(modesRead, wantedModes);
+    const Palette &read = mode == 0 ? palette : palette.modes[static_cast<std::size_t>(mode - 1)];
+    const QJsonObject colours = modes[mode][QLatin1String("colours")].toObject();
+    QStringList names;
+    for (const PaletteColour &colour : read.colours) {
+        names << QString::fromStdString(colour.name);
+    }
+    QStringList wanted = colours.keys();
+    names.sort();
+    wanted.sort();
+    QCOMPARE(names, wanted);
+    // The transforms write a changed colour to five significant digits.
+    constexpr double near = 0.02 / 255;
+    for (const PaletteColour &colour : read.colours) {
+        const QJsonObject expected = colours[QString::fromStdString(colour.name)].toObject();
+        const QJsonArray srgb = expected[QLatin1String("srgb")].toArray();
+        for (qsizetype i = 0; i < 3; ++i) {
+            const double got = colour.colour.srgb[static_cast<std::size_t>(i)];
+            QVERIFY2(std::abs(got - srgb[i].toDouble()) < near,
+                     qPrintable(QStringLiteral("%1 (%2) channel %3: %4, not %5")
+                                    .arg(QString::fromStdString(colour.name),
+                                         expected[QLatin1String("value")].toString())
+                                    .arg(i)
+                                    .arg(got * 255, 0, 'f', 4)
+                                    .arg(srgb[i].toDouble() * 255, 0, 'f', 4)));
+        }
+        QVERIFY2(std::abs(colour.colour.alpha - expected[QLatin1String("alpha")].toDouble()) < 1e-4,
+                 colour.name.c_str());
+    }
+    for (const QJsonValue &none : modes[mode][QLatin1String("none")].toArray()) {
+        QVERIFY2(read.Skipped(none.toString().toStdString()),
+                 qPrintable(none.toString() + " is not skipped"));
     }
 }
 
