@@ -265,7 +265,7 @@ Theme ThemeOf(const Project &project, const std::vector<const Json *> &parts)
     Theme theme;
     std::vector<std::pair<std::size_t, bool>> sets;
     for (const Json *part : parts) {
-        theme.name += (theme.name.empty() ? "" : ", ") +
+        theme.name += (theme.name.empty() ? "" : " + ") +
                       (At(*part, "name").is_string() ? At(*part, "name").get<std::string>() : "");
         const Json &selected = At(*part, "selectedTokenSets");
         if (!selected.is_object()) {

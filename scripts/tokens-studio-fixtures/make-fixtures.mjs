@@ -66,7 +66,7 @@ function project(entry) {
 // Each theme as its sets, each "source" or "enabled", in the order given to
 // Style Dictionary. Themes in groups: the base takes the first theme of each
 // group, and each other theme is taken in its group's place, the rest at
-// their first (the combinations permutateThemes names, joined by ", ").
+// their first (the combinations permutateThemes names, joined by " + ").
 function themesOf({ sets, order, themes }) {
     if (themes.length === 0) {
         return [{ name: "base", sets: order.map(name => ({ name, status: "enabled" })) }];
@@ -86,7 +86,7 @@ function themesOf({ sets, order, themes }) {
             .map(set => ({ name: set, status: status(set) }))
             .sort((a, b) =>
                 a.status !== b.status ? (a.status === "source" ? -1 : 1) : rank(a.name) - rank(b.name));
-        return { name: parts.map(part => part.name).join(", "), sets: ordered, grouped };
+        return { name: parts.map(part => part.name).join(" + "), sets: ordered, grouped };
     };
     if (!grouped) {
         return themes.map(one => theme([one]));
