@@ -542,6 +542,7 @@ struct Outcome {
     bool visiting = false;
     std::string text;
     std::string reason;
+    std::vector<std::string> circle; // the names round a circle it stands on
 };
 
 class Resolver {
@@ -564,6 +565,7 @@ public:
         path_.push_back(i);
         const StudioToken &token = tokens_[i];
         std::string reason;
+        circle_.clear();
         std::string text = Substituted(token, ValueText(token), reason);
         if (reason.empty() && token.type == "color") {
             text = WithHexAlpha(text);
@@ -576,6 +578,7 @@ public:
         outcome.done = true;
         outcome.reason = reason;
         outcome.text = reason.empty() ? text : "";
+        outcome.circle = circle_;
         return outcome;
     }
 
@@ -619,16 +622,12 @@ private:
                 return {};
             }
             if (outcomes_[*at].visiting) {
-                std::vector<std::string> circle;
+                circle_.clear();
                 const auto start = std::find(path_.begin(), path_.end(), *at);
                 for (auto step = start; step != path_.end(); ++step) {
-                    circle.push_back(tokens_[*step].name);
+                    circle_.push_back(tokens_[*step].name);
                 }
-                reason =
-                    "refers to itself: " +
-                    CircleText(circle, static_cast<std::size_t>(
-                                           std::find(circle.begin(), circle.end(), token.name) -
-                                           circle.begin()));
+                reason = RoundCircle(token.name);
                 return {};
             }
             if (path_.size() > deepest) {
@@ -637,16 +636,30 @@ private:
             }
             const Outcome &referred = Of(*at);
             if (!referred.reason.empty()) {
-                reason = referred.reason.rfind("refers to itself", 0) == 0 ||
-                                 referred.reason.rfind("its references nest", 0) == 0
-                             ? referred.reason
-                             : "refers to " + tokens_[*at].name + ", which is no colour";
+                circle_ = referred.circle;
+                if (!circle_.empty()) {
+                    // On the circle, or led into it, as the core says of aliases.
+                    reason = std::find(circle_.begin(), circle_.end(), token.name) != circle_.end()
+                                 ? RoundCircle(token.name)
+                                 : "refers to " + tokens_[*at].name + ", which refers to itself";
+                } else {
+                    reason = referred.reason.rfind("its references nest", 0) == 0
+                                 ? referred.reason
+                                 : "refers to " + tokens_[*at].name + ", which is no colour";
+                }
                 return {};
             }
             out += referred.text;
         }
         out += text.substr(from);
         return Reduced(out).value_or(out);
+    }
+
+    std::string RoundCircle(const std::string &name) const
+    {
+        const auto at = std::find(circle_.begin(), circle_.end(), name);
+        return "refers to itself: " +
+               CircleText(circle_, static_cast<std::size_t>(at - circle_.begin()));
     }
 
     // The colour of text after the token's modifier: its type, amount
@@ -714,6 +727,7 @@ private:
     std::vector<Outcome> outcomes_;
     std::unordered_map<std::string, std::size_t> byName_;
     std::vector<std::size_t> path_;
+    std::vector<std::string> circle_; // of the reason last found
 };
 
 // The tokens of a theme's sets, a later set's token over an earlier one's

@@ -71,6 +71,8 @@ private slots:
     void designSystems();
     void tokensStudioAsItsTransformsResolveIt_data();
     void tokensStudioAsItsTransformsResolveIt();
+    void tokensStudioByHand_data();
+    void tokensStudioByHand();
 };
 
 void tst_Palette::readers_data()
@@ -933,6 +935,104 @@ void tst_Palette::tokensStudioAsItsTransformsResolveIt()
         QVERIFY2(read.Skipped(none.toString().toStdString()),
                  qPrintable(none.toString() + " is not skipped"));
     }
+}
+
+void tst_Palette::tokensStudioByHand_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QJsonObject>("files"); // by their paths, the file itself among them
+    QTest::addColumn<QStringList>("read");
+    const auto tokens = [](const char *json) { return QString::fromUtf8(json); };
+    const QString order = tokens(R"js({"tokenSetOrder": ["core", "semantic/ui"]})js");
+    const QString core = tokens(R"js({"ink": {"value": "#111111", "type": "color"}})js");
+    const QString ui = tokens(R"js({"text": {"value": "{ink}", "type": "color"},
+        "shade": {"value": "rgba({ink}, 0.5)", "type": "color"}})js");
+    QTest::newRow("a set beside the export's $metadata.json reads the whole export")
+        << "t/semantic/ui.json"
+        << QJsonObject{{"t/$metadata.json", order},
+                       {"t/core.json", core},
+                       {"t/semantic/ui.json", ui}}
+        << QStringList{"ink=#111111 t/core.json", "text=#111111 t/semantic/ui.json",
+                       "shade=#111111@0.50 t/semantic/ui.json"};
+    QTest::newRow("a file its $metadata.json does not list is a design-token file")
+        << "t/other.json"
+        << QJsonObject{{"t/$metadata.json", order}, {"t/core.json", core}, {"t/other.json", ui}}
+        << QStringList{"t/other.json text: refers to ink, which is not in the palette",
+                       "t/other.json shade: not a colour: rgba({ink}, 0.5)"};
+    QTest::newRow("a set that cannot be read")
+        << "t/$metadata.json" << QJsonObject{{"t/$metadata.json", order}, {"t/core.json", core}}
+        << QStringList{
+               "error t/$metadata.json: its set semantic/ui (t/semantic/ui.json) cannot be read"};
+    QTest::newRow("a set's name that climbs out of its folder")
+        << "t/$metadata.json"
+        << QJsonObject{{"t/$metadata.json", tokens(R"js({"tokenSetOrder": ["../secret"]})js")}}
+        << QStringList{"error t/$metadata.json: its set ../secret lies outside its folder"};
+    QTest::newRow("modifiers alone make a file Tokens Studio's; what cannot be changed is said")
+        << "m.json"
+        << QJsonObject{{"m.json", tokens(R"js({"a": {"value": "#808080", "type": "color",
+              "$extensions": {"studio.tokens": {"modify": {"type": "lighten", "value": "0.5",
+                                                           "space": "oklab"}}}},
+            "b": {"value": "#808080", "type": "color",
+              "$extensions": {"studio.tokens": {"modify": {"type": "tint", "value": "0.5",
+                                                           "space": "hsl"}}}},
+            "c": {"value": "#808080", "type": "color",
+              "$extensions": {"studio.tokens": {"modify": {"type": "darken", "value": "half",
+                                                           "space": "hsl"}}}},
+            "d": {"value": "#808080", "type": "color",
+              "$extensions": {"studio.tokens": {"modify": {"type": "mix", "value": "0.5",
+                                                           "space": "srgb", "color": "{e}"}}}},
+            "e": {"value": "8px", "type": "dimension"}})js")}}
+        << QStringList{"m.json a: its modifier's space oklab is none of srgb, hsl, lch and p3",
+                       "m.json b: its modifier tint is none of lighten, darken, mix and alpha",
+                       "m.json c: its modifier's value half is no number",
+                       "m.json d: its modifier's colour 8px is no colour",
+                       "m.json e: not a colour: a dimension token"};
+    QTest::newRow("references within values: to nothing, round a circle, with spaces")
+        << "r.json" << QJsonObject{{"r.json", tokens(R"js({"$themes": [], "set": {
+            "a": {"value": "rgba({b}, 0.5)", "type": "color"},
+            "b": {"value": "rgba({a}, 0.5)", "type": "color"},
+            "c": {"value": "rgba({nowhere}, 0.5)", "type": "color"},
+            "d": {"value": "rgba({ e.f }, 25%)", "type": "color"},
+            "e": {"f": {"value": "#0000ff", "type": "color"}}}})js")}}
+        << QStringList{"d=#0000FF@0.25 r.json", "e.f=#0000FF r.json",
+                       "r.json a: refers to itself: a -> b -> a",
+                       "r.json b: refers to itself: b -> a -> b",
+                       "r.json c: refers to nowhere, which is not in the palette"};
+    // The transforms change the colour before they rewrite rgba(#hex, a), so
+    // they leave such a colour unchanged; the plug-in and this reader change it.
+    QTest::newRow("a modifier over Tokens Studio's rgba(#hex, alpha)js")
+        << "h.json" << QJsonObject{{"h.json", tokens(R"js({"$metadata": {}, "set": {"a": {
+              "value": "rgba(#3a7bd5, 0.5)", "type": "color",
+              "$extensions": {"studio.tokens": {"modify": {"type": "alpha", "value": "0.8",
+                                                           "space": "srgb"}}}}}})js")}}
+        << QStringList{"a=#3A7BD5@0.80 h.json"};
+}
+
+// What the reference transforms leave unsaid: how an export is found from
+// one of its files, and each refusal with its reason.
+void tst_Palette::tokensStudioByHand()
+{
+    QFETCH(QString, file);
+    QFETCH(QJsonObject, files);
+    QFETCH(QStringList, read);
+    const Palette palette = ReadPalette(files[file].toString().toStdString(), file.toStdString(),
+                                        GamutMapping::Css, FilesBeside(files));
+    QStringList got;
+    if (!palette.error.empty()) {
+        got << QString::fromStdString("error " + palette.error);
+    }
+    for (const PaletteColour &colour : palette.colours) {
+        QString entry = QString::fromStdString(colour.name) + u'=' +
+                        QString::fromStdString(ReadoutText(colour.colour.colour));
+        if (colour.colour.alpha < 1) {
+            entry += QStringLiteral("@%1").arg(colour.colour.alpha, 0, 'f', 2);
+        }
+        got << entry + u' ' + QString::fromStdString(colour.where);
+    }
+    for (const PaletteSkip &skip : palette.skipped) {
+        got << QString::fromStdString(skip.where + " " + skip.name + ": " + skip.reason);
+    }
+    QCOMPARE(got, read);
 }
 
 QTEST_APPLESS_MAIN(tst_Palette)
