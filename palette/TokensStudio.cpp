@@ -576,8 +576,12 @@ public:
         path_.pop_back();
         outcome.visiting = false;
         outcome.done = true;
+        if (reason.empty() && text.size() > budget_) {
+            reason = tooMuch;
+        }
         outcome.reason = reason;
         outcome.text = reason.empty() ? text : "";
+        budget_ -= outcome.text.size();
         outcome.circle = circle_;
         return outcome;
     }
@@ -643,10 +647,15 @@ private:
                                  ? RoundCircle(token.name)
                                  : "refers to " + tokens_[*at].name + ", which refers to itself";
                 } else {
-                    reason = referred.reason.rfind("its references nest", 0) == 0
+                    // A limit reached is said where it was reached from.
+                    reason = referred.reason.rfind("its references", 0) == 0
                                  ? referred.reason
                                  : "refers to " + tokens_[*at].name + ", which is no colour";
                 }
+                return {};
+            }
+            if (out.size() + referred.text.size() > budget_) {
+                reason = tooMuch;
                 return {};
             }
             out += referred.text;
@@ -728,6 +737,10 @@ private:
     std::unordered_map<std::string, std::size_t> byName_;
     std::vector<std::size_t> path_;
     std::vector<std::string> circle_; // of the reason last found
+    // References copy text: in all no more than this, so that values
+    // referring twice to values that do the same cannot grow without end.
+    std::size_t budget_ = std::size_t(4) << 20;
+    static constexpr const char *tooMuch = "its references copy more than 4 MiB of text";
 };
 
 // The tokens of a theme's sets, a later set's token over an earlier one's

@@ -73,6 +73,7 @@ private slots:
     void tokensStudioAsItsTransformsResolveIt();
     void tokensStudioByHand_data();
     void tokensStudioByHand();
+    void tokensStudioReferencesCannotGrowWithoutEnd();
 };
 
 void tst_Palette::readers_data()
@@ -1033,6 +1034,24 @@ void tst_Palette::tokensStudioByHand()
         got << QString::fromStdString(skip.where + " " + skip.name + ": " + skip.reason);
     }
     QCOMPARE(got, read);
+}
+
+// Each value refers twice to the one before: 2^60 bytes, were it all copied.
+void tst_Palette::tokensStudioReferencesCannotGrowWithoutEnd()
+{
+    std::string tokens = R"({"$themes": [], "set": {"t0": {"value": "#abcdef", "type": "color"})";
+    for (int i = 1; i <= 60; ++i) {
+        tokens += ", \"t" + std::to_string(i) + R"(": {"value": "{t)" + std::to_string(i - 1) +
+                  "} {t" + std::to_string(i - 1) + R"(}", "type": "color"})";
+    }
+    tokens += "}}";
+    const Palette palette = ReadPalette(tokens, "g.json");
+    QVERIFY2(palette.error.empty(), palette.error.c_str());
+    QCOMPARE(palette.colours.size(), std::size_t(1));
+    const PaletteSkip *last = palette.Skipped("t60");
+    QVERIFY(last);
+    QCOMPARE(QString::fromStdString(last->reason),
+             QStringLiteral("its references copy more than 4 MiB of text"));
 }
 
 QTEST_APPLESS_MAIN(tst_Palette)
