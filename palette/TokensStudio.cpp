@@ -104,7 +104,9 @@ std::optional<std::string> RootOf(const std::string &file, const PaletteLoader &
         return std::nullopt;
     }
     const std::string set = file.substr(0, file.size() - 5);
-    for (std::size_t slash = set.rfind('/'); slash != std::string::npos;
+    // Sets nest a few folders deep; no further up is looked.
+    int up = 0;
+    for (std::size_t slash = set.rfind('/'); slash != std::string::npos && up++ < 8;
          slash = slash == 0 ? std::string::npos : set.rfind('/', slash - 1)) {
         const std::string folder = set.substr(0, slash + 1);
         std::string error;
@@ -421,34 +423,37 @@ std::string SpacedText(const SpacedColour &colour)
     };
     const Coords &c = colour.coords;
     const std::string alpha = " / " + ShortestNumber(colour.alpha) + ")";
-    switch (colour.space) {
-    case Space::Hsl:
-        return "hsl(" + number(c[0]) + " " + number(c[1] * 100) + "% " + number(c[2] * 100) + "%" +
-               alpha;
-    case Space::Lch:
-        return "lch(" + number(c[0]) + " " + number(c[1]) + " " + number(c[2]) + alpha;
-    default:
-        return "color(" + std::string(FactsOf(colour.space).name) + " " + number(c[0]) + " " +
-               number(c[1]) + " " + number(c[2]) + alpha;
+    const SpaceFacts &facts = FactsOf(colour.space);
+    if (facts.predefined) {
+        return "color(" + std::string(facts.name) + " " + number(c[0]) + " " + number(c[1]) + " " +
+               number(c[2]) + alpha;
     }
+    // hsl() and hwb() count their percentages to 100.
+    if (colour.space == Space::Hsl || colour.space == Space::Hwb) {
+        return std::string(facts.name) + "(" + number(c[0]) + " " + number(c[1] * 100) + "% " +
+               number(c[2] * 100) + "%" + alpha;
+    }
+    return std::string(facts.name) + "(" + number(c[0]) + " " + number(c[1]) + " " + number(c[2]) +
+           alpha;
 }
 
-// The modifier's space by the name Tokens Studio gives it.
+// The modifier's space by the name Tokens Studio gives it (srgb, hsl, lch,
+// p3), or by colorjs.io's, which the transforms take too (oklch, a98rgb …).
 std::optional<Space> ModifierSpace(const std::string &name)
 {
-    if (name == "srgb") {
-        return Space::Srgb;
-    }
-    if (name == "hsl") {
-        return Space::Hsl;
-    }
-    if (name == "lch") {
-        return Space::Lch;
-    }
     if (name == "p3") {
         return Space::DisplayP3;
     }
-    return std::nullopt;
+    if (name == "a98rgb") {
+        return Space::A98Rgb;
+    }
+    if (name == "prophoto") {
+        return Space::ProphotoRgb;
+    }
+    if (name == "display-p3" || name == "a98-rgb" || name == "prophoto-rgb") {
+        return std::nullopt; // CSS's names, which colorjs.io does not take
+    }
+    return SpaceNamed(name);
 }
 
 // The colour in space; a hue with too little colour to show is NaN, as
@@ -485,10 +490,16 @@ SpacedColour Lightened(SpacedColour colour, Space space, double amount, bool lig
     } else if (space == Space::Lch) {
         c[0] = toward(c[0], 100);
         c[1] = std::max(0.0, c[1] - amount * c[1]);
-    } else {
+    } else if (space == Space::Srgb || space == Space::DisplayP3) {
         for (double &channel : c) {
             channel = toward(channel, 1);
         }
+    } else {
+        // Any other space: colorjs.io's own lighten and darken, OKLCH's
+        // lightness scaled by 1 + amount or 1 - amount.
+        SpacedColour oklch = To(colour, Space::Oklch);
+        oklch.coords[0] *= lighten ? 1 + amount : 1 - amount;
+        return To(oklch, space);
     }
     return colour;
 }
@@ -543,6 +554,9 @@ struct Outcome {
     std::string text;
     std::string reason;
     std::vector<std::string> circle; // the names round a circle it stands on
+    // A modified colour itself, not read back from its text, which would
+    // clamp what lies outside the space's gamut.
+    std::optional<SpacedColour> changed;
 };
 
 class Resolver {
@@ -566,11 +580,13 @@ public:
         const StudioToken &token = tokens_[i];
         std::string reason;
         circle_.clear();
+        std::optional<SpacedColour> changed;
         std::string text = Substituted(token, ValueText(token), reason);
         if (reason.empty() && token.type == "color") {
             text = WithHexAlpha(text);
             if (HasModifier(*token.node)) {
-                text = Modified(token, text, reason);
+                changed = Modified(token, text, reason);
+                text = changed ? SpacedText(*changed) : std::string();
             }
         }
         path_.pop_back();
@@ -583,6 +599,7 @@ public:
         outcome.text = reason.empty() ? text : "";
         budget_ -= outcome.text.size();
         outcome.circle = circle_;
+        outcome.changed = reason.empty() ? changed : std::nullopt;
         return outcome;
     }
 
@@ -673,7 +690,8 @@ private:
 
     // The colour of text after the token's modifier: its type, amount
     // (references and math in it resolved), space and, for mix, colour.
-    std::string Modified(const StudioToken &token, const std::string &text, std::string &reason)
+    std::optional<SpacedColour> Modified(const StudioToken &token, const std::string &text,
+                                         std::string &reason)
     {
         const Json &modify = At(At(At(*token.node, "$extensions"), "studio.tokens"), "modify");
         const auto field = [&](const char *key) -> std::string {
@@ -701,7 +719,7 @@ private:
         const std::optional<Space> space = ModifierSpace(spaceName);
         if (!space) {
             reason = "its modifier's space " + Printable(spaceName, 40) +
-                     " is none of srgb, hsl, lch and p3";
+                     " is none of srgb, hsl, lch and p3, nor another of colorjs.io's";
             return {};
         }
         char *end = nullptr;
@@ -729,7 +747,7 @@ private:
                      " is none of lighten, darken, mix and alpha";
             return {};
         }
-        return SpacedText(changed);
+        return changed;
     }
 
     const std::vector<StudioToken> &tokens_;
@@ -793,7 +811,16 @@ void ReadTheme(const std::vector<StudioToken> &tokens, GamutMapping mapping, Pal
             if (!outcome.reason.empty()) {
                 entry.reason = outcome.reason;
             } else {
-                TakeColour(entry, outcome.text, mapping, Scheme::Light, true);
+                if (outcome.changed) {
+                    const Coords &c = outcome.changed->coords;
+                    entry.colour =
+                        ColourIn(outcome.changed->space,
+                                 {std::isnan(c[0]) ? 0 : c[0], std::isnan(c[1]) ? 0 : c[1],
+                                  std::isnan(c[2]) ? 0 : c[2]},
+                                 outcome.changed->alpha, mapping);
+                } else {
+                    TakeColour(entry, outcome.text, mapping, Scheme::Light, true);
+                }
             }
         }
         entries.push_back(std::move(entry));

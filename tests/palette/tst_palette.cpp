@@ -972,7 +972,7 @@ void tst_Palette::tokensStudioByHand_data()
         << "m.json"
         << QJsonObject{{"m.json", tokens(R"js({"a": {"value": "#808080", "type": "color",
               "$extensions": {"studio.tokens": {"modify": {"type": "lighten", "value": "0.5",
-                                                           "space": "oklab"}}}},
+                                                           "space": "display-p3"}}}},
             "b": {"value": "#808080", "type": "color",
               "$extensions": {"studio.tokens": {"modify": {"type": "tint", "value": "0.5",
                                                            "space": "hsl"}}}},
@@ -983,11 +983,13 @@ void tst_Palette::tokensStudioByHand_data()
               "$extensions": {"studio.tokens": {"modify": {"type": "mix", "value": "0.5",
                                                            "space": "srgb", "color": "{e}"}}}},
             "e": {"value": "8px", "type": "dimension"}})js")}}
-        << QStringList{"m.json a: its modifier's space oklab is none of srgb, hsl, lch and p3",
-                       "m.json b: its modifier tint is none of lighten, darken, mix and alpha",
-                       "m.json c: its modifier's value half is no number",
-                       "m.json d: its modifier's colour 8px is no colour",
-                       "m.json e: not a colour: a dimension token"};
+        << QStringList{
+               "m.json a: its modifier's space display-p3 is none of srgb, hsl, lch and p3, nor "
+               "another of colorjs.io's",
+               "m.json b: its modifier tint is none of lighten, darken, mix and alpha",
+               "m.json c: its modifier's value half is no number",
+               "m.json d: its modifier's colour 8px is no colour",
+               "m.json e: not a colour: a dimension token"};
     QTest::newRow("references within values: to nothing, round a circle, with spaces")
         << "r.json" << QJsonObject{{"r.json", tokens(R"js({"$themes": [], "set": {
             "a": {"value": "rgba({b}, 0.5)", "type": "color"},
