@@ -562,7 +562,8 @@ struct Outcome {
 class Resolver {
 public:
     explicit Resolver(const std::vector<StudioToken> &tokens)
-        : tokens_(tokens), outcomes_(tokens.size())
+        : tokens_(tokens), outcomes_(tokens.size()),
+          budget_((std::size_t(4) << 20) + 64 * tokens.size())
     {
         for (std::size_t i = 0; i < tokens.size(); ++i) {
             byName_.emplace(tokens[i].name, i);
@@ -592,12 +593,8 @@ public:
         path_.pop_back();
         outcome.visiting = false;
         outcome.done = true;
-        if (reason.empty() && text.size() > budget_) {
-            reason = tooMuch;
-        }
         outcome.reason = reason;
         outcome.text = reason.empty() ? text : "";
-        budget_ -= outcome.text.size();
         outcome.circle = circle_;
         outcome.changed = reason.empty() ? changed : std::nullopt;
         return outcome;
@@ -671,10 +668,11 @@ private:
                 }
                 return {};
             }
-            if (out.size() + referred.text.size() > budget_) {
+            if (referred.text.size() > budget_) {
                 reason = tooMuch;
                 return {};
             }
+            budget_ -= referred.text.size();
             out += referred.text;
         }
         out += text.substr(from);
@@ -755,10 +753,11 @@ private:
     std::unordered_map<std::string, std::size_t> byName_;
     std::vector<std::size_t> path_;
     std::vector<std::string> circle_; // of the reason last found
-    // References copy text: in all no more than this, so that values
-    // referring twice to values that do the same cannot grow without end.
-    std::size_t budget_ = std::size_t(4) << 20;
-    static constexpr const char *tooMuch = "its references copy more than 4 MiB of text";
+    // References copy text: in all no more than 4 MiB and 64 bytes a token,
+    // so that values referring twice to values that do the same cannot grow
+    // without end, while a long chain of changed colours still reads.
+    std::size_t budget_;
+    static constexpr const char *tooMuch = "its references copy more text than the file could need";
 };
 
 // The tokens of a theme's sets, a later set's token over an earlier one's

@@ -1053,7 +1053,7 @@ void tst_Palette::tokensStudioReferencesCannotGrowWithoutEnd()
     const PaletteSkip *last = palette.Skipped("t60");
     QVERIFY(last);
     QCOMPARE(QString::fromStdString(last->reason),
-             QStringLiteral("its references copy more than 4 MiB of text"));
+             QStringLiteral("its references copy more text than the file could need"));
 }
 
 QTEST_APPLESS_MAIN(tst_Palette)
