@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <optional>
 #include <unordered_map>
 
@@ -82,7 +83,7 @@ std::string FolderOf(const std::string &file)
 // A set's name as a path beside the export's root: none that climbs out.
 bool SafeSetName(const std::string &name)
 {
-    if (name.empty() || name.front() == '/') {
+    if (name.empty() || name.front() == '/' || name.find('\0') != std::string::npos) {
         return false;
     }
     std::size_t start = 0;
@@ -138,8 +139,8 @@ std::optional<std::string> RootOf(const std::string &file, const PaletteLoader &
 
 struct TokenSet {
     std::string name;
-    std::string where; // the file it is read from
-    Json tokens;
+    std::string where;            // the file it is read from
+    const Json *tokens = nullptr; // in the document, or in the project's own
 };
 
 // A theme: the sets it takes, in the order they resolve, each a source
@@ -151,6 +152,7 @@ struct Theme {
 
 struct Project {
     std::vector<TokenSet> sets; // in $metadata's token-set order
+    std::deque<Json> files;     // the sets read from files beside it
     Json themes = Json::array();
     std::string error;
 };
@@ -211,8 +213,8 @@ Project SingleFile(const Json &document, const std::string &file)
     for (const std::string &name : SetOrder(metadata, Json::array(), keys)) {
         // A set its order names and it does not hold is none of its tokens.
         if (!name.empty() && name.front() != '$' && document.contains(name) &&
-            document[name].is_object()) {
-            project.sets.push_back({name, file, document[name]});
+            At(document, name.c_str()).is_object()) {
+            project.sets.push_back({name, file, &At(document, name.c_str())});
         }
     }
     return project;
@@ -254,7 +256,8 @@ Project Files(const std::string &root, const std::string &file, const Json &docu
                             Printable(where, 80) + ") cannot be read";
             return project;
         }
-        project.sets.push_back({name, where, std::move(*tokens)});
+        project.files.push_back(std::move(*tokens));
+        project.sets.push_back({name, where, &project.files.back()});
     }
     return project;
 }
@@ -352,7 +355,7 @@ std::vector<Theme> ThemesOf(const Project &project, bool &grouped)
 
 struct StudioToken {
     std::string name;
-    std::string where;
+    const std::string *where = nullptr; // its set's file
     const Json *node = nullptr;
     std::string type;
     bool dtcg = false;
@@ -768,10 +771,10 @@ std::vector<StudioToken> TokensOf(const Project &project, const Theme &theme)
     std::unordered_map<std::string, std::size_t> at;
     for (const auto &[set, source] : theme.sets) {
         const TokenSet &tokenSet = project.sets[set];
-        ForEachToken(tokenSet.tokens, true,
+        ForEachToken(*tokenSet.tokens, true,
                      [&, source = source](const std::string &name, const Json &node,
                                           const std::string &type, bool dtcg) {
-                         StudioToken token{name, tokenSet.where, &node, type, dtcg, source};
+                         StudioToken token{name, &tokenSet.where, &node, type, dtcg, source};
                          const auto [place, added] = at.emplace(name, tokens.size());
                          if (added) {
                              tokens.push_back(std::move(token));
@@ -792,7 +795,7 @@ void ReadTheme(const std::vector<StudioToken> &tokens, GamutMapping mapping, Pal
         const StudioToken &token = tokens[i];
         Entry entry;
         entry.name = token.name;
-        entry.where = token.where;
+        entry.where = *token.where;
         const Json &value = (*token.node)[token.dtcg ? "$value" : "value"];
         if (!token.type.empty() && token.type != "color") {
             NotColourToken(entry, token.type);
@@ -876,7 +879,7 @@ void ReadTokensStudio(const Json &document, const std::string &file, GamutMappin
     } else if (const std::optional<std::string> root = RootOf(file, load)) {
         project = Files(*root, file, document, load);
     } else {
-        project.sets.push_back({"", file, document}); // one set alone
+        project.sets.push_back({"", file, &document}); // one set alone
     }
     if (!project.error.empty()) {
         palette.error = project.error;
