@@ -861,7 +861,7 @@ bool IsTokensStudio(const Json &document, const std::string &file, const Palette
 {
     if (EndsWith(file, themesFile) || EndsWith(file, metadataFile) ||
         (document.contains("$themes") && At(document, "$themes").is_array()) ||
-        (document.contains("$metadata") && At(document, "$metadata").is_object())) {
+        At(At(document, "$metadata"), "tokenSetOrder").is_array()) {
         return true;
     }
     // A W3C document is never any export's set, nor carries these modifiers.
@@ -874,7 +874,8 @@ void ReadTokensStudio(const Json &document, const std::string &file, GamutMappin
     Project project;
     if (EndsWith(file, themesFile) || EndsWith(file, metadataFile)) {
         project = Files(FolderOf(file), file, document, load);
-    } else if (document.contains("$themes") || document.contains("$metadata")) {
+    } else if (At(document, "$themes").is_array() ||
+               At(At(document, "$metadata"), "tokenSetOrder").is_array()) {
         project = SingleFile(document, file);
     } else if (const std::optional<std::string> root = RootOf(file, load)) {
         project = Files(*root, file, document, load);

@@ -960,6 +960,10 @@ void tst_Palette::tokensStudioByHand_data()
         << QJsonObject{{"t/$metadata.json", order}, {"t/core.json", core}, {"t/other.json", ui}}
         << QStringList{"t/other.json text: refers to ink, which is not in the palette",
                        "t/other.json shade: not a colour: rgba({ink}, 0.5)"};
+    QTest::newRow("a W3C document's $metadata of another kind keeps it W3C")
+        << "w.json" << QJsonObject{{"w.json", tokens(R"js({"$metadata": {"author": "me"},
+            "color": {"red": {"$value": "#ff0000", "$type": "color"}}})js")}}
+        << QStringList{"color.red=#FF0000 w.json"};
     QTest::newRow("a set that cannot be read")
         << "t/$metadata.json" << QJsonObject{{"t/$metadata.json", order}, {"t/core.json", core}}
         << QStringList{
@@ -1003,8 +1007,8 @@ void tst_Palette::tokensStudioByHand_data()
                        "r.json c: refers to nowhere, which is not in the palette"};
     // The transforms change the colour before they rewrite rgba(#hex, a), so
     // they leave such a colour unchanged; the plug-in and this reader change it.
-    QTest::newRow("a modifier over Tokens Studio's rgba(#hex, alpha)js")
-        << "h.json" << QJsonObject{{"h.json", tokens(R"js({"$metadata": {}, "set": {"a": {
+    QTest::newRow("a modifier over Tokens Studio's rgba(#hex, alpha)")
+        << "h.json" << QJsonObject{{"h.json", tokens(R"js({"$themes": [], "set": {"a": {
               "value": "rgba(#3a7bd5, 0.5)", "type": "color",
               "$extensions": {"studio.tokens": {"modify": {"type": "alpha", "value": "0.8",
                                                            "space": "srgb"}}}}}})js")}}
