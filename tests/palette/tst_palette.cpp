@@ -1006,7 +1006,7 @@ void tst_Palette::tokensStudioByHand_data()
                        "r.json b: refers to itself: b -> a -> b",
                        "r.json c: refers to nowhere, which is not in the palette"};
     // The transforms change the colour before they rewrite rgba(#hex, a), so
-    // they leave such a colour unchanged; the plug-in and this reader change it.
+    // they leave such a colour unchanged; this reader changes it as the modifier says.
     QTest::newRow("a modifier over Tokens Studio's rgba(#hex, alpha)")
         << "h.json" << QJsonObject{{"h.json", tokens(R"js({"$themes": [], "set": {"a": {
               "value": "rgba(#3a7bd5, 0.5)", "type": "color",
