@@ -29,10 +29,15 @@ const fixtures = join(here, "..", "..", "tests", "palette", "tokens-studio");
 
 // Each case: the file Tintora is given, under tests/palette/tokens-studio/.
 const cases = [
+    // One file, no themes: each modifier in each space, amounts by reference and math.
     "modifiers/tokens.json",
+    // One file in $value/$type: references within values, math in and out of colours.
     "references/tokens.json",
+    // A folder: source, enabled and disabled sets, the set order deciding a token.
     "themes/$themes.json",
+    // One file with themes in two groups.
     "groups/tokens.json",
+    // A real export with groups of themes (digdir/SOURCE.txt).
     "digdir/$metadata.json",
 ];
 
