@@ -38,6 +38,10 @@ echo "== The pairs of a stylesheet of 10,000 lines in two themes, against readin
 "$build/bench/bench_discovery" --benchmark_min_time=0.5 || exit 1
 
 echo
+echo "== A Tokens Studio export of 10,000 colours in two themes, against 10,000 W3C tokens, and a chain of 10,000 changes"
+"$build/bench/bench_tokens_studio" --benchmark_min_time=0.5 || exit 1
+
+echo
 echo "== Make readable over 64 pairs that miss their target: the command menu's four suggestions"
 "$build/bench/bench_readable" --benchmark_min_time=0.2 || exit 1
 

@@ -167,6 +167,16 @@ std::vector<std::size_t> ModesNamed(const std::vector<std::string> &all, const S
                 found = i;
             }
         }
+        // A theme's name in any case: "dark" is the theme Dark, not also Dark brand.
+        std::vector<std::size_t> whole;
+        for (std::size_t i = 0; !found && i < all.size(); ++i) {
+            if (AsciiLower(all[i]) == AsciiLower(name)) {
+                whole.push_back(i);
+            }
+        }
+        if (whole.size() == 1) {
+            found = whole.front();
+        }
         if (!found) {
             std::vector<std::size_t> holding;
             for (std::size_t i = 0; i < all.size(); ++i) {

@@ -14,8 +14,9 @@ void DeclarePalette(CLI::App &cli, Settings &settings)
         "the ratio of every pair of a palette's colours\n"
         "The contrast of every ordered pair of FILE's colours, fore by back, each\n"
         "with the best level it meets. FILE: CSS custom properties or Sass\n"
-        "variables, design tokens in JSON (W3C or Style Dictionary), a GIMP palette\n"
-        "(.gpl) or a plain list, one colour a line with a name after it. Entries that\n"
+        "variables, design tokens in JSON (W3C, Style Dictionary or Tokens Studio,\n"
+        "its folder of sets too, each theme a mode), a GIMP palette (.gpl) or a\n"
+        "plain list, one colour a line with a name after it. Entries that\n"
         "look like colours but cannot be read are said on standard error, one line\n"
         "each; those plainly something else (sizes, fonts, tokens of other types)\n"
         "are counted there in one line, and --verbose lists them too.\n"
@@ -24,7 +25,8 @@ void DeclarePalette(CLI::App &cli, Settings &settings)
         "[data-theme=dark], @media (prefers-color-scheme: dark)) is a mode, with the\n"
         "base beneath it; so are themes written as classes side by side, where they\n"
         "set mostly the same names. Every mode is written, the base first, unless --mode\n"
-        "names some (by the whole name, or a part only one mode's name holds).\n");
+        "names some (by the whole name, in any case, or a part only one mode's name\n"
+        "holds).\n");
     command->add_option("FILE", settings.file);
     Valued(command->add_option("--format", settings.format))
         ->type_name("table|json|csv|markdown")

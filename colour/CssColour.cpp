@@ -529,6 +529,19 @@ CssColour ReadCssColour(std::string_view text, GamutMapping mapping, Scheme sche
         {ZeroIfNone(value.coords[0]), ZeroIfNone(value.coords[1]), ZeroIfNone(value.coords[2])},
         ZeroIfNone(value.alpha), mapping);
 }
+std::optional<SpacedColour> ReadSpacedColour(std::string_view text, Scheme scheme)
+{
+    const std::string lower = AsciiLower(Trimmed(text));
+    Tokens tokens(lower);
+    Context context{GamutMapping::Css, scheme, 0, {}};
+    const std::optional<Parsed> parsed = ReadColour(tokens, context);
+    if (!parsed || tokens.Next().kind != Token::End) {
+        return std::nullopt;
+    }
+    const Spaced &value = parsed->value;
+    return SpacedColour{value.space, value.coords, ZeroIfNone(value.alpha)};
+}
+
 CssColour ColourIn(Space space, const Coords &coords, double alpha, GamutMapping mapping)
 {
     const SrgbColour srgb = InSrgb(space, coords, mapping);

@@ -33,6 +33,16 @@ struct CssColour {
 CssColour ReadCssColour(std::string_view text, GamutMapping mapping = GamutMapping::Css,
                         Scheme scheme = Scheme::Light);
 
+// A colour as ReadCssColour reads it, in the space it is written in, at full
+// precision and not yet brought into sRGB, so that it can be changed there;
+// a component left out (none) is NaN.
+struct SpacedColour {
+    Space space = Space::Srgb;
+    Coords coords{};
+    double alpha = 1; // 0..1
+};
+std::optional<SpacedColour> ReadSpacedColour(std::string_view text, Scheme scheme = Scheme::Light);
+
 // A colour given by its space's own coordinates (hsl and hwb: 0..1 for the
 // percentages), brought into sRGB as mapping says.
 CssColour ColourIn(Space space, const Coords &coords, double alpha,

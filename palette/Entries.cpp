@@ -7,11 +7,7 @@
 
 namespace PaletteReading {
 
-namespace {
-
-// "a -> b -> a": a circle of references, from one of its names round to it
-// again; a long one shows its ends.
-std::string Circle(const std::vector<const Entry *> &circle, std::size_t from)
+std::string CircleText(const std::vector<std::string> &circle, std::size_t from)
 {
     const std::size_t n = circle.size();
     std::string text;
@@ -20,12 +16,10 @@ std::string Circle(const std::vector<const Entry *> &circle, std::size_t from)
             text += "… -> ";
             k = n - 1;
         }
-        text += circle[(from + k) % n]->name + (k < n ? " -> " : "");
+        text += circle[(from + k) % n] + (k < n ? " -> " : "");
     }
     return text;
 }
-
-} // namespace
 
 // Follows every reference to a colour; what leads nowhere, or round in a
 // circle, is skipped with the way it went. Each entry is followed once, so a
@@ -92,14 +86,14 @@ void Resolve(std::vector<Entry> &entries, Palette &palette)
             if (onPath[next->second] != nowhere) {
                 // Round in a circle: each name on it refers to itself.
                 leadIn = onPath[next->second];
-                std::vector<const Entry *> circle;
+                std::vector<std::string> circle;
                 for (std::size_t k = leadIn; k < path.size(); ++k) {
-                    circle.push_back(&entries[path[k]]);
+                    circle.push_back(entries[path[k]].name);
                 }
                 for (std::size_t k = leadIn; k < path.size(); ++k) {
                     outcomes[path[k]] = {true,
                                          0,
-                                         "refers to itself: " + Circle(circle, k - leadIn),
+                                         "refers to itself: " + CircleText(circle, k - leadIn),
                                          "refers to " + entries[path[k]].name +
                                              ", which refers to itself",
                                          {}};

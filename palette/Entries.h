@@ -33,6 +33,10 @@ struct Entry {
 // circle, is skipped with the way it went.
 void Resolve(std::vector<Entry> &entries, Palette &palette);
 
+// "a -> b -> a": a circle of references by its names, from the one at from
+// round to it again; a long one shows its ends.
+std::string CircleText(const std::vector<std::string> &circle, std::size_t from);
+
 // Whether a value is written as a colour is: a hex colour, or a colour
 // function of CSS or of Sass.
 bool LooksLikeColour(std::string_view value);

@@ -2,6 +2,7 @@
 
 #include "Readers.h"
 #include "Text.h"
+#include "TokenJson.h"
 
 namespace {
 
@@ -76,9 +77,21 @@ Palette ReadPalette(std::string_view text, const std::string &file, GamutMapping
     case PaletteFormat::Stylesheet:
         PaletteReading::ReadStylesheetPalette(text, file, mapping, load, palette);
         return palette;
-    case PaletteFormat::Tokens:
-        PaletteReading::ReadTokenPalette(text, file, mapping, load, palette);
+    case PaletteFormat::Tokens: {
+        std::optional<PaletteReading::Json> tokens = PaletteReading::ParseTokenJson(
+            text, file, palette, !PaletteReading::EndsWith(file, "$themes.json"));
+        if (!tokens) {
+            return palette;
+        }
+        // Tokens Studio's value and type read as Style Dictionary's would lose
+        // its sets, themes and modifiers.
+        if (PaletteReading::IsTokensStudio(*tokens, file, load)) {
+            PaletteReading::ReadTokensStudio(*tokens, file, mapping, load, palette);
+        } else {
+            PaletteReading::ReadTokenDocumentPalette(*tokens, file, mapping, load, palette);
+        }
         return palette;
+    }
     case PaletteFormat::Gimp:
         PaletteReading::ReadGimp(text, file, entries, palette);
         if (!palette.error.empty()) {

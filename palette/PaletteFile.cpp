@@ -157,10 +157,26 @@ std::string ReadWithImports(const std::string &path, const std::string &name, co
 OpenedPalette ReadPaletteFile(const std::string &path, const std::string &name,
                               GamutMapping mapping)
 {
+    // A folder of Tokens Studio's sets is read through its $metadata.json,
+    // else its $themes.json; any other folder is refused as before.
+    std::string file = path;
+    std::string shown = name;
+    struct stat info {};
+    if (!path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        const std::string slash = path.back() == '/' ? "" : "/";
+        for (const char *entry : {"$metadata.json", "$themes.json"}) {
+            struct stat inside {};
+            if (::stat((path + slash + entry).c_str(), &inside) == 0 && S_ISREG(inside.st_mode)) {
+                file = path + slash + entry;
+                shown = name + (name.empty() || name.back() == '/' ? "" : "/") + entry;
+                break;
+            }
+        }
+    }
     OpenedPalette opened;
     opened.why =
-        ReadWithImports(path, name, [&](const std::string &text, const PaletteLoader &load) {
-            opened.palette = ReadPalette(text, name, mapping, load);
+        ReadWithImports(file, shown, [&](const std::string &text, const PaletteLoader &load) {
+            opened.palette = ReadPalette(text, shown, mapping, load);
         });
     return opened;
 }

@@ -1,7 +1,6 @@
 #include "Readers.h"
 #include "Text.h"
-
-#include <nlohmann/json.hpp>
+#include "TokenJson.h"
 
 #include <algorithm>
 #include <optional>
@@ -9,8 +8,6 @@
 namespace PaletteReading {
 
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 // Deeper than any design system nests its tokens, and shallow enough for the
 // stack of a reader that recurses.
@@ -103,49 +100,25 @@ void TokenValue(Entry &entry, const Json &value, bool styleDictionary, GamutMapp
     entry.kind = "other value";
 }
 
-void ReadTokens(const Json &node, const std::string &path, const std::string &type,
-                const std::string &file, GamutMapping mapping, std::vector<Entry> &entries)
+void ReadTokens(const Json &tokens, const std::string &file, GamutMapping mapping,
+                std::vector<Entry> &entries)
 {
-    if (!node.is_object()) {
-        return;
-    }
-    const bool dtcg = node.contains("$value");
-    const bool styleDictionary = !dtcg && node.contains("value") && !node["value"].is_object();
-    if (node.contains("$unresolved")) {
-        Entry entry;
-        entry.name = path;
-        entry.where = file;
-        entry.reason =
-            "refers to " + Printable(node["$unresolved"].dump(), 80) + ", which leads to no token";
-        entries.push_back(entry);
-        return;
-    }
-    if (dtcg || styleDictionary) {
-        Entry entry;
-        entry.name = path;
-        entry.where = file; // JSON has no lines to name: the token's name tells where
-        const char *typeKey = dtcg ? "$type" : "type";
-        const std::string own = node.contains(typeKey) && node[typeKey].is_string()
-                                    ? node[typeKey].get<std::string>()
-                                    : type;
-        if (!own.empty() && own != "color") {
-            entry.reason = "not a colour: a " + own + " token";
-            entry.kind = own + " token";
-        } else {
-            TokenValue(entry, node[dtcg ? "$value" : "value"], styleDictionary, mapping);
-        }
-        entries.push_back(entry);
-        return;
-    }
-    const std::string groupType = node.contains("$type") && node["$type"].is_string()
-                                      ? node["$type"].get<std::string>()
-                                      : type;
-    for (const auto &[key, child] : node.items()) {
-        if (!key.empty() && key.front() == '$' && key != "$root") {
-            continue;
-        }
-        ReadTokens(child, path.empty() ? key : path + "." + key, groupType, file, mapping, entries);
-    }
+    ForEachToken(
+        tokens, false,
+        [&](const std::string &name, const Json &node, const std::string &type, bool dtcg) {
+            Entry entry;
+            entry.name = name;
+            entry.where = file; // JSON has no lines to name: the token's name tells where
+            if (node.contains("$unresolved")) {
+                entry.reason = "refers to " + Printable(node["$unresolved"].dump(), 80) +
+                               ", which leads to no token";
+            } else if (!type.empty() && type != "color") {
+                NotColourToken(entry, type);
+            } else {
+                TokenValue(entry, node[dtcg ? "$value" : "value"], !dtcg, mapping);
+            }
+            entries.push_back(entry);
+        });
 }
 
 // The node a reference names: a JSON Pointer ("#/colors/blue") or a token's
@@ -310,7 +283,7 @@ bool ReadTokenDocument(Json &tokens, const std::string &file, GamutMapping mappi
         return false;
     }
     std::vector<Entry> entries;
-    ReadTokens(tokens, "", "", file, mapping, entries);
+    ReadTokens(tokens, file, mapping, entries);
     Resolve(entries, palette);
     return true;
 }
@@ -451,14 +424,50 @@ void ReadResolver(const Json &resolver, const std::string &file, GamutMapping ma
 
 } // namespace
 
-void ReadTokenPalette(std::string_view text, const std::string &file, GamutMapping mapping,
-                      const PaletteLoader &load, Palette &palette)
+void ForEachToken(const Json &node, bool objectValues, const TokenVisitor &visit)
+{
+    const auto walk = [&](const Json &at, const std::string &path, const std::string &type,
+                          const auto &self) -> void {
+        if (!at.is_object()) {
+            return;
+        }
+        const bool dtcg = at.contains("$value");
+        const bool styleDictionary =
+            !dtcg && at.contains("value") && (objectValues || !at["value"].is_object());
+        if (at.contains("$unresolved") || dtcg || styleDictionary) {
+            const char *typeKey = dtcg ? "$type" : "type";
+            visit(path, at,
+                  at.contains(typeKey) && at[typeKey].is_string() ? at[typeKey].get<std::string>()
+                                                                  : type,
+                  dtcg);
+            return;
+        }
+        const std::string groupType =
+            at.contains("$type") && at["$type"].is_string() ? at["$type"].get<std::string>() : type;
+        for (const auto &[key, child] : at.items()) {
+            if (!key.empty() && key.front() == '$' && key != "$root") {
+                continue;
+            }
+            self(child, path.empty() ? key : path + "." + key, groupType, self);
+        }
+    };
+    walk(node, "", "", walk);
+}
+
+void NotColourToken(Entry &entry, const std::string &type)
+{
+    entry.reason = "not a colour: a " + type + " token";
+    entry.kind = type + " token";
+}
+
+std::optional<Json> ParseTokenJson(std::string_view text, const std::string &file, Palette &palette,
+                                   bool objectOnly)
 {
     // Nesting is bounded before the parser, and the reader, recurse into it.
     if (const std::optional<std::size_t> deep = TooDeep(text, maxDepth)) {
         palette.error = file + ":" + std::to_string(LineAt(text, *deep)) + ": nested deeper than " +
                         std::to_string(maxDepth) + " levels";
-        return;
+        return std::nullopt;
     }
     Json tokens;
     try {
@@ -469,17 +478,23 @@ void ReadTokenPalette(std::string_view text, const std::string &file, GamutMappi
         why = why.substr(why.find(']') + 2);
         palette.error =
             file + ":" + std::to_string(LineAt(text, error.byte)) + ": malformed JSON: " + why;
-        return;
+        return std::nullopt;
     } catch (const Json::exception &error) {
         // A number beyond what a double holds, say: the library names no place.
         const std::string why = error.what();
         palette.error = file + ": malformed JSON: " + why.substr(why.find(']') + 2);
-        return;
+        return std::nullopt;
     }
-    if (!tokens.is_object()) {
+    if (objectOnly && !tokens.is_object()) {
         palette.error = file + ":1: not design tokens: the JSON is no object";
-        return;
+        return std::nullopt;
     }
+    return tokens;
+}
+
+void ReadTokenDocumentPalette(Json &tokens, const std::string &file, GamutMapping mapping,
+                              const PaletteLoader &load, Palette &palette)
+{
     if (tokens.contains("resolutionOrder")) {
         ReadResolver(tokens, file, mapping, load, palette);
         return;

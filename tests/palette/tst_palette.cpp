@@ -69,6 +69,11 @@ private slots:
     void resolverModifiersAreModes();
     void designSystems_data();
     void designSystems();
+    void tokensStudioAsItsTransformsResolveIt_data();
+    void tokensStudioAsItsTransformsResolveIt();
+    void tokensStudioByHand_data();
+    void tokensStudioByHand();
+    void tokensStudioReferencesCannotGrowWithoutEnd();
 };
 
 void tst_Palette::readers_data()
@@ -842,6 +847,217 @@ void tst_Palette::designSystems()
         }
         QVERIFY(std::abs(colour.colour.alpha - expected[QLatin1String("alpha")].toDouble()) < 1e-9);
     }
+}
+
+void tst_Palette::tokensStudioAsItsTransformsResolveIt_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QJsonArray>("modes");
+    QFile fixture(QStringLiteral(TINTORA_PALETTE_FIXTURES "/tokens-studio.json"));
+    QVERIFY(fixture.open(QIODevice::ReadOnly));
+    const QJsonArray cases =
+        QJsonDocument::fromJson(fixture.readAll())[QLatin1String("cases")].toArray();
+    QVERIFY(cases.size() >= 5);
+    for (const QJsonValue &each : cases) {
+        const QJsonArray modes = each[QLatin1String("modes")].toArray();
+        for (qsizetype i = 0; i < modes.size(); ++i) {
+            const QString file = each[QLatin1String("file")].toString();
+            QTest::addRow("%s, %s", qPrintable(file),
+                          qPrintable(modes[i][QLatin1String("mode")].toString().left(40)))
+                << file << static_cast<int>(i) << modes;
+        }
+    }
+}
+
+// Tokens Studio's exports in tests/palette/tokens-studio (one file, and
+// folders of sets beside $themes.json and $metadata.json): each theme a mode
+// with every colour its reference transforms give, none missing and none
+// more, and what they leave as no colour skipped (tests/palette/
+// tokens-studio.json, made by scripts/tokens-studio-fixtures).
+void tst_Palette::tokensStudioAsItsTransformsResolveIt()
+{
+    QFETCH(QString, file);
+    QFETCH(int, mode);
+    QFETCH(QJsonArray, modes);
+    const QString folder = QStringLiteral(TINTORA_PALETTE_FIXTURES "/tokens-studio/");
+    QFile text(folder + file);
+    QVERIFY(text.open(QIODevice::ReadOnly));
+    const QByteArray bytes = text.readAll();
+    const PaletteLoader load = [&folder](const std::string &path) -> std::optional<std::string> {
+        QFile used(folder + QString::fromStdString(path));
+        return used.open(QIODevice::ReadOnly)
+                   ? std::optional<std::string>(used.readAll().toStdString())
+                   : std::nullopt;
+    };
+    const Palette palette =
+        ReadPalette(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                    file.toStdString(), GamutMapping::Css, load);
+    QVERIFY2(palette.error.empty(), palette.error.c_str());
+    // A file without themes has its base alone.
+    QStringList modesRead{QString::fromStdString(palette.mode.empty() ? "base" : palette.mode)};
+    for (const Palette &other : palette.modes) {
+        modesRead << QString::fromStdString(other.mode);
+    }
+    QStringList wantedModes;
+    for (const QJsonValue &each : modes) {
+        wantedModes << each[QLatin1String("mode")].toString();
+    }
+    QCOMPARE(modesRead, wantedModes);
+    const Palette &read = mode == 0 ? palette : palette.modes[static_cast<std::size_t>(mode - 1)];
+    const QJsonObject colours = modes[mode][QLatin1String("colours")].toObject();
+    QStringList names;
+    for (const PaletteColour &colour : read.colours) {
+        names << QString::fromStdString(colour.name);
+    }
+    QStringList wanted = colours.keys();
+    names.sort();
+    wanted.sort();
+    QCOMPARE(names, wanted);
+    // The transforms write a changed colour to five significant digits.
+    constexpr double near = 0.02 / 255;
+    for (const PaletteColour &colour : read.colours) {
+        const QJsonObject expected = colours[QString::fromStdString(colour.name)].toObject();
+        const QJsonArray srgb = expected[QLatin1String("srgb")].toArray();
+        for (qsizetype i = 0; i < 3; ++i) {
+            const double got = colour.colour.srgb[static_cast<std::size_t>(i)];
+            QVERIFY2(std::abs(got - srgb[i].toDouble()) < near,
+                     qPrintable(QStringLiteral("%1 (%2) channel %3: %4, not %5")
+                                    .arg(QString::fromStdString(colour.name),
+                                         expected[QLatin1String("value")].toString())
+                                    .arg(i)
+                                    .arg(got * 255, 0, 'f', 4)
+                                    .arg(srgb[i].toDouble() * 255, 0, 'f', 4)));
+        }
+        QVERIFY2(std::abs(colour.colour.alpha - expected[QLatin1String("alpha")].toDouble()) < 1e-4,
+                 colour.name.c_str());
+    }
+    for (const QJsonValue &none : modes[mode][QLatin1String("none")].toArray()) {
+        QVERIFY2(read.Skipped(none.toString().toStdString()),
+                 qPrintable(none.toString() + " is not skipped"));
+    }
+}
+
+void tst_Palette::tokensStudioByHand_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QJsonObject>("files"); // by their paths, the file itself among them
+    QTest::addColumn<QStringList>("read");
+    const auto tokens = [](const char *json) { return QString::fromUtf8(json); };
+    const QString order = tokens(R"js({"tokenSetOrder": ["core", "semantic/ui"]})js");
+    const QString core = tokens(R"js({"ink": {"value": "#111111", "type": "color"}})js");
+    const QString ui = tokens(R"js({"text": {"value": "{ink}", "type": "color"},
+        "shade": {"value": "rgba({ink}, 0.5)", "type": "color"}})js");
+    QTest::newRow("a set beside the export's $metadata.json reads the whole export")
+        << "t/semantic/ui.json"
+        << QJsonObject{{"t/$metadata.json", order},
+                       {"t/core.json", core},
+                       {"t/semantic/ui.json", ui}}
+        << QStringList{"ink=#111111 t/core.json", "text=#111111 t/semantic/ui.json",
+                       "shade=#111111@0.50 t/semantic/ui.json"};
+    QTest::newRow("a file its $metadata.json does not list is a design-token file")
+        << "t/other.json"
+        << QJsonObject{{"t/$metadata.json", order}, {"t/core.json", core}, {"t/other.json", ui}}
+        << QStringList{"t/other.json text: refers to ink, which is not in the palette",
+                       "t/other.json shade: not a colour: rgba({ink}, 0.5)"};
+    QTest::newRow("a W3C document's $metadata of another kind keeps it W3C")
+        << "w.json" << QJsonObject{{"w.json", tokens(R"js({"$metadata": {"author": "me"},
+            "color": {"red": {"$value": "#ff0000", "$type": "color"}}})js")}}
+        << QStringList{"color.red=#FF0000 w.json"};
+    QTest::newRow("a set that cannot be read")
+        << "t/$metadata.json" << QJsonObject{{"t/$metadata.json", order}, {"t/core.json", core}}
+        << QStringList{
+               "error t/$metadata.json: its set semantic/ui (t/semantic/ui.json) cannot be read"};
+    QTest::newRow("a set's name that climbs out of its folder")
+        << "t/$metadata.json"
+        << QJsonObject{{"t/$metadata.json", tokens(R"js({"tokenSetOrder": ["../secret"]})js")}}
+        << QStringList{"error t/$metadata.json: its set ../secret lies outside its folder"};
+    QTest::newRow("modifiers alone make a file Tokens Studio's; what cannot be changed is said")
+        << "m.json"
+        << QJsonObject{{"m.json", tokens(R"js({"a": {"value": "#808080", "type": "color",
+              "$extensions": {"studio.tokens": {"modify": {"type": "lighten", "value": "0.5",
+                                                           "space": "display-p3"}}}},
+            "b": {"value": "#808080", "type": "color",
+              "$extensions": {"studio.tokens": {"modify": {"type": "tint", "value": "0.5",
+                                                           "space": "hsl"}}}},
+            "c": {"value": "#808080", "type": "color",
+              "$extensions": {"studio.tokens": {"modify": {"type": "darken", "value": "half",
+                                                           "space": "hsl"}}}},
+            "d": {"value": "#808080", "type": "color",
+              "$extensions": {"studio.tokens": {"modify": {"type": "mix", "value": "0.5",
+                                                           "space": "srgb", "color": "{e}"}}}},
+            "e": {"value": "8px", "type": "dimension"}})js")}}
+        << QStringList{
+               "m.json a: its modifier's space display-p3 is none of srgb, hsl, lch and p3, nor "
+               "another of colorjs.io's",
+               "m.json b: its modifier tint is none of lighten, darken, mix and alpha",
+               "m.json c: its modifier's value half is no number",
+               "m.json d: its modifier's colour 8px is no colour",
+               "m.json e: not a colour: a dimension token"};
+    QTest::newRow("references within values: to nothing, round a circle, with spaces")
+        << "r.json" << QJsonObject{{"r.json", tokens(R"js({"$themes": [], "set": {
+            "a": {"value": "rgba({b}, 0.5)", "type": "color"},
+            "b": {"value": "rgba({a}, 0.5)", "type": "color"},
+            "c": {"value": "rgba({nowhere}, 0.5)", "type": "color"},
+            "d": {"value": "rgba({ e.f }, 25%)", "type": "color"},
+            "e": {"f": {"value": "#0000ff", "type": "color"}}}})js")}}
+        << QStringList{"d=#0000FF@0.25 r.json", "e.f=#0000FF r.json",
+                       "r.json a: refers to itself: a -> b -> a",
+                       "r.json b: refers to itself: b -> a -> b",
+                       "r.json c: refers to nowhere, which is not in the palette"};
+    // The transforms change the colour before they rewrite rgba(#hex, a), so
+    // they leave such a colour unchanged; this reader changes it as the modifier says.
+    QTest::newRow("a modifier over Tokens Studio's rgba(#hex, alpha)")
+        << "h.json" << QJsonObject{{"h.json", tokens(R"js({"$themes": [], "set": {"a": {
+              "value": "rgba(#3a7bd5, 0.5)", "type": "color",
+              "$extensions": {"studio.tokens": {"modify": {"type": "alpha", "value": "0.8",
+                                                           "space": "srgb"}}}}}})js")}}
+        << QStringList{"a=#3A7BD5@0.80 h.json"};
+}
+
+// What the reference transforms leave unsaid: how an export is found from
+// one of its files, and each refusal with its reason.
+void tst_Palette::tokensStudioByHand()
+{
+    QFETCH(QString, file);
+    QFETCH(QJsonObject, files);
+    QFETCH(QStringList, read);
+    const Palette palette = ReadPalette(files[file].toString().toStdString(), file.toStdString(),
+                                        GamutMapping::Css, FilesBeside(files));
+    QStringList got;
+    if (!palette.error.empty()) {
+        got << QString::fromStdString("error " + palette.error);
+    }
+    for (const PaletteColour &colour : palette.colours) {
+        QString entry = QString::fromStdString(colour.name) + u'=' +
+                        QString::fromStdString(ReadoutText(colour.colour.colour));
+        if (colour.colour.alpha < 1) {
+            entry += QStringLiteral("@%1").arg(colour.colour.alpha, 0, 'f', 2);
+        }
+        got << entry + u' ' + QString::fromStdString(colour.where);
+    }
+    for (const PaletteSkip &skip : palette.skipped) {
+        got << QString::fromStdString(skip.where + " " + skip.name + ": " + skip.reason);
+    }
+    QCOMPARE(got, read);
+}
+
+// Each value refers twice to the one before: 2^60 bytes, were it all copied.
+void tst_Palette::tokensStudioReferencesCannotGrowWithoutEnd()
+{
+    std::string tokens = R"({"$themes": [], "set": {"t0": {"value": "#abcdef", "type": "color"})";
+    for (int i = 1; i <= 60; ++i) {
+        tokens += ", \"t" + std::to_string(i) + R"(": {"value": "{t)" + std::to_string(i - 1) +
+                  "} {t" + std::to_string(i - 1) + R"(}", "type": "color"})";
+    }
+    tokens += "}}";
+    const Palette palette = ReadPalette(tokens, "g.json");
+    QVERIFY2(palette.error.empty(), palette.error.c_str());
+    QCOMPARE(palette.colours.size(), std::size_t(1));
+    const PaletteSkip *last = palette.Skipped("t60");
+    QVERIFY(last);
+    QCOMPARE(QString::fromStdString(last->reason),
+             QStringLiteral("its references copy more text than the file could need"));
 }
 
 QTEST_APPLESS_MAIN(tst_Palette)

@@ -48,6 +48,7 @@ private slots:
     void ordersByNameWhateverTheCase();
     void compactFromTheThirdStepDown();
     void aTabForEachMode();
+    void aTabForEachTokensStudioTheme();
     void pageUnderTranslucentColours();
     void picturesAsOnScreen();
     void picturesHoldOnlyTheColoursFound();
@@ -536,6 +537,33 @@ void tst_PaletteWindow::aTabForEachMode()
     // A palette with no modes shows no tabs.
     QVERIFY(frmTintora->Palettes->Open(fixture));
     QVERIFY(!frmTintora->Palettes->Shown()->ModeTabs()->isVisible());
+}
+
+// A folder of Tokens Studio's sets opens as one grid, a tab for each theme,
+// each tab that theme's colours (its source sets' own left out).
+void tst_PaletteWindow::aTabForEachTokensStudioTheme()
+{
+    QVERIFY(frmTintora->Palettes->Open(
+        QStringLiteral(TINTORA_CLI_CASES "/../palette/tokens-studio/themes")));
+    QTabBar *tabs = frmTintora->Palettes->Shown()->ModeTabs();
+    QVERIFY(tabs->isVisible());
+    QStringList names;
+    for (int i = 0; i < tabs->count(); ++i) {
+        names << tabs->tabText(i);
+    }
+    QCOMPARE(names, (QStringList{"Light", "Dark", "Dark brand", "Core", "Dark over brand"}));
+    const auto colours = [] {
+        QStringList shown;
+        for (int i = 0; i < Size(); ++i) {
+            shown << Header(i).toString();
+        }
+        shown.sort();
+        return shown;
+    };
+    QCOMPARE(colours(), (QStringList{"accent", "only-light", "page", "text"}));
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+    QCOMPARE(frmTintora->Palettes->Shown()->Mode(), QStringLiteral("Dark brand"));
+    QCOMPARE(colours(), (QStringList{"accent", "accent-soft", "only-dark", "page", "text"}));
 }
 
 // A translucent back colour is judged over the page typed in, else over white
