@@ -1,6 +1,7 @@
 // The palette readers: what each format yields, what it skips and why.
 
 #include "Palette.h"
+#include "PaletteFile.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -69,6 +70,8 @@ private slots:
     void resolverModifiersAreModes();
     void designSystems_data();
     void designSystems();
+    void cascadeAsBrowsersGiveIt_data();
+    void cascadeAsBrowsersGiveIt();
 };
 
 void tst_Palette::readers_data()
@@ -842,6 +845,85 @@ void tst_Palette::designSystems()
         }
         QVERIFY(std::abs(colour.colour.alpha - expected[QLatin1String("alpha")].toDouble()) < 1e-9);
     }
+}
+
+void tst_Palette::cascadeAsBrowsersGiveIt_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QJsonValue>("colour"); // null where the browser's value is no colour
+    QFile file(QStringLiteral(TINTORA_PALETTE_FIXTURES "/cascade.json"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonArray sheets =
+        QJsonDocument::fromJson(file.readAll())[QLatin1String("sheets")].toArray();
+    QVERIFY(!sheets.isEmpty());
+    for (const QJsonValue &sheet : sheets) {
+        const QString name = sheet[QLatin1String("file")].toString();
+        const QJsonObject modes = sheet[QLatin1String("modes")].toObject();
+        for (auto mode = modes.begin(); mode != modes.end(); ++mode) {
+            const QJsonObject values = mode.value().toObject();
+            for (auto value = values.begin(); value != values.end(); ++value) {
+                QTest::addRow("%s, %s: %s", qPrintable(name), qPrintable(mode.key()),
+                              qPrintable(value.key()))
+                    << name << mode.key() << value.key() << value.value()[QLatin1String("colour")];
+            }
+        }
+    }
+}
+
+// The custom properties a sheet gives the page in each mode, as Chromium's
+// cascade computes them (tests/palette/cascade.json, made by
+// scripts/discovery-fixtures): !important, cascade layers, CSS @import with
+// its layer and conditions, @supports and @container; read through the one
+// file opener, imports from beside the sheet.
+void tst_Palette::cascadeAsBrowsersGiveIt()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, mode);
+    QFETCH(QString, name);
+    QFETCH(QJsonValue, colour);
+    static std::map<QString, OpenedPalette> opened;
+    auto at = opened.find(file);
+    if (at == opened.end()) {
+        const std::string path = TINTORA_PALETTE_FIXTURES "/" + file.toStdString();
+        at = opened
+                 .emplace(file, ReadPaletteFile(path, path.substr(path.rfind('/') + 1),
+                                                GamutMapping::Css))
+                 .first;
+    }
+    QVERIFY2(at->second.why.empty(), at->second.why.c_str());
+    const Palette &palette = at->second.palette;
+    QVERIFY2(palette.error.empty(), palette.error.c_str());
+    // A mode that changes no colour is none: its values are the base's.
+    const Palette *read = &palette;
+    for (const Palette &other : palette.modes) {
+        if (QString::fromStdString(other.mode) == mode) {
+            read = &other;
+        }
+    }
+    const PaletteColour *got = read->Find(name.toStdString());
+    if (colour.isNull()) {
+        QVERIFY2(!got,
+                 qPrintable(QStringLiteral("read as a colour: %1")
+                                .arg(got ? QString::fromStdString(HexText(got->colour)) : "")));
+        return;
+    }
+    if (!got) {
+        const PaletteSkip *skip = read->Skipped(name.toStdString());
+        QFAIL(skip ? skip->reason.c_str() : "not read");
+    }
+    const QJsonArray rgb = colour[QLatin1String("rgb")].toArray();
+    for (qsizetype i = 0; i < 3; ++i) {
+        const double channel = got->colour.srgb[static_cast<std::size_t>(i)] * 255;
+        QVERIFY2(std::abs(channel - rgb[i].toDouble()) < 1e-3,
+                 qPrintable(QStringLiteral("%1: channel %2 is %3, the browser's %4")
+                                .arg(QString::fromStdString(HexText(got->colour)))
+                                .arg(i)
+                                .arg(channel)
+                                .arg(rgb[i].toDouble())));
+    }
+    QVERIFY(std::abs(got->colour.alpha - colour[QLatin1String("alpha")].toDouble()) < 1e-6);
 }
 
 QTEST_APPLESS_MAIN(tst_Palette)
