@@ -5,7 +5,6 @@
 #include "Text.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace PairDiscovery {
 

@@ -94,6 +94,22 @@ bool EveryScreen(std::string_view media)
            lower == "only all";
 }
 
+// A query as the mode it makes is named: without the media type every
+// screen matches ("screen and (prefers-color-scheme: dark)" is the dark
+// scheme's query, as it is alone).
+std::string MediaMode(const std::string &rule)
+{
+    const std::string collapsed = Collapsed(rule);
+    const std::string lower = AsciiLower(collapsed);
+    for (const char *type : {"@media only screen and ", "@media screen and ",
+                             "@media only all and ", "@media all and "}) {
+        if (lower.rfind(type, 0) == 0) {
+            return "@media " + collapsed.substr(std::string_view(type).size());
+        }
+    }
+    return collapsed;
+}
+
 // The mode the rules a declaration stands in make: "" for the base (the top
 // level and the root, also within @layer, @theme, @supports, @container and
 // a query every screen matches); else the queries of the at-rules around it
@@ -111,7 +127,7 @@ std::string ModeOf(const std::vector<std::string> &rules)
         query = query || media;
         if (lower.rfind("@layer", 0) != 0 && lower.rfind("@theme", 0) != 0 &&
             (lower.rfind("@media", 0) != 0 || media)) {
-            kept.push_back(Collapsed(rule));
+            kept.push_back(media ? MediaMode(rule) : Collapsed(rule));
         }
     }
     if (!query) {
@@ -507,9 +523,12 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
                 (lower.rfind("@import", 0) == 0 || said.rfind("@use", 0) == 0 ||
                  said.rfind("@forward", 0) == 0)) {
                 if (css && ruled) {
+                    const std::optional<CssImport> late = ReadCssImport(said);
                     imports.missing.push_back(
-                        {std::string(Printable(said, 80)), file + ":" + std::to_string(line),
-                         "not read: an @import after the sheet's rules, as browsers ignore it",
+                        {late ? late->name : std::string(Printable(said, 80)),
+                         file + ":" + std::to_string(line),
+                         "not read: imported after the sheet's rules, where browsers ignore "
+                         "@import",
                          ""});
                 } else {
                     ReadImports(said, file, line, entries, functions, imports, within);
