@@ -98,6 +98,18 @@ void tst_Palette::readers_data()
                        "r.css:7 --v: not a colour: var(, --g)",
                        "r.css:8 --u: refers to --y, which refers to itself",
                        "r.css:9 --t: refers to --y, which refers to itself"};
+    // Printing and narrow screens are checked apart; what every screen matches is the page.
+    QTest::newRow("modes: a print or width query is a mode, a query every screen matches the base")
+        << ":root { --a: #000; --b: #fff; }\n@media print { :root { --a: #111; } }\n"
+           "@media screen { :root { --b: #eee; } }\n"
+           "@media (max-width: 40em) { :root { --a: #222; } }\n"
+        << "q.css"
+        << QStringList{"--a=#000000 q.css:1",
+                       "--b=#EEEEEE q.css:3",
+                       "[@media print] --a=#111111 q.css:2",
+                       "[@media print] --b=#EEEEEE q.css:3",
+                       "[@media (max-width: 40em)] --a=#222222 q.css:4",
+                       "[@media (max-width: 40em)] --b=#EEEEEE q.css:3"};
     QTest::newRow("stylesheet: the later value wins in the same rule")
         << ":root { --b: #fff; }\n:root { --b: #000; --c: red; }\n.dark { --b: #111; }\n"
         << "w.css"
