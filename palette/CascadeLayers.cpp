@@ -62,6 +62,21 @@ std::vector<int> CascadeLayers::Places() const
     return places;
 }
 
+bool TakeImportant(std::string &value)
+{
+    const std::string lower = AsciiLower(value);
+    const std::size_t word = lower.rfind("important");
+    if (word == std::string::npos || !Trimmed(std::string_view(lower).substr(word + 9)).empty()) {
+        return false;
+    }
+    const std::size_t bang = Trimmed(std::string_view(lower).substr(0, word)).size();
+    if (bang == 0 || lower[bang - 1] != '!') {
+        return false;
+    }
+    value = std::string(Trimmed(std::string_view(value).substr(0, bang - 1)));
+    return true;
+}
+
 int LayerRank(int place, bool important)
 {
     constexpr int unlayered = 1 << 30;

@@ -1,9 +1,10 @@
 #pragma once
 
-// Cascade layers as CSS orders them, for the palette's stylesheet reader and
-// pair discovery alike: named by @layer blocks, "@layer a, b;" statements and
-// @import's layer(), dotted names nested ("a.b" is b within a), a layer of no
-// name new each time. Plain C++, no Qt.
+// Where a declaration stands in the cascade before its selector and order,
+// for the palette's stylesheet reader and pair discovery alike: !important,
+// and cascade layers as CSS orders them, named by @layer blocks,
+// "@layer a, b;" statements and @import's layer(), dotted names nested ("a.b"
+// is b within a), a layer of no name new each time. Plain C++, no Qt.
 
 #include <string>
 #include <string_view>
@@ -34,6 +35,10 @@ private:
     std::vector<int> top_;
     std::unordered_map<std::string, int> byName_; // the parent's id, NUL, the name
 };
+
+// Whether a declaration's value ends in !important ("! important" and any
+// case too); if so, the value without it.
+bool TakeImportant(std::string &value);
 
 // Where a declaration in the layer at place (none for unlayered) stands in
 // the cascade: unlayered above every layer, a later layer above an earlier

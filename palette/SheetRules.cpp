@@ -189,12 +189,7 @@ private:
             declaration.property = AsciiLower(declaration.property);
         }
         std::string value(Trimmed(std::string_view(said).substr(colon + 1)));
-        const std::string lower = AsciiLower(value);
-        if (const std::size_t bang = lower.rfind("!important");
-            bang != std::string::npos && Trimmed(lower.substr(bang + 10)).empty()) {
-            declaration.important = true;
-            value = std::string(Trimmed(std::string_view(value).substr(0, bang)));
-        }
+        declaration.important = TakeImportant(value);
         declaration.value = std::move(value);
         CssTokenizer tokens(text_, start);
         CssToken first = tokens.Next();

@@ -605,12 +605,12 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
         entry.specificity = specificities.back();
         ruled = ruled || rules.size() == top; // a declaration of the sheet's own
         std::string value(Trimmed(std::string_view(plain).substr(colon + 1, stop - colon - 1)));
+        entry.important = custom && TakeImportant(value);
+        // Sass's flags, in any order.
         for (const char *flag : {"!default", "!important", "!global"}) {
-            const std::string lower = AsciiLower(value);
-            if (const std::size_t at = lower.rfind(flag); at != std::string::npos) {
+            if (const std::size_t at = value.rfind(flag); at != std::string::npos) {
                 value = std::string(Trimmed(std::string_view(value).substr(0, at)));
                 entry.isDefault = entry.isDefault || std::string_view(flag) == "!default";
-                entry.important = entry.important || (custom && flag[1] == 'i');
             }
         }
         if (!ReadMap(entry, value, line, entries)) {
