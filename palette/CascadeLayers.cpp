@@ -9,9 +9,7 @@ int CascadeLayers::Child(int within, const std::string &name)
     const auto [at, added] =
         byName_.emplace(std::to_string(within) + '\0' + name, static_cast<int>(layers_.size()));
     if (added) {
-        layers_.emplace_back();
-        (within == none ? top_ : layers_[static_cast<std::size_t>(within)].children)
-            .push_back(at->second);
+        Anonymous(within);
     }
     return at->second;
 }
@@ -33,8 +31,11 @@ int CascadeLayers::Named(int within, std::string_view name)
 
 int CascadeLayers::Anonymous(int within)
 {
-    // A name no sheet can write: each is a layer of its own.
-    return Child(within, "\n" + std::to_string(layers_.size()));
+    // Never found again by a name: each is a layer of its own.
+    const int layer = static_cast<int>(layers_.size());
+    layers_.emplace_back();
+    (within == none ? top_ : layers_[static_cast<std::size_t>(within)].children).push_back(layer);
+    return layer;
 }
 
 std::vector<int> CascadeLayers::Places() const
