@@ -428,8 +428,10 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
         for (Entry &entry : own) {
             if (const auto at = inBase.find(entry.name); at != inBase.end()) {
                 // The theme's value over the base's, as the cascade gives it
-                // to the theme's page: the later one between equals.
-                if (Precedence(entry) > Precedence(whole[at->second])) {
+                // to the theme's page: the later one between equals. Sass's
+                // variables are in no cascade: the theme's own.
+                if (entry.name.front() == '$' ||
+                    Precedence(entry) > Precedence(whole[at->second])) {
                     whole[at->second] = std::move(entry);
                 }
             } else {

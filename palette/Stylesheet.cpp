@@ -601,8 +601,10 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
         entry.where = file + ":" + std::to_string(line);
         entry.selector = ModeOf(rules);
         entry.component = !ThemeRules(rules);
-        entry.layer = layers.back();
-        entry.specificity = specificities.back();
+        if (custom) { // Sass's variables are in no cascade
+            entry.layer = layers.back();
+            entry.specificity = specificities.back();
+        }
         ruled = ruled || rules.size() == top; // a declaration of the sheet's own
         std::string value(Trimmed(std::string_view(plain).substr(colon + 1, stop - colon - 1)));
         entry.important = custom && TakeImportant(value);
