@@ -1,3 +1,4 @@
+#include "CascadeLayers.h"
 #include "CssTokens.h"
 #include "Readers.h"
 #include "Text.h"
@@ -32,10 +33,18 @@ std::optional<Var> NextVar(std::string_view text, std::size_t from)
 
 namespace {
 
-// A name set again in the same rule takes its later value, as a browser and
-// Sass take it, in the place where it was first set; Sass's !default sets
-// only a name that is not set yet. The same name under another rule stays
-// apart.
+// Where a declaration stands in the cascade: !important above all, then its
+// layer, then its selector's specificity, then its order.
+std::tuple<bool, int, int, std::size_t> Precedence(const Entry &entry)
+{
+    return {entry.important, LayerRank(entry.layer, entry.important), entry.specificity,
+            entry.order};
+}
+
+// A name set again in the same mode takes its later value, as a browser and
+// Sass take it, in the place where it was first set, unless the earlier one
+// is !important, in a later layer or more specific; Sass's !default sets only
+// a name that is not set yet. The same name under another mode stays apart.
 void LaterWins(std::vector<Entry> &entries)
 {
     std::unordered_map<std::string, std::size_t> first; // name, NUL, selector
@@ -45,7 +54,7 @@ void LaterWins(std::vector<Entry> &entries)
         const auto [at, added] = first.emplace(entry.name + '\0' + entry.selector, kept.size());
         if (added) {
             kept.push_back(std::move(entry));
-        } else if (!entry.isDefault) {
+        } else if (!entry.isDefault && Precedence(entry) > Precedence(kept[at->second])) {
             kept[at->second] = std::move(entry);
         }
     }
@@ -316,31 +325,29 @@ bool VariantOf(const std::string &selector, const std::string &of)
 void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunctions &functions,
                Palette &palette)
 {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        entries[i].order = i;
+    }
     LaterWins(entries);
     std::vector<Entry> base;
-    std::vector<std::size_t> placeInBase; // each base entry's place in the file
     std::unordered_map<std::string, std::size_t> inBase;
     struct Block {
         std::string selector;
         std::vector<Entry> entries;
-        std::vector<std::size_t> places;
     };
     std::vector<Block> blocks;
-    for (std::size_t place = 0; place < entries.size(); ++place) {
-        Entry &entry = entries[place];
+    for (Entry &entry : entries) {
         if (entry.selector.empty()) {
             inBase.emplace(entry.name, base.size());
             base.push_back(std::move(entry));
-            placeInBase.push_back(place);
             continue;
         }
         auto block = std::find_if(blocks.begin(), blocks.end(),
                                   [&](const Block &b) { return b.selector == entry.selector; });
         if (block == blocks.end()) {
-            block = blocks.insert(blocks.end(), {entry.selector, {}, {}});
+            block = blocks.insert(blocks.end(), {entry.selector, {}});
         }
         block->entries.push_back(std::move(entry));
-        block->places.push_back(place);
     }
     // A block that sets again a name of the root is a mode. One that sets
     // again names of another block is a mode too where they are at least half
@@ -393,11 +400,9 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
             const auto [at, added] = inBase.emplace(block.entries[i].name, base.size());
             if (added) {
                 base.push_back(std::move(block.entries[i]));
-                placeInBase.push_back(block.places[i]);
-            } else if (!component && block.places[i] > placeInBase[at->second]) {
+            } else if (!component && Precedence(block.entries[i]) > Precedence(base[at->second])) {
                 // A component's own value of a theme's name is the component's alone.
                 base[at->second] = std::move(block.entries[i]);
-                placeInBase[at->second] = block.places[i];
             }
         }
     }
@@ -422,7 +427,13 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
         std::vector<Entry> whole = base;
         for (Entry &entry : own) {
             if (const auto at = inBase.find(entry.name); at != inBase.end()) {
-                whole[at->second] = std::move(entry);
+                // The theme's value over the base's, as the cascade gives it
+                // to the theme's page: the later one between equals. Sass's
+                // variables are in no cascade: the theme's own.
+                if (entry.name.front() == '$' ||
+                    Precedence(entry) > Precedence(whole[at->second])) {
+                    whole[at->second] = std::move(entry);
+                }
             } else {
                 whole.push_back(std::move(entry));
             }

@@ -1,5 +1,6 @@
 #include "Discovery.h"
 
+#include "CascadeLayers.h"
 #include "CssTokens.h"
 #include "Entries.h"
 #include "Readers.h"
@@ -443,14 +444,6 @@ private:
             }
         }
         return out;
-    }
-
-    // Unlayered styles above every layer, a later layer above an earlier
-    // one; for !important the other way round.
-    static int LayerRank(int layer, bool important)
-    {
-        constexpr int unlayered = 1 << 30;
-        return important ? (layer < 0 ? -unlayered : -layer) : (layer < 0 ? unlayered : layer);
     }
 
     // The cascade: !important above all, then layers, then specificity, then order.

@@ -24,6 +24,10 @@ struct Entry {
     std::string kind;       // what it is, where it is plainly no colour
     std::string selector;   // the mode a stylesheet declares it in, "" for the base
     bool isDefault = false; // Sass's !default: set only where it is not set yet
+    bool important = false; // a custom property's !important
+    int layer = -1;         // its cascade layer's place (CascadeLayers), -1 for none
+    int specificity = 0;    // its rule's selector's, as Selectors.h counts it
+    std::size_t order = 0;  // its place among the sheet's declarations, imports read in
     // Set in a component's rule (h1, .btn:focus-visible, .card .title), no
     // theme's: never a mode of its own.
     bool component = false;

@@ -217,6 +217,21 @@ std::vector<std::string> Compound(std::string_view text)
     return items;
 }
 
+int ListSpecificity(std::string_view list)
+{
+    int most = 0;
+    for (const std::string &one : SplitList(list)) {
+        std::vector<std::pair<std::string, int>> alone;
+        ExpandIs(one, 0, alone);
+        for (const auto &[text, adjust] : alone) {
+            if (const std::optional<Selector> selector = ParseSelector(text, adjust)) {
+                most = std::max(most, selector->specificity);
+            }
+        }
+    }
+    return most;
+}
+
 std::optional<Selector> ParseSelector(const std::string &text, int adjust)
 {
     if (text.size() > maxSelector) {

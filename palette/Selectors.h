@@ -41,6 +41,10 @@ void ExpandIs(const std::string &selector, int adjust,
 std::vector<std::string> Compound(std::string_view text);
 std::optional<Selector> ParseSelector(const std::string &text, int adjust);
 
+// The highest specificity among a selector list's selectors: the one a
+// theme's element matches, as its list is read for a palette.
+int ListSpecificity(std::string_view list);
+
 bool IsRootItem(std::string_view item);
 bool IsRootSelector(const Selector &selector);
 // A theme's selector: the root with classes or attributes, or those alone.

@@ -1,10 +1,10 @@
 #include "SheetRules.h"
 
+#include "CascadeLayers.h"
 #include "CssTokens.h"
 #include "Text.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace PairDiscovery {
 
@@ -29,6 +29,12 @@ public:
     {
         CssTokenizer tokens(text_);
         Block(tokens, {}, "", 0);
+        const std::vector<int> places = layers_.Places();
+        for (Rule &rule : rules_) {
+            rule.layer = rule.layer == CascadeLayers::none
+                             ? rule.layer
+                             : places[static_cast<std::size_t>(rule.layer)];
+        }
         return std::move(rules_);
     }
 
@@ -143,17 +149,11 @@ private:
                     flush();
                     const bool scheme = lower.find("prefers-color-scheme") != std::string::npos;
                     const int outer = layer_;
-                    const std::string outerName = layerName_;
                     if (lower.rfind("@layer", 0) == 0) {
-                        std::string name(Trimmed(std::string_view(said).substr(6)));
-                        if (name.empty()) {
-                            name = "\n" + std::to_string(layers_.size()); // a layer of no name
-                        }
-                        layerName_ = Layer(name);
+                        layer_ = layers_.Named(layer_, std::string_view(said).substr(6));
                     }
                     Block(tokens, parents, scheme ? said : media, depth + 1);
                     layer_ = outer;
-                    layerName_ = outerName;
                     continue;
                 }
                 flush();
@@ -162,13 +162,9 @@ private:
             }
             if (AsciiLower(said).rfind("@layer", 0) == 0) {
                 // "@layer base, components;": the layers' order, named ahead.
-                const std::string outerName = layerName_;
-                const int outer = layer_;
                 for (const std::string &name : SplitList(std::string_view(said).substr(6))) {
-                    Layer(name);
+                    layers_.Named(layer_, name);
                 }
-                layer_ = outer;
-                layerName_ = outerName;
             } else if (!said.empty()) {
                 Declare(said, start, own);
             }
@@ -177,17 +173,6 @@ private:
                 return;
             }
         }
-    }
-
-    // A layer within the one the reader is in, numbered as first named; it
-    // becomes the one the reader is in.
-    std::string Layer(const std::string &name)
-    {
-        const std::string full = layerName_.empty() ? name : layerName_ + "." + name;
-        const auto [at, added] = layers_.emplace(full, static_cast<int>(layers_.size()));
-        (void)added;
-        layer_ = at->second;
-        return full;
     }
 
     // "color: red !important": a property, lower case, and its value.
@@ -204,12 +189,7 @@ private:
             declaration.property = AsciiLower(declaration.property);
         }
         std::string value(Trimmed(std::string_view(said).substr(colon + 1)));
-        const std::string lower = AsciiLower(value);
-        if (const std::size_t bang = lower.rfind("!important");
-            bang != std::string::npos && Trimmed(lower.substr(bang + 10)).empty()) {
-            declaration.important = true;
-            value = std::string(Trimmed(std::string_view(value).substr(0, bang)));
-        }
+        declaration.important = TakeImportant(value);
         declaration.value = std::move(value);
         CssTokenizer tokens(text_, start);
         CssToken first = tokens.Next();
@@ -226,9 +206,8 @@ private:
     bool sass_;
     std::vector<std::size_t> lineStarts_;
     std::vector<Rule> rules_;
-    std::unordered_map<std::string, int> layers_;
-    int layer_ = -1;
-    std::string layerName_;
+    CascadeLayers layers_;
+    int layer_ = CascadeLayers::none; // an id of layers_ while reading
 };
 
 } // namespace

@@ -2,7 +2,7 @@
 
 // A stylesheet read into rules and their declarations through the one CSS
 // tokeniser: nesting flattened, selector lists read one selector at a time,
-// cascade layers in the order they were first named. Plain C++, no Qt.
+// cascade layers in the order CSS gives them. Plain C++, no Qt.
 
 #include "Selectors.h"
 
@@ -26,7 +26,7 @@ struct Rule {
     std::string media; // the mode a query makes it: "@media (prefers-color-scheme: dark)"
     std::vector<Declaration> declarations;
     std::size_t order = 0;
-    int layer = -1; // its cascade layer, in the order layers were first named; -1 for none
+    int layer = -1; // its cascade layer's place, as CascadeLayers orders them; -1 for none
 };
 
 // The sheet's rules, in order; sass for .scss and .less, whose // comments

@@ -1,6 +1,8 @@
+#include "CascadeLayers.h"
 #include "CssTokens.h"
 #include "Readers.h"
 #include "SassOrder.h"
+#include "Selectors.h"
 #include "Text.h"
 
 #include <algorithm>
@@ -84,18 +86,59 @@ bool ThemeRules(const std::vector<std::string> &rules)
     });
 }
 
+// A media query list every screen matches: "all", "screen", "only screen".
+bool EveryScreen(std::string_view media)
+{
+    const std::string lower = Collapsed(AsciiLower(media));
+    return lower.empty() || lower == "all" || lower == "screen" || lower == "only screen" ||
+           lower == "only all";
+}
+
+// A query as the mode it makes is named: without the media type every
+// screen matches ("screen and (prefers-color-scheme: dark)" is the dark
+// scheme's query, as it is alone).
+std::string MediaMode(const std::string &rule)
+{
+    const std::string collapsed = Collapsed(rule);
+    const std::string lower = AsciiLower(collapsed);
+    for (const char *type : {"@media only screen and ", "@media screen and ",
+                             "@media only all and ", "@media all and "}) {
+        if (lower.rfind(type, 0) == 0) {
+            return "@media " + collapsed.substr(std::string_view(type).size());
+        }
+    }
+    return collapsed;
+}
+
 // The mode the rules a declaration stands in make: "" for the base (the top
-// level and the root, also within @layer and @theme); else the queries of
-// the at-rules around it and its selector, such as ".dark" or
-// "@media (prefers-color-scheme: dark)".
+// level and the root, also within @layer, @theme, @supports, @container and
+// a query every screen matches); else the queries of the at-rules around it
+// and its selector, such as ".dark" or "@media (prefers-color-scheme: dark)".
+// @supports and @container stay in the name of a query's mode, which they
+// tell apart: "@supports (color: color(display-p3 1 1 1)) @media (color-gamut: p3)".
 std::string ModeOf(const std::vector<std::string> &rules)
 {
     std::vector<std::string> kept;
+    bool query = false;
     for (const std::string &rule : rules) {
         const std::string lower = AsciiLower(rule);
-        if (lower.rfind("@layer", 0) != 0 && lower.rfind("@theme", 0) != 0) {
-            kept.push_back(Collapsed(rule));
+        const bool media =
+            lower.rfind("@media", 0) == 0 && !EveryScreen(std::string_view(lower).substr(6));
+        query = query || media;
+        if (lower.rfind("@layer", 0) != 0 && lower.rfind("@theme", 0) != 0 &&
+            (lower.rfind("@media", 0) != 0 || media)) {
+            kept.push_back(media ? MediaMode(rule) : Collapsed(rule));
         }
+    }
+    if (!query) {
+        // Read as their contents.
+        kept.erase(std::remove_if(kept.begin(), kept.end(),
+                                  [](const std::string &rule) {
+                                      const std::string lower = AsciiLower(rule);
+                                      return lower.rfind("@supports", 0) == 0 ||
+                                             lower.rfind("@container", 0) == 0;
+                                  }),
+                   kept.end());
     }
     if (!kept.empty() && IsRoot(kept.back())) {
         kept.pop_back(); // the root within a query: the query alone names it
@@ -176,7 +219,98 @@ struct Imports {
     std::set<std::string> read;
     int depth = 0;
     std::vector<PaletteSkip> missing; // each import that names no file found
+    CascadeLayers layers;
 };
+
+// Where a sheet is read: within the rules and the layer its import puts it in.
+struct Within {
+    std::vector<std::string> rules; // "@media (prefers-color-scheme: dark)", "@supports …"
+    int layer = CascadeLayers::none;
+};
+
+// CSS's "@import url(x.css) layer(base) supports(display: grid) (prefers-color-scheme: dark)":
+// the file, and the layer and conditions its rules are read within.
+struct CssImport {
+    std::string name;
+    bool layered = false;
+    std::string layer; // "" for a layer of no name
+    std::string supports;
+    std::string media;
+};
+
+// The import read as CSS writes it, where it is one: url(), or a string with
+// a layer or conditions after it. Sass's "@import 'a', 'b'" is none.
+std::optional<CssImport> ReadCssImport(std::string_view statement)
+{
+    CssTokenizer tokens(statement);
+    CssToken token = tokens.Next(); // @import
+    if (token.kind != CssToken::AtKeyword || AsciiLower(token.text) != "import") {
+        return std::nullopt;
+    }
+    do {
+        token = tokens.Next();
+    } while (token.kind == CssToken::WhiteSpace);
+    CssImport import;
+    bool url = token.kind == CssToken::Url;
+    if (token.kind == CssToken::Function && AsciiLower(token.text) == "url") {
+        CssToken inner = tokens.Next();
+        while (inner.kind == CssToken::WhiteSpace) {
+            inner = tokens.Next();
+        }
+        if (inner.kind != CssToken::String) {
+            return std::nullopt;
+        }
+        token = inner;
+        url = true;
+        for (inner = tokens.Next(); inner.kind != CssToken::CloseParen; inner = tokens.Next()) {
+            if (inner.kind != CssToken::WhiteSpace) {
+                return std::nullopt;
+            }
+        }
+    } else if (token.kind != CssToken::String && !url) {
+        return std::nullopt;
+    }
+    import.name = std::string(token.text);
+    std::size_t rest = tokens.At();
+    for (token = tokens.Next(); token.kind == CssToken::WhiteSpace; token = tokens.Next()) {
+        rest = token.end;
+    }
+    if (token.kind == CssToken::Ident && AsciiLower(token.text) == "layer") {
+        import.layered = true;
+        rest = token.end;
+        token = tokens.Next();
+    } else if (token.kind == CssToken::Function && AsciiLower(token.text) == "layer") {
+        const std::size_t close = ClosingBracket(statement, token.end - 1);
+        if (close == std::string_view::npos) {
+            return std::nullopt;
+        }
+        import.layered = true;
+        import.layer = std::string(Trimmed(statement.substr(token.end, close - token.end)));
+        rest = close + 1;
+        tokens.MoveTo(rest);
+        token = tokens.Next();
+    }
+    while (token.kind == CssToken::WhiteSpace) {
+        token = tokens.Next();
+    }
+    if (token.kind == CssToken::Function && AsciiLower(token.text) == "supports") {
+        const std::size_t close = ClosingBracket(statement, token.end - 1);
+        if (close == std::string_view::npos) {
+            return std::nullopt;
+        }
+        import.supports = std::string(Trimmed(statement.substr(token.end, close - token.end)));
+        rest = close + 1;
+    }
+    import.media = Collapsed(statement.substr(std::min(rest, statement.size())));
+    if (!url && !import.layered && import.supports.empty() && import.media.empty()) {
+        return std::nullopt;
+    }
+    if (!import.media.empty() && import.media.find_first_of(",\"'") != std::string::npos && !url &&
+        !import.layered && import.supports.empty()) {
+        return std::nullopt; // Sass's list of files
+    }
+    return import;
+}
 
 // The files an import names: Sass's partials (_name.scss), indexes, and the
 // name itself, beside the importing file.
@@ -194,13 +328,49 @@ std::vector<std::string> ImportCandidates(const std::string &file, std::string_v
 }
 
 void ReadStylesheet(std::string_view text, const std::string &file, std::vector<Entry> &entries,
-                    SassFunctions &functions, Imports &imports);
+                    SassFunctions &functions, Imports &imports, const Within &within);
+
+// "@import url(x.css) layer(base) (prefers-color-scheme: dark)": the file
+// read within the layer and the conditions, as a browser reads it.
+void ReadCssImport(const CssImport &import, const std::string &file, std::vector<Entry> &entries,
+                   SassFunctions &functions, Imports &imports, const Within &within)
+{
+    if (import.name.empty() || import.name.find("://") != std::string::npos) {
+        return; // what lies elsewhere
+    }
+    Within inner = within;
+    if (import.layered) {
+        inner.layer = import.layer.empty() ? imports.layers.Anonymous(within.layer)
+                                           : imports.layers.Named(within.layer, import.layer);
+    }
+    if (!import.supports.empty()) {
+        inner.rules.push_back("@supports (" + import.supports + ")");
+    }
+    if (!EveryScreen(import.media)) {
+        inner.rules.push_back("@media " + import.media);
+    }
+    const std::string path = Beside(file, import.name);
+    if (imports.read.count(path)) {
+        return;
+    }
+    if (const std::optional<std::string> text = imports.load(path)) {
+        imports.read.insert(path);
+        ++imports.depth;
+        ReadStylesheet(WithoutByteOrderMark(*text), path, entries, functions, imports, inner);
+        --imports.depth;
+    }
+}
 
 // "@import 'a', 'b'", "@use 'sass:math'", "@forward 'src/list' hide …".
 void ReadImports(std::string_view statement, const std::string &file, int line,
-                 std::vector<Entry> &entries, SassFunctions &functions, Imports &imports)
+                 std::vector<Entry> &entries, SassFunctions &functions, Imports &imports,
+                 const Within &within)
 {
     if (!imports.load || imports.depth >= 16) {
+        return;
+    }
+    if (const std::optional<CssImport> css = ReadCssImport(statement)) {
+        ReadCssImport(*css, file, entries, functions, imports, within);
         return;
     }
     CssTokenizer tokens(statement);
@@ -224,7 +394,8 @@ void ReadImports(std::string_view statement, const std::string &file, int line,
             if (const std::optional<std::string> text = imports.load(candidate)) {
                 imports.read.insert(candidate);
                 ++imports.depth;
-                ReadStylesheet(WithoutByteOrderMark(*text), candidate, entries, functions, imports);
+                ReadStylesheet(WithoutByteOrderMark(*text), candidate, entries, functions, imports,
+                               within);
                 --imports.depth;
                 found = true;
                 break;
@@ -245,7 +416,7 @@ void ReadImports(std::string_view statement, const std::string &file, int line,
 }
 
 void ReadStylesheet(std::string_view text, const std::string &file, std::vector<Entry> &entries,
-                    SassFunctions &functions, Imports &imports)
+                    SassFunctions &functions, Imports &imports, const Within &within)
 {
     // Comments become spaces, so that lines keep their numbers: CSS's, and
     // Sass's to the end of the line, but not a URL's // after a colon. What
@@ -310,9 +481,16 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
     int line = 1;
     std::size_t i = 0;
     // The rules the reader is in: each one's selector, and where the text of
-    // the next selector begins.
-    std::vector<std::string> rules;
+    // the next selector begins; the cascade layer each is in.
+    std::vector<std::string> rules = within.rules;
+    const std::size_t top = rules.size();
+    std::vector<int> layers{within.layer};
+    std::vector<int> specificities{0}; // the innermost selector's
+
     std::size_t statement = 0;
+    // A browser takes CSS's @import only before the sheet's rules.
+    const bool css = EndsWith(file, ".css");
+    bool ruled = false;
     // Sass's mixins, loops and conditions hold variables of their own, not the palette's.
     const auto local = [&rules] {
         return std::any_of(rules.begin(), rules.end(), [](const std::string &rule) {
@@ -340,12 +518,29 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
             brackets = 0;
             const std::string_view said =
                 Trimmed(std::string_view(plain).substr(statement, i - statement));
-            if (c == ';' && rules.empty() &&
-                (said.rfind("@import", 0) == 0 || said.rfind("@use", 0) == 0 ||
+            const std::string lower = AsciiLower(said.substr(0, 10));
+            if (c == ';' && rules.size() == top &&
+                (lower.rfind("@import", 0) == 0 || said.rfind("@use", 0) == 0 ||
                  said.rfind("@forward", 0) == 0)) {
-                ReadImports(said, file, line, entries, functions, imports);
+                if (css && ruled) {
+                    const std::optional<CssImport> late = ReadCssImport(said);
+                    imports.missing.push_back(
+                        {late ? late->name : std::string(Printable(said, 80)),
+                         file + ":" + std::to_string(line),
+                         "not read: imported after the sheet's rules, where browsers ignore "
+                         "@import",
+                         ""});
+                } else {
+                    ReadImports(said, file, line, entries, functions, imports, within);
+                }
             }
-            if (c == '{' && rules.empty() && said.rfind("@each", 0) == 0) {
+            if (c == ';' && lower.rfind("@layer", 0) == 0) {
+                // "@layer base, components;": the layers' order, named ahead.
+                for (const std::string &name : PairDiscovery::SplitList(said.substr(6))) {
+                    imports.layers.Named(layers.back(), name);
+                }
+            }
+            if (c == '{' && rules.size() == top && lower.rfind("@each", 0) == 0) {
                 // Read in order with the variables, where its body only assigns.
                 std::size_t close = i;
                 for (int depth = 0; close < plain.size(); ++close) {
@@ -362,10 +557,18 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
                 entries.push_back(std::move(loop));
             }
             if (c == '{') {
-                rules.emplace_back(
-                    Trimmed(std::string_view(plain).substr(statement, i - statement)));
-            } else if (c == '}' && !rules.empty()) {
+                rules.emplace_back(said);
+                layers.push_back(lower.rfind("@layer", 0) == 0
+                                     ? imports.layers.Named(layers.back(), said.substr(6))
+                                     : layers.back());
+                ruled = ruled || lower.rfind("@layer", 0) != 0;
+                specificities.push_back(said.empty() || said.front() == '@'
+                                            ? specificities.back()
+                                            : PairDiscovery::ListSpecificity(said));
+            } else if (c == '}' && rules.size() > top) {
                 rules.pop_back();
+                layers.pop_back();
+                specificities.pop_back();
             }
             statement = ++i;
             continue;
@@ -398,7 +601,14 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
         entry.where = file + ":" + std::to_string(line);
         entry.selector = ModeOf(rules);
         entry.component = !ThemeRules(rules);
+        if (custom) { // Sass's variables are in no cascade
+            entry.layer = layers.back();
+            entry.specificity = specificities.back();
+        }
+        ruled = ruled || rules.size() == top; // a declaration of the sheet's own
         std::string value(Trimmed(std::string_view(plain).substr(colon + 1, stop - colon - 1)));
+        entry.important = custom && TakeImportant(value);
+        // Sass's flags, in any order.
         for (const char *flag : {"!default", "!important", "!global"}) {
             if (const std::size_t at = value.rfind(flag); at != std::string::npos) {
                 value = std::string(Trimmed(std::string_view(value).substr(0, at)));
@@ -424,8 +634,14 @@ void ReadStylesheetPalette(std::string_view text, const std::string &file, Gamut
 {
     std::vector<Entry> entries;
     SassFunctions functions;
-    Imports imports{load, {file}, 0, {}};
-    ReadStylesheet(text, file, entries, functions, imports);
+    Imports imports{load, {file}, 0, {}, {}};
+    ReadStylesheet(text, file, entries, functions, imports, {});
+    const std::vector<int> places = imports.layers.Places();
+    for (Entry &entry : entries) {
+        if (entry.layer != CascadeLayers::none) {
+            entry.layer = places[static_cast<std::size_t>(entry.layer)];
+        }
+    }
     EvaluateSassInOrder(entries, functions, mapping);
     ReadModes(std::move(entries), mapping, functions, palette);
     palette.skipped.insert(palette.skipped.begin(), imports.missing.begin(), imports.missing.end());

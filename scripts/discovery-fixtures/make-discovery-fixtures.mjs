@@ -15,14 +15,13 @@
 // Translucent layers are composited over what lies under them in gamma-encoded
 // sRGB, on the unrounded channels (the browser blends with 8-bit alpha, so a
 // painted channel can be one lower).
-import puppeteer from "puppeteer-core";
 import Color from "colorjs.io";
 import * as sass from "sass";
-import { accessSync, constants, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { readFileSync, rmSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
-import { tmpdir } from "node:os";
-import { delimiter, dirname, join } from "node:path";
+import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
+import { hex, launch, srgb } from "./browser.mjs";
 import { fixtures } from "./cases.mjs";
 import { ancestry, declarationsFor } from "./declarations.mjs";
 
@@ -30,27 +29,6 @@ const here = dirname(fileURLToPath(import.meta.url));
 const dir = join(here, "..", "..", "tests", "palette", "discovery");
 const axeSource = readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
 
-const onPath = (name) => {
-    for (const d of (process.env.PATH || "").split(delimiter)) {
-        const p = join(d, name);
-        try {
-            accessSync(p, constants.X_OK);
-            return p;
-        } catch {
-            // not in this folder
-        }
-    }
-    throw new Error(`${name} is not on PATH: apt-get install ${name}`);
-};
-
-// CSS Color 4 gamut mapping, then the channels as rgb() rounds them.
-const srgb = (css) => {
-    const c = new Color(css).to("srgb").toGamut({ method: "css" });
-    const ch = c.coords.map((v) => (v === null || Number.isNaN(v) ? 0 : Math.min(1, Math.max(0, v))));
-    const a = c.alpha === null || Number.isNaN(c.alpha) ? 0 : Math.min(1, Math.max(0, c.alpha));
-    return { ch, a };
-};
-const hex = (ch) => "#" + ch.map((v) => Math.round(v * 255).toString(16).padStart(2, "0").toUpperCase()).join("");
 const over = (top, under) => ({
     ch: top.ch.map((v, i) => top.a * v + (1 - top.a) * under.ch[i]),
     a: 1,
@@ -69,25 +47,6 @@ const composite = (layers, canvas) => {
     let acc = onCanvas ? srgb(canvas) : stack.pop();
     while (stack.length) acc = over(stack.pop(), acc);
     return { ...acc, onCanvas };
-};
-
-const launch = async () => {
-    const userDataDir = mkdtempSync(join(tmpdir(), "tintora-discovery-"));
-    const args = [
-        "--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-        "--disable-component-update", "--disable-sync", `--user-data-dir=${userDataDir}`,
-        // Screenshots in sRGB, whatever the machine's display profile.
-        "--force-color-profile=srgb",
-    ];
-    if (process.getuid?.() === 0) args.push("--no-sandbox");
-    const browser = await puppeteer.launch({
-        executablePath: onPath("chromium"),
-        headless: true,
-        ignoreDefaultArgs: true,
-        args: [...args, "--remote-debugging-pipe", "about:blank"],
-        pipe: true,
-    });
-    return { browser, userDataDir };
 };
 
 // The theme a mode names: a class or attribute on html, or the preferred scheme.

@@ -48,6 +48,7 @@ private slots:
     void commandLines();
     void refusedFiles_data();
     void refusedFiles();
+    void cssImportOfNoPlainFileIsPassedOver();
     void everyFormatGivesTheSameMatrix();
     void pairExactlyAtItsLevelPasses();
     void outputThatCannotBeWrittenFails();
@@ -127,6 +128,14 @@ void tst_Cli::refusedFiles_data()
                "truncate -s 63M _part.scss")
         << QStringList{"check", "theme.scss"}
         << "theme.scss cannot be read: with what it imports (_part.scss) it is larger than 64 MiB";
+    // CSS's @import through the same opener and budget, its layer() and condition aside.
+    QTest::newRow("a CSS import over the cap")
+        << QByteArray("printf '@import url(\"part.css\") layer(base) screen;\n"
+                      ":root { --a: #000; --b: #fff; }\n' >theme.css && "
+                      "head -c 2097152 /dev/zero | tr '\\0' ' ' >>theme.css && "
+                      "truncate -s 63M part.css")
+        << QStringList{"palette", "theme.css"}
+        << "theme.css cannot be read: with what it imports (part.css) it is larger than 64 MiB";
     QTest::newRow("a sheet checked, in a FIFO")
         << QByteArray("mkfifo pipe.css") << QStringList{"check", "pipe.css"}
         << "pipe.css cannot be read: it is a FIFO, not a plain file";
@@ -147,6 +156,26 @@ void tst_Cli::refusedFiles()
     QCOMPARE(run.err, QStringLiteral("tintora-cli: ") + err + u'\n');
     QCOMPARE(run.out, QString());
     QCOMPARE(run.status, 2);
+}
+
+// A CSS @import of a FIFO is never opened for reading, so nothing waits on
+// it; the sheet's own colours are read.
+void tst_Cli::cssImportOfNoPlainFileIsPassedOver()
+{
+    QTemporaryDir dir;
+    QFile sheet(dir.filePath(QStringLiteral("theme.css")));
+    QVERIFY(sheet.open(QIODevice::WriteOnly));
+    sheet.write("@import url(pipe.css) layer(base);\n:root { --a: #000; --b: #fff; }\n");
+    sheet.close();
+    QProcess fifo;
+    fifo.setWorkingDirectory(dir.path());
+    fifo.start(QStringLiteral("mkfifo"), {QStringLiteral("pipe.css")});
+    QVERIFY(fifo.waitForFinished(10000));
+    QCOMPARE(fifo.exitCode(), 0);
+    const Run run = Cli({QStringLiteral("palette"), QStringLiteral("theme.css")}, dir.path());
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.out.contains(QLatin1String("--a")) && run.out.contains(QLatin1String("--b")),
+             qPrintable(run.out));
 }
 
 void tst_Cli::everyFormatGivesTheSameMatrix()

@@ -164,7 +164,9 @@ void tst_Discovery::pairs_data()
                "[@media (prefers-color-scheme: dark)] .only text #AAAAAA on #101010 4.5 9:87"};
     QTest::newRow("cascade layers") << "layers.css"
                                     << QStringList{"[] .a text #111111 on #EEEEEE 4.5 3:26",
-                                                   "[] .b text #333333 on #FFFFFF 4.5 4:43"};
+                                                   "[] .b text #333333 on #FFFFFF 4.5 4:43",
+                                                   "[] .c text #666666 on #FFFFFF 4.5 10:21",
+                                                   "[] .d text #999999 on #FFFFFF 4.5 11:20"};
     QTest::newRow("a scheme's query painting rules of its own")
         << "scheme.css"
         << QStringList{

@@ -1,6 +1,7 @@
 // The palette readers: what each format yields, what it skips and why.
 
 #include "Palette.h"
+#include "PaletteFile.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -74,6 +75,8 @@ private slots:
     void tokensStudioByHand_data();
     void tokensStudioByHand();
     void tokensStudioReferencesCannotGrowWithoutEnd();
+    void cascadeAsBrowsersGiveIt_data();
+    void cascadeAsBrowsersGiveIt();
 };
 
 void tst_Palette::readers_data()
@@ -100,6 +103,18 @@ void tst_Palette::readers_data()
                        "r.css:7 --v: not a colour: var(, --g)",
                        "r.css:8 --u: refers to --y, which refers to itself",
                        "r.css:9 --t: refers to --y, which refers to itself"};
+    // Printing and narrow screens are checked apart; what every screen matches is the page.
+    QTest::newRow("modes: a print or width query is a mode, a query every screen matches the base")
+        << ":root { --a: #000; --b: #fff; }\n@media print { :root { --a: #111; } }\n"
+           "@media screen { :root { --b: #eee; } }\n"
+           "@media (max-width: 40em) { :root { --a: #222; } }\n"
+        << "q.css"
+        << QStringList{"--a=#000000 q.css:1",
+                       "--b=#EEEEEE q.css:3",
+                       "[@media print] --a=#111111 q.css:2",
+                       "[@media print] --b=#EEEEEE q.css:3",
+                       "[@media (max-width: 40em)] --a=#222222 q.css:4",
+                       "[@media (max-width: 40em)] --b=#EEEEEE q.css:3"};
     QTest::newRow("stylesheet: the later value wins in the same rule")
         << ":root { --b: #fff; }\n:root { --b: #000; --c: red; }\n.dark { --b: #111; }\n"
         << "w.css"
@@ -870,6 +885,31 @@ void tst_Palette::tokensStudioAsItsTransformsResolveIt_data()
     }
 }
 
+void tst_Palette::cascadeAsBrowsersGiveIt_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QJsonValue>("colour"); // null where the browser's value is no colour
+    QFile file(QStringLiteral(TINTORA_PALETTE_FIXTURES "/cascade.json"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonArray sheets =
+        QJsonDocument::fromJson(file.readAll())[QLatin1String("sheets")].toArray();
+    QVERIFY(!sheets.isEmpty());
+    for (const QJsonValue &sheet : sheets) {
+        const QString name = sheet[QLatin1String("file")].toString();
+        const QJsonObject modes = sheet[QLatin1String("modes")].toObject();
+        for (auto mode = modes.begin(); mode != modes.end(); ++mode) {
+            const QJsonObject values = mode.value().toObject();
+            for (auto value = values.begin(); value != values.end(); ++value) {
+                QTest::addRow("%s, %s: %s", qPrintable(name), qPrintable(mode.key()),
+                              qPrintable(value.key()))
+                    << name << mode.key() << value.key() << value.value()[QLatin1String("colour")];
+            }
+        }
+    }
+}
+
 // Tokens Studio's exports in tests/palette/tokens-studio (one file, and
 // folders of sets beside $themes.json and $metadata.json): each theme a mode
 // with every colour its reference transforms give, none missing and none
@@ -1058,6 +1098,60 @@ void tst_Palette::tokensStudioReferencesCannotGrowWithoutEnd()
     QVERIFY(last);
     QCOMPARE(QString::fromStdString(last->reason),
              QStringLiteral("its references copy more text than the file could need"));
+}
+
+// The custom properties a sheet gives the page in each mode, as Chromium's
+// cascade computes them (tests/palette/cascade.json, made by
+// scripts/discovery-fixtures): !important, cascade layers, CSS @import with
+// its layer and conditions, @supports and @container; read through the one
+// file opener, imports from beside the sheet.
+void tst_Palette::cascadeAsBrowsersGiveIt()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, mode);
+    QFETCH(QString, name);
+    QFETCH(QJsonValue, colour);
+    static std::map<QString, OpenedPalette> opened;
+    auto at = opened.find(file);
+    if (at == opened.end()) {
+        const std::string path = TINTORA_PALETTE_FIXTURES "/" + file.toStdString();
+        at = opened
+                 .emplace(file, ReadPaletteFile(path, path.substr(path.rfind('/') + 1),
+                                                GamutMapping::Css))
+                 .first;
+    }
+    QVERIFY2(at->second.why.empty(), at->second.why.c_str());
+    const Palette &palette = at->second.palette;
+    QVERIFY2(palette.error.empty(), palette.error.c_str());
+    // A mode that changes no colour is none: its values are the base's.
+    const Palette *read = &palette;
+    for (const Palette &other : palette.modes) {
+        if (QString::fromStdString(other.mode) == mode) {
+            read = &other;
+        }
+    }
+    const PaletteColour *got = read->Find(name.toStdString());
+    if (colour.isNull()) {
+        QVERIFY2(!got,
+                 qPrintable(QStringLiteral("read as a colour: %1")
+                                .arg(got ? QString::fromStdString(HexText(got->colour)) : "")));
+        return;
+    }
+    if (!got) {
+        const PaletteSkip *skip = read->Skipped(name.toStdString());
+        QFAIL(skip ? skip->reason.c_str() : "not read");
+    }
+    const QJsonArray rgb = colour[QLatin1String("rgb")].toArray();
+    for (qsizetype i = 0; i < 3; ++i) {
+        const double channel = got->colour.srgb[static_cast<std::size_t>(i)] * 255;
+        QVERIFY2(std::abs(channel - rgb[i].toDouble()) < 1e-3,
+                 qPrintable(QStringLiteral("%1: channel %2 is %3, the browser's %4")
+                                .arg(QString::fromStdString(HexText(got->colour)))
+                                .arg(i)
+                                .arg(channel)
+                                .arg(rgb[i].toDouble())));
+    }
+    QVERIFY(std::abs(got->colour.alpha - colour[QLatin1String("alpha")].toDouble()) < 1e-6);
 }
 
 QTEST_APPLESS_MAIN(tst_Palette)

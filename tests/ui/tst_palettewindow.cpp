@@ -54,6 +54,7 @@ private slots:
     void picturesHoldOnlyTheColoursFound();
     void importsComeFromBesideTheFile();
     void importsCountTowardsTheCap();
+    void cascadeAsTheBrowserGivesIt();
 
 private:
     static QTableView *Grid() { return frmTintora->Palettes->Shown()->Table(); }
@@ -736,4 +737,21 @@ void tst_PaletteWindow::importsCountTowardsTheCap()
                  path + QStringLiteral(" cannot be read: with what it imports "
                                        "(_colours.scss) it is larger than 64 MiB."));
     QVERIFY(!frmTintora->Palettes->Shown());
+}
+
+// The grid shows a sheet's colours as the browser's cascade gives them: an
+// !important value over a later one, and a CSS import's colours read from
+// beside the sheet.
+void tst_PaletteWindow::cascadeAsTheBrowserGivesIt()
+{
+    QTemporaryDir dir;
+    WriteText(dir.filePath(QStringLiteral("colours.css")), ":root { --paper: #fff; }\n");
+    WriteText(dir.filePath(QStringLiteral("theme.css")),
+              "@import url(colours.css) layer(base);\n:root { --ink: #777 !important; }\n"
+              ":root { --ink: #000; }\n");
+    QVERIFY(frmTintora->Palettes->Open(dir.filePath(QStringLiteral("theme.css"))));
+    QCOMPARE(Size(), 2);
+    QCOMPARE(Header(0).toString(), QStringLiteral("--paper"));
+    QCOMPARE(Header(1).toString(), QStringLiteral("--ink"));
+    QVERIFY2(Text(1, 0).startsWith(QLatin1String("4.47 AA-large")), qPrintable(Text(1, 0)));
 }
