@@ -136,7 +136,7 @@ void tst_PaletteWindow::cellsShowTheirPair()
              QStringLiteral("--ink on --paper, 17.40 to 1, AAA"));
     QCOMPARE(Header(2).toString(), QStringLiteral("--accent"));
     QCOMPARE(Text(1, 2), QStringLiteral("5.56 AA"));
-    QCOMPARE(Text(3, 1), QStringLiteral("4.47 AA-large \u2717"));
+    QCOMPARE(Text(3, 1), QStringLiteral("4.47 AA large only"));
     QCOMPARE(Text(2, 2), QStringLiteral("-"));
     // The ratio is the colour model's.
     const double ratio = ContrastRatio({0, 0x66, 0xCC}, {255, 255, 255});
@@ -147,12 +147,12 @@ void tst_PaletteWindow::levelAndFilter()
 {
     QVERIFY(frmTintora->Palettes->Open(fixture));
     frmTintora->Palettes->Shown()->SetLevel(1); // AAA
-    QCOMPARE(Text(1, 2), QStringLiteral("5.56 AA \u2717"));
+    QCOMPARE(Text(1, 2), QStringLiteral("5.56 AA"));
     QCOMPARE(At(1, 2).data(Qt::AccessibleTextRole).toString(),
              QStringLiteral("--paper on --accent, 5.56 to 1, AA, fails AAA"));
     frmTintora->Palettes->Shown()->SetFilter(PaletteWindow::OnlyFailing);
     QCOMPARE(Text(0, 1), QString()); // 17.40 passes AAA
-    QCOMPARE(Text(1, 2), QStringLiteral("5.56 AA \u2717"));
+    QCOMPARE(Text(1, 2), QStringLiteral("5.56 AA"));
     frmTintora->Palettes->Shown()->SetFilter(PaletteWindow::OnlyPassing);
     QCOMPARE(Text(0, 1), QStringLiteral("17.40 AAA"));
     QCOMPARE(Text(1, 2), QString());
@@ -239,7 +239,7 @@ void tst_PaletteWindow::followsItsFile()
     QVERIFY(down > 0);
 
     WriteText(path, QByteArray(many).replace("--ink: #000", "--ink: #777") + "}\n");
-    QTRY_COMPARE_WITH_TIMEOUT(Text(0, 1), QStringLiteral("4.47 AA-large \u2717"), 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(Text(0, 1), QStringLiteral("4.47 AA large only"), 1000);
     QCOMPARE(Grid()->currentIndex().row(), 2);
     QCOMPARE(Grid()->currentIndex().column(), 35);
     QCOMPARE(Grid()->verticalScrollBar()->value(), down);
@@ -325,7 +325,7 @@ void tst_PaletteWindow::everyCellCanBeRead()
     QVERIFY(frmTintora->Palettes->Open(dir.filePath(QStringLiteral("butter.txt"))));
     frmTintora->Palettes->Shown()->resize(900, 400);
     QTRY_VERIFY(frmTintora->Palettes->Shown()->isVisible());
-    QCOMPARE(Text(0, 1), QStringLiteral("2.01 fail \u2717"));
+    QCOMPARE(Text(0, 1), QStringLiteral("2.01 fails"));
     Grid()->setFocus();
     Grid()->setCurrentIndex(At(2, 0));
     QTest::qWait(50);
@@ -396,7 +396,9 @@ void tst_PaletteWindow::zoomShowsALargePalette()
     QVERIFY2(compact.first >= 40 && compact.second >= 40,
              qPrintable(QStringLiteral("%1 by %2 cells").arg(compact.first).arg(compact.second)));
     // In the compact view a header keeps its name for tooltips and screen readers.
-    QCOMPARE(Header(3, Qt::ToolTipRole).toString(), QStringLiteral("grey-3"));
+    QCOMPARE(Header(3, Qt::ToolTipRole).toString(), QStringLiteral("Background grey-3 (#0C0C0C)"));
+    QCOMPARE(Header(3, Qt::ToolTipRole, Qt::Vertical).toString(),
+             QStringLiteral("Text grey-3 (#0C0C0C)"));
     QCOMPARE(At(0, 1).data(Qt::AccessibleTextRole).toString().left(16),
              QStringLiteral("grey-0 on grey-1"));
     QTest::keyClick(window, Qt::Key_0, Qt::ControlModifier);
@@ -500,7 +502,7 @@ void tst_PaletteWindow::compactFromTheThirdStepDown()
     }
     QCOMPARE(seen, (QStringList{"-1: words", "-2: words", "-3: compact", "-4: compact"}));
     // Compact, each header still names its colour when hovered.
-    QCOMPARE(Header(1, Qt::ToolTipRole).toString(), QStringLiteral("--paper"));
+    QCOMPARE(Header(1, Qt::ToolTipRole).toString(), QStringLiteral("Background --paper (#FFFFFF)"));
 }
 
 TINTORA_TEST_MAIN(tst_PaletteWindow)
@@ -531,7 +533,7 @@ void tst_PaletteWindow::aTabForEachMode()
     QVERIFY(file.open(QIODevice::Append));
     file.write(".dark { --fg: #777777; --bg: #121212; --muted: #333333; }\n");
     file.close();
-    QTRY_COMPARE_WITH_TIMEOUT(Text(0, 1), QStringLiteral("4.18 AA-large \u2717"), 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(Text(0, 1), QStringLiteral("4.18 AA large only"), 1000);
     QCOMPARE(frmTintora->Palettes->Shown()->Mode(), QStringLiteral(".dark"));
     // A palette with no modes shows no tabs.
     QVERIFY(frmTintora->Palettes->Open(fixture));
@@ -545,7 +547,7 @@ void tst_PaletteWindow::pageUnderTranslucentColours()
     QVERIFY(frmTintora->Palettes->Open(QStringLiteral(TINTORA_CLI_CASES "/themes.css")));
     // --fg on --muted, black at 6 %: over black it is all but black; over
     // white, #1a1a1a on 94 % white, unrounded.
-    QCOMPARE(Text(0, 2), QStringLiteral("1.20 fail \u2717"));
+    QCOMPARE(Text(0, 2), QStringLiteral("1.20 fails"));
     QLineEdit *page = frmTintora->Palettes->Shown()->PageField();
     page->setFocus();
     QTest::keyClicks(page, QStringLiteral("white"));
@@ -559,7 +561,7 @@ void tst_PaletteWindow::pageUnderTranslucentColours()
     QCOMPARE(Text(0, 2), QStringLiteral("15.23 AAA"));
     page->clear();
     QTest::keyClick(page, Qt::Key_Return);
-    QCOMPARE(Text(0, 2), QStringLiteral("1.20 fail \u2717"));
+    QCOMPARE(Text(0, 2), QStringLiteral("1.20 fails"));
 }
 
 // The PNG picture holds the cells exactly as the screen shows them, headers

@@ -1,0 +1,115 @@
+#include "Placement.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+// The frame round the client area: the window's own once it is shown, else
+// the owner's; none for a frameless window.
+QMargins FrameOf(const QWidget *window, const QWidget *owner)
+{
+    if (window->windowFlags().testFlag(Qt::FramelessWindowHint)) {
+        return {};
+    }
+    const QWidget *framed = window->isVisible() ? window : owner;
+    const QRect frame = framed->frameGeometry();
+    const QRect client = framed->geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(),
+            frame.right() - client.right(), frame.bottom() - client.bottom()};
+}
+
+// The part of the room on that side of the anchor.
+QRect RoomOn(Side side, const QRect &room, const QRect &anchor, int gap)
+{
+    switch (side) {
+    case Side::Right:
+        return QRect(QPoint(anchor.right() + 1 + gap, room.top()), room.bottomRight());
+    case Side::Left:
+        return QRect(room.topLeft(), QPoint(anchor.left() - 1 - gap, room.bottom()));
+    case Side::Below:
+        return QRect(QPoint(room.left(), anchor.bottom() + 1 + gap), room.bottomRight());
+    case Side::Above:
+        return QRect(room.topLeft(), QPoint(room.right(), anchor.top() - 1 - gap));
+    }
+    return {};
+}
+
+// The rectangle of that size in the part, as near the anchor's corner as it goes.
+QRect Within(const QRect &part, QSize size, const QRect &anchor, Side side)
+{
+    size = size.boundedTo(part.size());
+    QPoint at = side == Side::Left    ? QPoint(part.right() + 1 - size.width(), anchor.top())
+                : side == Side::Above ? QPoint(anchor.left(), part.bottom() + 1 - size.height())
+                : side == Side::Right ? QPoint(part.left(), anchor.top())
+                                      : QPoint(anchor.left(), part.top());
+    at.setX(std::clamp(at.x(), part.left(), part.right() + 1 - size.width()));
+    at.setY(std::clamp(at.y(), part.top(), part.bottom() + 1 - size.height()));
+    return {at, size};
+}
+
+} // namespace
+
+QRect RoomOf(const QWidget *owner)
+{
+    const QScreen *screen = owner->screen();
+    if (!screen) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    return screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+}
+
+QRect PlacementFor(const QWidget *window, const QWidget *owner, const Placing &placing)
+{
+    const QRect room = RoomOf(owner);
+    const QMargins frame = FrameOf(window, owner);
+    const QRect ownerFrame = owner->frameGeometry();
+    const QRect anchor = placing.beside.isEmpty() ? ownerFrame : placing.beside;
+    QList<QRect> clear = placing.clearOf;
+    clear << ownerFrame << anchor;
+    const QSize wanted =
+        (placing.wanted.grownBy(frame)).expandedTo(window->minimumSize().grownBy(frame));
+    const auto isClear = [&clear](const QRect &there) {
+        return std::none_of(clear.begin(), clear.end(),
+                            [&there](const QRect &other) { return there.intersects(other); });
+    };
+    // The first side with room for the whole; else the side that shows most.
+    QRect best;
+    for (const Side side : placing.sides) {
+        const QRect part = RoomOn(side, room, anchor, placing.gap);
+        if (part.width() <= 0 || part.height() <= 0) {
+            continue;
+        }
+        const QRect there = Within(part, wanted, anchor, side);
+        if (!isClear(there)) {
+            continue;
+        }
+        if (there.size() == wanted) {
+            return there;
+        }
+        if (qint64(there.width()) * there.height() > qint64(best.width()) * best.height()) {
+            best = there;
+        }
+    }
+    if (best.isEmpty()) {
+        // No side has room: on the screen, at least.
+        best = Within(room, wanted, anchor, Side::Right);
+    }
+    return best;
+}
+
+void PlaceBeside(QWidget *window, const QWidget *owner, const Placing &placing)
+{
+    QRect there = PlacementFor(window, owner, placing);
+    const QMargins frame = FrameOf(window, owner);
+    window->resize(there.size().shrunkBy(frame).expandedTo(QSize(1, 1)));
+    // A window that cannot be as small as the room: on the screen all the same.
+    const QRect room = RoomOf(owner);
+    there.setSize(window->size().grownBy(frame));
+    there.moveLeft(std::max(room.left(), std::min(there.left(), room.right() + 1 - there.width())));
+    there.moveTop(std::max(room.top(), std::min(there.top(), room.bottom() + 1 - there.height())));
+    window->move(there.topLeft()); // a window's place is its frame's
+}
