@@ -1,7 +1,10 @@
 #include "Placement.h"
 
+#include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -51,6 +54,8 @@ QRect Within(const QRect &part, QSize size, const QRect &anchor, Side side)
     return {at, size};
 }
 
+void Apply(QWidget *window, const QWidget *owner, const Placing &placing);
+
 } // namespace
 
 QRect RoomOf(const QWidget *owner)
@@ -76,8 +81,22 @@ QRect PlacementFor(const QWidget *window, const QWidget *owner, const Placing &p
         return std::none_of(clear.begin(), clear.end(),
                             [&there](const QRect &other) { return there.intersects(other); });
     };
-    // The first side with room for the whole; else the side that shows most.
+    // The owner's other windows shown: kept clear of where there is room.
+    QList<QRect> others;
+    for (const QWidget *other : owner->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (other != window && other->isWindow() && other->isVisible() &&
+            other->windowType() != Qt::Popup && other->windowType() != Qt::ToolTip) {
+            others << other->frameGeometry();
+        }
+    }
+    const auto clearOfOthers = [&others](const QRect &there) {
+        return std::none_of(others.begin(), others.end(),
+                            [&there](const QRect &other) { return there.intersects(other); });
+    };
+    // The first side with room for the whole, clear of the others where one
+    // is; else the side that shows most.
     QRect best;
+    QRect whole;
     for (const Side side : placing.sides) {
         const QRect part = RoomOn(side, room, anchor, placing.gap);
         if (part.width() <= 0 || part.height() <= 0) {
@@ -88,11 +107,19 @@ QRect PlacementFor(const QWidget *window, const QWidget *owner, const Placing &p
             continue;
         }
         if (there.size() == wanted) {
-            return there;
+            if (clearOfOthers(there)) {
+                return there;
+            }
+            if (whole.isEmpty()) {
+                whole = there;
+            }
         }
         if (qint64(there.width()) * there.height() > qint64(best.width()) * best.height()) {
             best = there;
         }
+    }
+    if (!whole.isEmpty()) {
+        return whole;
     }
     if (best.isEmpty()) {
         // No side has room: on the screen, at least.
@@ -101,7 +128,62 @@ QRect PlacementFor(const QWidget *window, const QWidget *owner, const Placing &p
     return best;
 }
 
-void PlaceBeside(QWidget *window, const QWidget *owner, const Placing &placing)
+namespace {
+
+// Whether the window's frame lies wholly in the room and clear of the owner.
+bool WellPlaced(const QWidget *window, const QWidget *owner, const Placing &placing)
+{
+    const QMargins frame = FrameOf(window, window);
+    const QRect there = window->geometry().marginsAdded(frame);
+    QList<QRect> clear = placing.clearOf;
+    clear << owner->frameGeometry();
+    if (!placing.beside.isEmpty()) {
+        clear << placing.beside;
+    }
+    return RoomOf(owner).contains(there) &&
+           std::none_of(clear.begin(), clear.end(),
+                        [&there](const QRect &other) { return there.intersects(other); });
+}
+
+const QString settlerName = QStringLiteral("tintoraSettler");
+
+// A window manager frames a window only once it is shown, and may frame its
+// owner later still: for a while after it is placed, a frame that comes to
+// lie off the screen or over the owner places it again, now that the frames
+// are known. A few times at most, so that two that disagree cannot go on.
+class Settler : public QObject {
+public:
+    Settler(QWidget *window, const QWidget *owner, Placing placing)
+        : QObject(window), window_(window), owner_(owner), placing_(std::move(placing))
+    {
+        setObjectName(settlerName);
+        connect(&check_, &QTimer::timeout, this, &Settler::Check);
+        check_.start(100);
+        QTimer::singleShot(3000, this, &QObject::deleteLater);
+    }
+
+private:
+    void Check()
+    {
+        if (owner_ && window_->isVisible() && tries_ > 0 &&
+            !WellPlaced(window_, owner_, placing_)) {
+            --tries_;
+            Apply(window_, owner_, placing_);
+        }
+    }
+
+    QWidget *window_;
+    QPointer<const QWidget> owner_;
+    Placing placing_;
+    QTimer check_;
+    int tries_ = 3;
+};
+
+} // namespace
+
+namespace {
+
+void Apply(QWidget *window, const QWidget *owner, const Placing &placing)
 {
     QRect there = PlacementFor(window, owner, placing);
     const QMargins frame = FrameOf(window, owner);
@@ -112,4 +194,13 @@ void PlaceBeside(QWidget *window, const QWidget *owner, const Placing &placing)
     there.moveLeft(std::max(room.left(), std::min(there.left(), room.right() + 1 - there.width())));
     there.moveTop(std::max(room.top(), std::min(there.top(), room.bottom() + 1 - there.height())));
     window->move(there.topLeft()); // a window's place is its frame's
+}
+
+} // namespace
+
+void PlaceBeside(QWidget *window, const QWidget *owner, const Placing &placing)
+{
+    delete window->findChild<QObject *>(settlerName, Qt::FindDirectChildrenOnly);
+    Apply(window, owner, placing);
+    new Settler(window, owner, placing);
 }

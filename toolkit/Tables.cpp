@@ -42,9 +42,11 @@ void SetCornerText(QTableView *table, const QString &text)
     if (!corner) {
         return;
     }
-    auto *words = corner->findChild<CornerWords *>();
+    auto *words = static_cast<CornerWords *>(
+        corner->findChild<QObject *>(QStringLiteral("tintoraCornerWords")));
     if (!words) {
         words = new CornerWords(corner);
+        words->setObjectName(QStringLiteral("tintoraCornerWords"));
         corner->installEventFilter(words);
     }
     words->text = text;

@@ -71,7 +71,7 @@ void MeasureWindow::Show(const QImage &region, QPoint worst, const QString &foun
     adjustSize();
     if (!isVisible() && owner != this) {
         PlaceBeside(this, owner,
-                    {QWidget::size(), {Side::Right, Side::Left, Side::Below, Side::Above}, {}});
+                    {QWidget::size(), {Side::Right, Side::Left, Side::Above, Side::Below}, {}});
     }
     show();
     raise();

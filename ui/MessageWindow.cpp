@@ -80,11 +80,22 @@ void MessageWindow::ShowLines()
     setText(text);
     setAccessibleName(text);
     setWindowTitle(text); // what window lists and X clients read of it
-    setMaximumWidth(std::max(owner_->width(), 320));
-    adjustSize();
+    // As wide as its longest line, up to the window's width (or 320), then
+    // as tall as the lines wrapped to it need.
+    const int widest = std::max(owner_->width(), 320);
+    int natural = 0;
+    for (const QString &line : std::as_const(lines)) {
+        natural = std::max(natural, fontMetrics().horizontalAdvance(line));
+    }
+    const int width = std::min(widest, natural + 2 * (margin() + frameWidth()) + 2);
+    setMaximumWidth(widest);
     // Below the window where there is room, never over it.
     PlaceBeside(this, owner_,
-                {size(), {Side::Below, Side::Above, Side::Right, Side::Left}, {}, {}, 4});
+                {QSize(width, heightForWidth(width)),
+                 {Side::Below, Side::Above, Side::Right, Side::Left},
+                 {},
+                 {},
+                 4});
     if (QApplication::activeWindow() != this) {
         previous_ = QApplication::activeWindow();
     }

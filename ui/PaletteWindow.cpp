@@ -148,6 +148,7 @@ PaletteWindow::PaletteWindow(QWidget *parent) : QWidget(parent, Qt::Window)
         skipped_->setVisible(open);
     });
 
+    // Two rows, so that a narrow room beside the main window still holds them.
     auto *top = new QHBoxLayout;
     top->addWidget(levelLabel);
     top->addWidget(level_);
@@ -157,16 +158,18 @@ PaletteWindow::PaletteWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     top->addSpacing(12);
     top->addWidget(orderLabel);
     top->addWidget(order_);
-    top->addSpacing(12);
-    top->addWidget(findLabel);
-    top->addWidget(find_);
-    top->addSpacing(12);
-    top->addWidget(pageLabel);
-    top->addWidget(page_);
     top->addStretch();
     top->addWidget(exportButton);
+    auto *second = new QHBoxLayout;
+    second->addWidget(findLabel);
+    second->addWidget(find_);
+    second->addSpacing(12);
+    second->addWidget(pageLabel);
+    second->addWidget(page_);
+    second->addStretch();
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
+    layout->addLayout(second);
     layout->addWidget(modeTabs_);
     layout->addWidget(table_);
     layout->addWidget(skippedLabel_);
@@ -200,7 +203,7 @@ void PaletteWindow::Show(const Palette &palette, const QString &title)
     if (!isVisible() && parentWidget()) {
         // Beside the main window, never under it, as large as its cells ask.
         PlaceBeside(this, parentWidget()->window(),
-                    {Wanted(), {Side::Right, Side::Left, Side::Below, Side::Above}, {}});
+                    {Wanted(), {Side::Right, Side::Left, Side::Above, Side::Below}, {}});
     }
     show();
     raise();
