@@ -157,6 +157,7 @@ public:
         : QObject(window), window_(window), owner_(owner), placing_(std::move(placing))
     {
         setObjectName(settlerName);
+        Note();
         connect(&check_, &QTimer::timeout, this, &Settler::Check);
         check_.start(100);
         QTimer::singleShot(3000, this, &QObject::deleteLater);
@@ -165,17 +166,31 @@ public:
 private:
     void Check()
     {
+        if (window_->size() != size_ || window_->pos() != place_) {
+            deleteLater(); // moved or sized by its user: theirs now
+            return;
+        }
         if (owner_ && window_->isVisible() && tries_ > 0 &&
             !WellPlaced(window_, owner_, placing_)) {
             --tries_;
             Apply(window_, owner_, placing_);
+            Note();
         }
+    }
+    // Where it was left: a frame put round it keeps its place (Qt asks the
+    // window manager for north-west gravity).
+    void Note()
+    {
+        size_ = window_->size();
+        place_ = window_->pos();
     }
 
     QWidget *window_;
     QPointer<const QWidget> owner_;
     Placing placing_;
     QTimer check_;
+    QSize size_;
+    QPoint place_;
     int tries_ = 3;
 };
 

@@ -120,12 +120,13 @@ PaletteWindow::PaletteWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     // The cell looked at, hovered or current, has its headers stand out; the
     // current one, reached by the keys, says what it is as hovering does.
     table_->setMouseTracking(true);
+    table_->installEventFilter(this);
     connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) {
                 if (!hovered_.isValid()) {
                     model_->SetHot(current.row(), current.column());
                 }
-                if (table_->hasFocus() && isActiveWindow() && current.isValid()) {
+                if (keyed_ && table_->hasFocus() && current.isValid()) {
                     const QRect cell = table_->visualRect(current);
                     QToolTip::showText(table_->viewport()->mapToGlobal(cell.bottomLeft()),
                                        current.data(Qt::ToolTipRole).toString(), table_->viewport(),
@@ -508,6 +509,11 @@ void PaletteWindow::Zoom(int step)
 
 bool PaletteWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == table_ && event->type() == QEvent::KeyPress) {
+        // A cell reached by a key says what it is; one set by the program does not.
+        keyed_ = true;
+        QTimer::singleShot(0, this, [this] { keyed_ = false; });
+    }
     if (watched == table_->viewport() &&
         (event->type() == QEvent::MouseMove || event->type() == QEvent::Leave)) {
         const QModelIndex at =

@@ -118,6 +118,7 @@ private:
     int zoom_ = 0;
     QToolButton *skippedLabel_ = nullptr;
     QPersistentModelIndex hovered_;
+    bool keyed_ = false; // a key is moving the current cell
     QListWidget *skipped_ = nullptr;
     QString path_;
     QByteArray stamp_; // the file as last read: device, inode, size and time

@@ -154,12 +154,12 @@ xdotool type --delay 20 "$(cd "$here/../cli" && pwd)/palette.css"
 xdotool key --clearmodifiers Return
 hears "table with 5 rows 5 columns."
 xdotool key --clearmodifiers Right
-retry 100 heard_part "--ink on --accent, 3.12 to 1, AA-large, fails AA" ||
+retry 100 heard_part "--ink on --accent, 3.12 to 1, AA large only, fails AA" ||
     fail "Orca did not read the cell moved to; it said: $(said | tr '\n' '|')"
 xdotool key --clearmodifiers Left
 retry 100 heard_part "--ink on --paper, 17.40 to 1, AAA" ||
     fail "Orca did not read the cell moved back to; it said: $(said | tr '\n' '|')"
-pass "a grid cell is read as a sentence: '--ink on --accent, 3.12 to 1, AA-large, fails AA'"
+pass "a grid cell is read as a sentence: '--ink on --accent, 3.12 to 1, AA large only, fails AA'"
 
 kill -0 "$app" 2>/dev/null || fail "tintora died"
 passed_all
