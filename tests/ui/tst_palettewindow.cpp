@@ -9,6 +9,8 @@
 #include "Contrast.h"
 #include "PaletteWindow.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -25,6 +27,7 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QToolTip>
 
 class tst_PaletteWindow : public QObject {
     Q_OBJECT
@@ -53,6 +56,11 @@ private slots:
     void picturesHoldOnlyTheColoursFound();
     void importsComeFromBesideTheFile();
     void importsCountTowardsTheCap();
+    void badgesNameWhatPasses_data();
+    void badgesNameWhatPasses();
+    void hoveringACellSaysWhatItIs();
+    void keysShowTheCellsTooltip();
+    void cornerNamesTheAxes();
 
 private:
     static QTableView *Grid() { return frmTintora->Palettes->Shown()->Table(); }
@@ -503,6 +511,139 @@ void tst_PaletteWindow::compactFromTheThirdStepDown()
     QCOMPARE(seen, (QStringList{"-1: words", "-2: words", "-3: compact", "-4: compact"}));
     // Compact, each header still names its colour when hovered.
     QCOMPARE(Header(1, Qt::ToolTipRole).toString(), QStringLiteral("Background --paper (#FFFFFF)"));
+}
+
+void tst_PaletteWindow::badgesNameWhatPasses_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("badge");
+    // The fixture's ratios: 7 and more AAA, 4.5 AA, 3 AA large only, else fails.
+    QTest::newRow("17.40") << 0 << 1 << "17.40 AAA";
+    QTest::newRow("5.56") << 1 << 2 << "5.56 AA";
+    QTest::newRow("4.47") << 3 << 1 << "4.47 AA large only";
+    QTest::newRow("3.12") << 0 << 2 << "3.12 AA large only";
+    QTest::newRow("1.00") << 3 << 4 << "1.00 fails";
+}
+
+// A badge names what the pair passes, whatever level is chosen: never a
+// level beside a cross; the level chosen marks a failing cell's corner.
+void tst_PaletteWindow::badgesNameWhatPasses()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, badge);
+    QVERIFY(frmTintora->Palettes->Open(fixture));
+    for (int level = 0; level < 4; ++level) {
+        frmTintora->Palettes->Shown()->SetLevel(level);
+        QCOMPARE(Text(row, column), badge);
+    }
+    for (int f = 0; f < Size(); ++f) {
+        for (int b = 0; b < Size(); ++b) {
+            QVERIFY(!Text(f, b).contains(QChar(0x2717)));
+        }
+    }
+}
+
+namespace {
+
+// What the tooltip and a screen reader give of --paper on --accent (5.56:1).
+const QString paperOnAccent =
+    QStringLiteral("Text --paper (#FFFFFF)\non background --accent (#0066CC)\ncontrast 5.56:1\n"
+                   "passes AA, AA-large and non-text\nfails AAA");
+
+// How many of the header section's pixels have the highlight's hue (a
+// style draws it as a gradient): the plain header, its names and its
+// swatches of the palette's greys have none.
+int Highlighted(QHeaderView *header, int section)
+{
+    const QImage shown = header->grab().toImage();
+    const QColor highlight = header->palette().color(QPalette::Highlight);
+    const int start = header->sectionViewportPosition(section);
+    const QRect rect = header->orientation() == Qt::Vertical
+                           ? QRect(0, start, header->width(), header->sectionSize(section))
+                           : QRect(start, 0, header->sectionSize(section), header->height());
+    int count = 0;
+    for (int y = rect.top() + 2; y < rect.bottom() - 1; ++y) {
+        for (int x = rect.left() + 2; x < rect.right() - 1; ++x) {
+            const QColor pixel = shown.pixelColor(x, y);
+            count +=
+                pixel.hslSaturationF() > 0.3 && std::abs(pixel.hslHue() - highlight.hslHue()) < 15
+                    ? 1
+                    : 0;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+// Hovering a cell shows both names and colours, the ratio and every level
+// it passes and fails, as screen readers have it too; its row's and
+// column's headers stand out.
+void tst_PaletteWindow::hoveringACellSaysWhatItIs()
+{
+    QVERIFY(frmTintora->Palettes->Open(fixture));
+    QTRY_VERIFY(Grid()->isVisible());
+    QWidget *view = Grid()->viewport();
+    QHeaderView *down = Grid()->verticalHeader();
+    QHeaderView *across = Grid()->horizontalHeader();
+    // --accent's own swatch has the highlight's hue: what it adds is counted apart.
+    const int swatch = Highlighted(across, 2);
+    const QPoint at = Grid()->visualRect(At(1, 2)).center();
+    QTest::mouseMove(view, at);
+    QHelpEvent hover(QEvent::ToolTip, at, view->mapToGlobal(at));
+    QApplication::sendEvent(view, &hover);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), paperOnAccent);
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(Grid());
+    QVERIFY(table && table->tableInterface());
+    QCOMPARE(table->tableInterface()->cellAt(1, 2)->text(QAccessible::Description), paperOnAccent);
+    // The row's and the column's headers, and no other.
+    QTRY_VERIFY(Highlighted(down, 1) > 50);
+    QVERIFY(Highlighted(across, 2) > swatch + 50);
+    QCOMPARE(Highlighted(down, 0), 0);
+    QCOMPARE(Highlighted(across, 1), 0);
+    // In the compact view, the same.
+    for (int i = 0; i < 4; ++i) {
+        frmTintora->Palettes->Shown()->Zoom(frmTintora->Palettes->Shown()->ZoomStep() - 1);
+    }
+    QCOMPARE(At(1, 2).data(Qt::ToolTipRole).toString(), paperOnAccent);
+    QToolTip::hideText();
+}
+
+// A cell reached by the arrow keys shows its tooltip, and its headers stand out.
+void tst_PaletteWindow::keysShowTheCellsTooltip()
+{
+    QVERIFY(frmTintora->Palettes->Open(fixture));
+    QTRY_COMPARE(QApplication::activeWindow(), frmTintora->Palettes->Shown());
+    QVERIFY(!QToolTip::isVisible()); // none as it opens
+    Grid()->setFocus();
+    QCOMPARE(Grid()->currentIndex(), At(0, 1));
+    QTest::keyClick(Grid(), Qt::Key_Down);
+    QTest::keyClick(Grid(), Qt::Key_Right);
+    QCOMPARE(Grid()->currentIndex(), At(1, 2));
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), paperOnAccent);
+    QTRY_VERIFY(Highlighted(Grid()->verticalHeader(), 1) > 50);
+    QVERIFY(Highlighted(Grid()->verticalHeader(), 0) == 0);
+    QToolTip::hideText();
+}
+
+// The corner where the headers meet says which is which, on the screen and
+// to screen readers.
+void tst_PaletteWindow::cornerNamesTheAxes()
+{
+    QVERIFY(frmTintora->Palettes->Open(fixture));
+    auto *corner = Grid()->findChild<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(corner);
+    const QString axes = QStringLiteral("text \u2193 on background \u2192");
+    QCOMPARE(corner->accessibleName(), axes);
+    QTRY_VERIFY(corner->width() > 0);
+    // Words drawn whole: the corner as wide as they are, and they read.
+    QVERIFY(corner->width() >= corner->fontMetrics().horizontalAdvance(axes));
+    const double ratio = WordsContrast(corner);
+    QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
 }
 
 TINTORA_TEST_MAIN(tst_PaletteWindow)
