@@ -224,6 +224,9 @@ void tst_Windows::findAndPageHoldSixteenCharacters()
     PaletteWindow *grid = frmTintora->Palettes->Shown();
     QLineEdit *field = find ? grid->FindField() : grid->PageField();
     QTRY_VERIFY(field->isVisible());
+    // At the narrowest the window goes.
+    grid->resize(1, 1);
+    QTRY_COMPARE(grid->width(), grid->minimumSizeHint().width());
     field->setFocus();
     QTest::keyClicks(field, text);
     QCOMPARE(field->text(), text);
