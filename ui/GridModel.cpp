@@ -226,6 +226,17 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
                Named(section);
     case Qt::AccessibleTextRole:
         return Name(section);
+    case Qt::AccessibleDescriptionRole: {
+        // What the highlight shows, in words.
+        const bool hot = section == (orientation == Qt::Vertical ? hotRow_ : hotColumn_);
+        const QString colour = HexOf(grid_->Colour(Shown(section)).colour.colour);
+        if (!hot) {
+            return colour;
+        }
+        return colour + (orientation == Qt::Vertical
+                             ? QStringLiteral(", the row of the cell looked at")
+                             : QStringLiteral(", the column of the cell looked at"));
+    }
     case Qt::BackgroundRole:
     case Qt::ForegroundRole: {
         // The looked-at cell's row and column stand out.

@@ -429,6 +429,13 @@ failing_tip = table.queryTable().getAccessibleAt(3, 1).description
 if not failing_tip.endswith("\ncontrast 4.47:1\npasses AA-large and non-text\nfails AA and AAA"):
     fail(f"a failing cell's description reads {failing_tip!r}")
 ok("a failing cell's description names what it passes and what it fails")
+# The headers of the cell looked at (here the focused one) say so.
+row_said = table.queryTable().getRowHeader(0).description
+column_said = table.queryTable().getColumnHeader(1).description
+if (row_said, column_said) != ("#1A1A1A, the row of the cell looked at",
+                               "#FFFFFF, the column of the cell looked at"):
+    fail(f"the headers of the cell looked at read {row_said!r}, {column_said!r}")
+ok("the row's and column's headers of the cell looked at say so")
 
 # On the screen each cell is its pair: the back, the sample in the fore colour,
 # the verdict black on white (or white on black), a failing cell's corner; the

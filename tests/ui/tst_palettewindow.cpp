@@ -602,6 +602,12 @@ void tst_PaletteWindow::hoveringACellSaysWhatItIs()
     // The row's and the column's headers, and no other.
     QTRY_VERIFY(Highlighted(down, 1) > 50);
     QVERIFY(Highlighted(across, 2) > swatch + 50);
+    QCOMPARE(Header(1, Qt::AccessibleDescriptionRole, Qt::Vertical).toString(),
+             QStringLiteral("#FFFFFF, the row of the cell looked at"));
+    QCOMPARE(Header(2, Qt::AccessibleDescriptionRole).toString(),
+             QStringLiteral("#0066CC, the column of the cell looked at"));
+    QCOMPARE(Header(0, Qt::AccessibleDescriptionRole, Qt::Vertical).toString(),
+             QStringLiteral("#1A1A1A"));
     QCOMPARE(Highlighted(down, 0), 0);
     QCOMPARE(Highlighted(across, 1), 0);
     // In the compact view, the same.
