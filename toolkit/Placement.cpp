@@ -145,7 +145,7 @@ bool WellPlaced(const QWidget *window, const QWidget *owner, const Placing &plac
                         [&there](const QRect &other) { return there.intersects(other); });
 }
 
-const QString settlerName = QStringLiteral("tintoraSettler");
+const char *const settlerName = "tintoraSettler";
 
 // A window manager frames a window only once it is shown, and may frame its
 // owner later still: for a while after it is placed, a frame that comes to
@@ -156,7 +156,7 @@ public:
     Settler(QWidget *window, const QWidget *owner, Placing placing)
         : QObject(window), window_(window), owner_(owner), placing_(std::move(placing))
     {
-        setObjectName(settlerName);
+        setObjectName(QLatin1String(settlerName));
         Note();
         connect(&check_, &QTimer::timeout, this, &Settler::Check);
         check_.start(100);
@@ -194,10 +194,6 @@ private:
     int tries_ = 3;
 };
 
-} // namespace
-
-namespace {
-
 void Apply(QWidget *window, const QWidget *owner, const Placing &placing)
 {
     QRect there = PlacementFor(window, owner, placing);
@@ -215,7 +211,7 @@ void Apply(QWidget *window, const QWidget *owner, const Placing &placing)
 
 void PlaceBeside(QWidget *window, const QWidget *owner, const Placing &placing)
 {
-    delete window->findChild<QObject *>(settlerName, Qt::FindDirectChildrenOnly);
+    delete window->findChild<QObject *>(QLatin1String(settlerName), Qt::FindDirectChildrenOnly);
     Apply(window, owner, placing);
     new Settler(window, owner, placing);
 }

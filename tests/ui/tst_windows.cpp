@@ -173,7 +173,10 @@ void tst_Windows::aSmallGridShowsEveryColumn()
         wanted.width() <= room.width() &&
         wanted.height() <= std::max(room.bottom() - main.bottom(), main.top() - room.top()) - 8;
     if (!fitsAcross && !fitsDown) {
-        QSKIP("this screen has no room for the whole grid beside the window");
+        // QSKIP, without Qt 6.4's empty variadic argument.
+        QTest::qSkip("this screen has no room for the whole grid beside the window", __FILE__,
+                     __LINE__);
+        return;
     }
     QTableView *table = grid->Table();
     QTRY_VERIFY(table->viewport()->width() > 0);
