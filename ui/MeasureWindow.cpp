@@ -69,7 +69,8 @@ void MeasureWindow::Show(const QImage &region, QPoint worst, const QString &foun
     found_->setText(found);
     found_->setAccessibleName(found);
     adjustSize();
-    if (!isVisible() && owner != this) {
+    // Placed when it opens, and again where a larger region would take it off the screen.
+    if (owner != this && (!isVisible() || !room.contains(frameGeometry()))) {
         PlaceBeside(this, owner,
                     {QWidget::size(), {Side::Right, Side::Left, Side::Above, Side::Below}, {}});
     }

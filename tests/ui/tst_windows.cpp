@@ -282,8 +282,16 @@ void tst_Windows::everyLabelReads()
             }
         }
     }
+    auto *seen = new SeenScreen(frmTintora);
+    seen->ShowStill(text);
+    seen->SetAgainst({255, 255, 255});
+    for (QLabel *label : seen->findChildren<QLabel *>()) {
+        if (!label->text().isEmpty()) {
+            words << label;
+        }
+    }
     words << grid->SkippedLine() << ShownMessage(frmTintora);
-    QVERIFY(words.size() >= 7);
+    QVERIFY(words.size() >= 8);
     for (QWidget *widget : std::as_const(words)) {
         const double ratio = WordsContrast(widget);
         QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1 \"%2\" reads at %3:1")
