@@ -1,5 +1,6 @@
 #include "Placement.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
@@ -81,11 +82,13 @@ QRect PlacementFor(const QWidget *window, const QWidget *owner, const Placing &p
         return std::none_of(clear.begin(), clear.end(),
                             [&there](const QRect &other) { return there.intersects(other); });
     };
-    // The owner's other windows shown: kept clear of where there is room.
+    // The program's other windows shown (not menus, tooltips or an overlay
+    // of the whole screen): kept clear of where there is room.
     QList<QRect> others;
-    for (const QWidget *other : owner->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (other != window && other->isWindow() && other->isVisible() &&
-            other->windowType() != Qt::Popup && other->windowType() != Qt::ToolTip) {
+    for (const QWidget *other : QApplication::topLevelWidgets()) {
+        if (other != window && other != owner && other->isVisible() &&
+            other->windowType() != Qt::Popup && other->windowType() != Qt::ToolTip &&
+            !other->frameGeometry().contains(room)) {
             others << other->frameGeometry();
         }
     }
