@@ -218,3 +218,16 @@ void PlaceBeside(QWidget *window, const QWidget *owner, const Placing &placing)
     Apply(window, owner, placing);
     new Settler(window, owner, placing);
 }
+
+void GrowTaller(QWidget *window, const QWidget *owner, int more)
+{
+    const QRect room = RoomOf(owner);
+    const QRect frame = window->frameGeometry();
+    for (const QRect &there : {frame.adjusted(0, 0, 0, more), frame.adjusted(0, -more, 0, 0)}) {
+        if (room.contains(there) && !there.intersects(owner->frameGeometry())) {
+            window->resize(window->width(), window->height() + more);
+            window->move(there.topLeft());
+            return;
+        }
+    }
+}

@@ -147,6 +147,11 @@ PaletteWindow::PaletteWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     connect(skippedLabel_, &QToolButton::toggled, this, [this](bool open) {
         skippedLabel_->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
         skipped_->setVisible(open);
+        // Room for the list, where the screen has it, rather than the grid's.
+        if (open && isVisible() && parentWidget()) {
+            GrowTaller(this, parentWidget()->window(),
+                       skipped_->maximumHeight() + layout()->spacing());
+        }
     });
 
     // Two rows, so that a narrow room beside the main window still holds them.

@@ -244,15 +244,27 @@ void tst_Windows::findAndPageHoldSixteenCharacters()
 // "131 entries are no colour", one line; the list opens on demand.
 void tst_Windows::skippedEntriesFoldIntoOneLine()
 {
-    QVERIFY(frmTintora->Palettes->Open(Theme(*dir_, 20)));
+    QVERIFY(frmTintora->Palettes->Open(Theme(*dir_, 3)));
     PaletteWindow *grid = frmTintora->Palettes->Shown();
     QToolButton *line = grid->SkippedLine();
     QVERIFY(line->isVisible());
     QCOMPARE(line->text(), QStringLiteral("131 entries are no colour"));
     QVERIFY(!grid->SkippedList()->isVisible());
     QCOMPARE(grid->SkippedList()->count(), 131);
+    const int tall = grid->height();
+    const QRect frame = grid->frameGeometry();
+    const int more = grid->SkippedList()->maximumHeight();
+    bool room = false;
+    for (const QRect &there : {frame.adjusted(0, 0, 0, more), frame.adjusted(0, -more, 0, 0)}) {
+        room = room || (Room().contains(there) && !there.intersects(frmTintora->frameGeometry()));
+    }
     QTest::mouseClick(line, Qt::LeftButton);
     QTRY_VERIFY(grid->SkippedList()->isVisible());
+    // Taller by the list where the room allows, still on the screen and clear of the window.
+    PlacedOnTheScreen(grid, "the grid with its skipped entries");
+    QVERIFY2(
+        room ? grid->height() > tall : grid->height() == tall,
+        qPrintable(QStringLiteral("%1 then %2, room: %3").arg(tall).arg(grid->height()).arg(room)));
     QTest::mouseClick(line, Qt::LeftButton);
     QTRY_VERIFY(!grid->SkippedList()->isVisible());
     // One entry is said as one.
