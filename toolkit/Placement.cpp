@@ -219,15 +219,20 @@ void PlaceBeside(QWidget *window, const QWidget *owner, const Placing &placing)
     new Settler(window, owner, placing);
 }
 
-void GrowTaller(QWidget *window, const QWidget *owner, int more)
+void GrowTaller(QWidget *window, const QWidget *owner, const QRect &before, int more)
 {
+    // A layout may have made it taller already, downward: from where it was.
     const QRect room = RoomOf(owner);
-    const QRect frame = window->frameGeometry();
-    for (const QRect &there : {frame.adjusted(0, 0, 0, more), frame.adjusted(0, -more, 0, 0)}) {
+    const int taller = std::max(before.height() + more, window->frameGeometry().height());
+    const int grown = taller - before.height();
+    for (const QRect &there : {before.adjusted(0, 0, 0, grown), before.adjusted(0, -grown, 0, 0)}) {
         if (room.contains(there) && !there.intersects(owner->frameGeometry())) {
-            window->resize(window->width(), window->height() + more);
+            const int frame = window->frameGeometry().height() - window->height();
+            window->resize(window->width(), taller - frame);
             window->move(there.topLeft());
             return;
         }
     }
+    // No room beside it: placed again, beside the owner, at the size it has.
+    Apply(window, owner, {window->size(), {Side::Right, Side::Left, Side::Above, Side::Below}, {}});
 }

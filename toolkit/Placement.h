@@ -26,8 +26,9 @@ struct Placing {
 QRect PlacementFor(const QWidget *window, const QWidget *owner, const Placing &placing);
 // Moves and sizes the window there.
 void PlaceBeside(QWidget *window, const QWidget *owner, const Placing &placing);
-// Makes the window taller by that much, downward or else upward, where it
-// stays wholly on the screen and clear of the owner; else leaves it be.
-void GrowTaller(QWidget *window, const QWidget *owner, int more);
+// Makes the window, whose frame was before, taller by that much (or by what
+// its layout took already), downward or else upward, where it stays wholly on
+// the screen and clear of the owner; else places it again beside the owner.
+void GrowTaller(QWidget *window, const QWidget *owner, const QRect &before, int more);
 // The screen's room the owner is on, in the desktop's logical pixels.
 QRect RoomOf(const QWidget *owner);

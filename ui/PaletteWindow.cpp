@@ -146,10 +146,12 @@ PaletteWindow::PaletteWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     skipped_->setVisible(false);
     connect(skippedLabel_, &QToolButton::toggled, this, [this](bool open) {
         skippedLabel_->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
+        const QRect before = frameGeometry();
         skipped_->setVisible(open);
         // Room for the list, where the screen has it, rather than the grid's.
         if (open && isVisible() && parentWidget()) {
-            GrowTaller(this, parentWidget()->window(),
+            layout()->activate();
+            GrowTaller(this, parentWidget()->window(), before,
                        skipped_->maximumHeight() + layout()->spacing());
         }
     });
