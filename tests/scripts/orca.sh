@@ -93,6 +93,16 @@ hears "No pair saved yet grayed."
 pass "an empty menu's line is read: 'No pair saved yet grayed.'"
 xdotool key --clearmodifiers Escape Escape
 
+# The sample seen with a deficiency: the line below the window is heard.
+xdotool key --clearmodifiers shift+F10
+sleep 0.3
+xdotool key --clearmodifiers a p
+hears "notification The sample is seen with protanopia (See as ▸ Normal vision ends it)."
+xdotool key --clearmodifiers shift+F10
+sleep 0.3
+xdotool key --clearmodifiers a n
+pass "a deficiency seen is heard: 'The sample is seen with protanopia …'"
+
 # A picker message: a second pick asked for, as assistive technology can,
 # while the first holds the pointer.
 action() {
