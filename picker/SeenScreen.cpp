@@ -1,6 +1,7 @@
 #include "SeenScreen.h"
 
 #include "Contrast.h"
+#include "Placement.h"
 #include "ScreenChanges.h"
 #include "VisionFrame.h"
 
@@ -154,34 +155,15 @@ void SeenScreen::Place()
                                                  16);
     readout_->setGeometry(4, area_.height() + 4, wide - 8, line - 8);
     setFixedSize(wide, area_.height() + line);
-    if (!isVisible() && screen_) {
+    if (!isVisible() && parentWidget()) {
         // Beside the region, never over it, where the screen has room, and
-        // clear of the window that stays above others where it can be.
-        const QRect room = screen_->availableGeometry();
-        const QSize size = frameSize();
-        const QRect owner = parentWidget() ? parentWidget()->window()->frameGeometry() : QRect();
-        const QPoint places[] = {
-            {area_.right() + 12, area_.top()},   {area_.left() - 12 - size.width(), area_.top()},
-            {area_.left(), area_.bottom() + 12}, {area_.left(), area_.top() - 12 - size.height()},
-            {owner.right() + 12, owner.top()},   {owner.left() - 12 - size.width(), owner.top()},
-        };
-        QPoint chosen = places[0];
-        bool fits = false;
-        for (const QPoint &at : places) {
-            const QRect there(at, size);
-            if (room.contains(there) && !there.intersects(area_) && !there.intersects(owner)) {
-                chosen = at;
-                fits = true;
-                break;
-            }
-        }
-        for (const QPoint &at : places) {
-            if (!fits && room.contains(QRect(at, size)) && !QRect(at, size).intersects(area_)) {
-                chosen = at;
-                fits = true;
-            }
-        }
-        move(chosen);
+        // clear of the window that stays above others.
+        PlaceBeside(this, parentWidget()->window(),
+                    {size(),
+                     {Side::Right, Side::Left, Side::Below, Side::Above},
+                     screen_ ? area_ : QRect(),
+                     {},
+                     12});
     }
     show();
     raise();

@@ -2,6 +2,7 @@
 
 // Makes and drops Tintora's window for each test, and reads what a user sees.
 
+#include "Contrast.h"
 #include "Dialogs.h"
 #include "Grids.h"
 #include "MainForm.h"
@@ -11,6 +12,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -18,6 +21,7 @@
 #include <QDeadlineTimer>
 #include <QPointer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -137,6 +141,43 @@ inline QStringList Names(const QList<SavedPair> &pairs)
         names << pair.name;
     }
     return names;
+}
+
+// How the words in that part of a picture read: the contrast between the
+// colour most of its pixels have (the ground) and the one farthest from it
+// that at least four pixels have (the words' core, not their blended edge).
+inline double WordsContrast(const QImage &image, const QRect &part)
+{
+    QHash<QRgb, int> counts;
+    const QRect rect = part.intersected(image.rect());
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            ++counts[image.pixel(x, y) & 0xFFFFFF];
+        }
+    }
+    const auto rgb = [](QRgb pixel) {
+        return Rgb{static_cast<Component>(qRed(pixel)), static_cast<Component>(qGreen(pixel)),
+                   static_cast<Component>(qBlue(pixel))};
+    };
+    QRgb ground = 0;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            ground = it.key();
+        }
+    }
+    double best = 1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() >= 4) {
+            best = std::max(best, ContrastRatio(rgb(it.key()), rgb(ground)));
+        }
+    }
+    return best;
+}
+inline double WordsContrast(QWidget *widget)
+{
+    return WordsContrast(widget->grab().toImage(), widget->rect());
 }
 
 // The message the window shows now, or an empty text.

@@ -1,6 +1,7 @@
 #include "Graphics.h"
 
 #include <QPainter>
+#include <QPixmap>
 #include <QWidget>
 
 #include <array>
@@ -16,6 +17,19 @@ TColor ToTColor(const QColor &colour)
     return PackedColour(static_cast<Component>(colour.red()),
                         static_cast<Component>(colour.green()),
                         static_cast<Component>(colour.blue()));
+}
+
+QIcon PairSwatch(const QColor &fore, const QColor &back, int side)
+{
+    QPixmap swatch(side, side);
+    swatch.fill(back);
+    QPainter painter(&swatch);
+    const int inset = side / 4;
+    painter.fillRect(QRect(inset, inset, side - 2 * inset, side - 2 * inset), fore);
+    painter.setPen(Qt::gray);
+    painter.drawRect(0, 0, side - 1, side - 1);
+    painter.end();
+    return QIcon(swatch);
 }
 
 QFont NearestFont(const QString &face)

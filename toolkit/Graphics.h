@@ -3,6 +3,7 @@
 #include "Colour.h"
 
 #include <QFont>
+#include <QIcon>
 #include <QImage>
 #include <QRect>
 #include <QString>
@@ -15,6 +16,10 @@ enum TCursor { crDefault, crHandPoint };
 
 QColor ToQColor(TColor colour);
 TColor ToTColor(const QColor &colour);
+
+// A pair as an icon, for menus and lists: the fore colour as a square on the
+// back colour, in a grey frame that shows it on any menu.
+QIcon PairSwatch(const QColor &fore, const QColor &back, int side = 16);
 
 // The nearest installed face to a Windows face name: fixed-pitch faces map to
 // the system's monospace family, everything else to its sans-serif family.

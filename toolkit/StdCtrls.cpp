@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QIcon>
 #include <QPixmap>
+#include <QStyleOptionFrame>
+
+#include <algorithm>
 
 TLabel::TLabel(QWidget *parent) : QLabel(parent)
 {
@@ -90,4 +93,20 @@ void TSpeedButton::SetGlyph(const QImage &glyph, int numGlyphs)
     }
     setIcon(icon);
     setIconSize(QSize(width, image.height()));
+}
+
+void HoldCharacters(QLineEdit *edit, int count)
+{
+    const QFontMetrics metrics(edit->font());
+    const int text = std::max(metrics.averageCharWidth() * count,
+                              metrics.horizontalAdvance(edit->placeholderText()));
+    // The clear button's icon and its margins, as QLineEdit lays them out.
+    const int button = edit->isClearButtonEnabled() ? metrics.height() + 12 : 0;
+    const QMargins margins = edit->textMargins();
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+    const QSize contents(text + button + margins.left() + margins.right() + 4, metrics.height());
+    edit->setMinimumWidth(
+        edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, contents, edit).width());
 }

@@ -55,3 +55,8 @@ public:
 signals:
     void OnClick(QObject *Sender);
 };
+
+// A line edit in a row of controls is squeezed to a sliver when the row is
+// short of room ("slate" showing "late"): this one keeps room for that many
+// average characters, or its placeholder, beside its clear button.
+void HoldCharacters(QLineEdit *edit, int count);

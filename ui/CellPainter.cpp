@@ -1,6 +1,7 @@
 #include "CellPainter.h"
 
 #include "Contrast.h"
+#include "GridModel.h"
 
 #include <QPainter>
 
@@ -21,6 +22,8 @@ void CellPainter::paint(QPainter *painter, const QStyleOptionViewItem &option,
     const QColor back = index.data(Qt::BackgroundRole).value<QBrush>().color();
     const QColor fore = index.data(Qt::ForegroundRole).value<QBrush>().color();
     const QString verdict = index.data().toString();
+    // Marked where it fails the level chosen, unless the filter hides it.
+    const bool fails = !verdict.isEmpty() && index.data(GridModel::FailsRole).toBool();
     painter->save();
     painter->fillRect(cell, back);
     painter->setFont(option.font);
@@ -32,7 +35,7 @@ void CellPainter::paint(QPainter *painter, const QStyleOptionViewItem &option,
         const int side = std::max(2, cell.height() / 3);
         painter->fillRect(QRect(cell.center() - QPoint(side / 2, side / 2), QSize(side, side)),
                           fore);
-        if (verdict.endsWith(QChar(0x2717))) {
+        if (fails) {
             const bool blackChip = ContrastRatio(RgbOf(back), Rgb{0, 0, 0}) >=
                                    ContrastRatio(RgbOf(back), Rgb{255, 255, 255});
             const int size = cell.height() / 2;
@@ -61,7 +64,7 @@ void CellPainter::paint(QPainter *painter, const QStyleOptionViewItem &option,
         painter->drawRoundedRect(badge, 3, 3);
         painter->setPen(blackChip ? Qt::white : Qt::black);
         painter->drawText(badge, Qt::AlignCenter, verdict);
-        if (verdict.endsWith(QChar(0x2717))) {
+        if (fails) {
             const int size = cell.height() / 3;
             painter->setPen(Qt::NoPen);
             painter->setBrush(chip);
@@ -84,7 +87,7 @@ QSize CellPainter::CellSize(const QFont &font)
 {
     const QFontMetrics metrics(font);
     int widest = 0;
-    for (const char *verdict : {"88.88 AAA \u2717", "8.88 AA-large \u2717", "8.88 fail \u2717"}) {
+    for (const char *verdict : {"88.88 AAA", "8.88 AA large only", "8.88 fails"}) {
         widest = std::max(widest, metrics.horizontalAdvance(QString::fromUtf8(verdict)));
     }
     return {metrics.horizontalAdvance(QStringLiteral("Aa")) + widest + 6 * pad,

@@ -3,7 +3,7 @@
 // How the palette grid draws a cell, on screen and in its pictures: a sample
 // in the pair's own colours, and its verdict in a badge that reads whatever
 // the pair is (black on white or white on black, the chip the one that stands
-// out more from the back), a failing cell marked by a corner as well; the
+// out more from the back), a cell failing the level chosen marked by a corner; the
 // focused cell keeps its colours inside a ring of black and white, which
 // shows on any back. Below a size, a compact square: the back, the fore as a
 // smaller square, the corner.

@@ -1,6 +1,7 @@
 #include "CommandMenu.h"
 
 #include "Contrast.h"
+#include "Graphics.h"
 #include "Menus.h"
 #include "Oklab.h"
 #include "PairStore.h"
@@ -10,6 +11,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QFont>
+#include <QIcon>
 #include <QMenu>
 
 #include <functional>
@@ -29,7 +31,20 @@ struct Command {
     std::function<void(F &)> run;
     // For one choice of several in its submenu: whether it is the one chosen.
     std::function<bool(const F &)> chosen = nullptr;
+    // What the item shows after its name as the menu opens: the text it copies.
+    std::function<QString(const F &)> shows = nullptr;
 };
+
+// A Copy as item: it shows what it copies.
+Command CopyAsCommand(const char *text, Target target, Form form)
+{
+    return {Place::CopyAs,
+            text,
+            {},
+            [target, form](F &f) { f.CopyAs(target, form); },
+            nullptr,
+            [target, form](const F &f) { return f.CopyAsText(target, form); }};
+}
 
 // The make-readable targets, in menu order.
 struct ReadableTarget {
@@ -69,44 +84,17 @@ std::vector<Command> Commands()
         // inactive window gets only when it is activated.
         {none, "&Copy the fore colour", {}, [](F &f) { f.CopyColour(Target::Fore); }},
         {none, "C&opy the back colour", {}, [](F &f) { f.CopyColour(Target::Back); }},
-        {Place::CopyAs,
-         "&Fore colour as #RRGGBB",
-         {},
-         [](F &f) { f.CopyAs(Target::Fore, Form::Hex); }},
-        {Place::CopyAs,
-         "F&ore colour as rgb()",
-         {},
-         [](F &f) { f.CopyAs(Target::Fore, Form::Rgb); }},
-        {Place::CopyAs,
-         "Fo&re colour as hsl()",
-         {},
-         [](F &f) { f.CopyAs(Target::Fore, Form::Hsl); }},
-        {Place::CopyAs,
-         "Fore colour as o&klch()",
-         {},
-         [](F &f) { f.CopyAs(Target::Fore, Form::Oklch); }},
-        {Place::CopyAs,
-         "&Back colour as #RRGGBB",
-         {},
-         [](F &f) { f.CopyAs(Target::Back, Form::Hex); }},
-        {Place::CopyAs,
-         "B&ack colour as rgb()",
-         {},
-         [](F &f) { f.CopyAs(Target::Back, Form::Rgb); }},
-        {Place::CopyAs,
-         "Ba&ck colour as hsl()",
-         {},
-         [](F &f) { f.CopyAs(Target::Back, Form::Hsl); }},
-        {Place::CopyAs,
-         "Back colour as oklc&h()",
-         {},
-         [](F &f) { f.CopyAs(Target::Back, Form::Oklch); }},
+        CopyAsCommand("&Fore colour as #RRGGBB", Target::Fore, Form::Hex),
+        CopyAsCommand("F&ore colour as rgb()", Target::Fore, Form::Rgb),
+        CopyAsCommand("Fo&re colour as hsl()", Target::Fore, Form::Hsl),
+        CopyAsCommand("Fore colour as o&klch()", Target::Fore, Form::Oklch),
+        CopyAsCommand("&Back colour as #RRGGBB", Target::Back, Form::Hex),
+        CopyAsCommand("B&ack colour as rgb()", Target::Back, Form::Rgb),
+        CopyAsCommand("Ba&ck colour as hsl()", Target::Back, Form::Hsl),
+        CopyAsCommand("Back colour as oklc&h()", Target::Back, Form::Oklch),
         {Place::CopyAs, nullptr, {}, nullptr},
-        {Place::CopyAs,
-         "The &pair as CSS",
-         {},
-         [](F &f) { f.CopyAs(Target::Fore, Form::PairCss); }},
-        {Place::CopyAs, "Contrast repor&t", {}, [](F &f) { f.CopyAs(Target::Fore, Form::Report); }},
+        CopyAsCommand("The &pair as CSS", Target::Fore, Form::PairCss),
+        CopyAsCommand("Contrast repor&t", Target::Fore, Form::Report),
         {none, "Paste into the fo&re colour", QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_F),
          [](F &f) { f.PasteInto(Target::Fore); }},
         {none, "Paste into the back co&lour", QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_B),
@@ -160,6 +148,21 @@ std::vector<Command> Commands()
     return commands;
 }
 
+// Where an item keeps its name without what it shows.
+const char *const plainText = "tintoraPlainText";
+
+// Text as one line of a menu: a text of several lines by its first, and an
+// ampersand no accelerator.
+QString MenuText(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    QString line = trimmed.section(u'\n', 0, 0);
+    if (line.size() < trimmed.size()) {
+        line += QStringLiteral(" \u2026");
+    }
+    return line.replace(u'&', QLatin1String("&&"));
+}
+
 } // namespace
 
 CommandMenu::CommandMenu(QWidget *window, WindowCommands &commands)
@@ -172,6 +175,7 @@ CommandMenu::CommandMenu(QWidget *window, WindowCommands &commands)
         Item item{static_cast<int>(command.place), nullptr};
         if (command.text) {
             auto *action = new QAction(QString::fromUtf8(command.text), window_);
+            action->setProperty(plainText, action->text());
             if (command.key != QKeyCombination()) {
                 action->setShortcut(QKeySequence(command.key));
             }
@@ -193,6 +197,9 @@ CommandMenu::CommandMenu(QWidget *window, WindowCommands &commands)
                 group->addAction(action);
                 chosen_.append({action, command.chosen});
             }
+            if (command.shows) {
+                shows_.append({action, command.shows});
+            }
             window_->addAction(action);
             item.action = action;
         }
@@ -211,8 +218,7 @@ void CommandMenu::Build()
     menu_->setObjectName(QStringLiteral("commandMenu"));
     menu_->setAccessibleName(QStringLiteral("Commands"));
     // The head: how readable the pair is now.
-    head_ = menu_->addAction(QString());
-    head_->setEnabled(false);
+    head_ = AddHeading(menu_, QString());
     menu_->addSeparator();
 
     QMenu *copyAs = nullptr;
@@ -248,6 +254,9 @@ void CommandMenu::Build()
         case Place::SeeAs:
             if (!seeAs) {
                 seeAs = menu_->addMenu(QStringLiteral("See &as"));
+                // Ticked while the sample is seen otherwise than with normal vision.
+                seeAs_ = seeAs->menuAction();
+                seeAs_->setCheckable(true);
             }
             into = seeAs;
             break;
@@ -286,6 +295,11 @@ void CommandMenu::Update()
         action->setChecked(chosen(commands_));
     }
     keepAbove_->setChecked(commands_.KeptAbove());
+    seeAs_->setChecked(commands_.SeenWith() != Vision::Normal);
+    for (const auto &[action, shows] : std::as_const(shows_)) {
+        action->setText(action->property(plainText).toString() + QStringLiteral(": ") +
+                        MenuText(shows(commands_)));
+    }
     // Each target: met already, out of reach with that side alone, or open.
     // One that cannot act says why in its text, in italics, and stays
     // enabled: a menu skips disabled items, so the keyboard and screen
@@ -314,6 +328,9 @@ void CommandMenu::Reopen()
     for (QAction *action : readable_->actions()) {
         action->setText(QString::fromUtf8(readableTargets[i++].text));
         action->setFont(QFont());
+    }
+    for (const auto &shown : std::as_const(shows_)) {
+        shown.first->setText(shown.first->property(plainText).toString());
     }
 }
 
@@ -351,6 +368,13 @@ QString PairText(const SavedPair &pair)
                                   ", " + RatioText(ContrastRatio(pair.fore, pair.back)));
 }
 
+// The pair as it reads: its fore drawn on its back.
+QIcon PairIcon(const SavedPair &pair)
+{
+    return PairSwatch(ToQColor(PackedColour(pair.fore.Red, pair.fore.Green, pair.fore.Blue)),
+                      ToQColor(PackedColour(pair.back.Red, pair.back.Green, pair.back.Blue)));
+}
+
 // A pair as a menu shows it, after its name where it has one: an ampersand
 // in the name is no accelerator.
 QString Named(const SavedPair &pair)
@@ -372,8 +396,8 @@ bool CommandMenu::ListPairs(QMenu *menu, const QList<SavedPair> &pairs, const QS
         return false;
     }
     for (const SavedPair &pair : pairs) {
-        connect(menu->addAction(Named(pair)), &QAction::triggered, window_,
-                [this, pair] { commands_.LoadPair(pair); });
+        QAction *action = menu->addAction(PairIcon(pair), Named(pair));
+        connect(action, &QAction::triggered, window_, [this, pair] { commands_.LoadPair(pair); });
     }
     return true;
 }

@@ -60,6 +60,9 @@ private:
     // The choices of which one holds at a time, by submenu, and each one's test.
     QHash<int, QActionGroup *> choices_;
     QList<QPair<QAction *, std::function<bool(const WindowCommands &)>>> chosen_;
+    // The items that show what they do, and what they show.
+    QList<QPair<QAction *, std::function<QString(const WindowCommands &)>>> shows_;
+    QAction *seeAs_ = nullptr;
     QMenu *menu_ = nullptr;
     QAction *head_ = nullptr;
     QMenu *readable_ = nullptr;

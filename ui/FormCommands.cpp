@@ -44,6 +44,11 @@ void FormCommands::CopyColour(Target target)
 
 void FormCommands::CopyAs(Target target, CopyForm form)
 {
+    form_.CopyText(CopyAsText(target, form));
+}
+
+QString FormCommands::CopyAsText(Target target, CopyForm form) const
+{
     const Rgb colour = form_.ColourOf(target);
     const Rgb fore = form_.ColourOf(Target::Fore);
     const Rgb back = form_.ColourOf(Target::Back);
@@ -68,7 +73,7 @@ void FormCommands::CopyAs(Target target, CopyForm form)
         text = ContrastReport(fore, back);
         break;
     }
-    form_.CopyText(QString::fromStdString(text));
+    return QString::fromStdString(text);
 }
 
 void FormCommands::PasteInto(Target target)

@@ -16,6 +16,7 @@ public:
     void CopyColour(Target target) override;
 
     void CopyAs(Target target, CopyForm form) override;
+    QString CopyAsText(Target target, CopyForm form) const override;
     void PasteInto(Target target) override;
     void SwapColours() override;
     void MakeReadable(Target target, double ratio) override;

@@ -6,6 +6,7 @@
 #include "Drops.h"
 #include "FormCommands.h"
 #include "Grids.h"
+#include "MessageWindow.h"
 #include "Pairs.h"
 #include "ScreenTools.h"
 
@@ -205,17 +206,22 @@ TColor TfrmTintora::AsSeen(TColor colour) const
     return PackedColour(seen.Red, seen.Green, seen.Blue);
 }
 
+namespace {
+
+const char *const visionNames[] = {"", "protanopia", "deuteranopia", "tritanopia", "achromatopsia"};
+
+} // namespace
+
 QString TfrmTintora::ContrastLine() const
 {
-    static const char *const names[] = {"", "protanopia", "deuteranopia", "tritanopia",
-                                        "achromatopsia"};
     const Rgb fore = SeenAs(Seen, {ForeRed, ForeGreen, ForeBlue});
     const Rgb back = SeenAs(Seen, {BackRed, BackGreen, BackBlue});
     const QString summary = QString::fromStdString(ContrastSummary(fore, back));
     if (Seen == Vision::Normal) {
         return summary;
     }
-    return QStringLiteral("Seen with %1: ").arg(QLatin1String(names[static_cast<int>(Seen)])) +
+    return QStringLiteral("Seen with %1: ")
+               .arg(QLatin1String(visionNames[static_cast<int>(Seen)])) +
            summary;
 }
 
@@ -224,6 +230,12 @@ void TfrmTintora::SetVision(Vision vision)
     // Only the sample and its contrast change; the colours stay as they are.
     Seen = vision;
     InputChange(this);
+    // Said below the window for as long as it lasts: the sample alone shows it.
+    ShowStanding(this, vision == Vision::Normal
+                           ? QString()
+                           : QStringLiteral("The sample is seen with %1 (See as \u25B8 Normal "
+                                            "vision ends it).")
+                                 .arg(QLatin1String(visionNames[static_cast<int>(vision)])));
 }
 
 void TfrmTintora::CopyText(const QString &text)

@@ -1,5 +1,7 @@
 #include "MeasureWindow.h"
 
+#include "Placement.h"
+
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -34,8 +36,13 @@ void MeasureWindow::Show(const QImage &region, QPoint worst, const QString &foun
 {
     // Fitted to the window, and enlarged where small, in whole steps so that
     // each pixel stays a square.
-    const double fit = std::min(static_cast<double>(widest) / region.width(),
-                                static_cast<double>(tallest) / region.height());
+    // No larger than the screen has room for beside the main window.
+    const QWidget *owner = parentWidget() ? parentWidget()->window() : this;
+    const QRect room = RoomOf(owner);
+    const int wide = std::clamp(room.width() - owner->frameGeometry().width() - 64, 160, widest);
+    const int tall = std::clamp(room.height() / 2, 120, tallest);
+    const double fit = std::min(static_cast<double>(wide) / region.width(),
+                                static_cast<double>(tall) / region.height());
     const double scale = fit >= 1 ? std::min(mostEnlarged, static_cast<int>(fit)) : fit;
     const QSize size(std::max(1, qRound(region.width() * scale)),
                      std::max(1, qRound(region.height() * scale)));
@@ -62,6 +69,11 @@ void MeasureWindow::Show(const QImage &region, QPoint worst, const QString &foun
     found_->setText(found);
     found_->setAccessibleName(found);
     adjustSize();
+    // Placed when it opens, and again where a larger region would take it off the screen.
+    if (owner != this && (!isVisible() || !room.contains(frameGeometry()))) {
+        PlaceBeside(this, owner,
+                    {QWidget::size(), {Side::Right, Side::Left, Side::Above, Side::Below}, {}});
+    }
     show();
     raise();
 }

@@ -1,8 +1,9 @@
 #include "MessageWindow.h"
 
+#include "Placement.h"
+
 #include <QApplication>
 #include <QEvent>
-#include <QScreen>
 #include <QToolTip>
 
 #include <algorithm>
@@ -24,7 +25,7 @@ MessageWindow::MessageWindow(QWidget *owner)
     timer_.setTimerType(Qt::PreciseTimer); // a coarse one may end it early
     connect(&timer_, &QTimer::timeout, this, [this] {
         if (acted_) {
-            hide();
+            EndMessage();
         }
     });
     // The window going away takes its message with it.
@@ -40,27 +41,67 @@ void MessageWindow::Say(const QString &text)
     if (!owner_) {
         return;
     }
+    message_ = text;
+    acted_ = false;
+    ShowLines();
+    timer_.start(shortest);
+    qApp->installEventFilter(this);
+}
+
+void MessageWindow::SetStanding(const QString &text)
+{
+    if (!owner_ || text == standing_) {
+        return;
+    }
+    standing_ = text;
+    ShowLines();
+}
+
+void MessageWindow::EndMessage()
+{
+    message_.clear();
+    qApp->removeEventFilter(this);
+    ShowLines();
+}
+
+void MessageWindow::ShowLines()
+{
+    QStringList lines;
+    for (const QString &line : {message_, standing_}) {
+        if (!line.isEmpty()) {
+            lines << line;
+        }
+    }
+    if (lines.isEmpty() || !owner_->isVisible()) {
+        hide();
+        return;
+    }
+    const QString text = lines.join(u'\n');
     setText(text);
     setAccessibleName(text);
     setWindowTitle(text); // what window lists and X clients read of it
-    setMaximumWidth(std::max(owner_->width(), 320));
-    adjustSize();
-    const QRect frame = owner_->frameGeometry();
-    QPoint place(frame.left(), frame.bottom() + 4);
-    if (const QScreen *screen = owner_->screen();
-        screen && place.y() + height() > screen->availableGeometry().bottom()) {
-        place.setY(frame.top() - 4 - height()); // no room below: above it
+    // As wide as its longest line, up to the window's width (or 320), then
+    // as tall as the lines wrapped to it need.
+    const int widest = std::max(owner_->width(), 320);
+    int natural = 0;
+    for (const QString &line : std::as_const(lines)) {
+        natural = std::max(natural, fontMetrics().horizontalAdvance(line));
     }
-    move(place);
-    acted_ = false;
+    const int width = std::min(widest, natural + 2 * (margin() + frameWidth()) + 2);
+    setMaximumWidth(widest);
+    // Below the window where there is room, never over it.
+    PlaceBeside(this, owner_,
+                {QSize(width, heightForWidth(width)),
+                 {Side::Below, Side::Above, Side::Right, Side::Left},
+                 {},
+                 {},
+                 4});
     if (QApplication::activeWindow() != this) {
         previous_ = QApplication::activeWindow();
     }
     hide(); // shown anew, so that assistive technology hears it anew
     show();
     raise();
-    timer_.start(shortest);
-    qApp->installEventFilter(this);
 }
 
 bool MessageWindow::eventFilter(QObject *watched, QEvent *event)
@@ -71,12 +112,15 @@ bool MessageWindow::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == owner_ && (type == QEvent::Hide || type == QEvent::Close)) {
         hide();
-    } else if (isVisible() && (type == QEvent::KeyPress || type == QEvent::MouseButtonPress)) {
+    } else if (watched == owner_ && type == QEvent::Show && !standing_.isEmpty()) {
+        ShowLines();
+    } else if (isVisible() && !message_.isEmpty() &&
+               (type == QEvent::KeyPress || type == QEvent::MouseButtonPress)) {
         // The user's next action ends it, once it has been there long enough.
         if (timer_.isActive()) {
             acted_ = true;
         } else {
-            hide();
+            EndMessage();
         }
     }
     return QLabel::eventFilter(watched, event);
@@ -102,7 +146,9 @@ bool MessageWindow::event(QEvent *event)
 
 void MessageWindow::hideEvent(QHideEvent *event)
 {
-    qApp->removeEventFilter(this);
+    if (!isVisible() && message_.isEmpty()) {
+        qApp->removeEventFilter(this);
+    }
     QLabel::hideEvent(event);
 }
 
@@ -111,9 +157,7 @@ namespace {
 // Where a window keeps its message window, made at its first message.
 const char *const messageProperty = "tintoraMessage";
 
-} // namespace
-
-void ShowMessage(QWidget *window, const QString &text)
+MessageWindow *MessageOf(QWidget *window)
 {
     QWidget *owner = window->window();
     auto *message =
@@ -122,7 +166,19 @@ void ShowMessage(QWidget *window, const QString &text)
         message = new MessageWindow(owner);
         owner->setProperty(messageProperty, QVariant::fromValue<QObject *>(message));
     }
-    message->Say(text);
+    return message;
+}
+
+} // namespace
+
+void ShowMessage(QWidget *window, const QString &text)
+{
+    MessageOf(window)->Say(text);
+}
+
+void ShowStanding(QWidget *window, const QString &text)
+{
+    MessageOf(window)->SetStanding(text);
 }
 
 QWidget *ShownMessage(QWidget *window)

@@ -7,6 +7,9 @@
 #include "GridModel.h"
 #include "MessageWindow.h"
 #include "PaletteFile.h"
+#include "Placement.h"
+#include "StdCtrls.h"
+#include "Tables.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -21,6 +24,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QSaveFile>
@@ -32,6 +36,8 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -65,6 +71,7 @@ PaletteWindow::PaletteWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     find_ = new QLineEdit(this);
     find_->setAccessibleName(QStringLiteral("Show only the colours whose names hold"));
     find_->setClearButtonEnabled(true);
+    HoldCharacters(find_, 16);
     auto *findLabel = new QLabel(QStringLiteral("&Find:"), this);
     findLabel->setBuddy(find_);
     connect(find_, &QLineEdit::textChanged, this, &PaletteWindow::ShowFound);
@@ -72,6 +79,7 @@ PaletteWindow::PaletteWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     page_->setAccessibleName(QStringLiteral("Page under translucent back colours"));
     page_->setPlaceholderText(QStringLiteral("white and black"));
     page_->setClearButtonEnabled(true);
+    HoldCharacters(page_, 16);
     auto *pageLabel = new QLabel(QStringLiteral("Pa&ge:"), this);
     pageLabel->setBuddy(page_);
     connect(page_, &QLineEdit::editingFinished, this, [this] {
@@ -108,12 +116,47 @@ PaletteWindow::PaletteWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     table_->setItemDelegate(new CellPainter(table_));
     connect(table_, &QTableView::activated, this,
             [this](const QModelIndex &index) { Load(index.row(), index.column()); });
+    SetCornerText(table_, QStringLiteral("text \u2193 on background \u2192"));
+    // The cell looked at, hovered or current, has its headers stand out; the
+    // current one, reached by the keys, says what it is as hovering does.
+    table_->setMouseTracking(true);
+    table_->installEventFilter(this);
+    connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) {
+                if (!hovered_.isValid()) {
+                    model_->SetHot(current.row(), current.column());
+                }
+                if (keyed_ && table_->hasFocus() && current.isValid()) {
+                    const QRect cell = table_->visualRect(current);
+                    QToolTip::showText(table_->viewport()->mapToGlobal(cell.bottomLeft()),
+                                       current.data(Qt::ToolTipRole).toString(), table_->viewport(),
+                                       cell);
+                }
+            });
 
-    skippedLabel_ = new QLabel(QStringLiteral("Skipped, being no colour:"), this);
+    // The entries that are no colour, in one line that opens on demand.
+    skippedLabel_ = new QToolButton(this);
+    skippedLabel_->setCheckable(true);
+    skippedLabel_->setAutoRaise(true);
+    skippedLabel_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    skippedLabel_->setArrowType(Qt::RightArrow);
     skipped_ = new QListWidget(this);
     skipped_->setAccessibleName(QStringLiteral("Skipped entries"));
     skipped_->setMaximumHeight(fontMetrics().height() * 5);
+    skipped_->setVisible(false);
+    connect(skippedLabel_, &QToolButton::toggled, this, [this](bool open) {
+        skippedLabel_->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
+        const QRect before = frameGeometry();
+        skipped_->setVisible(open);
+        // Room for the list, where the screen has it, rather than the grid's.
+        if (open && isVisible() && parentWidget()) {
+            layout()->activate();
+            GrowTaller(this, parentWidget()->window(), before,
+                       skipped_->maximumHeight() + layout()->spacing());
+        }
+    });
 
+    // Two rows, so that a narrow room beside the main window still holds them.
     auto *top = new QHBoxLayout;
     top->addWidget(levelLabel);
     top->addWidget(level_);
@@ -123,21 +166,22 @@ PaletteWindow::PaletteWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     top->addSpacing(12);
     top->addWidget(orderLabel);
     top->addWidget(order_);
-    top->addSpacing(12);
-    top->addWidget(findLabel);
-    top->addWidget(find_);
-    top->addSpacing(12);
-    top->addWidget(pageLabel);
-    top->addWidget(page_);
     top->addStretch();
     top->addWidget(exportButton);
+    auto *second = new QHBoxLayout;
+    second->addWidget(findLabel);
+    second->addWidget(find_);
+    second->addSpacing(12);
+    second->addWidget(pageLabel);
+    second->addWidget(page_);
+    second->addStretch();
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
+    layout->addLayout(second);
     layout->addWidget(modeTabs_);
     layout->addWidget(table_);
     layout->addWidget(skippedLabel_);
     layout->addWidget(skipped_);
-    resize(640, 420);
 
     // Zoom: Ctrl+plus (or Ctrl+=), Ctrl+minus, Ctrl+0 and Ctrl+wheel.
     for (const QKeySequence &keys :
@@ -150,6 +194,8 @@ PaletteWindow::PaletteWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_0), this), &QShortcut::activated, this,
             [this] { Zoom(0); });
     table_->viewport()->installEventFilter(this);
+    table_->horizontalHeader()->setHighlightSections(false);
+    table_->verticalHeader()->setHighlightSections(false);
 
     connect(level_, &QComboBox::currentIndexChanged, this, &PaletteWindow::Fill);
     connect(filter_, &QComboBox::currentIndexChanged, this, &PaletteWindow::Fill);
@@ -162,6 +208,11 @@ void PaletteWindow::Show(const Palette &palette, const QString &title)
     title_ = title;
     setWindowTitle(QStringLiteral("Contrast grid: ") + title);
     ShowSkipped(palette);
+    if (!isVisible() && parentWidget()) {
+        // Beside the main window, never under it, as large as its cells ask.
+        PlaceBeside(this, parentWidget()->window(),
+                    {Wanted(), {Side::Right, Side::Left, Side::Above, Side::Below}, {}});
+    }
     show();
     raise();
     activateWindow();
@@ -369,8 +420,27 @@ void PaletteWindow::ShowSkipped(const Palette &palette)
         skipped_->addItem(
             QString::fromStdString(skip.where + ": " + skip.name + ": " + skip.reason));
     }
-    skippedLabel_->setVisible(!palette.skipped.empty());
-    skipped_->setVisible(!palette.skipped.empty());
+    const auto count = palette.skipped.size();
+    skippedLabel_->setText(count == 1 ? QStringLiteral("1 entry is no colour")
+                                      : QStringLiteral("%1 entries are no colour").arg(count));
+    skippedLabel_->setVisible(count > 0);
+    skipped_->setVisible(count > 0 && skippedLabel_->isChecked());
+}
+
+QSize PaletteWindow::Wanted() const
+{
+    // The whole grid with its headers; the rest of the window as it asks.
+    const QHeaderView *across = table_->horizontalHeader();
+    const QHeaderView *down = table_->verticalHeader();
+    const int frame = 2 * table_->frameWidth();
+    const int bar = table_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table_);
+    const QSize grid(std::max(down->sizeHint().width(), down->minimumWidth()) + across->length() +
+                         frame + bar,
+                     across->sizeHint().height() + down->length() + frame + bar);
+    const QSize rest = layout()->sizeHint();
+    const QMargins margins = layout()->contentsMargins();
+    return {std::max(rest.width(), grid.width() + margins.left() + margins.right()),
+            rest.height() - table_->sizeHint().height() + grid.height()};
 }
 
 void PaletteWindow::SetLevel(int index)
@@ -412,6 +482,12 @@ void PaletteWindow::Size()
     down->setSectionResizeMode(compact ? QHeaderView::Fixed : QHeaderView::Interactive);
     across->setDefaultSectionSize(cell.width());
     down->setDefaultSectionSize(cell.height());
+    // Wide enough for the corner's words, where the cells hold words.
+    down->setMinimumWidth(
+        compact ? 0
+                : QFontMetrics(down->font())
+                          .horizontalAdvance(QStringLiteral("text \u2193 on background \u2192")) +
+                      16);
     if (!compact) {
         for (int i = 0; i < model_->columnCount(); ++i) {
             across->resizeSection(i, std::max(cell.width(), across->sectionSizeHint(i)));
@@ -440,6 +516,21 @@ void PaletteWindow::Zoom(int step)
 
 bool PaletteWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == table_ && event->type() == QEvent::KeyPress) {
+        // A cell reached by a key says what it is; one set by the program does not.
+        keyed_ = true;
+        QTimer::singleShot(0, this, [this] { keyed_ = false; });
+    }
+    if (watched == table_->viewport() &&
+        (event->type() == QEvent::MouseMove || event->type() == QEvent::Leave)) {
+        const QModelIndex at =
+            event->type() == QEvent::MouseMove
+                ? table_->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint())
+                : QModelIndex();
+        hovered_ = at;
+        const QModelIndex hot = at.isValid() ? at : table_->currentIndex();
+        model_->SetHot(hot.isValid() ? hot.row() : -1, hot.isValid() ? hot.column() : -1);
+    }
     if (watched == table_->viewport() && event->type() == QEvent::Wheel) {
         auto *wheel = static_cast<QWheelEvent *>(event);
         if (wheel->modifiers() & Qt::ControlModifier) {

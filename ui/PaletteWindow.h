@@ -8,6 +8,7 @@
 
 #include "PaletteGrid.h"
 
+#include <QPersistentModelIndex>
 #include <QWidget>
 
 #include <functional>
@@ -24,6 +25,7 @@ class QLineEdit;
 class QListWidget;
 class GridModel;
 class QTabBar;
+class QToolButton;
 class QTableView;
 
 class PaletteWindow : public QWidget {
@@ -76,6 +78,10 @@ public:
     QLineEdit *FindField() const { return find_; }
     QComboBox *OrderChoice() const { return order_; }
     QListWidget *SkippedList() const { return skipped_; }
+    // The one line that stands for the skipped entries, and opens their list.
+    QToolButton *SkippedLine() const { return skippedLabel_; }
+    // The size the window asks: the whole grid, with its headers.
+    QSize Wanted() const;
     QTabBar *ModeTabs() const { return modeTabs_; }
     QLineEdit *PageField() const { return page_; }
 
@@ -110,7 +116,9 @@ private:
     QComboBox *order_ = nullptr;
     QLineEdit *find_ = nullptr;
     int zoom_ = 0;
-    QLabel *skippedLabel_ = nullptr;
+    QToolButton *skippedLabel_ = nullptr;
+    QPersistentModelIndex hovered_;
+    bool keyed_ = false; // a key is moving the current cell
     QListWidget *skipped_ = nullptr;
     QString path_;
     QByteArray stamp_; // the file as last read: device, inode, size and time

@@ -31,6 +31,8 @@ public:
 
     // The pair.
     virtual void CopyAs(Target target, CopyForm form) = 0;
+    // The text CopyAs would put on the clipboard now.
+    virtual QString CopyAsText(Target target, CopyForm form) const = 0;
     virtual void PasteInto(Target target) = 0;
     virtual void SwapColours() = 0;
     virtual void MakeReadable(Target target, double ratio) = 0;

@@ -418,6 +418,24 @@ cell = table.queryTable().getAccessibleAt(0, 1)
 if cell.name != "--ink on --paper, 17.40 to 1, AAA":
     fail(f"a grid cell reads {cell.name!r}")
 ok(f"a grid cell reads {cell.name!r}")
+# What hovering it shows, its tooltip, is its description: both colours by
+# name and value, the ratio, every level passed.
+tip = ("Text --ink (#1A1A1A)\non background --paper (#FFFFFF)\ncontrast 17.40:1\n"
+       "passes AA, AAA, AA-large and non-text")
+if cell.description != tip:
+    fail(f"a grid cell's description reads {cell.description!r}")
+ok("a grid cell's description, its tooltip, names both colours, the ratio and the levels")
+failing_tip = table.queryTable().getAccessibleAt(3, 1).description
+if not failing_tip.endswith("\ncontrast 4.47:1\npasses AA-large and non-text\nfails AA and AAA"):
+    fail(f"a failing cell's description reads {failing_tip!r}")
+ok("a failing cell's description names what it passes and what it fails")
+# The headers of the cell looked at (here the focused one) say so.
+row_said = table.queryTable().getRowHeader(0).description
+column_said = table.queryTable().getColumnHeader(1).description
+if (row_said, column_said) != ("#1A1A1A, the row of the cell looked at",
+                               "#FFFFFF, the column of the cell looked at"):
+    fail(f"the headers of the cell looked at read {row_said!r}, {column_said!r}")
+ok("the row's and column's headers of the cell looked at say so")
 
 # On the screen each cell is its pair: the back, the sample in the fore colour,
 # the verdict black on white (or white on black), a failing cell's corner; the
@@ -464,7 +482,7 @@ with open(fixture, "w") as copy:
     copy.write(palette.replace("--ink: #1a1a1a", "--ink: #777777"))
 wait_for("the edited pair in the grid",
          lambda: table.queryTable().getAccessibleAt(0, 1).name ==
-         "--ink on --paper, 4.47 to 1, AA-large, fails AA", seconds=1)
+         "--ink on --paper, 4.47 to 1, AA large only, fails AA", seconds=1)
 ok("an edit of the file shows in the grid within a second")
 
 # A page that is not opaque is refused, and the reason reaches a screen reader.

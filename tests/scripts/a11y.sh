@@ -7,7 +7,8 @@ here=$(dirname "$0")
 # shellcheck source=tests/scripts/lib.sh
 . "$here/lib.sh"
 
-start_accessible_desktop "$build"
+# A screen with room for the whole grid beside the window, whose cells it reads.
+start_accessible_desktop "$build" 1280x1024x24
 
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$work/usr/bin/tintora" >"$work/app.log" 2>&1 &
 app=$!

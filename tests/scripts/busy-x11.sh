@@ -41,7 +41,8 @@ retry 100 grid || fail "the grid did not appear"
 alive "its grid appeared"
 pass "the window and its grid appear"
 
-xdotool windowsize "$grid" 700 500
+# Where all of it is on the screen: it opens beside the window, at the side.
+xdotool windowmove "$grid" 0 0 windowsize "$grid" 700 500
 larger() {
     ! kill -0 "$app" 2>/dev/null || xwininfo -id "$grid" | grep -q 'Width: 700'
 }

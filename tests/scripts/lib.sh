@@ -78,14 +78,14 @@ start_session_bus() {
     export DBUS_SESSION_BUS_ADDRESS
 }
 
-# start_accessible_desktop BUILD-DIR: Tintora installed, an X server, and the
-# accessibility bus on this test's session bus, there before the program
-# looks for it.
+# start_accessible_desktop BUILD-DIR [SCREEN]: Tintora installed, an X server,
+# and the accessibility bus on this test's session bus, there before the
+# program looks for it.
 start_accessible_desktop() {
     install_tintora "$1"
     unset WAYLAND_DISPLAY
     start_session_bus
-    start_xvfb "$work" || fail "$xvfb_error"
+    start_xvfb "$work" "${2:-}" || fail "$xvfb_error"
     timeout 10 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
         org.a11y.Bus.GetAddress >/dev/null || fail "no accessibility bus"
 }

@@ -93,6 +93,16 @@ hears "No pair saved yet grayed."
 pass "an empty menu's line is read: 'No pair saved yet grayed.'"
 xdotool key --clearmodifiers Escape Escape
 
+# The sample seen with a deficiency: the line below the window is heard.
+xdotool key --clearmodifiers shift+F10
+sleep 0.3
+xdotool key --clearmodifiers a p
+hears "notification The sample is seen with protanopia (See as ▸ Normal vision ends it)."
+xdotool key --clearmodifiers shift+F10
+sleep 0.3
+xdotool key --clearmodifiers a n
+pass "a deficiency seen is heard: 'The sample is seen with protanopia …'"
+
 # A picker message: a second pick asked for, as assistive technology can,
 # while the first holds the pointer.
 action() {
@@ -154,12 +164,12 @@ xdotool type --delay 20 "$(cd "$here/../cli" && pwd)/palette.css"
 xdotool key --clearmodifiers Return
 hears "table with 5 rows 5 columns."
 xdotool key --clearmodifiers Right
-retry 100 heard_part "--ink on --accent, 3.12 to 1, AA-large, fails AA" ||
+retry 100 heard_part "--ink on --accent, 3.12 to 1, AA large only, fails AA" ||
     fail "Orca did not read the cell moved to; it said: $(said | tr '\n' '|')"
 xdotool key --clearmodifiers Left
 retry 100 heard_part "--ink on --paper, 17.40 to 1, AAA" ||
     fail "Orca did not read the cell moved back to; it said: $(said | tr '\n' '|')"
-pass "a grid cell is read as a sentence: '--ink on --accent, 3.12 to 1, AA-large, fails AA'"
+pass "a grid cell is read as a sentence: '--ink on --accent, 3.12 to 1, AA large only, fails AA'"
 
 kill -0 "$app" 2>/dev/null || fail "tintora died"
 passed_all

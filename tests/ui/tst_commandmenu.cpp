@@ -8,9 +8,11 @@
 #include "Contrast.h"
 #include "Oklab.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QMenu>
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 
 class tst_CommandMenu : public QObject {
@@ -40,9 +42,16 @@ private slots:
     void copyCommandsCopyWhileInactive_data();
     void copyCommandsCopyWhileInactive();
     void messageStaysUntilTheNextAction();
+    void menuHeadReadsAsText();
+    void placeholdersRead();
+    void seeAsShowsItselfUntilTurnedOff();
+    void pairsInMenusShowTheirSwatch();
 
 private:
     static QMenu *Open();
+    // Opens the command menu from the hidden field, so the head comes first.
+    static QMenu *OpenFromHiddenField();
+    static QAction *Named(const QMenu *menu, const QString &text);
     static QStringList Items(const QMenu *menu);
     static void FromMenu(const QString &keys);
     static void SetFore(const QString &hex);
@@ -75,6 +84,28 @@ void tst_CommandMenu::cleanup()
 QMenu *tst_CommandMenu::Open()
 {
     return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+}
+
+QMenu *tst_CommandMenu::OpenFromHiddenField()
+{
+    QTest::mouseClick(frmTintora->txtFore, Qt::LeftButton);
+    QTest::keyClick(frmTintora->txtFocusThief, Qt::Key_F10, Qt::ShiftModifier);
+    // Null, for the caller's check, where it did not open within 5 s.
+    QDeadlineTimer deadline(5000);
+    while (!Open() && !deadline.hasExpired()) {
+        QTest::qWait(10);
+    }
+    return Open();
+}
+
+QAction *tst_CommandMenu::Named(const QMenu *menu, const QString &text)
+{
+    for (QAction *action : menu->actions()) {
+        if (action->text().startsWith(text)) {
+            return action;
+        }
+    }
+    return nullptr;
 }
 
 QStringList tst_CommandMenu::Items(const QMenu *menu)
@@ -413,6 +444,26 @@ void tst_CommandMenu::copyAs()
     QFETCH(QString, keys);
     QFETCH(QString, copied);
     SetFore(QStringLiteral("#FF800A"));
+    // The item shows, after its name, what it will copy: a text of several
+    // lines by its first.
+    QMenu *menu = OpenFromHiddenField();
+    QVERIFY(menu);
+    QTest::keyClick(menu, Qt::Key_Y);
+    QTRY_VERIFY(Open() && Open() != menu);
+    QAction *item = nullptr;
+    for (QAction *action : Open()->actions()) {
+        if (action->text().contains(QStringLiteral("&") + keys.at(1), Qt::CaseInsensitive)) {
+            item = action;
+        }
+    }
+    QVERIFY(item);
+    const QString shown = item->text().section(QStringLiteral(": "), 1);
+    const QString firstLine = copied.section(u'\n', 0, 0);
+    QCOMPARE(shown, copied.contains(u'\n') ? firstLine + QStringLiteral(" \u2026") : copied);
+    Open()->close();
+    menu->close();
+    QTRY_VERIFY(!Open());
+    QVERIFY(!item->text().contains(QStringLiteral(": "))); // outside the menu, its name alone
     QGuiApplication::clipboard()->setText(QStringLiteral("old"));
     FromMenu(keys);
     QCOMPARE(QGuiApplication::clipboard()->text(), copied);
@@ -534,6 +585,134 @@ void tst_CommandMenu::messageStaysUntilTheNextAction()
     QCOMPARE(ShownMessage(), message);
     QTest::keyClick(frmTintora->seFR, Qt::Key_Up);
     QCOMPARE(ShownMessage(), QString());
+}
+
+// The head, the pair's ratio and verdicts, is no command but words in the
+// menu's own colours, and assistive technology reads it.
+void tst_CommandMenu::menuHeadReadsAsText()
+{
+    SetFore(QStringLiteral("#767676"));
+    QMenu *menu = OpenFromHiddenField();
+    QVERIFY(menu);
+    QAction *head = menu->actions().constFirst();
+    QVERIFY(head->text().startsWith(QStringLiteral("Contrast 4.54:1")));
+    QVERIFY(!head->isEnabled()); // no command
+    const QImage shown = menu->grab().toImage();
+    const QRect line = menu->actionGeometry(head).adjusted(2, 1, -2, -1);
+    const double ratio = WordsContrast(shown, line);
+    QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
+    // As dark as the commands below it.
+    const QRect command = menu->actionGeometry(menu->actions().at(2)).adjusted(2, 1, -2, -1);
+    QVERIFY2(
+        ratio >= WordsContrast(shown, command) - 0.5,
+        qPrintable(QStringLiteral("%1 against %2").arg(ratio).arg(WordsContrast(shown, command))));
+    QAccessibleInterface *read = QAccessible::queryAccessibleInterface(menu);
+    QVERIFY(read && read->childCount() > 0);
+    QCOMPARE(read->child(0)->text(QAccessible::Name), head->text());
+}
+
+// A line saying there is nothing to offer is greyed, yet reads at 4.5:1.
+void tst_CommandMenu::placeholdersRead()
+{
+    QMenu *menu = OpenFromHiddenField();
+    QVERIFY(menu);
+    QTest::keyClick(menu, Qt::Key_D); // Saved pairs: none yet
+    QTRY_VERIFY(Open() && Open() != menu);
+    QMenu *saved = Open();
+    QAction *none = saved->actions().constFirst();
+    QCOMPARE(none->text(), QStringLiteral("No pair saved yet"));
+    QVERIFY(!none->isEnabled());
+    const QImage shown = saved->grab().toImage();
+    const double ratio = WordsContrast(shown, saved->actionGeometry(none).adjusted(2, 1, -2, -1));
+    QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
+}
+
+// While a deficiency is on, a line below the window says so, as messages
+// come and go and past their time, and See as shows its tick; normal
+// vision takes both away.
+void tst_CommandMenu::seeAsShowsItselfUntilTurnedOff()
+{
+    const QString line = QStringLiteral(
+        "The sample is seen with deuteranopia (See as \u25B8 Normal vision ends it).");
+    FromMenu(QStringLiteral("ad"));
+    QTRY_COMPARE(ShownMessage(), line);
+    QCOMPARE(QApplication::activeWindow(), frmTintora); // it takes no focus
+    QGuiApplication::clipboard()->setText(QStringLiteral("nope"));
+    QVERIFY(RunCommand(QStringLiteral("Paste into the fore colour")));
+    QCOMPARE(ShownMessage(), QStringLiteral("That is not a colour.\n") + line);
+    QTest::qWait(MessageWindow::shortest + 300);
+    QTest::keyClick(frmTintora->seFR, Qt::Key_Up); // ends the message, not the line
+    QCOMPARE(ShownMessage(), line);
+
+    QMenu *menu = OpenFromHiddenField();
+    QVERIFY(menu);
+    QAction *seeAs = Named(menu, QStringLiteral("See &as"));
+    QAction *seeScreen = Named(menu, QStringLiteral("See t&he screen as"));
+    QVERIFY(seeAs && seeScreen);
+    QVERIFY(seeAs->isChecked());
+    // Its tick, on the screen: the marks left of its name, where the next
+    // line has none.
+    const QImage shown = menu->grab().toImage();
+    const auto marks = [&](QAction *action) {
+        const QRect box = menu->actionGeometry(action);
+        return WordsContrast(shown,
+                             QRect(box.left() + 2, box.top() + 1, box.height(), box.height() - 2));
+    };
+    QVERIFY2(marks(seeAs) >= 3 && marks(seeScreen) < 1.5,
+             qPrintable(QStringLiteral("%1, %2").arg(marks(seeAs)).arg(marks(seeScreen))));
+    menu->close();
+    QTRY_VERIFY(!Open());
+
+    FromMenu(QStringLiteral("an"));
+    QTRY_COMPARE(ShownMessage(), QString());
+    menu = OpenFromHiddenField();
+    QVERIFY(menu);
+    QVERIFY(!Named(menu, QStringLiteral("See &as"))->isChecked());
+}
+
+// Recent and saved pairs each carry the pair as an icon, its fore on its
+// back, and its ratio (black on white 21:1, #767676 on white 4.54:1).
+void tst_CommandMenu::pairsInMenusShowTheirSwatch()
+{
+    frmTintora->SetColours({0, 0, 0}, {255, 255, 255});
+    frmTintora->SetColours({0x76, 0x76, 0x76}, {255, 255, 255});
+    WhenModal([](QWidget *prompt) {
+        QTest::keyClicks(prompt->focusWidget(), QStringLiteral("grey"));
+        QTest::keyClick(prompt->focusWidget(), Qt::Key_Return);
+    });
+    QTest::keyClick(frmTintora, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_COMPARE(Names(frmTintora->KeptPairs->Saved()), QStringList{"grey"});
+    frmTintora->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frmTintora));
+    for (const auto &[key, first] :
+         {std::pair{Qt::Key_T, QStringLiteral("#767676 on #FFFFFF, 4.54:1")},
+          std::pair{Qt::Key_D, QStringLiteral("grey: #767676 on #FFFFFF, 4.54:1")}}) {
+        QMenu *menu = OpenFromHiddenField();
+        QVERIFY(menu);
+        QTest::keyClick(menu, key);
+        QTRY_VERIFY(Open() && Open() != menu);
+        const QList<QAction *> pairs = Open()->actions();
+        QCOMPARE(pairs.constFirst()->text(), first);
+        const QImage icon = pairs.constFirst()->icon().pixmap(16, 16).toImage();
+        QCOMPARE(icon.pixelColor(8, 8), QColor(0x76, 0x76, 0x76)); // the fore
+        QCOMPARE(icon.pixelColor(2, 2), QColor(Qt::white));        // on the back
+        if (key == Qt::Key_T) {
+            QCOMPARE(pairs.at(1)->text(), QStringLiteral("#000000 on #FFFFFF, 21.00:1"));
+            QCOMPARE(pairs.at(1)->icon().pixmap(16, 16).toImage().pixelColor(8, 8),
+                     QColor(Qt::black));
+        }
+        // Drawn in the menu, too.
+        const QImage shown = Open()->grab().toImage();
+        const QRect line = Open()->actionGeometry(pairs.constFirst());
+        int grey = 0;
+        for (int x = line.left(); x < line.left() + 40; ++x) {
+            grey += shown.pixelColor(x, line.center().y()) == QColor(0x76, 0x76, 0x76) ? 1 : 0;
+        }
+        QVERIFY2(grey >= 4, qPrintable(QString::number(grey)));
+        Open()->close();
+        menu->close();
+        QTRY_VERIFY(!Open());
+    }
 }
 
 TINTORA_TEST_MAIN(tst_CommandMenu)

@@ -9,6 +9,8 @@
 #include "Contrast.h"
 #include "PaletteWindow.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -25,6 +27,7 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QToolTip>
 
 class tst_PaletteWindow : public QObject {
     Q_OBJECT
@@ -55,6 +58,11 @@ private slots:
     void importsComeFromBesideTheFile();
     void importsCountTowardsTheCap();
     void cascadeAsTheBrowserGivesIt();
+    void badgesNameWhatPasses_data();
+    void badgesNameWhatPasses();
+    void hoveringACellSaysWhatItIs();
+    void keysShowTheCellsTooltip();
+    void cornerNamesTheAxes();
 
 private:
     static QTableView *Grid() { return frmTintora->Palettes->Shown()->Table(); }
@@ -138,7 +146,7 @@ void tst_PaletteWindow::cellsShowTheirPair()
              QStringLiteral("--ink on --paper, 17.40 to 1, AAA"));
     QCOMPARE(Header(2).toString(), QStringLiteral("--accent"));
     QCOMPARE(Text(1, 2), QStringLiteral("5.56 AA"));
-    QCOMPARE(Text(3, 1), QStringLiteral("4.47 AA-large \u2717"));
+    QCOMPARE(Text(3, 1), QStringLiteral("4.47 AA large only"));
     QCOMPARE(Text(2, 2), QStringLiteral("-"));
     // The ratio is the colour model's.
     const double ratio = ContrastRatio({0, 0x66, 0xCC}, {255, 255, 255});
@@ -149,12 +157,12 @@ void tst_PaletteWindow::levelAndFilter()
 {
     QVERIFY(frmTintora->Palettes->Open(fixture));
     frmTintora->Palettes->Shown()->SetLevel(1); // AAA
-    QCOMPARE(Text(1, 2), QStringLiteral("5.56 AA \u2717"));
+    QCOMPARE(Text(1, 2), QStringLiteral("5.56 AA"));
     QCOMPARE(At(1, 2).data(Qt::AccessibleTextRole).toString(),
              QStringLiteral("--paper on --accent, 5.56 to 1, AA, fails AAA"));
     frmTintora->Palettes->Shown()->SetFilter(PaletteWindow::OnlyFailing);
     QCOMPARE(Text(0, 1), QString()); // 17.40 passes AAA
-    QCOMPARE(Text(1, 2), QStringLiteral("5.56 AA \u2717"));
+    QCOMPARE(Text(1, 2), QStringLiteral("5.56 AA"));
     frmTintora->Palettes->Shown()->SetFilter(PaletteWindow::OnlyPassing);
     QCOMPARE(Text(0, 1), QStringLiteral("17.40 AAA"));
     QCOMPARE(Text(1, 2), QString());
@@ -241,7 +249,7 @@ void tst_PaletteWindow::followsItsFile()
     QVERIFY(down > 0);
 
     WriteText(path, QByteArray(many).replace("--ink: #000", "--ink: #777") + "}\n");
-    QTRY_COMPARE_WITH_TIMEOUT(Text(0, 1), QStringLiteral("4.47 AA-large \u2717"), 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(Text(0, 1), QStringLiteral("4.47 AA large only"), 1000);
     QCOMPARE(Grid()->currentIndex().row(), 2);
     QCOMPARE(Grid()->currentIndex().column(), 35);
     QCOMPARE(Grid()->verticalScrollBar()->value(), down);
@@ -327,7 +335,7 @@ void tst_PaletteWindow::everyCellCanBeRead()
     QVERIFY(frmTintora->Palettes->Open(dir.filePath(QStringLiteral("butter.txt"))));
     frmTintora->Palettes->Shown()->resize(900, 400);
     QTRY_VERIFY(frmTintora->Palettes->Shown()->isVisible());
-    QCOMPARE(Text(0, 1), QStringLiteral("2.01 fail \u2717"));
+    QCOMPARE(Text(0, 1), QStringLiteral("2.01 fails"));
     Grid()->setFocus();
     Grid()->setCurrentIndex(At(2, 0));
     QTest::qWait(50);
@@ -398,7 +406,9 @@ void tst_PaletteWindow::zoomShowsALargePalette()
     QVERIFY2(compact.first >= 40 && compact.second >= 40,
              qPrintable(QStringLiteral("%1 by %2 cells").arg(compact.first).arg(compact.second)));
     // In the compact view a header keeps its name for tooltips and screen readers.
-    QCOMPARE(Header(3, Qt::ToolTipRole).toString(), QStringLiteral("grey-3"));
+    QCOMPARE(Header(3, Qt::ToolTipRole).toString(), QStringLiteral("Background grey-3 (#0C0C0C)"));
+    QCOMPARE(Header(3, Qt::ToolTipRole, Qt::Vertical).toString(),
+             QStringLiteral("Text grey-3 (#0C0C0C)"));
     QCOMPARE(At(0, 1).data(Qt::AccessibleTextRole).toString().left(16),
              QStringLiteral("grey-0 on grey-1"));
     QTest::keyClick(window, Qt::Key_0, Qt::ControlModifier);
@@ -502,7 +512,146 @@ void tst_PaletteWindow::compactFromTheThirdStepDown()
     }
     QCOMPARE(seen, (QStringList{"-1: words", "-2: words", "-3: compact", "-4: compact"}));
     // Compact, each header still names its colour when hovered.
-    QCOMPARE(Header(1, Qt::ToolTipRole).toString(), QStringLiteral("--paper"));
+    QCOMPARE(Header(1, Qt::ToolTipRole).toString(), QStringLiteral("Background --paper (#FFFFFF)"));
+}
+
+void tst_PaletteWindow::badgesNameWhatPasses_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("badge");
+    // The fixture's ratios: 7 and more AAA, 4.5 AA, 3 AA large only, else fails.
+    QTest::newRow("17.40") << 0 << 1 << "17.40 AAA";
+    QTest::newRow("5.56") << 1 << 2 << "5.56 AA";
+    QTest::newRow("4.47") << 3 << 1 << "4.47 AA large only";
+    QTest::newRow("3.12") << 0 << 2 << "3.12 AA large only";
+    QTest::newRow("1.00") << 3 << 4 << "1.00 fails";
+}
+
+// A badge names what the pair passes, whatever level is chosen: never a
+// level beside a cross; the level chosen marks a failing cell's corner.
+void tst_PaletteWindow::badgesNameWhatPasses()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, badge);
+    QVERIFY(frmTintora->Palettes->Open(fixture));
+    for (int level = 0; level < 4; ++level) {
+        frmTintora->Palettes->Shown()->SetLevel(level);
+        QCOMPARE(Text(row, column), badge);
+    }
+    for (int f = 0; f < Size(); ++f) {
+        for (int b = 0; b < Size(); ++b) {
+            QVERIFY(!Text(f, b).contains(QChar(0x2717)));
+        }
+    }
+}
+
+namespace {
+
+// What the tooltip and a screen reader give of --paper on --accent (5.56:1).
+const QString paperOnAccent =
+    QStringLiteral("Text --paper (#FFFFFF)\non background --accent (#0066CC)\ncontrast 5.56:1\n"
+                   "passes AA, AA-large and non-text\nfails AAA");
+
+// How many of the header section's pixels have the highlight's hue (a
+// style draws it as a gradient): the plain header, its names and its
+// swatches of the palette's greys have none.
+int Highlighted(QHeaderView *header, int section)
+{
+    const QImage shown = header->grab().toImage();
+    const QColor highlight = header->palette().color(QPalette::Highlight);
+    const int start = header->sectionViewportPosition(section);
+    const QRect rect = header->orientation() == Qt::Vertical
+                           ? QRect(0, start, header->width(), header->sectionSize(section))
+                           : QRect(start, 0, header->sectionSize(section), header->height());
+    int count = 0;
+    for (int y = rect.top() + 2; y < rect.bottom() - 1; ++y) {
+        for (int x = rect.left() + 2; x < rect.right() - 1; ++x) {
+            const QColor pixel = shown.pixelColor(x, y);
+            count +=
+                pixel.hslSaturationF() > 0.3 && std::abs(pixel.hslHue() - highlight.hslHue()) < 15
+                    ? 1
+                    : 0;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+// Hovering a cell shows both names and colours, the ratio and every level
+// it passes and fails, as screen readers have it too; its row's and
+// column's headers stand out.
+void tst_PaletteWindow::hoveringACellSaysWhatItIs()
+{
+    QVERIFY(frmTintora->Palettes->Open(fixture));
+    QTRY_VERIFY(Grid()->isVisible());
+    QWidget *view = Grid()->viewport();
+    QHeaderView *down = Grid()->verticalHeader();
+    QHeaderView *across = Grid()->horizontalHeader();
+    // --accent's own swatch has the highlight's hue: what it adds is counted apart.
+    const int swatch = Highlighted(across, 2);
+    const QPoint at = Grid()->visualRect(At(1, 2)).center();
+    QTest::mouseMove(view, at);
+    QHelpEvent hover(QEvent::ToolTip, at, view->mapToGlobal(at));
+    QApplication::sendEvent(view, &hover);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), paperOnAccent);
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(Grid());
+    QVERIFY(table && table->tableInterface());
+    QCOMPARE(table->tableInterface()->cellAt(1, 2)->text(QAccessible::Description), paperOnAccent);
+    // The row's and the column's headers, and no other.
+    QTRY_VERIFY(Highlighted(down, 1) > 50);
+    QVERIFY(Highlighted(across, 2) > swatch + 50);
+    QCOMPARE(Header(1, Qt::AccessibleDescriptionRole, Qt::Vertical).toString(),
+             QStringLiteral("#FFFFFF, the row of the cell looked at"));
+    QCOMPARE(Header(2, Qt::AccessibleDescriptionRole).toString(),
+             QStringLiteral("#0066CC, the column of the cell looked at"));
+    QCOMPARE(Header(0, Qt::AccessibleDescriptionRole, Qt::Vertical).toString(),
+             QStringLiteral("#1A1A1A"));
+    QCOMPARE(Highlighted(down, 0), 0);
+    QCOMPARE(Highlighted(across, 1), 0);
+    // In the compact view, the same.
+    for (int i = 0; i < 4; ++i) {
+        frmTintora->Palettes->Shown()->Zoom(frmTintora->Palettes->Shown()->ZoomStep() - 1);
+    }
+    QCOMPARE(At(1, 2).data(Qt::ToolTipRole).toString(), paperOnAccent);
+    QToolTip::hideText();
+}
+
+// A cell reached by the arrow keys shows its tooltip, and its headers stand out.
+void tst_PaletteWindow::keysShowTheCellsTooltip()
+{
+    QVERIFY(frmTintora->Palettes->Open(fixture));
+    QTRY_COMPARE(QApplication::activeWindow(), frmTintora->Palettes->Shown());
+    QVERIFY(!QToolTip::isVisible()); // none as it opens
+    Grid()->setFocus();
+    QCOMPARE(Grid()->currentIndex(), At(0, 1));
+    QTest::keyClick(Grid(), Qt::Key_Down);
+    QTest::keyClick(Grid(), Qt::Key_Right);
+    QCOMPARE(Grid()->currentIndex(), At(1, 2));
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), paperOnAccent);
+    QTRY_VERIFY(Highlighted(Grid()->verticalHeader(), 1) > 50);
+    QVERIFY(Highlighted(Grid()->verticalHeader(), 0) == 0);
+    QToolTip::hideText();
+}
+
+// The corner where the headers meet says which is which, on the screen and
+// to screen readers.
+void tst_PaletteWindow::cornerNamesTheAxes()
+{
+    QVERIFY(frmTintora->Palettes->Open(fixture));
+    auto *corner = Grid()->findChild<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(corner);
+    const QString axes = QStringLiteral("text \u2193 on background \u2192");
+    QCOMPARE(corner->accessibleName(), axes);
+    QTRY_VERIFY(corner->width() > 0);
+    // Words drawn whole: the corner as wide as they are, and they read.
+    QVERIFY(corner->width() >= corner->fontMetrics().horizontalAdvance(axes));
+    const double ratio = WordsContrast(corner);
+    QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
 }
 
 TINTORA_TEST_MAIN(tst_PaletteWindow)
@@ -533,7 +682,7 @@ void tst_PaletteWindow::aTabForEachMode()
     QVERIFY(file.open(QIODevice::Append));
     file.write(".dark { --fg: #777777; --bg: #121212; --muted: #333333; }\n");
     file.close();
-    QTRY_COMPARE_WITH_TIMEOUT(Text(0, 1), QStringLiteral("4.18 AA-large \u2717"), 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(Text(0, 1), QStringLiteral("4.18 AA large only"), 1000);
     QCOMPARE(frmTintora->Palettes->Shown()->Mode(), QStringLiteral(".dark"));
     // A palette with no modes shows no tabs.
     QVERIFY(frmTintora->Palettes->Open(fixture));
@@ -574,7 +723,7 @@ void tst_PaletteWindow::pageUnderTranslucentColours()
     QVERIFY(frmTintora->Palettes->Open(QStringLiteral(TINTORA_CLI_CASES "/themes.css")));
     // --fg on --muted, black at 6 %: over black it is all but black; over
     // white, #1a1a1a on 94 % white, unrounded.
-    QCOMPARE(Text(0, 2), QStringLiteral("1.20 fail \u2717"));
+    QCOMPARE(Text(0, 2), QStringLiteral("1.20 fails"));
     QLineEdit *page = frmTintora->Palettes->Shown()->PageField();
     page->setFocus();
     QTest::keyClicks(page, QStringLiteral("white"));
@@ -588,7 +737,7 @@ void tst_PaletteWindow::pageUnderTranslucentColours()
     QCOMPARE(Text(0, 2), QStringLiteral("15.23 AAA"));
     page->clear();
     QTest::keyClick(page, Qt::Key_Return);
-    QCOMPARE(Text(0, 2), QStringLiteral("1.20 fail \u2717"));
+    QCOMPARE(Text(0, 2), QStringLiteral("1.20 fails"));
 }
 
 // The PNG picture holds the cells exactly as the screen shows them, headers

@@ -4,7 +4,11 @@
 #include "FormFixture.h"
 #include "TestMain.h"
 
+#include "PaletteWindow.h"
+
+#include <QFile>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QWindow>
 
 class tst_Screens : public QObject {
@@ -14,6 +18,7 @@ private slots:
     void init();
     void cleanup();
     void bitmapsFollowTheirScreen();
+    void windowsOpenOnTheMainWindowsScreen();
 };
 
 using namespace Fixture;
@@ -54,6 +59,34 @@ void tst_Screens::bitmapsFollowTheirScreen()
     QVERIFY2(sharpPixels > 3 * textPixels, qPrintable(QString::number(sharpPixels)));
     QCOMPARE(shown.pixelColor(QPoint(10, 106) * 2), QColor(255, 0, 0));
     QCOMPARE(shown.pixelColor(QPoint(10, 138) * 2), QColor(Qt::white));
+}
+
+// A grid and a message open on the screen the main window is on, not the
+// first (the second, at scale 2, has 400 by 300 of room: less than a grid's
+// least width and too little to keep clear of the window, so the grid starts
+// there and keeps off the first).
+void tst_Screens::windowsOpenOnTheMainWindowsScreen()
+{
+    QScreen *two = QGuiApplication::screens().at(1);
+    frmTintora->windowHandle()->setScreen(two);
+    frmTintora->move(two->geometry().topLeft() + QPoint(100, 100));
+    QTRY_COMPARE(frmTintora->screen(), two);
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("pair.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("#1a1a1a ink\n#ffffff paper\n");
+    file.close();
+    QVERIFY(frmTintora->Palettes->Open(file.fileName()));
+    const QRect grid = frmTintora->Palettes->Shown()->frameGeometry();
+    QVERIFY2(two->availableGeometry().contains(grid.topLeft()) &&
+                 !QGuiApplication::screens().at(0)->geometry().intersects(grid),
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(grid.x())
+                            .arg(grid.y())
+                            .arg(grid.width())
+                            .arg(grid.height())));
+    ShowMessage(frmTintora, QStringLiteral("On the second screen."));
+    QVERIFY(two->availableGeometry().contains(ShownMessage(frmTintora)->frameGeometry()));
 }
 
 TINTORA_TEST_MAIN(tst_Screens)
