@@ -902,5 +902,5 @@ void tst_PaletteWindow::cascadeAsTheBrowserGivesIt()
     QCOMPARE(Size(), 2);
     QCOMPARE(Header(0).toString(), QStringLiteral("--paper"));
     QCOMPARE(Header(1).toString(), QStringLiteral("--ink"));
-    QVERIFY2(Text(1, 0).startsWith(QLatin1String("4.47 AA-large")), qPrintable(Text(1, 0)));
+    QVERIFY2(Text(1, 0).startsWith(QLatin1String("4.47 AA large only")), qPrintable(Text(1, 0)));
 }
