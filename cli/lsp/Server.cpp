@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <malloc.h>
 #include <new>
 
 #include <unistd.h>
@@ -245,8 +246,7 @@ json Server::ColorPresentation(const json &params)
 json Server::Hover(const json &params)
 {
     const Document &document = DocumentOf(params);
-    const Analysis *analysis = AnalysisOf(document.Uri());
-    return HoverAt(document, analysis ? *analysis : Analysis{}, params.at("position"));
+    return HoverAt(document, Analyse(document, documents_, settings_), params.at("position"));
 }
 
 json Server::CodeAction(const json &params)
@@ -256,11 +256,16 @@ json Server::CodeAction(const json &params)
 
 void Server::Publish(const Document &document)
 {
-    analyses_[document.Uri()] = Analyse(document, documents_, settings_);
+    Analysis analysis = Analyse(document, documents_, settings_);
     json params = {{"uri", document.Uri()},
                    {"version", document.Version()},
-                   {"diagnostics", DiagnosticsOf(document, analyses_[document.Uri()])}};
+                   {"diagnostics", DiagnosticsOf(document, analysis)}};
     Notify("textDocument/publishDiagnostics", std::move(params));
+    // Only what tells which changes reach it is kept: a sheet's pairs take
+    // many times its own size, and a hover works them out again.
+    Analysis &kept = analyses_[document.Uri()];
+    kept.kind = analysis.kind;
+    kept.reads = std::move(analysis.reads);
 }
 
 void Server::Refresh(const std::set<std::string> &changed, bool rulesChanged)
@@ -276,6 +281,11 @@ void Server::Refresh(const std::set<std::string> &changed, bool rulesChanged)
             Publish(document);
         }
     }
+    // What working them out took goes back to the system: a server lives
+    // as long as the editor.
+#ifdef __GLIBC__
+    ::malloc_trim(0);
+#endif
 }
 
 void Server::DidOpen(const json &params)
