@@ -199,6 +199,12 @@ json Server::Initialize(const json &params)
             Configure(params["initializationOptions"]);
         }
     }
+    // Files changed on the disk reach the documents that read them, where
+    // the client lets the server ask to hear of them.
+    watch_ = params.is_object() && params.contains("capabilities") &&
+             params["capabilities"].is_object() &&
+             params["capabilities"].value(
+                 "/workspace/didChangeWatchedFiles/dynamicRegistration"_json_pointer, false);
     initialized_ = true;
     return {{"capabilities",
              {{"positionEncoding", "utf-16"},
@@ -216,7 +222,23 @@ json Server::Shutdown(const json &)
     return nullptr;
 }
 
-void Server::Initialized(const json &) {}
+void Server::Initialized(const json &)
+{
+    if (!watch_) {
+        return;
+    }
+    const json watchers = {{{"globPattern", "**/*.{css,scss,less,json,rules}"}}};
+    const json request = {{"jsonrpc", "2.0"},
+                          {"id", "tintora/watch"},
+                          {"method", "client/registerCapability"},
+                          {"params",
+                           {{"registrations",
+                             {{{"id", "tintora/watch"},
+                               {"method", "workspace/didChangeWatchedFiles"},
+                               {"registerOptions", {{"watchers", watchers}}}}}}}}};
+    send_(request.dump());
+    watch_ = false;
+}
 
 void Server::Exit(const json &)
 {

@@ -172,9 +172,9 @@ class Server:
             self.stash.append(message)
         self.stash = [m for m in self.stash if "id" in m and "method" not in m]
 
-    def initialize(self, options=None, root=None):
+    def initialize(self, options=None, root=None, capabilities=None):
         params = {"processId": None, "rootUri": uri_of(root) if root else None,
-                  "capabilities": {}}
+                  "capabilities": capabilities or {}}
         if options is not None:
             params["initializationOptions"] = options
         result = self.result("initialize", params)
@@ -382,7 +382,13 @@ def test_changes():
         text = ":root { --fg: #767676; }\n" + line + ".b { color: var(--fg); background: #fff; }\n"
         server = Server()
         try:
-            server.initialize()
+            server.initialize(capabilities={"workspace": {"didChangeWatchedFiles": {"dynamicRegistration": True}}})
+            # The server asks to hear of files changed on the disk.
+            ask = server.wait(lambda m: m.get("method") == "client/registerCapability", "registerCapability")
+            registration = ask["params"]["registrations"][0]
+            check(registration["method"] == "workspace/didChangeWatchedFiles" and
+                  "scss" in registration["registerOptions"]["watchers"][0]["globPattern"], "watchers: %r" % registration)
+            server.send({"jsonrpc": "2.0", "id": ask["id"], "result": None})
             uri = server.open(os.path.join(folder, "sheet.css"), text)
             diagnostics = server.diagnostics(uri)
             check(len(diagnostics) == 1, "one failing pair: %r" % diagnostics)
