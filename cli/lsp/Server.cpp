@@ -257,7 +257,7 @@ const Document &Server::DocumentOf(const json &params) const
 
 json Server::DocumentColor(const json &params)
 {
-    return DocumentColours(DocumentOf(params));
+    return DocumentColours(DocumentOf(params), documents_);
 }
 
 json Server::ColorPresentation(const json &params)
@@ -268,7 +268,8 @@ json Server::ColorPresentation(const json &params)
 json Server::Hover(const json &params)
 {
     const Document &document = DocumentOf(params);
-    return HoverAt(document, Analyse(document, documents_, settings_), params.at("position"));
+    return HoverAt(document, documents_, Analyse(document, documents_, settings_),
+                   params.at("position"));
 }
 
 json Server::CodeAction(const json &params)
