@@ -54,7 +54,7 @@ json HoverAt(const Document &document, const Documents &documents, const Analysi
             continue;
         }
         const std::string heading =
-            "**" + pair.selector + "**" +
+            "`" + pair.selector + "`" +
             (pair.kind == DiscoveredPair::Text ? "" : " " + KindName(pair.kind));
         if (heading != last) {
             pairs += "\n\n" + heading + "\n";
