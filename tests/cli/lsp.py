@@ -711,6 +711,10 @@ def test_bad_input():
         # A document of any bytes: no crash, and colours still answered.
         junk = "".join(chr(rng.choice([rng.randrange(32, 127), rng.randrange(0x80, 0x3000), 0x1F3A8, 10, 123, 125, 58, 59, 35]))
                        for _ in range(20000))
+        for name in ("junk.scss", "junk.tokens.json", "junk.rules"):
+            other = server.open("/nowhere/" + name, junk)
+            server.result("textDocument/documentColor", {"textDocument": {"uri": other}})
+            server.result("textDocument/hover", {"textDocument": {"uri": other}, "position": {"line": 2, "character": 3}})
         uri = server.open("/nowhere/junk.css", junk)
         server.result("textDocument/documentColor", {"textDocument": {"uri": uri}})
         server.change(uri, 2, [{"range": {"start": {"line": 10 ** 6, "character": -5}, "end": {"line": -3, "character": 10 ** 9}},
