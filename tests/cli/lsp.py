@@ -79,8 +79,21 @@ class Server:
         self.next_id = 1
 
     def send_raw(self, data):
-        self.process.stdin.write(data)
-        self.process.stdin.flush()
+        # Written as the server takes it, its answers read meanwhile, so
+        # that neither side waits on the other's full pipe.
+        deadline = time.monotonic() + WAIT * 3
+        view = memoryview(data)
+        out, into = self.process.stdout.fileno(), self.process.stdin.fileno()
+        while view:
+            left = deadline - time.monotonic()
+            check(left > 0, "the server took no input for %.0f s" % (WAIT * 3))
+            readable, writable, _ = select.select([out], [into], [], left)
+            if readable:
+                chunk = os.read(out, 1 << 20)
+                check(chunk, "the server closed its output; stderr: %s" % self.stderr()[-500:])
+                self.buffer += chunk
+            if writable:
+                view = view[os.write(into, view[:1 << 16]):]
 
     def send(self, message):
         body = json.dumps(message).encode()
