@@ -32,7 +32,7 @@ package: deps $(APP)/CMakeCache.txt
 	@ls $(APP)/*.deb
 
 fuzz: sanitize
-	cd $(SANITIZE)/tests/fuzz && for target in typed_colour:typed field_value:field css_colour:css palette:palette discovery:discovery; do \
+	cd $(SANITIZE)/tests/fuzz && for target in typed_colour:typed field_value:field css_colour:css palette:palette discovery:discovery lsp_messages:lsp; do \
 		name=$${target%%:*}; seeds=$${target##*:}; \
 		QT_QPA_PLATFORM=offscreen LSAN_OPTIONS=suppressions=$(CURDIR)/tests/fuzz/lsan.supp \
 			./fuzz_$$name -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
@@ -49,7 +49,7 @@ bench:
 tidy: build
 	@sh scripts/install-deps.sh clang-tidy
 	clang-tidy -p $(BUILD) --quiet colour/*.cpp palette/*.cpp toolkit/*.cpp accessibility/*.cpp \
-		desktop/*.cpp picker/*.cpp ui/*.cpp app/*.cpp cli/*.cpp tests/*/*.cpp
+		desktop/*.cpp picker/*.cpp ui/*.cpp app/*.cpp cli/*.cpp cli/lsp/*.cpp tests/*/*.cpp
 
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j$(JOBS)
