@@ -41,20 +41,7 @@ DiscoveryReport DiscoverArgument(const Settings &settings, bool raised)
             if (nameOf(pair.mode) != names[m]) {
                 continue;
             }
-            DiscoveredResult result;
-            result.pair = pair;
-            result.mode = names[m];
-            const bool text = pair.kind == DiscoveredPair::Text;
-            // One level up: AA's 4.5:1 becomes AAA's 7:1, and 3:1 becomes 4.5:1.
-            result.needed = !raised ? pair.level : pair.level >= 4.5 ? 7.0 : 4.5;
-            result.level = text && !pair.large ? (raised ? "AAA" : "AA")
-                           : text              ? (raised ? "AAA-large" : "AA-large")
-                           : raised            ? "4.5"
-                                               : "non-text";
-            // As check measures every pair: --8bit rounds the blend.
-            result.pair.ratio =
-                ContrastOfPair(pair.fore, pair.back, pair.page, settings.precision).ratio;
-            result.holds = result.pair.ratio >= result.needed;
+            DiscoveredResult result = Judged(pair, names[m], raised, settings.precision);
             report.failing += result.holds ? 0 : 1;
             report.results.push_back(std::move(result));
         }
@@ -72,6 +59,25 @@ DiscoveryReport DiscoverArgument(const Settings &settings, bool raised)
 }
 
 } // namespace
+
+DiscoveredResult Judged(const DiscoveredPair &pair, const std::string &mode, bool raised,
+                        Precision precision)
+{
+    DiscoveredResult result;
+    result.pair = pair;
+    result.mode = mode;
+    const bool text = pair.kind == DiscoveredPair::Text;
+    // One level up: AA's 4.5:1 becomes AAA's 7:1, and 3:1 becomes 4.5:1.
+    result.needed = !raised ? pair.level : pair.level >= 4.5 ? 7.0 : 4.5;
+    result.level = text && !pair.large ? (raised ? "AAA" : "AA")
+                   : text              ? (raised ? "AAA-large" : "AA-large")
+                   : raised            ? "4.5"
+                                       : "non-text";
+    // As check measures every pair: --8bit rounds the blend.
+    result.pair.ratio = ContrastOfPair(pair.fore, pair.back, pair.page, precision).ratio;
+    result.holds = result.pair.ratio >= result.needed;
+    return result;
+}
 
 void DeclareCheck(CLI::App &cli, Settings &settings)
 {

@@ -24,6 +24,9 @@ int PaletteCommand(const Settings &settings);
 void DeclareCheck(CLI::App &cli, Settings &settings);
 int CheckCommand(const Settings &settings);
 
+void DeclareLsp(CLI::App &cli, Settings &settings);
+int LspCommand(const Settings &settings);
+
 // --gamut, --8bit, --verbose and --json, which every command takes, shown
 // in its help where the groups say (HelpFormatter.h).
 void DeclareCommon(CLI::App &command, Settings &settings, const std::string &group,

@@ -53,6 +53,12 @@ struct DiscoveredResult {
     bool holds = false;
 };
 
+// A pair the sheet's rules put together, judged in its mode as check judges
+// it: at its level, raised one where raised (--level AAA), measured as
+// precision says.
+DiscoveredResult Judged(const DiscoveredPair &pair, const std::string &mode, bool raised,
+                        Precision precision);
+
 struct DiscoveryReport {
     std::string file;
     std::vector<DiscoveredResult> results; // each mode's pairs, mode by mode

@@ -29,6 +29,7 @@ struct Settings {
     bool discover = false;          // check --discover, beside --pairs
     bool failing = false;           // palette --failing
     std::string level;              // palette and check --level LEVEL
+    bool stdio = false;             // lsp --stdio, which editors add
 };
 
 // An error of the user's: said on standard error, status 2.

@@ -104,7 +104,8 @@ int main(int argc, char *argv[])
     const Command commands[] = {{"contrast", DeclareContrast, ContrastCommand},
                                 {"readable", DeclareReadable, ReadableCommand},
                                 {"palette", DeclarePalette, PaletteCommand},
-                                {"check", DeclareCheck, CheckCommand}};
+                                {"check", DeclareCheck, CheckCommand},
+                                {"lsp", DeclareLsp, LspCommand}};
     const Command *asked = nullptr;
     for (const Command &command : commands) {
         if (argc > 1 && std::strcmp(argv[1], command.name) == 0) {

@@ -88,6 +88,7 @@ struct Value {
     std::optional<CssColour> colour; // none where unset, or inherited
     std::string why;                 // why it cannot be known
     const Declaration *declaration = nullptr;
+    const Declaration *written = nullptr; // where its colour is written
 };
 
 class Engine {
@@ -584,6 +585,31 @@ private:
         return out;
     }
 
+    // The declaration whose value writes a colour: through var(--x) alone,
+    // --x's own, as the element gets it.
+    static const Declaration *Written(const Declaration *declaration, const Computed *at)
+    {
+        for (int depth = 0; depth < 32; ++depth) {
+            const std::string_view value = Trimmed(declaration->value);
+            const std::optional<PaletteReading::Var> var = PaletteReading::NextVar(value, 0);
+            if (!var || var->start != 0 || var->end != value.size()) {
+                return declaration;
+            }
+            const Declaration *set = nullptr;
+            for (; at; at = at->parent) {
+                if (const auto found = at->own.find(var->name); found != at->own.end()) {
+                    set = found->second.declaration;
+                    break;
+                }
+            }
+            if (!set) {
+                return declaration; // its fallback, written here
+            }
+            declaration = set;
+        }
+        return declaration;
+    }
+
     // The colour a value holds, for a property: background's colour layer,
     // a border's or an outline's colour among its parts.
     Value ValueOf(const Computed &computed, const std::string &group, std::size_t m) const
@@ -594,6 +620,7 @@ private:
             return value;
         }
         value.declaration = found->second.declaration;
+        value.written = Written(value.declaration, &computed);
         std::string why;
         const std::optional<std::string> text =
             Substitute(value.declaration->value, &computed, 0, why);
@@ -761,8 +788,8 @@ private:
         out.unknown.push_back(std::move(unknown));
     }
 
-    void Push(DiscoveredPair pair, const Declaration *at, Discovery &out,
-              std::unordered_set<std::string> &emitted) const
+    void Push(DiscoveredPair pair, const Declaration *at, const Declaration *written,
+              Discovery &out, std::unordered_set<std::string> &emitted) const
     {
         const std::string key = pair.selector + '\n' + pair.mode + '\n' + std::to_string(pair.kind);
         if (!emitted.insert(key).second) {
@@ -773,6 +800,12 @@ private:
         if (at) {
             pair.line = at->line;
             pair.column = at->column;
+            pair.start = at->start;
+            pair.end = at->valueEnd;
+        }
+        if (written) {
+            pair.foreStart = written->valueStart;
+            pair.foreEnd = written->valueEnd;
         }
         out.pairs.push_back(std::move(pair));
     }
@@ -817,7 +850,8 @@ private:
         pair.back = back.colour ? *back.colour : ColourOf(pair.page);
         pair.large = Large(root);
         pair.level = pair.large ? 3 : 4.5;
-        Push(pair, fore.declaration ? fore.declaration : back.declaration, out, emitted);
+        Push(pair, fore.declaration ? fore.declaration : back.declaration, text.written, out,
+             emitted);
     }
 
     void Emit(const Element &base, const char *state, std::size_t m, Discovery &out,
@@ -862,8 +896,8 @@ private:
                 pair.back = ownBack.colour ? *ownBack.colour : ColourOf(around);
                 pair.large = Large(computed);
                 pair.level = pair.large ? 3 : 4.5;
-                Push(pair, ownFore.declaration ? ownFore.declaration : ownBack.declaration, out,
-                     emitted);
+                Push(pair, ownFore.declaration ? ownFore.declaration : ownBack.declaration,
+                     text.written, out, emitted);
             }
         }
         // A border that bounds the component: its fill no different from what it sits on.
@@ -880,7 +914,7 @@ private:
                 edge.back = ColourOf(around);
                 edge.large = false;
                 edge.level = 3;
-                Push(edge, border.declaration, out, emitted);
+                Push(edge, border.declaration, border.written, out, emitted);
             }
         }
         // An outline is drawn outside the element, on what is around it.
@@ -895,7 +929,7 @@ private:
             ring.back = ColourOf(around);
             ring.large = false;
             ring.level = 3;
-            Push(ring, outline.declaration, out, emitted);
+            Push(ring, outline.declaration, outline.written, out, emitted);
         }
     }
 

@@ -49,6 +49,14 @@ struct DiscoveredPair {
     std::string file;
     int line = 0;
     int column = 0;
+    // The same declaration's bytes in the text, from its property to its
+    // value's end; and the bytes where the fore colour is written: that
+    // value, or the custom property's it takes through var() alone. 0, 0
+    // where the sheet writes none (the page's black text).
+    std::size_t start = 0;
+    std::size_t end = 0;
+    std::size_t foreStart = 0;
+    std::size_t foreEnd = 0;
 };
 
 // What the sheet alone cannot tell: a colour left to the markup, a

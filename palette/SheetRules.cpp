@@ -170,7 +170,7 @@ private:
                 layer_ = outer;
                 layerName_ = outerName;
             } else if (!said.empty()) {
-                Declare(said, start, own);
+                Declare(said, start, end.start, own);
             }
             if (end.kind == CssToken::CloseCurly || end.kind == CssToken::End) {
                 flush();
@@ -191,7 +191,7 @@ private:
     }
 
     // "color: red !important": a property, lower case, and its value.
-    void Declare(const std::string &said, std::size_t start, Rule &rule) const
+    void Declare(const std::string &said, std::size_t start, std::size_t stop, Rule &rule) const
     {
         const std::size_t colon = said.find(':');
         if (colon == std::string::npos || colon == 0 || said.front() == '$' ||
@@ -219,6 +219,21 @@ private:
         const auto line = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), first.start);
         declaration.line = static_cast<int>(line - lineStarts_.begin());
         declaration.column = static_cast<int>(first.start - *(line - 1)) + 1;
+        declaration.start = first.start;
+        CssTokenizer written(text_.substr(0, stop), first.start);
+        bool past = false; // the colon
+        for (CssToken token = written.Next(); token.kind != CssToken::End; token = written.Next()) {
+            if (!past || token.kind == CssToken::WhiteSpace || token.kind == CssToken::Comment) {
+                past = past || token.kind == CssToken::Colon;
+                continue;
+            }
+            if (token.kind == CssToken::Delim && token.text == "!") {
+                break;
+            }
+            declaration.valueStart =
+                declaration.valueEnd == 0 ? token.start : declaration.valueStart;
+            declaration.valueEnd = token.end;
+        }
         rule.declarations.push_back(std::move(declaration));
     }
 

@@ -19,6 +19,11 @@ struct Declaration {
     bool important = false;
     int line = 0;
     int column = 0;
+    // Its bytes in the text: where it starts, and its value as written
+    // (without !important), for a tool that points at it.
+    std::size_t start = 0;
+    std::size_t valueStart = 0;
+    std::size_t valueEnd = 0;
 };
 
 struct Rule {

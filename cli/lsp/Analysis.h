@@ -1,0 +1,66 @@
+#pragma once
+
+// What the server knows of an open document, worked out by the readers the
+// command line uses: a stylesheet's discovered pairs judged in each mode, a
+// rules file's rules checked against its palette, a token file's colours
+// checked by the rules files that name it; with every file it read, so that
+// a change there works it out again. Plain C++, no Qt.
+
+#include "Documents.h"
+
+#include "Check.h"
+#include "Discovery.h"
+#include "Output.h"
+#include "Rules.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Lsp {
+
+// The workspace's settings, from initializationOptions or
+// workspace/didChangeConfiguration: its folder, the palette of a rules file
+// that names none on its first line, and rules files that check token files
+// without being open.
+struct WorkspaceSettings {
+    std::string root;
+    std::string palette;
+    std::vector<std::string> rules;
+};
+
+enum class DocumentKind { Stylesheet, Rules, Tokens, Other };
+
+DocumentKind KindOf(const Document &document);
+
+// A rules file checked against its palette.
+struct RulesChecked {
+    std::string rulesPath;
+    std::string palettePath;
+    Rules rules;
+    CheckResult check;
+    bool named = false; // the palette has modes
+    std::string why;    // the palette cannot be read, or names none
+};
+
+struct Analysis {
+    DocumentKind kind = DocumentKind::Other;
+    std::string why;       // the document cannot be worked out at all
+    bool tooLarge = false; // refused for its size
+    // A stylesheet's.
+    Discovery discovery;
+    std::vector<DiscoveredResult> judged; // each pair in its mode
+    // A rules file's own check; for a token file, each rules file naming it.
+    std::vector<RulesChecked> checks;
+    std::set<std::string> reads; // the paths read besides the document
+};
+
+Analysis Analyse(const Document &document, const Documents &documents,
+                 const WorkspaceSettings &settings);
+
+// The palette a rules file's first line names ("# palette: tokens.json",
+// beside the rules file), else the workspace's; "" for none.
+std::string PaletteOfRules(const std::string &rulesPath, std::string_view rulesText,
+                           const WorkspaceSettings &settings);
+
+} // namespace Lsp
