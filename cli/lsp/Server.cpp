@@ -251,7 +251,7 @@ json Server::Hover(const json &params)
 
 json Server::CodeAction(const json &params)
 {
-    return CodeActions(documents_, params);
+    return CodeActions(documents_, AnalysisOf(DocumentOf(params).Uri()), params);
 }
 
 void Server::Publish(const Document &document)

@@ -1,0 +1,257 @@
+#!/usr/bin/python3
+"""tintora-cli lsp's code actions, driven as an editor drives them (lsp.py's
+client: pipes, framing, a deadline on every wait): each action asked for on
+a failing pair's diagnostic, its edit applied as the editor applies it, and
+the diagnostic seen to clear. Expected colours come from the browser's pairs
+in browser.json and from WCAG's formula written out in lsp.py.
+
+    lsp_actions.py TINTORA-CLI [TEST...]
+"""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from lsp import Fault, Server, browser_pairs, check, position_of, ratio_text, units, wcag  # noqa: E402
+
+
+def offset_of(text, position):
+    """The character offset of a protocol position in text."""
+    lines = text.split("\n")
+    offset = sum(len(line) + 1 for line in lines[:position["line"]])
+    line = lines[position["line"]]
+    count = 0
+    for i, character in enumerate(line):
+        if count >= position["character"]:
+            return offset + i
+        count += units(character)
+    return offset + len(line)
+
+
+def reference(fixture, selector):
+    return next(p for p in browser_pairs(fixture) if p["selector"] == selector and p["mode"] == "base")
+
+
+# The browser's: #777777 fails on white and #767676 passes, so #767676 is
+# the nearest grey that passes AA there, from any lighter grey.
+GREY = reference("page-white.css", ".text-light")
+PASSING_GREY = reference("page-white.css", ".text")["fore"].lower()
+FAINT = reference("both-set.css", ".muted-note")
+
+
+class Sheet:
+    """A stylesheet open in the server, kept as the editor keeps it."""
+
+    def __init__(self, server, text, name="sheet.css", language="css"):
+        self.server = server
+        self.text = text
+        self.version = 1
+        self.uri = server.open("/nowhere/" + name, text, language)
+        self.diagnostics = server.diagnostics(self.uri)
+
+    def on(self, part):
+        """The diagnostic whose range starts at part, the first of it."""
+        start = position_of(self.text, self.text.index(part))
+        found = [d for d in self.diagnostics if d["range"]["start"] == start]
+        check(len(found) == 1, "one diagnostic at %r among %r" % (
+            part, [(d["range"]["start"], d["message"]) for d in self.diagnostics]))
+        return found[0]
+
+    def actions(self, diagnostic):
+        return self.server.result("textDocument/codeAction", {
+            "textDocument": {"uri": self.uri}, "range": diagnostic["range"],
+            "context": {"diagnostics": [diagnostic]}})
+
+    def action(self, diagnostic, title):
+        actions = self.actions(diagnostic)
+        found = [a for a in actions if a["title"].startswith(title)]
+        check(len(found) == 1, "%r among %r" % (title, [a["title"] for a in actions]))
+        action = found[0]
+        check(action["kind"] == "quickfix" and action["diagnostics"] == [diagnostic],
+              "a quick fix for its diagnostic: %r" % action)
+        return action
+
+    def edit_of(self, action):
+        """The one text edit of an action, in this document."""
+        changes = action["edit"]["changes"]
+        check(list(changes) == [self.uri] and len(changes[self.uri]) == 1,
+              "one edit in the sheet: %r" % changes)
+        return changes[self.uri][0]
+
+    def apply(self, action):
+        """The action's edit made as the editor makes it, and the diagnostics after."""
+        edit = self.edit_of(action)
+        start = offset_of(self.text, edit["range"]["start"])
+        end = offset_of(self.text, edit["range"]["end"])
+        self.text = self.text[:start] + edit["newText"] + self.text[end:]
+        self.version += 1
+        self.server.change(self.uri, self.version, [{"range": edit["range"], "text": edit["newText"]}])
+        self.diagnostics = self.server.diagnostics(self.uri)
+        return edit["newText"]
+
+
+def with_server(test):
+    def run():
+        server = Server()
+        try:
+            server.initialize()
+            test(server)
+            check(server.finish() == 0, "exit")
+        finally:
+            server.kill()
+    run.__name__ = test.__name__
+    return run
+
+
+@with_server
+def test_make_readable(server):
+    """AA and AAA for a hex literal: the nearest passing greys, by the
+    browser's pairs and by WCAG's formula; the edit clears the diagnostic."""
+    text = ".note { color: %s; }\n" % FAINT["fore"].lower()
+    sheet = Sheet(server, text)
+    diagnostic = sheet.on("color")
+    check(diagnostic["message"].startswith("%s on %s: %s" % (FAINT["fore"], FAINT["back"], ratio_text(FAINT["ratio"]))),
+          diagnostic["message"])
+    titles = [a["title"] for a in sheet.actions(diagnostic)]
+    check(titles[:2] == ["Make readable (AA)", "Make readable (AAA)"], "the actions: %r" % titles)
+    aa = sheet.action(diagnostic, "Make readable (AA)")
+    check(aa.get("isPreferred") is True, "AA is the one preferred")
+    at = text.index(FAINT["fore"].lower())
+    check(sheet.edit_of(aa)["range"] == {"start": position_of(text, at), "end": position_of(text, at + 7)},
+          "the literal replaced: %r" % sheet.edit_of(aa))
+    check(sheet.edit_of(aa)["newText"] == PASSING_GREY, "AA: %r" % sheet.edit_of(aa))
+    # AAA: the lightest grey at 7:1 or more, one step lighter below it.
+    aaa = sheet.edit_of(sheet.action(diagnostic, "Make readable (AAA)"))["newText"]
+    lighter = "#" + ("%02x" % (int(aaa[1:3], 16) + 1)) * 3
+    check(len(aaa) == 7 and aaa[1:3] * 3 == aaa[1:] and wcag(aaa, "#ffffff") >= 7 > wcag(lighter, "#ffffff"),
+          "AAA: %s (%.3f:1)" % (aaa, wcag(aaa, "#ffffff")))
+    check(sheet.apply(aa) == PASSING_GREY and sheet.diagnostics == [], "AA's edit clears it: %r" % sheet.diagnostics)
+
+
+@with_server
+def test_custom_property_elsewhere(server):
+    """The fore colour is edited where it is written: the custom property's
+    value in another rule, after characters of one and two UTF-16 units."""
+    text = (":root { /* é ✓ 🎨 */ --faint: %s; }\n.muted-note { color: var(--faint); }\n"
+            % FAINT["fore"].lower())
+    sheet = Sheet(server, text)
+    diagnostic = sheet.on("color")
+    aa = sheet.action(diagnostic, "Make readable (AA)")
+    at = text.index(FAINT["fore"].lower())
+    check(sheet.edit_of(aa)["range"]["start"] == position_of(text, at), "at --faint's value: %r" % aa)
+    sheet.apply(aa)
+    check(sheet.text.startswith(":root { /* é ✓ 🎨 */ --faint: %s; }" % PASSING_GREY) and sheet.diagnostics == [],
+          "fixed where it is written: %r, %r" % (sheet.text, sheet.diagnostics))
+
+
+@with_server
+def test_same_syntax(server):
+    """oklch() stays oklch(), rgb() keeps its spaces, hsl() its commas, a
+    short hex its case, a translucent fore its alpha; each edit clears."""
+    cases = [("oklch(70% 0.1 250)", "oklch("), ("rgb(153 153 153)", "rgb("),
+             ("hsl(0, 0%, 60%)", "hsl("), ("#AAA", "#"), ("rgb(160 160 160 / 80%)", "rgb(")]
+    for written, form in cases:
+        text = ".a { color: %s; background: white; }\n" % written
+        sheet = Sheet(server, text, "same-syntax-%d.css" % cases.index((written, form)))
+        for title in ("Make readable (AA)", "Make readable (AAA)"):
+            sheet.text = text
+            sheet.version += 1
+            server.change(sheet.uri, sheet.version, [{"text": text}])
+            sheet.diagnostics = server.diagnostics(sheet.uri)
+            action = sheet.action(sheet.on("color"), title)
+            new = sheet.apply(action)
+            check(new.startswith(form) and ("," in new) == ("," in written) and
+                  ("/" in new) == ("/" in written) and new != written,
+                  "%s for %s: %s" % (title, written, new))
+            if written.startswith("#"):
+                check(new == new.upper() and len(new) in (4, 7), "hex in its case: %s" % new)
+            if "/" in written:
+                check(new.endswith(" / 0.8)"), "its alpha kept: %s" % new)
+            check(sheet.diagnostics == [], "%s of %s (%s) clears it: %r" % (title, written, new, sheet.diagnostics))
+
+
+@with_server
+def test_palette_colour(server):
+    """Use a palette colour that passes: the nearest of the sheet's own that
+    does, by name, with its ratio by WCAG's formula."""
+    text = (":root { --ink: #1a1a1a; --accent: #0066cc; --faint: #999999; }\n"
+            ".muted-note { color: var(--faint); }\n")
+    sheet = Sheet(server, text)
+    diagnostic = sheet.on("color")
+    action = sheet.action(diagnostic, "Use a palette colour that passes")
+    check(action["title"] == "Use a palette colour that passes: --accent (%s)" % ratio_text(wcag("#0066cc", "#ffffff")),
+          action["title"])
+    check(sheet.apply(action) == "var(--accent)" and sheet.diagnostics == [],
+          "%r, %r" % (sheet.text, sheet.diagnostics))
+    # None passes: no such action.
+    sheet = Sheet(server, ":root { --faint: #999999; --paper: #fff; }\n.m { color: var(--faint); }\n", "none.css")
+    titles = [a["title"] for a in sheet.actions(sheet.on("color"))]
+    check(not any(t.startswith("Use a palette") for t in titles), "no palette colour passes: %r" % titles)
+
+
+@with_server
+def test_levels(server):
+    """Large text needs 3:1, so its AA is 3:1 and its AAA 4.5:1; a border's
+    the same; the edit clears the diagnostic."""
+    text = ".big { color: #aaaaaa; font-size: 24px; }\n.box { border: 1px solid #dddddd; }\n"
+    for part, titles in (("color", ["Make readable (AA)", "Make readable (AAA)"]),
+                         ("border", ["Make readable (AA)", "Make readable (AAA)"])):
+        sheet = Sheet(server, text, "levels-%s.css" % part)
+        diagnostic = sheet.on(part)
+        check("needs 3:1" in diagnostic["message"] or "(3:1)" in diagnostic["message"], diagnostic["message"])
+        check([a["title"] for a in sheet.actions(diagnostic)][:2] == titles, "titles")
+        aa = sheet.edit_of(sheet.action(diagnostic, "Make readable (AA)"))["newText"]
+        aaa = sheet.edit_of(sheet.action(diagnostic, "Make readable (AAA)"))["newText"]
+        check(3 <= wcag(aa, "#ffffff") < 4.5 and wcag(aaa, "#ffffff") >= 4.5, "%s %s" % (aa, aaa))
+        sheet.apply(sheet.action(diagnostic, "Make readable (AA)"))
+        check(all(not d["range"]["start"] == position_of(sheet.text, sheet.text.index(part))
+                  for d in sheet.diagnostics), "cleared: %r" % sheet.diagnostics)
+
+
+@with_server
+def test_nothing_to_offer(server):
+    """No edit where the colour is not written out, where the diagnostic is
+    stale or its data not the server's, and no error either."""
+    text = ":root { color-scheme: light dark; }\n.a { color: light-dark(#999999, #666666); background: light-dark(#fff, #000); }\n"
+    sheet = Sheet(server, text, "light-dark.css")
+    dark = [d for d in sheet.diagnostics if d["data"]["mode"] != "base"]
+    for diagnostic in dark:
+        titles = [a["title"] for a in sheet.actions(diagnostic)]
+        check(not any(t.startswith("Make readable") for t in titles),
+              "light-dark() is not replaced in one mode: %r" % titles)
+    # Black at 30% on white reaches 2.1:1 at most, its alpha kept.
+    sheet = Sheet(server, ".a { color: rgb(0 0 0 / 30%); }\n", "out-of-reach.css")
+    titles = [a["title"] for a in sheet.actions(sheet.on("color"))]
+    check(not any(t.startswith("Make readable") for t in titles), "out of reach: %r" % titles)
+    sheet = Sheet(server, ".a { color: #999999; }\n", "stale.css")
+    diagnostic = sheet.on("color")
+    server.change(sheet.uri, 2, [{"text": ".a { color: #000000; }\n"}])
+    check(server.diagnostics(sheet.uri) == [], "fixed")
+    check(sheet.actions(diagnostic) == [], "a stale diagnostic gets nothing")
+    for data in (None, 7, "x", [], {"selector": 5}, {"foreAt": {"uri": 3, "range": "r"}}):
+        bad = dict(diagnostic, data=data)
+        check(sheet.actions(bad) == [], "data %r gets nothing" % (data,))
+
+
+TESTS = [test_make_readable, test_custom_property_elsewhere, test_same_syntax, test_palette_colour,
+         test_levels, test_nothing_to_offer]
+
+
+def main():
+    asked = sys.argv[2:]
+    failed = 0
+    for test in TESTS:
+        if asked and test.__name__ not in asked:
+            continue
+        try:
+            test()
+            print("PASS", test.__name__)
+        except Fault as fault:
+            failed += 1
+            print("FAIL", test.__name__ + ":", fault)
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == "__main__":
+    main()
