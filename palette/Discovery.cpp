@@ -850,6 +850,10 @@ private:
         pair.back = back.colour ? *back.colour : ColourOf(pair.page);
         pair.large = Large(root);
         pair.level = pair.large ? 3 : 4.5;
+        if (back.declaration) {
+            pair.backStart = back.declaration->start;
+            pair.backEnd = back.declaration->valueEnd;
+        }
         Push(pair, fore.declaration ? fore.declaration : back.declaration, text.written, out,
              emitted);
     }
@@ -896,6 +900,10 @@ private:
                 pair.back = ownBack.colour ? *ownBack.colour : ColourOf(around);
                 pair.large = Large(computed);
                 pair.level = pair.large ? 3 : 4.5;
+                if (ownBack.declaration) {
+                    pair.backStart = ownBack.declaration->start;
+                    pair.backEnd = ownBack.declaration->valueEnd;
+                }
                 Push(pair, ownFore.declaration ? ownFore.declaration : ownBack.declaration,
                      text.written, out, emitted);
             }
@@ -914,6 +922,7 @@ private:
                 edge.back = ColourOf(around);
                 edge.large = false;
                 edge.level = 3;
+                edge.backStart = edge.backEnd = 0;
                 Push(edge, border.declaration, border.written, out, emitted);
             }
         }
@@ -929,6 +938,7 @@ private:
             ring.back = ColourOf(around);
             ring.large = false;
             ring.level = 3;
+            ring.backStart = ring.backEnd = 0;
             Push(ring, outline.declaration, outline.written, out, emitted);
         }
     }

@@ -57,6 +57,10 @@ struct DiscoveredPair {
     std::size_t end = 0;
     std::size_t foreStart = 0;
     std::size_t foreEnd = 0;
+    // The bytes of the element's own background declaration; 0, 0 where the
+    // back is what it sits on.
+    std::size_t backStart = 0;
+    std::size_t backEnd = 0;
 };
 
 // What the sheet alone cannot tell: a colour left to the markup, a

@@ -1,18 +1,324 @@
 #include "Colours.h"
 
+#include "Analysis.h"
+#include "Diagnostics.h"
+
+#include "CssTokens.h"
+#include "Entries.h"
+#include "Palette.h"
+#include "PaletteFile.h"
+#include "Text.h"
+
+#include <algorithm>
+#include <cmath>
+
 namespace Lsp {
 
-nlohmann::json DocumentColours(const Document &document)
+using nlohmann::json;
+
+namespace {
+
+// Properties whose value may name a colour by its name; elsewhere a name is
+// a font's, an animation's or a grid area's.
+bool NamesColours(std::string_view property)
 {
-    (void)document;
-    return nlohmann::json::array();
+    const std::string lower = AsciiLower(property);
+    for (const char *part : {"color", "background", "border", "outline", "shadow", "fill", "stroke",
+                             "decoration", "column-rule"}) {
+        if (lower.find(part) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
 }
 
-nlohmann::json ColourPresentations(const Document &document, const nlohmann::json &params)
+// The colours among a value's tokens, from..to of them.
+void ValueColours(std::string_view text, const std::vector<CssToken> &tokens, std::size_t from,
+                  bool names, std::vector<FoundColour> &out)
 {
-    (void)document;
-    (void)params;
-    return nlohmann::json::array();
+    for (std::size_t i = from; i < tokens.size(); ++i) {
+        const CssToken &token = tokens[i];
+        if (token.kind == CssToken::Hash) {
+            CssColour colour = ReadCssColour(text.substr(token.start, token.end - token.start));
+            if (colour.ok) {
+                out.push_back({token.start, token.end, std::move(colour)});
+            }
+        } else if (token.kind == CssToken::Function) {
+            int depth = 0;
+            std::size_t close = i;
+            for (; close < tokens.size(); ++close) {
+                const CssToken::Kind kind = tokens[close].kind;
+                depth += kind == CssToken::Function || kind == CssToken::OpenParen ? 1
+                         : kind == CssToken::CloseParen                            ? -1
+                                                                                   : 0;
+                if (depth == 0) {
+                    break;
+                }
+            }
+            if (close == tokens.size()) {
+                continue; // not closed: its parts may still be colours
+            }
+            const std::size_t end = tokens[close].end;
+            CssColour colour = ReadCssColour(text.substr(token.start, end - token.start));
+            if (colour.ok) {
+                out.push_back({token.start, end, std::move(colour)});
+                i = close;
+            }
+        } else if (token.kind == CssToken::Ident && names) {
+            CssColour colour = ReadCssColour(token.text);
+            if (colour.ok) {
+                out.push_back({token.start, token.end, std::move(colour)});
+            }
+        }
+    }
+}
+
+// One statement: a declaration's value may hold colours; what opens a block
+// (a selector, an at-rule) holds none.
+void Statement(std::string_view text, const std::vector<CssToken> &tokens,
+               std::vector<FoundColour> &out)
+{
+    if (tokens.empty() || tokens.front().kind == CssToken::AtKeyword) {
+        return;
+    }
+    int depth = 0;
+    std::size_t colon = 0;
+    for (; colon < tokens.size(); ++colon) {
+        const CssToken::Kind kind = tokens[colon].kind;
+        depth += kind == CssToken::Function || kind == CssToken::OpenParen ? 1
+                 : kind == CssToken::CloseParen                            ? -1
+                                                                           : 0;
+        if (depth == 0 && kind == CssToken::Colon) {
+            break;
+        }
+    }
+    if (colon == 0 || colon == tokens.size()) {
+        return;
+    }
+    const std::string_view property =
+        Trimmed(text.substr(tokens.front().start, tokens[colon].start - tokens.front().start));
+    const bool variable = property.rfind("--", 0) == 0 || property.rfind('$', 0) == 0;
+    // A custom property or a variable may hold a name alone: --paper: white.
+    const bool alone = colon + 2 == tokens.size() && tokens.back().kind == CssToken::Ident;
+    ValueColours(text, tokens, colon + 1, NamesColours(property) || (variable && alone), out);
+}
+
+void StylesheetColours(std::string_view text, bool sass, std::vector<FoundColour> &out)
+{
+    CssTokenizer tokenizer(text);
+    std::vector<CssToken> statement;
+    for (;;) {
+        const CssToken token = tokenizer.Next();
+        if (sass && token.kind == CssToken::Delim && token.text == "/" && token.end < text.size() &&
+            text[token.end] == '/') {
+            const std::size_t line = text.find('\n', token.end);
+            tokenizer.MoveTo(line == std::string_view::npos ? text.size() : line);
+            continue;
+        }
+        if (token.kind == CssToken::End || token.kind == CssToken::Semicolon ||
+            token.kind == CssToken::OpenCurly || token.kind == CssToken::CloseCurly) {
+            if (token.kind != CssToken::OpenCurly) {
+                Statement(text, statement, out);
+            }
+            statement.clear();
+            if (token.kind == CssToken::End) {
+                return;
+            }
+        } else if (token.kind != CssToken::WhiteSpace && token.kind != CssToken::Comment) {
+            statement.push_back(token);
+        }
+    }
+}
+
+// A rules file's lines, less their comments: the CSS colours they name.
+void RulesColours(std::string_view text, std::vector<FoundColour> &out)
+{
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        end = end == std::string_view::npos ? text.size() : end;
+        std::string_view line = text.substr(start, end - start);
+        for (std::size_t hash = line.find('#'); hash != std::string_view::npos;
+             hash = line.find('#', hash + 1)) {
+            if (hash + 1 == line.size() || IsWhiteSpace(line[hash + 1])) {
+                line = line.substr(0, hash);
+                break;
+            }
+        }
+        const std::string_view upTo = text.substr(0, start + line.size());
+        CssTokenizer tokenizer(upTo, start);
+        std::vector<CssToken> tokens;
+        for (CssToken token = tokenizer.Next(); token.kind != CssToken::End;
+             token = tokenizer.Next()) {
+            if (token.kind != CssToken::WhiteSpace && token.kind != CssToken::Comment) {
+                tokens.push_back(token);
+            }
+        }
+        ValueColours(text, tokens, 0, true, out);
+        start = end + 1;
+    }
+}
+
+// A design token's colour object read as the token reader reads one.
+CssColour ColourObject(std::string_view object)
+{
+    const std::string document =
+        R"({"c": {"$type": "color", "$value": )" + std::string(object) + "}}";
+    const Palette palette = ReadPalette(document, "colour.tokens.json");
+    return palette.colours.size() == 1 ? palette.colours.front().colour : CssColour{};
+}
+
+// A JSON document's colour strings and colour objects, each object whole.
+void JsonColours(std::string_view text, std::vector<FoundColour> &out)
+{
+    struct Open {
+        std::size_t start;
+        bool colourObject = false;
+    };
+    std::vector<Open> open;
+    std::vector<FoundColour> strings;
+    std::vector<FoundColour> objects;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c == '{') {
+            if (open.size() < 256) {
+                open.push_back({at});
+            }
+        } else if (c == '}' && !open.empty()) {
+            if (open.back().colourObject) {
+                CssColour colour =
+                    ColourObject(text.substr(open.back().start, at + 1 - open.back().start));
+                if (colour.ok) {
+                    objects.push_back({open.back().start, at + 1, std::move(colour)});
+                }
+            }
+            open.pop_back();
+        } else if (c == '"') {
+            std::size_t end = at + 1;
+            while (end < text.size() && text[end] != '"' && text[end] != '\n') {
+                end += text[end] == '\\' ? 2 : 1;
+            }
+            if (end >= text.size() || text[end] != '"') {
+                at = end;
+                continue;
+            }
+            const std::string_view inside = text.substr(at + 1, end - at - 1);
+            std::size_t next = end + 1;
+            while (next < text.size() && IsWhiteSpace(text[next])) {
+                ++next;
+            }
+            const bool key = next < text.size() && text[next] == ':';
+            if (key && inside == "colorSpace" && !open.empty()) {
+                open.back().colourObject = true;
+            } else if (!key && PaletteReading::LooksLikeColour(inside)) {
+                CssColour colour = ReadCssColour(inside);
+                if (colour.ok) {
+                    strings.push_back({at + 1, end, std::move(colour)});
+                }
+            }
+            at = end;
+        }
+    }
+    // A colour object's own hex is part of the object.
+    for (FoundColour &string : strings) {
+        const bool inside = std::any_of(objects.begin(), objects.end(), [&](const FoundColour &o) {
+            return o.start < string.start && string.end < o.end;
+        });
+        if (!inside) {
+            out.push_back(std::move(string));
+        }
+    }
+    out.insert(out.end(), objects.begin(), objects.end());
+    std::sort(out.begin(), out.end(),
+              [](const FoundColour &a, const FoundColour &b) { return a.start < b.start; });
+}
+
+double Unit(double value)
+{
+    return std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : 0.0;
+}
+
+} // namespace
+
+std::vector<FoundColour> ColoursIn(const Document &document)
+{
+    std::vector<FoundColour> out;
+    const std::string &text = document.Text();
+    const std::string &path = document.Path().empty() ? document.Uri() : document.Path();
+    if (text.size() > largestPaletteFile) {
+        return out;
+    }
+    switch (KindOf(document)) {
+    case DocumentKind::Stylesheet:
+        StylesheetColours(text, !PaletteReading::EndsWith(path, ".css"), out);
+        break;
+    case DocumentKind::Tokens:
+        JsonColours(text, out);
+        break;
+    case DocumentKind::Rules:
+        RulesColours(text, out);
+        break;
+    case DocumentKind::Other:
+        break;
+    }
+    return out;
+}
+
+json DocumentColours(const Document &document)
+{
+    json out = json::array();
+    for (const FoundColour &found : ColoursIn(document)) {
+        out.push_back({{"range", ToJson(document.Span(found.start, found.end))},
+                       {"color",
+                        {{"red", Unit(found.colour.srgb[0])},
+                         {"green", Unit(found.colour.srgb[1])},
+                         {"blue", Unit(found.colour.srgb[2])},
+                         {"alpha", Unit(found.colour.alpha)}}}});
+    }
+    return out;
+}
+
+json ColourPresentations(const Document &document, const json &params)
+{
+    const json &colour = params.at("color");
+    const auto channel = [&](const char *name) {
+        return static_cast<Component>(std::lround(Unit(colour.at(name).get<double>()) * 255));
+    };
+    const Rgb rgb{channel("red"), channel("green"), channel("blue")};
+    const double alpha = Unit(colour.value("alpha", 1.0));
+    const json &r = params.at("range");
+    const Range range{
+        {r.at("start").at("line").get<int>(), r.at("start").at("character").get<int>()},
+        {r.at("end").at("line").get<int>(), r.at("end").at("character").get<int>()}};
+    const std::size_t start = document.Offset(range.start);
+    const std::size_t end = std::max(start, document.Offset(range.end));
+    const std::string written = AsciiLower(Trimmed(document.Text().substr(start, end - start)));
+    json out = json::array();
+    // A colour object stays an object, which no form here is.
+    if (!written.empty() && written.front() == '{') {
+        return out;
+    }
+    std::vector<std::string> forms{HexText(ColourOf(rgb, alpha))};
+    // The other forms have no alpha: a translucent colour is hex alone.
+    if (alpha >= 1) {
+        forms.push_back(RgbText(rgb));
+        forms.push_back(HslText(rgb));
+        forms.push_back(OklchText(rgb));
+    }
+    // The document's own syntax first.
+    const auto own = std::find_if(forms.begin(), forms.end(), [&](const std::string &form) {
+        const std::string head = AsciiLower(form.substr(0, form.find_first_of("(#") + 1));
+        return written.rfind(head, 0) == 0 || (head == "rgb(" && written.rfind("rgba(", 0) == 0) ||
+               (head == "hsl(" && written.rfind("hsla(", 0) == 0);
+    });
+    if (own != forms.end()) {
+        std::rotate(forms.begin(), own, own + 1);
+    }
+    for (const std::string &form : forms) {
+        out.push_back(
+            {{"label", form}, {"textEdit", {{"range", ToJson(range)}, {"newText", form}}}});
+    }
+    return out;
 }
 
 } // namespace Lsp

@@ -2,13 +2,29 @@
 
 // textDocument/documentColor and textDocument/colorPresentation: the colours
 // a document writes, each where it stands, and the forms one may be written
-// in. Plain C++, no Qt.
+// in. A stylesheet's colours are those in its declarations' values (never a
+// selector's #cafe, a size or a font's name); a token file's are its colour
+// strings and its colour objects, each object whole; a rules file's are the
+// CSS colours its rules name. Plain C++, no Qt.
 
 #include "Documents.h"
 
+#include "CssColour.h"
+
 #include <nlohmann/json.hpp>
 
+#include <vector>
+
 namespace Lsp {
+
+struct FoundColour {
+    std::size_t start = 0; // its bytes in the text
+    std::size_t end = 0;
+    CssColour colour;
+};
+
+// In the text's order.
+std::vector<FoundColour> ColoursIn(const Document &document);
 
 nlohmann::json DocumentColours(const Document &document);
 nlohmann::json ColourPresentations(const Document &document, const nlohmann::json &params);

@@ -10,19 +10,19 @@ namespace {
 
 constexpr std::string_view lengthName = "content-length";
 
-// Where a header line that starts a message is next to be found, after from.
+// Where the next Content-Length is, from from on, in any case; npos where
+// there is none yet.
 std::size_t NextHeader(const std::string &buffer, std::size_t from)
 {
     for (std::size_t at = buffer.find(':', from); at != std::string::npos;
          at = buffer.find(':', at + 1)) {
-        if (at >= lengthName.size() &&
+        if (at >= from + lengthName.size() &&
             AsciiLower(std::string_view(buffer).substr(at - lengthName.size(),
                                                        lengthName.size())) == lengthName) {
             return at - lengthName.size();
         }
     }
-    // Keep a tail that may be the start of one.
-    return buffer.size() > lengthName.size() ? buffer.size() - lengthName.size() : from;
+    return std::string::npos;
 }
 
 } // namespace
@@ -61,6 +61,18 @@ std::optional<Frame> MessageReader::Next()
         Compact();
         return frame;
     }
+    // After a fault, what comes before the next Content-Length is passed
+    // over; a tail that may be the start of one is kept.
+    if (resync_) {
+        const std::size_t next = NextHeader(buffer_, at_);
+        if (next == std::string::npos) {
+            at_ = std::max(at_, buffer_.size() - std::min(buffer_.size(), lengthName.size()));
+            Compact();
+            return std::nullopt;
+        }
+        at_ = next;
+        resync_ = false;
+    }
     // Blank lines between messages are no fault.
     while (at_ < buffer_.size() && (buffer_[at_] == '\r' || buffer_[at_] == '\n')) {
         ++at_;
@@ -71,7 +83,8 @@ std::optional<Frame> MessageReader::Next()
             Compact();
             return std::nullopt;
         }
-        at_ = NextHeader(buffer_, at_ + 1);
+        at_ = buffer_.size() - lengthName.size();
+        resync_ = true;
         Compact();
         return Frame{std::nullopt, "a header longer than " + std::to_string(largestHeader) +
                                        " bytes without its end"};
@@ -108,7 +121,8 @@ std::optional<Frame> MessageReader::Next()
         why = "a header without Content-Length";
     }
     if (!why.empty()) {
-        at_ = NextHeader(buffer_, end + 4);
+        at_ = end + 4;
+        resync_ = true;
         Compact();
         return Frame{std::nullopt, why};
     }

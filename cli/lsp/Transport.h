@@ -40,6 +40,7 @@ private:
     std::size_t at_ = 0;
     std::size_t skipping_ = 0; // body bytes of a message too large, passed over as they come
     std::optional<std::size_t> length_;
+    bool resync_ = false; // after a fault: passing over what comes before a header
 };
 
 // A body framed for sending.

@@ -1,0 +1,694 @@
+#!/usr/bin/python3
+"""tintora-cli lsp driven as an editor drives it: pipes, Content-Length
+framing, and a deadline on every wait. Expected colours and ratios come from
+the fixtures' references (a browser's pairs in browser.json, colorjs.io's
+colours in css-colour-4.json) or from WCAG's formula written out here.
+
+    lsp.py TINTORA-CLI [TEST...]
+"""
+
+import json
+import math
+import os
+import random
+import select
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+CLI = sys.argv[1]
+HERE = os.path.dirname(os.path.abspath(__file__))
+TESTS = os.path.dirname(HERE)
+DISCOVERY = os.path.join(TESTS, "palette", "discovery")
+WAIT = 20.0  # seconds, for any one answer
+
+
+class Fault(Exception):
+    pass
+
+
+def check(condition, what):
+    if not condition:
+        raise Fault(what)
+
+
+def uri_of(path):
+    return "file://" + path.replace("%", "%25").replace(" ", "%20")
+
+
+def units(text):
+    """The UTF-16 code units of text, as the protocol counts a position."""
+    return len(text.encode("utf-16-le")) // 2
+
+
+def position_of(text, offset):
+    """The protocol's position of a character offset in text."""
+    line = text.count("\n", 0, offset)
+    start = text.rfind("\n", 0, offset) + 1
+    return {"line": line, "character": units(text[start:offset])}
+
+
+def luminance(hex_colour):
+    def linear(c):
+        c /= 255
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+
+    r, g, b = (int(hex_colour[i:i + 2], 16) for i in (1, 3, 5))
+    return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b)
+
+
+def wcag(fore, back):
+    a, b = sorted((luminance(fore), luminance(back)), reverse=True)
+    return (a + 0.05) / (b + 0.05)
+
+
+def ratio_text(ratio):
+    """Two decimals, cut, never rounded up: 4.47:1."""
+    return "%.2f:1" % (math.floor(ratio * 100 + 1e-9) / 100)
+
+
+class Server:
+    def __init__(self, args=("lsp",), cwd=None):
+        self.errors = tempfile.TemporaryFile()
+        self.process = subprocess.Popen([CLI, *args], stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, stderr=self.errors, cwd=cwd)
+        self.buffer = b""
+        self.stash = []
+        self.next_id = 1
+
+    def send_raw(self, data):
+        self.process.stdin.write(data)
+        self.process.stdin.flush()
+
+    def send(self, message):
+        body = json.dumps(message).encode()
+        self.send_raw(b"Content-Length: %d\r\n\r\n" % len(body) + body)
+
+    def notify(self, method, params):
+        self.send({"jsonrpc": "2.0", "method": method, "params": params})
+
+    def request(self, method, params=None, wait=True):
+        ident = self.next_id
+        self.next_id += 1
+        message = {"jsonrpc": "2.0", "id": ident, "method": method}
+        if params is not None:
+            message["params"] = params
+        self.send(message)
+        return self.response(ident) if wait else ident
+
+    def _fill(self, deadline):
+        left = deadline - time.monotonic()
+        check(left > 0, "no answer within %.0f s; stderr: %s" % (WAIT, self.stderr()[-500:]))
+        ready, _, _ = select.select([self.process.stdout], [], [], left)
+        if not ready:
+            return
+        chunk = os.read(self.process.stdout.fileno(), 1 << 20)
+        check(chunk, "the server closed its output; stderr: %s" % self.stderr()[-500:])
+        self.buffer += chunk
+
+    def _frame(self):
+        """The next whole message, or None; anything but a frame is a fault."""
+        end = self.buffer.find(b"\r\n\r\n")
+        if end < 0:
+            check(len(self.buffer) < 200 and self.buffer.startswith(b"Content-Length"[:len(self.buffer)]),
+                  "standard output holds no header: %r" % self.buffer[:80])
+            return None
+        header = self.buffer[:end].decode("ascii")
+        check(header.startswith("Content-Length: ") and "\r\n" not in header,
+              "a header of its own kind: %r" % header)
+        length = int(header[len("Content-Length: "):])
+        if len(self.buffer) < end + 4 + length:
+            return None
+        body = self.buffer[end + 4:end + 4 + length]
+        self.buffer = self.buffer[end + 4 + length:]
+        message = json.loads(body.decode("utf-8"))
+        check(message.get("jsonrpc") == "2.0", "not JSON-RPC 2.0: %r" % message)
+        return message
+
+    def read(self, deadline):
+        while True:
+            message = self._frame()
+            if message is not None:
+                return message
+            self._fill(deadline)
+
+    def wait(self, match, what):
+        for i, message in enumerate(self.stash):
+            if match(message):
+                return self.stash.pop(i)
+        deadline = time.monotonic() + WAIT
+        while True:
+            message = self.read(deadline)
+            if match(message):
+                return message
+            self.stash.append(message)
+            check(time.monotonic() < deadline, "waited for " + what)
+
+    def response(self, ident):
+        return self.wait(lambda m: m.get("id") == ident and "method" not in m,
+                         "the answer to request %r" % ident)
+
+    def result(self, method, params=None):
+        answer = self.request(method, params)
+        check("result" in answer, "%s failed: %r" % (method, answer.get("error")))
+        return answer["result"]
+
+    def diagnostics(self, uri):
+        """The next diagnostics published for uri."""
+        message = self.wait(lambda m: m.get("method") == "textDocument/publishDiagnostics"
+                            and m["params"]["uri"] == uri, "diagnostics of " + uri)
+        return message["params"]["diagnostics"]
+
+    def forget(self):
+        """What came so far unasked, so that what comes next is fresh."""
+        deadline = time.monotonic() + 0.2
+        while time.monotonic() < deadline:
+            ready, _, _ = select.select([self.process.stdout], [], [], 0.05)
+            if ready:
+                self._fill(time.monotonic() + WAIT)
+        while (message := self._frame()) is not None:
+            self.stash.append(message)
+        self.stash = [m for m in self.stash if "id" in m and "method" not in m]
+
+    def initialize(self, options=None, root=None):
+        params = {"processId": None, "rootUri": uri_of(root) if root else None,
+                  "capabilities": {}}
+        if options is not None:
+            params["initializationOptions"] = options
+        result = self.result("initialize", params)
+        self.notify("initialized", {})
+        return result
+
+    def open(self, path, text, language="css", version=1):
+        uri = uri_of(path)
+        self.notify("textDocument/didOpen", {"textDocument": {
+            "uri": uri, "languageId": language, "version": version, "text": text}})
+        return uri
+
+    def change(self, uri, version, changes):
+        self.notify("textDocument/didChange", {
+            "textDocument": {"uri": uri, "version": version}, "contentChanges": changes})
+
+    def finish(self, shutdown=True):
+        if shutdown:
+            check(self.result("shutdown") is None, "shutdown answers null")
+        self.notify("exit", None)
+        try:
+            status = self.process.wait(WAIT)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            raise Fault("the server did not exit")
+        rest = self.process.stdout.read()
+        self.buffer += rest
+        while self._frame() is not None:
+            pass
+        check(self.buffer == b"", "bytes after the last message: %r" % self.buffer[:80])
+        return status
+
+    def stderr(self):
+        self.errors.seek(0)
+        return self.errors.read().decode("utf-8", "replace")
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+
+def fixture(name):
+    with open(os.path.join(DISCOVERY, name), encoding="utf-8") as file:
+        return file.read()
+
+
+def browser_pairs(name):
+    with open(os.path.join(DISCOVERY, "browser.json"), encoding="utf-8") as file:
+        pairs = json.load(file)["pairs"]
+    return [p for p in pairs if p["fixture"] == name]
+
+
+def offset_of_line_column(text, line, column):
+    lines = text.split("\n")
+    return sum(len(l) + 1 for l in lines[:line - 1]) + column - 1
+
+
+def value_offset(text, line, column):
+    """Where a declaration's value starts: after its colon and the spaces."""
+    at = text.index(":", offset_of_line_column(text, line, column)) + 1
+    while text[at] in " \t\n":
+        at += 1
+    return at
+
+
+# ---------------------------------------------------------------- the tests
+
+
+def test_initialize_and_exit():
+    server = Server()
+    try:
+        result = server.initialize()
+        version = subprocess.run([CLI, "--version"], capture_output=True, text=True).stdout.split()[-1]
+        check(result["serverInfo"] == {"name": "tintora", "version": version},
+              "serverInfo: %r" % result.get("serverInfo"))
+        caps = result["capabilities"]
+        check(caps["textDocumentSync"]["change"] == 2 and caps["textDocumentSync"]["openClose"],
+              "incremental sync: %r" % caps["textDocumentSync"])
+        for capability in ("colorProvider", "hoverProvider", "codeActionProvider"):
+            check(caps.get(capability), capability + " offered")
+        check(server.finish() == 0, "status 0 after shutdown and exit")
+    finally:
+        server.kill()
+    server = Server()
+    try:
+        server.initialize()
+        check(server.finish(shutdown=False) == 1, "status 1 on exit without shutdown")
+    finally:
+        server.kill()
+    # The input's end without exit.
+    server = Server()
+    try:
+        server.initialize()
+        server.process.stdin.close()
+        check(server.process.wait(WAIT) == 1, "status 1 at the input's end")
+    finally:
+        server.kill()
+
+
+def expected_failing(pairs):
+    out = []
+    for pair in pairs:
+        needed = 4.5 if pair["kind"] == "text" and not pair["large"] else 3
+        # Too near the level to call either way at four decimals.
+        if abs(pair["ratio"] - needed) < 0.001:
+            continue
+        if pair["ratio"] < needed:
+            out.append((pair, needed))
+    return out
+
+
+# What discovery does not read yet: a size in em (1.5em of 16px is large).
+NOT_YET = {".em-big"}
+
+
+def test_stylesheet_diagnostics():
+    """Each fixture's failing pairs, as the browser measured them, at the
+    declaration that sets the fore colour, with where it is written."""
+    fixtures = ["both-set.css", "custom-property-variant.css", "descendant.css", "gamut.css",
+                "states.css", "border.css", "outline.css", "large-text.css"]
+    server = Server()
+    try:
+        server.initialize()
+        for name in fixtures:
+            text = fixture(name)
+            uri = server.open(os.path.join(DISCOVERY, name), text)
+            diagnostics = server.diagnostics(uri)
+            failing = expected_failing(browser_pairs(name))
+            check(len(failing) > 0 or name in ("descendant.css",), name + " has failing pairs")
+            for pair, needed in failing:
+                fore = pair["declarations"]["fore"] or pair["declarations"]["back"]
+                start = position_of(text, offset_of_line_column(text, fore["line"], fore["column"]))
+                found = [d for d in diagnostics if d["range"]["start"] == start
+                         and d["data"]["fore"][:7] == pair["fore"] and d["data"]["back"][:7] == pair["back"]]
+                check(len(found) >= 1, "%s: %s %s on %s at %r among %r" % (
+                    name, pair["selector"], pair["fore"], pair["back"], start,
+                    [(d["range"]["start"], d["message"]) for d in diagnostics]))
+                diagnostic = found[0]
+                check(diagnostic["severity"] == 1, "an error")
+                level = {4.5: "AA", 3: "AA-large" if pair["kind"] == "text" else "non-text"}[needed]
+                message = "%s on %s: %s, needs %s (%s:1) in base" % (
+                    pair["fore"], pair["back"], ratio_text(pair["ratio"]), level,
+                    "4.5" if needed == 4.5 else "3")
+                check(diagnostic["message"].startswith(message),
+                      "%s: %r, not %r" % (name, diagnostic["message"], message))
+                data = diagnostic["data"]
+                check(data["mode"] == "base" and data["kind"] == pair["kind"] and
+                      abs(data["ratio"] - pair["ratio"]) < 0.001 and data["needed"] == needed,
+                      "%s: data %r" % (name, data))
+                # Where the fore colour is written: the literal, or the custom
+                # property's value the var() takes it from.
+                written = (fore.get("vars") or [fore])[-1]
+                if pair["declarations"]["fore"]:
+                    at = value_offset(text, written["line"], written["column"])
+                    check(data["foreAt"]["uri"] == uri and
+                          data["foreAt"]["range"]["start"] == position_of(text, at) and
+                          data["foreText"] == written["value"],
+                          "%s: the fore colour is written at %r (%r), not %r" % (
+                              name, position_of(text, at), written["value"], data.get("foreAt")))
+            # Of the elements the browser was given, only those failing; the
+            # others (.toolbar's own text) it was never shown.
+            known = {p["selector"] for p in browser_pairs(name)} - NOT_YET
+            told = [d for d in diagnostics if d["data"]["selector"] in known]
+            check(len(told) == len(failing),
+                  "%s: %d diagnostics for %d failing pairs: %r" % (
+                      name, len(told), len(failing), [d["message"] for d in told]))
+        check(server.finish() == 0, "exit")
+    finally:
+        server.kill()
+
+
+def test_modes():
+    """Every mode's failing pairs, named by their mode."""
+    name = "themes.css"
+    text = fixture(name)
+    server = Server()
+    try:
+        server.initialize()
+        diagnostics = server.diagnostics(server.open(os.path.join(DISCOVERY, name), text))
+        # The browser's own sheet makes h1 large, which discovery does not
+        # read: its pairs are judged as text of the sheet's size.
+        failing = [(p, n) for p, n in expected_failing(browser_pairs(name)) if p["selector"] != "h1"]
+        diagnostics = [d for d in diagnostics if d["data"]["selector"] != "h1"]
+        modes = {p["mode"] for p, _ in failing}
+        check(len(modes) >= 2, "failing pairs in two modes at least: %r" % modes)
+        for pair, needed in failing:
+            expected = "%s on %s: %s" % (pair["fore"], pair["back"], ratio_text(pair["ratio"]))
+            check(any(d["message"].startswith(expected) and d["data"]["mode"] == pair["mode"]
+                      for d in diagnostics),
+                  "%s in %s among %r" % (expected, pair["mode"],
+                                         [(d["message"], d["data"]["mode"]) for d in diagnostics]))
+        check(len(diagnostics) == len(failing), "%d for %d" % (len(diagnostics), len(failing)))
+        server.finish()
+    finally:
+        server.kill()
+
+
+def test_changes():
+    """Incremental edits in UTF-16 positions; a fixed pair clears, a change
+    in another rule's custom property or in an imported partial is seen."""
+    folder = tempfile.mkdtemp()
+    try:
+        line = '.a { content: "é ✓ 🎨"; color: #777777; background: #fff; }\n'
+        text = ":root { --fg: #767676; }\n" + line + ".b { color: var(--fg); background: #fff; }\n"
+        server = Server()
+        try:
+            server.initialize()
+            uri = server.open(os.path.join(folder, "sheet.css"), text)
+            diagnostics = server.diagnostics(uri)
+            check(len(diagnostics) == 1, "one failing pair: %r" % diagnostics)
+            at = text.index("color: #777777")
+            check(diagnostics[0]["range"]["start"] == position_of(text, at),
+                  "after é ✓ 🎨 in UTF-16 units: %r, not %r" % (diagnostics[0]["range"]["start"], position_of(text, at)))
+            check(diagnostics[0]["message"].startswith("#777777 on #FFFFFF: %s" % ratio_text(wcag("#777777", "#ffffff"))),
+                  diagnostics[0]["message"])
+            # #777777 becomes #767676: the pair now holds, its diagnostic goes.
+            hex_at = text.index("#777777") + 5
+            start = position_of(text, hex_at)
+            server.change(uri, 2, [{"range": {"start": start, "end": {"line": start["line"], "character": start["character"] + 2}},
+                                    "text": "66"}])
+            text = text[:hex_at] + "66" + text[hex_at + 2:]
+            check(server.diagnostics(uri) == [], "the fixed pair clears")
+            # The custom property another rule paints with.
+            fg = text.index("#767676")
+            server.change(uri, 3, [{"range": {"start": position_of(text, fg + 1), "end": position_of(text, fg + 7)},
+                                    "text": "999999"}])
+            text = text[:fg + 1] + "999999" + text[fg + 7:]
+            diagnostics = server.diagnostics(uri)
+            check(len(diagnostics) == 1 and diagnostics[0]["message"].startswith("#999999 on #FFFFFF: %s" % ratio_text(wcag("#999999", "#ffffff"))),
+                  "the custom property's change reaches .b: %r" % diagnostics)
+            b = text.index("color: var(--fg)")
+            check(diagnostics[0]["range"]["start"] == position_of(text, b), "at .b's color")
+            check(diagnostics[0]["data"]["foreAt"]["range"]["start"] == position_of(text, fg),
+                  "written in :root's --fg: %r" % diagnostics[0]["data"]["foreAt"])
+            # A whole-text change.
+            server.change(uri, 4, [{"text": ".c { color: #aaa; background: white; }"}])
+            diagnostics = server.diagnostics(uri)
+            check(len(diagnostics) == 1 and diagnostics[0]["range"]["start"] == {"line": 0, "character": 5},
+                  "after a full change: %r" % diagnostics)
+            server.notify("textDocument/didClose", {"textDocument": {"uri": uri}})
+            check(server.diagnostics(uri) == [], "closed: cleared")
+
+            # Sass: the partial imported, open in the editor and changed there.
+            with open(os.path.join(folder, "_colours.scss"), "w") as file:
+                file.write("$muted: #777777;\n")
+            main = '@import "colours";\n.note { color: $muted; background: #fff; }\n'
+            main_uri = server.open(os.path.join(folder, "main.scss"), main, "scss")
+            check(len(server.diagnostics(main_uri)) == 1, "the partial's grey fails")
+            partial = "$muted: #777777;\n"
+            partial_uri = server.open(os.path.join(folder, "_colours.scss"), partial, "scss")
+            server.forget()
+            server.change(partial_uri, 2, [{"range": {"start": {"line": 0, "character": 8},
+                                                     "end": {"line": 0, "character": 15}},
+                                           "text": "#595959"}])
+            check(server.diagnostics(main_uri) == [], "the partial's change clears main.scss")
+            # Closed, the partial is read from the disk again.
+            server.notify("textDocument/didClose", {"textDocument": {"uri": partial_uri}})
+            server.forget()
+            server.notify("textDocument/didSave", {"textDocument": {"uri": main_uri}})
+            check(len(server.diagnostics(main_uri)) == 1, "the disk's partial fails again")
+            with open(os.path.join(folder, "_colours.scss"), "w") as file:
+                file.write("$muted: #000;\n")
+            server.notify("workspace/didChangeWatchedFiles",
+                          {"changes": [{"uri": uri_of(os.path.join(folder, "_colours.scss")), "type": 2}]})
+            check(server.diagnostics(main_uri) == [], "a change on the disk clears it")
+            check(server.finish() == 0, "exit")
+        finally:
+            server.kill()
+    finally:
+        shutil.rmtree(folder)
+
+
+def test_rules_and_tokens():
+    folder = tempfile.mkdtemp()
+    try:
+        shutil.copy(os.path.join(HERE, "tokens.json"), folder)
+        shutil.copy(os.path.join(HERE, "palette.css"), folder)
+        with open(os.path.join(HERE, "rules.txt"), encoding="utf-8") as file:
+            rules = file.read()
+        server = Server()
+        try:
+            # The workspace's palette, from the settings.
+            server.initialize({"palette": "palette.css"}, root=folder)
+            rules_uri = server.open(os.path.join(folder, "contrast.rules"), rules, "plaintext")
+            diagnostics = server.diagnostics(rules_uri)
+            muted = rules.split("\n").index("muted on paper: AA   # the grey is too light")
+            check(len(diagnostics) == 1 and diagnostics[0]["range"]["start"] == {"line": muted, "character": 0}
+                  and diagnostics[0]["range"]["end"] == {"line": muted, "character": len("muted on paper: AA")},
+                  "muted on paper fails on its line: %r" % diagnostics)
+            check(diagnostics[0]["message"].startswith("muted on paper: %s, needs AA" % ratio_text(wcag("#777777", "#ffffff"))),
+                  diagnostics[0]["message"])
+            # The settings change: another palette, where muted holds.
+            with open(os.path.join(folder, "other.css"), "w") as file:
+                file.write(":root { --ink: #000; --paper: #fff; --accent: #0000ff; --muted: #595959; }\n")
+            server.notify("workspace/didChangeConfiguration", {"settings": {"tintora": {"palette": "other.css"}}})
+            check(server.diagnostics(rules_uri) == [], "with other.css every rule holds")
+            # The first line names the palette: the token file.
+            named = "# palette: tokens.json\ncolour.ink on colour.paper: AAA\ncolour.muted on colour.paper: AA\n"
+            server.change(rules_uri, 2, [{"text": named}])
+            diagnostics = server.diagnostics(rules_uri)
+            check(len(diagnostics) == 1 and diagnostics[0]["range"]["start"]["line"] == 2,
+                  "against tokens.json: %r" % diagnostics)
+            # The token file gets the rule naming it, at the fore's token.
+            with open(os.path.join(folder, "tokens.json"), encoding="utf-8") as file:
+                tokens = file.read()
+            tokens_uri = server.open(os.path.join(folder, "tokens.json"), tokens, "json")
+            diagnostics = server.diagnostics(tokens_uri)
+            at = tokens.index('"muted"')
+            check(len(diagnostics) == 1 and diagnostics[0]["range"]["start"] == position_of(tokens, at)
+                  and "colour.muted on colour.paper: 4.47:1" in diagnostics[0]["message"],
+                  "the token file's failing rule: %r" % diagnostics)
+            # The token changes: the rules file's diagnostic and its own clear.
+            grey = tokens.index("#777777")
+            server.forget()
+            server.change(tokens_uri, 2, [{"range": {"start": position_of(tokens, grey), "end": position_of(tokens, grey + 7)},
+                                           "text": "#595959"}])
+            check(server.diagnostics(rules_uri) == [], "the rules file's clears")
+            check(server.diagnostics(tokens_uri) == [], "the token file's clears")
+            # A line that is no rule, said on its line.
+            server.change(rules_uri, 3, [{"text": named + "what is this\n"}])
+            diagnostics = server.diagnostics(rules_uri)
+            check(any(d["range"]["start"]["line"] == named.count("\n") for d in diagnostics),
+                  "the bad line said: %r" % diagnostics)
+            server.finish()
+        finally:
+            server.kill()
+    finally:
+        shutil.rmtree(folder)
+
+
+def colour_cases():
+    with open(os.path.join(TESTS, "colour", "css-colour-4.json"), encoding="utf-8") as file:
+        cases = json.load(file)["cases"]
+    # Some in sRGB, some mapped into it, some with alpha, each once.
+    chosen, seen = [], set()
+    for case in cases:
+        kind = (case["inGamut"], case["alpha"] < 1, case["css"].split("(")[0])
+        if kind not in seen and "none" not in case["css"] and "calc" not in case["css"]:
+            seen.add(kind)
+            chosen.append(case)
+    return chosen
+
+
+def test_document_colours():
+    cases = colour_cases()
+    check(len(cases) >= 8, "colour cases: %d" % len(cases))
+    text = "/* é ✓ 🎨 */ :root {\n" + "".join(
+        "  --c%d: %s; /* 🎨 */\n" % (i, case["css"]) for i, case in enumerate(cases)) + "}\n"
+    text += ('#cafe { font-family: Red Hat Display, serif; width: 16px; color: red; '
+             'grid-area: blue; animation-name: tan; }\n')
+    server = Server()
+    try:
+        server.initialize()
+        uri = server.open("/nowhere/colours.css", text)
+        colours = server.result("textDocument/documentColor", {"textDocument": {"uri": uri}})
+        check(len(colours) == len(cases) + 1, "%d colours for %d, and red: %r" % (
+            len(colours), len(cases) + 1, [c["range"] for c in colours]))
+        for colour, case in zip(colours, cases):
+            at = text.index(case["css"] + ";")
+            check(colour["range"] == {"start": position_of(text, at), "end": position_of(text, at + len(case["css"]))},
+                  "%s at %r, not %r" % (case["css"], colour["range"], position_of(text, at)))
+            got = [colour["color"][c] for c in ("red", "green", "blue")]
+            check(all(abs(g - e) < 1e-4 for g, e in zip(got, case["mapped"])) and
+                  abs(colour["color"]["alpha"] - case["alpha"]) < 1e-9,
+                  "%s: %r, not %r" % (case["css"], colour["color"], case["mapped"]))
+        red = text.index("red;")
+        check(colours[-1]["range"]["start"] == position_of(text, red) and
+              colours[-1]["color"] == {"red": 1, "green": 0, "blue": 0, "alpha": 1},
+              "color: red, and no swatch in #cafe, a size or a font's name: %r" % colours[-1])
+
+        # A token file: strings, and a colour object whole.
+        with open(os.path.join(HERE, "tokens.json"), encoding="utf-8") as file:
+            tokens = file.read()
+        tokens_uri = server.open("/nowhere/tokens.json", tokens, "json")
+        colours = server.result("textDocument/documentColor", {"textDocument": {"uri": tokens_uri}})
+        start = tokens.index('{ "colorSpace"')
+        end = tokens.index("}", start) + 1
+        objects = [c for c in colours if c["range"]["start"] == position_of(tokens, start)]
+        check(len(objects) == 1 and objects[0]["range"]["end"] == position_of(tokens, end) and
+              all(abs(objects[0]["color"][c] - e) < 1e-9 for c, e in zip(("red", "green", "blue"), (0, 0.4, 0.8))),
+              "the colour object whole: %r" % colours)
+        strings = sorted(c["range"]["start"]["line"] for c in colours if c not in objects)
+        check(strings == [3, 4, 6], "the three colour strings, not the alias or the size: %r" % strings)
+
+        # colorPresentation: the document's own syntax first, every form.
+        oklch = "oklch(73.2% 0.1849 52.5)"
+        sheet = ".x { color: %s; }" % oklch
+        sheet_uri = server.open("/nowhere/p.css", sheet)
+        at = sheet.index(oklch)
+        span = {"start": position_of(sheet, at), "end": position_of(sheet, at + len(oklch))}
+        forms = server.result("textDocument/colorPresentation", {
+            "textDocument": {"uri": sheet_uri}, "range": span,
+            "color": {"red": 1, "green": 128 / 255, "blue": 10 / 255, "alpha": 1}})
+        labels = [f["label"] for f in forms]
+        check(labels == [oklch, "#FF800A", "rgb(255, 128, 10)", "hsl(28.9, 100%, 52%)"],
+              "presentations: %r" % labels)
+        check(all(f["textEdit"] == {"range": span, "newText": f["label"]} for f in forms), "edits")
+        server.finish()
+    finally:
+        server.kill()
+
+
+def test_hover():
+    name = "custom-property-variant.css"
+    text = fixture(name)
+    server = Server()
+    try:
+        server.initialize()
+        uri = server.open(os.path.join(DISCOVERY, name), text)
+        server.diagnostics(uri)
+        at = text.index("color: var(--btn-fg)")
+        hover = server.result("textDocument/hover", {"textDocument": {"uri": uri}, "position": position_of(text, at + 2)})
+        value = hover["contents"]["value"]
+        for pair in browser_pairs(name):
+            expected = "%s on %s, %s" % (pair["fore"], pair["back"], ratio_text(pair["ratio"]))
+            check(expected in value, "%r in the hover: %s" % (expected, value))
+        check("base:" in value and "on the page #FFFFFF" in value, value)
+        # On a colour: its hex.
+        hex_at = text.index("#0dcaf0")
+        hover = server.result("textDocument/hover", {"textDocument": {"uri": uri}, "position": position_of(text, hex_at + 3)})
+        check(hover["contents"]["value"].startswith("`#0DCAF0`") and
+              hover["range"] == {"start": position_of(text, hex_at), "end": position_of(text, hex_at + 7)},
+              "the hex: %r" % hover)
+        # On a background declaration: its pairs.
+        back_at = text.index("background-color: var(--btn-bg)")
+        hover = server.result("textDocument/hover", {"textDocument": {"uri": uri}, "position": position_of(text, back_at)})
+        check("#FFFFFF on #0DCAF0, 1.95:1" in hover["contents"]["value"], hover["contents"]["value"])
+        # On a comment: nothing.
+        check(server.result("textDocument/hover", {"textDocument": {"uri": uri}, "position": {"line": 0, "character": 3}}) is None,
+              "nothing to say on a comment")
+        check(server.result("textDocument/codeAction", {
+            "textDocument": {"uri": uri}, "range": {"start": {"line": 0, "character": 0}, "end": {"line": 0, "character": 0}},
+            "context": {"diagnostics": []}}) == [], "no code action where there is no diagnostic")
+        server.finish()
+    finally:
+        server.kill()
+
+
+def error_of(server, what, ident=None):
+    message = server.wait(lambda m: "error" in m and "method" not in m and m["id"] == ident, what)
+    return message["id"], message["error"]["code"]
+
+
+def test_bad_input():
+    server = Server()
+    try:
+        # A request before initialize.
+        ident = server.request("textDocument/hover", {"textDocument": {"uri": "file:///a"},
+                                                       "position": {"line": 0, "character": 0}}, wait=False)
+        check(error_of(server, "before initialize", ident) == (ident, -32002), "-32002 before initialize")
+        server.send_raw(b"Content-Length: 3\r\n\r\n{x}")
+        check(error_of(server, "invalid JSON") == (None, -32700), "-32700 for invalid JSON")
+        server.send_raw(b"Content-Lenght: 2\r\n\r\n{}")
+        check(error_of(server, "no Content-Length") == (None, -32700), "a header without Content-Length")
+        server.send_raw(b"Content-Length: many\r\n\r\n")
+        check(error_of(server, "a length no number") == (None, -32700), "a length that is no number")
+        server.send_raw(b"Content-Length: 99999999999999999999999\r\n\r\n")
+        check(error_of(server, "a length too large") == (None, -32700), "a length too large")
+        server.send_raw(b"Content-Length: 2\r\n\r\n[]")
+        check(error_of(server, "no object") == (None, -32600), "-32600 for a body that is no request")
+        server.initialize()
+        ident = server.request("no/such/method", {}, wait=False)
+        check(error_of(server, "unknown method", ident) == (ident, -32601), "-32601 for an unknown method")
+        ident = server.request("textDocument/documentColor", {"textDocument": 7}, wait=False)
+        check(error_of(server, "bad params", ident) == (ident, -32602), "-32602 for bad params")
+        server.notify("no/such/notification", {})
+        server.notify("textDocument/didChange", {"textDocument": {"uri": "file:///nowhere.css"}, "contentChanges": "x"})
+        # Any bytes at all, framed and not.
+        rng = random.Random(36)
+        for _ in range(40):
+            junk = bytes(rng.randrange(256) for _ in range(rng.randrange(1, 400)))
+            server.send_raw(b"Content-Length: %d\r\n\r\n" % len(junk) + junk)
+        server.send_raw(bytes(rng.randrange(256) for _ in range(5000)).replace(b":", b""))
+        server.send_raw(b"\r\n\r\n")
+        # A document of any bytes: no crash, and colours still answered.
+        junk = "".join(chr(rng.choice([rng.randrange(32, 127), rng.randrange(0x80, 0x3000), 0x1F3A8, 10, 123, 125, 58, 59, 35]))
+                       for _ in range(20000))
+        uri = server.open("/nowhere/junk.css", junk)
+        server.result("textDocument/documentColor", {"textDocument": {"uri": uri}})
+        server.change(uri, 2, [{"range": {"start": {"line": 10 ** 6, "character": -5}, "end": {"line": -3, "character": 10 ** 9}},
+                                "text": "🎨"}])
+        server.result("textDocument/hover", {"textDocument": {"uri": uri}, "position": {"line": 3, "character": 10 ** 9}})
+        ident = server.request("initialize", {}, wait=False)
+        check(error_of(server, "initialize twice", ident) == (ident, -32600), "initialize twice is refused")
+        # Over the readers' size cap: one diagnostic saying so.
+        big = ":root { --a: #777; }\n" + "/*" + "x" * (64 << 20) + "*/\n"
+        uri = server.open("/nowhere/big.css", big)
+        diagnostics = server.diagnostics(uri)
+        check(len(diagnostics) == 1 and "64 MiB" in diagnostics[0]["message"],
+              "one diagnostic for a document too large: %r" % diagnostics)
+        check(server.finish() == 0, "it went on to the end")
+    finally:
+        server.kill()
+
+
+TESTS_RUN = [test_initialize_and_exit, test_stylesheet_diagnostics, test_modes, test_changes,
+             test_rules_and_tokens, test_document_colours, test_hover, test_bad_input]
+
+
+def main():
+    asked = sys.argv[2:]
+    failed = 0
+    for test in TESTS_RUN:
+        if asked and test.__name__ not in asked:
+            continue
+        try:
+            test()
+            print("PASS", test.__name__)
+        except Fault as fault:
+            failed += 1
+            print("FAIL", test.__name__ + ":", fault)
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == "__main__":
+    main()
