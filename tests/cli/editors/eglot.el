@@ -93,6 +93,7 @@
     (let (shown)
       (eglot-hover-eldoc-function (lambda (info &rest _) (setq shown (or info ""))))
       (tintora-wait "hover" (lambda () shown))
+      (message "hover: %s" (replace-regexp-in-string "\n" " | " shown))
       (unless (and (string-search (alist-get 'fore grey) shown)
                    (string-search (tintora-ratio-text (alist-get 'ratio grey)) shown))
         (tintora-fail "the hover shows \"%s\", not %s and its ratio" shown
@@ -117,6 +118,7 @@
         (eglot-code-actions (point) nil nil t))
       (unless (and (member "Make readable (AA)" offered) (member "Make readable (AAA)" offered))
         (tintora-fail "the actions offered are %S" offered))
+      (message "actions: %s" (string-join offered ", "))
       (tintora-wait (format "the edit \"%s\"" fixed)
                     (lambda () (equal (tintora-line 4) fixed))))
     (tintora-wait "diagnostics cleared" (lambda () (null (flymake-diagnostics))))

@@ -106,6 +106,7 @@ local function run()
   if not has(shown, grey.fore) or not has(shown, ratio_text(grey.ratio)) then
     fail('the hover shows "' .. shown .. '", not ' .. grey.fore .. ' and its ratio')
   end
+  say('hover: ' .. shown:gsub('\n', ' | '))
   vim.api.nvim_win_close(float, true)
 
   -- Typed: the grey made one step darker; its diagnostic clears, the other stays.
@@ -143,6 +144,7 @@ local function run()
   wait_for('diagnostics cleared', function()
     return count() == 0
   end)
+  say('actions: ' .. offered)
   say('ok: Neovim ' .. tostring(vim.version().major) .. '.' .. tostring(vim.version().minor)
     .. ': diagnostics, an edit clearing one, hover, and a code action clearing the other')
   vim.cmd('qall!')
