@@ -9,11 +9,12 @@ in browser.json and from WCAG's formula written out in lsp.py.
 """
 
 import os
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from lsp import Fault, Server, browser_pairs, check, position_of, ratio_text, units, wcag  # noqa: E402
+from lsp import CLI, Fault, Server, browser_pairs, check, position_of, ratio_text, units, wcag  # noqa: E402
 
 
 def offset_of(text, position):
@@ -234,8 +235,27 @@ def test_nothing_to_offer(server):
         check(sheet.actions(bad) == [], "data %r gets nothing" % (data,))
 
 
+def test_set_up_said_alike():
+    """lsp --help shows each editor's set-up as the README has it, line for line."""
+    help_text = subprocess.run([CLI, "lsp", "--help"], capture_output=True, text=True, check=True).stdout
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "README.md"),
+              encoding="utf-8") as file:
+        readme = file.read()
+    lines = readme.split("\n")
+    set_up = help_text[help_text.index("Started in an editor"):].split("\n")
+    code = [line[4:] for line in set_up if line.startswith("    ")]
+    check(len(code) > 20, "the set-up of five editors: %r" % set_up)
+    for line in code:
+        if line.startswith("(Neovim 0.7: "):
+            check(line[len("(Neovim 0.7: "):-1] in readme, "the README: " + line)
+        else:
+            check(line in lines, "a line of the help not in the README: %r" % line)
+    for editor in ("Neovim", "Helix", "Kate", "VS Code", "Emacs"):
+        check(any(l.startswith("  " + editor) for l in set_up), editor + " in the help")
+
+
 TESTS = [test_make_readable, test_custom_property_elsewhere, test_same_syntax, test_palette_colour,
-         test_levels, test_nothing_to_offer]
+         test_levels, test_nothing_to_offer, test_set_up_said_alike]
 
 
 def main():
