@@ -11,7 +11,15 @@
 #include "Contrast.h"
 #include "Entries.h"
 #include "Oklab.h"
+#include "PaletteFile.h"
+#include "Readers.h"
 #include "Text.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <map>
 
 namespace Lsp {
 
@@ -107,10 +115,22 @@ json Action(const std::string &title, const json &diagnostic, const Written &at,
     return action;
 }
 
-// The fore colour written as original writes it, reaching target on back
-// and staying on its side of it, as the written text reads back: the
-// nearest such colour, or none.
-std::optional<std::string> ReadableText(std::string_view original, const RuleResult &judged,
+// How a colour is written where it stands, and read back from that text.
+struct Form {
+    std::function<std::string(const CssColour &)> write;
+    std::function<CssColour(const std::string &)> read;
+};
+
+// The CSS text original, written again in its own syntax.
+Form CssForm(std::string_view original)
+{
+    return {[original](const CssColour &colour) { return WrittenLike(original, colour); },
+            [](const std::string &text) { return ReadCssColour(text); }};
+}
+
+// The fore colour in form, reaching target on back and staying on its side
+// of it, as the written text reads back: the nearest such colour, or none.
+std::optional<std::string> ReadableText(const Form &form, const RuleResult &judged,
                                         const CssColour &back, const std::optional<Rgb> &page,
                                         double target)
 {
@@ -118,8 +138,7 @@ std::optional<std::string> ReadableText(std::string_view original, const RuleRes
         return std::nullopt;
     }
     const auto passes = [&](const Rgb &candidate) {
-        const CssColour read =
-            ReadCssColour(WrittenLike(original, WithRgb(judged.fore, candidate)));
+        const CssColour read = form.read(form.write(WithRgb(judged.fore, candidate)));
         if (!read.ok) {
             return false;
         }
@@ -137,7 +156,7 @@ std::optional<std::string> ReadableText(std::string_view original, const RuleRes
         }
         found = *further.colour;
     }
-    return WrittenLike(original, WithRgb(judged.fore, found));
+    return form.write(WithRgb(judged.fore, found));
 }
 
 // Where in a declaration's value ("1px solid #ddd") the colour is written:
@@ -236,7 +255,7 @@ void SheetActions(const Documents &documents, const Document &document, const An
         const RuleResult judged =
             JudgedPair(literal, pair.back, target.ratio, none, pair.page, Precision::Full);
         if (const std::optional<std::string> text =
-                ReadableText(at.Text(), judged, pair.back, pair.page, target.ratio)) {
+                ReadableText(CssForm(at.Text()), judged, pair.back, pair.page, target.ratio)) {
             actions.push_back(Action(target.title, diagnostic, at, *text, first));
             first = false;
         }
@@ -258,6 +277,405 @@ void SheetActions(const Documents &documents, const Document &document, const An
     }
 }
 
+// Files as the editor has them: an open document's text, else the disk's,
+// each read once.
+class Files {
+public:
+    explicit Files(const Documents &open) : open_(open) {}
+
+    const Document *Of(const std::string &path)
+    {
+        if (const Document *document = open_.FindPath(path)) {
+            return document;
+        }
+        auto found = read_.find(path);
+        if (found == read_.end()) {
+            std::uintmax_t budget = largestPaletteFile;
+            FileText file = ReadPlainFile(path, budget);
+            if (!file.text) {
+                return nullptr;
+            }
+            found = read_.emplace(path, Document(UriOfPath(path), std::move(*file.text))).first;
+        }
+        return &found->second;
+    }
+
+private:
+    const Documents &open_;
+    std::map<std::string, Document> read_;
+};
+
+// JSON text walked for where a value stands, which a parsed document no
+// longer knows. Offsets are bytes; npos where the text is not JSON there.
+namespace JsonText {
+
+constexpr std::size_t none = std::string_view::npos;
+
+std::size_t Space(std::string_view text, std::size_t at)
+{
+    while (at < text.size() && IsWhiteSpace(text[at])) {
+        ++at;
+    }
+    return at;
+}
+
+std::size_t StringEnd(std::string_view text, std::size_t at)
+{
+    for (std::size_t i = at + 1; i < text.size(); ++i) {
+        if (text[i] == '\\') {
+            ++i;
+        } else if (text[i] == '"') {
+            return i + 1;
+        }
+    }
+    return none;
+}
+
+// One past the value at at, or the member of an object there, key's, whose
+// value's start and end come back.
+std::size_t ValueEnd(std::string_view text, std::size_t at, int depth, std::string_view key = {},
+                     std::pair<std::size_t, std::size_t> *member = nullptr)
+{
+    if (at >= text.size() || depth > 256) {
+        return none;
+    }
+    const char c = text[at];
+    if (c == '"') {
+        return StringEnd(text, at);
+    }
+    if (c != '{' && c != '[') {
+        std::size_t end = at;
+        while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) ||
+                                     text[end] == '-' || text[end] == '+' || text[end] == '.')) {
+            ++end;
+        }
+        return end > at ? end : none;
+    }
+    const char close = c == '{' ? '}' : ']';
+    at = Space(text, at + 1);
+    if (at < text.size() && text[at] == close) {
+        return at + 1;
+    }
+    while (at < text.size()) {
+        std::string_view name;
+        if (c == '{') {
+            const std::size_t end = text[at] == '"' ? StringEnd(text, at) : none;
+            if (end == none) {
+                return none;
+            }
+            name = text.substr(at + 1, end - at - 2);
+            at = Space(text, end);
+            if (at >= text.size() || text[at] != ':') {
+                return none;
+            }
+            at = Space(text, at + 1);
+        }
+        const std::size_t end = ValueEnd(text, at, depth + 1);
+        if (end == none) {
+            return none;
+        }
+        if (member && c == '{' && name == key) {
+            *member = {at, end};
+        }
+        at = Space(text, end);
+        if (at < text.size() && text[at] == ',') {
+            at = Space(text, at + 1);
+        } else {
+            return at < text.size() && text[at] == close ? at + 1 : none;
+        }
+    }
+    return none;
+}
+
+std::optional<std::pair<std::size_t, std::size_t>> Member(std::string_view text, std::size_t object,
+                                                          std::string_view key)
+{
+    std::pair<std::size_t, std::size_t> member{none, none};
+    if (object >= text.size() || text[object] != '{' ||
+        ValueEnd(text, object, 0, key, &member) == none || member.first == none) {
+        return std::nullopt;
+    }
+    return member;
+}
+
+// Where a design token's value is written, aliases ({group.name}) followed
+// to the token that writes the colour.
+std::optional<std::pair<std::size_t, std::size_t>> TokenValue(std::string_view text,
+                                                              std::string name)
+{
+    for (int hops = 0; hops < 32; ++hops) {
+        std::size_t at = Space(text, 0);
+        for (std::size_t from = 0; from <= name.size();) {
+            std::size_t dot = name.find('.', from);
+            dot = dot == std::string::npos ? name.size() : dot;
+            const auto part = Member(text, at, std::string_view(name).substr(from, dot - from));
+            if (!part) {
+                return std::nullopt;
+            }
+            at = part->first;
+            from = dot + 1;
+        }
+        bool styleDictionary = false;
+        std::optional<std::pair<std::size_t, std::size_t>> value = Member(text, at, "$value");
+        if (!value) {
+            value = Member(text, at, "value");
+            styleDictionary = true;
+        }
+        if (!value || text[value->first] != '"') {
+            return value;
+        }
+        const std::string_view inside =
+            text.substr(value->first + 1, value->second - value->first - 2);
+        if (inside.size() < 3 || inside.front() != '{' || inside.back() != '}') {
+            return value;
+        }
+        name = std::string(inside.substr(1, inside.size() - 2));
+        if (styleDictionary && PaletteReading::EndsWith(name, ".value")) {
+            name.resize(name.size() - 6);
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace JsonText
+
+// A design token's colour object as the token reader reads one.
+CssColour ReadColourObject(const std::string &object)
+{
+    const Palette palette =
+        ReadPalette(R"({"c": {"$type": "color", "$value": )" + object + "}}", "colour.tokens.json");
+    return palette.colours.size() == 1 ? palette.colours.front().colour : CssColour{};
+}
+
+// A colour object written again with another colour: its components in its
+// own space, with the fewest decimals that read back as the very colour, and
+// its hex where it has one; its other members, alpha and layout kept.
+Form ObjectForm(std::string_view original)
+{
+    std::string object(original);
+    return {
+        [object](const CssColour &colour) {
+            std::optional<Space> space = Space::Srgb;
+            if (const auto name = JsonText::Member(object, 0, "colorSpace");
+                name && object[name->first] == '"') {
+                space = TokenSpace(object.substr(name->first + 1, name->second - name->first - 2));
+            }
+            const auto components = JsonText::Member(object, 0, "components");
+            if (!space || !components) {
+                return std::string();
+            }
+            const SpaceFacts &facts = FactsOf(*space);
+            const Rgb &rgb = colour.colour;
+            const Coords exact = Convert(Space::Srgb, *space,
+                                         {rgb.Red / 255.0, rgb.Green / 255.0, rgb.Blue / 255.0});
+            std::string list;
+            for (int decimals = 0; decimals <= 6; ++decimals) {
+                const double scale = std::pow(10.0, decimals);
+                Coords shown{};
+                list = "[";
+                for (std::size_t i = 0; i < 3; ++i) {
+                    const double value = exact[i] * facts.channels[i].scale;
+                    shown[i] = std::round(value * scale) / scale + 0.0;
+                    list += (i ? ", " : "") + ShortestNumber(shown[i]);
+                    shown[i] /= facts.channels[i].scale;
+                }
+                list += "]";
+                const CssColour back = ColourIn(*space, shown, colour.alpha);
+                if (back.ok && !back.mapped && back.colour == rgb) {
+                    break;
+                }
+            }
+            std::string written = object;
+            const auto hex = JsonText::Member(object, 0, "hex");
+            const auto replace = [&written](std::pair<std::size_t, std::size_t> span,
+                                            const std::string &text) {
+                written.replace(span.first, span.second - span.first, text);
+            };
+            if (hex && hex->first > components->first) {
+                replace(*hex,
+                        '"' + WrittenLike(object.substr(hex->first + 1, 7), ColourOf(rgb)) + '"');
+            }
+            replace(*components, list);
+            if (hex && hex->first < components->first) {
+                replace(*hex,
+                        '"' + WrittenLike(object.substr(hex->first + 1, 7), ColourOf(rgb)) + '"');
+            }
+            return written;
+        },
+        [](const std::string &text) { return ReadColourObject(text); }};
+}
+
+// Where a palette's colour is written, and in what form: a token's value
+// (a string, or a colour object whole), a stylesheet's declaration of it,
+// through var() alone to the one that writes the colour.
+struct Place {
+    Written at;
+    Form form;
+};
+
+std::optional<Place> PlaceInPalette(Files &files, const std::string &palettePath,
+                                    const Palette &mode, const PaletteColour &colour)
+{
+    const Document *document = files.Of(palettePath);
+    if (!document) {
+        return std::nullopt;
+    }
+    const std::string_view text = document->Text();
+    if (FormatOf(text, palettePath) == PaletteFormat::Tokens) {
+        const auto value = JsonText::TokenValue(text, colour.name);
+        if (!value) {
+            return std::nullopt;
+        }
+        if (text[value->first] == '"') {
+            const Written at{document, value->first + 1, value->second - 1};
+            return Place{at, CssForm(at.Text())};
+        }
+        const Written at{document, value->first, value->second};
+        return Place{at, ObjectForm(at.Text())};
+    }
+    if (FormatOf(text, palettePath) != PaletteFormat::Stylesheet) {
+        return std::nullopt;
+    }
+    const PaletteColour *written = &colour;
+    for (int hops = 0; hops < 32 && written; ++hops) {
+        const std::pair<std::string, std::string> where = FileAndLine(written->where);
+        const int line = std::atoi(where.second.c_str());
+        if (line < 1) {
+            return std::nullopt;
+        }
+        const std::size_t start = document->Offset({line - 1, 0});
+        const std::size_t end = document->Offset({line, 0});
+        const std::string_view within = text.substr(start, end - start);
+        const std::size_t named = within.find(written->name);
+        const std::size_t colon = named == std::string_view::npos
+                                      ? named
+                                      : within.find(':', named + written->name.size());
+        if (colon == std::string_view::npos ||
+            !Trimmed(
+                 within.substr(named + written->name.size(), colon - named - written->name.size()))
+                 .empty()) {
+            return std::nullopt;
+        }
+        const std::size_t stop = within.find_first_of(";}\n", colon);
+        const std::string_view value = Trimmed(within.substr(
+            colon + 1, (stop == std::string_view::npos ? within.size() : stop) - colon - 1));
+        const std::size_t from = start + static_cast<std::size_t>(value.data() - within.data());
+        const std::optional<PaletteReading::Var> var = PaletteReading::NextVar(value, 0);
+        if (var && var->start == 0 && var->end == value.size()) {
+            written = mode.Find(var->name);
+            continue;
+        }
+        const Written at{document, from, from + value.size()};
+        return Place{at, CssForm(at.Text())};
+    }
+    return std::nullopt;
+}
+
+// The failing rule a diagnostic's data names, as worked out now.
+struct RuleFound {
+    const RulesChecked *checked = nullptr;
+    const RuleResult *result = nullptr;
+};
+
+RuleFound RuleOf(const Analysis &analysis, const json &data)
+{
+    for (const RulesChecked &checked : analysis.checks) {
+        if (UriOfPath(checked.rulesPath) != StringOf(data, "rulesUri")) {
+            continue;
+        }
+        for (const RuleResult &result : checked.check.results) {
+            const Rule &rule = result.rule;
+            if (!result.holds && result.mode == StringOf(data, "mode") &&
+                rule.foreName + " on " + rule.backName + ": " + rule.level ==
+                    StringOf(data, "rule")) {
+                return {&checked, &result};
+            }
+        }
+    }
+    return {};
+}
+
+// Where the rule writes name on its line, from its first character.
+std::optional<Written> InRule(Files &files, const RulesChecked &checked, const Rule &rule,
+                              const std::string &name)
+{
+    const Document *rules = files.Of(checked.rulesPath);
+    const int line = std::atoi(FileAndLine(rule.where).second.c_str());
+    if (!rules || line < 1 || name.empty()) {
+        return std::nullopt;
+    }
+    const std::size_t start = rules->Offset({line - 1, 0});
+    const std::size_t at = rules->Text().find(name, start + rule.column - 1);
+    if (at == std::string::npos || at >= rules->Offset({line, 0})) {
+        return std::nullopt;
+    }
+    return Written{rules, at, at + name.size()};
+}
+
+void RuleActions(const Documents &documents, const Analysis &analysis, const json &diagnostic,
+                 json &actions)
+{
+    const RuleFound found = RuleOf(analysis, Member(diagnostic, "data"));
+    if (!found.result || found.checked->palettePath.empty()) {
+        return;
+    }
+    const RuleResult &result = *found.result;
+    const Rule &rule = result.rule;
+    Files files(documents);
+    const Document *paletteDocument = files.Of(found.checked->palettePath);
+    if (!paletteDocument) {
+        return;
+    }
+    const Palette palette = ReadPalette(paletteDocument->Text(), found.checked->palettePath);
+    const Palette *mode = ModeOf(palette, result.mode);
+    if (!mode) {
+        return;
+    }
+    std::optional<Rgb> page;
+    if (!rule.pageName.empty()) {
+        const PaletteColour *named = mode->Find(rule.pageName);
+        const CssColour colour = named ? named->colour : ReadCssColour(rule.pageName);
+        if (!colour.ok || colour.alpha < 1) {
+            return;
+        }
+        page = colour.colour;
+    }
+    // The fore colour where it is written: the palette's token or custom
+    // property, or the rule's own colour.
+    std::optional<Place> place;
+    if (const PaletteColour *fore = mode->Find(rule.foreName)) {
+        place = PlaceInPalette(files, found.checked->palettePath, *mode, *fore);
+    } else if (const std::optional<Written> own =
+                   InRule(files, *found.checked, rule, rule.foreName)) {
+        place = Place{*own, CssForm(own->Text())};
+    }
+    if (place) {
+        const CssColour literal = place->form.read(std::string(place->at.Text()));
+        if (literal.ok && literal.colour == result.fore.colour &&
+            literal.alpha == result.fore.alpha) {
+            bool first = true;
+            for (const Target &target : TargetsOf(rule.level, rule.needed)) {
+                const RuleResult judged = JudgedPair(literal, result.back, target.ratio, Palette{},
+                                                     page, Precision::Full);
+                if (const std::optional<std::string> text =
+                        ReadableText(place->form, judged, result.back, page, target.ratio)) {
+                    actions.push_back(Action(target.title, diagnostic, place->at, *text, first));
+                    first = false;
+                }
+            }
+        }
+    }
+    // The palette's nearest colour that passes, named in the rule instead.
+    if (result.paletteFore) {
+        if (const std::optional<Written> name =
+                InRule(files, *found.checked, rule, rule.foreName)) {
+            actions.push_back(Action(
+                "Use a palette colour that passes: " + Printable(result.paletteFore->name, 80) +
+                    " (" + RatioText(result.paletteFore->ratio) + ")",
+                diagnostic, *name, result.paletteFore->name, false));
+        }
+    }
+}
 } // namespace
 
 json CodeActions(const Documents &documents, const Analysis *analysis, const json &params)
@@ -275,6 +693,8 @@ json CodeActions(const Documents &documents, const Analysis *analysis, const jso
         }
         if (analysis->kind == DocumentKind::Stylesheet) {
             SheetActions(documents, *document, *analysis, diagnostic, actions);
+        } else {
+            RuleActions(documents, *analysis, diagnostic, actions);
         }
     }
     return actions;

@@ -8,13 +8,16 @@ in browser.json and from WCAG's formula written out in lsp.py.
     lsp_actions.py TINTORA-CLI [TEST...]
 """
 
+import json
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from lsp import CLI, Fault, Server, browser_pairs, check, position_of, ratio_text, units, wcag  # noqa: E402
+from lsp import CLI, Fault, Server, browser_pairs, check, position_of, ratio_text, units, uri_of, wcag  # noqa: E402
 
 
 def offset_of(text, position):
@@ -235,6 +238,103 @@ def test_nothing_to_offer(server):
         check(sheet.actions(bad) == [], "data %r gets nothing" % (data,))
 
 
+def edited(text, edits):
+    """text with a WorkspaceEdit's edits for it made, the last first."""
+    for edit in sorted(edits, key=lambda e: (e["range"]["start"]["line"], e["range"]["start"]["character"]),
+                       reverse=True):
+        text = text[:offset_of(text, edit["range"]["start"])] + edit["newText"] + text[offset_of(text, edit["range"]["end"]):]
+    return text
+
+
+def hex_of_object(text):
+    """An sRGB colour object's components as 8-bit hex."""
+    components = json.loads(text)["components"]
+    return "#" + "".join("%02x" % round(c * 255) for c in components)
+
+
+def test_rules_and_tokens():
+    """A rule's fore colour made readable in the token file that writes it
+    (an alias followed to its token, a colour object kept an object), in the
+    stylesheet palette's custom property, or in the rule itself; and the
+    palette's nearest passing colour named in the rule instead."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    folder = tempfile.mkdtemp()
+    server = Server()
+    try:
+        for name in ("tokens.json", "palette.css"):
+            shutil.copy(os.path.join(here, name), folder)
+        with open(os.path.join(folder, "tokens.json"), encoding="utf-8") as file:
+            tokens = file.read()
+        server.initialize({"palette": "palette.css"}, root=folder)
+        rules = ("# palette: tokens.json\ncolour.muted on colour.paper: AA\n"
+                 "colour.accent on colour.paper: AAA\n#999 on colour.paper: AA\n")
+        rules_path = os.path.join(folder, "contrast.rules")
+        rules_uri = server.open(rules_path, rules, "plaintext")
+        diagnostics = server.diagnostics(rules_uri)
+        check(len(diagnostics) == 3, "three failing rules: %r" % [d["message"] for d in diagnostics])
+
+        def actions(diagnostic):
+            return {a["title"]: a for a in server.result("textDocument/codeAction", {
+                "textDocument": {"uri": rules_uri}, "range": diagnostic["range"],
+                "context": {"diagnostics": [diagnostic]}})}
+
+        muted, accent, literal = diagnostics
+        tokens_uri = uri_of(os.path.join(folder, "tokens.json"))
+        # colour.muted is {colour.grey}: the grey's own value is edited.
+        offered = actions(muted)
+        aa = offered["Make readable (AA)"]["edit"]["changes"]
+        grey = tokens.index('"#777777"') + 1
+        check(list(aa) == [tokens_uri] and aa[tokens_uri] == [{
+            "range": {"start": position_of(tokens, grey), "end": position_of(tokens, grey + 7)},
+            "newText": PASSING_GREY}], "muted made readable in colour.grey: %r" % aa)
+        title = "Use a palette colour that passes: colour.accent (%s)" % ratio_text(wcag("#0066cc", "#ffffff"))
+        check(title in offered, "%r among %r" % (title, list(offered)))
+        check(edited(rules, offered[title]["edit"]["changes"][rules_uri]).split("\n")[1] ==
+              "colour.accent on colour.paper: AA", "the rule names the palette's colour")
+        # A colour object stays one, its layout and members kept; at AAA, as
+        # AA would leave the rule failing.
+        offered = actions(accent)
+        check([t for t in offered if t.startswith("Make readable")] == ["Make readable (AAA)"],
+              "AAA alone: %r" % list(offered))
+        objects = offered["Make readable (AAA)"]["edit"]["changes"][tokens_uri]
+        start = tokens.index('{ "colorSpace"')
+        written = objects[0]["newText"]
+        check(len(objects) == 1 and objects[0]["range"]["start"] == position_of(tokens, start) and
+              written.startswith('{ "colorSpace": "srgb", "components": [') and written.endswith("] }") and
+              wcag(hex_of_object(written), "#ffffff") >= 7, "accent as an object: %r" % objects)
+        # The rule's own colour, in the rule.
+        own = actions(literal)["Make readable (AA)"]["edit"]["changes"]
+        check(list(own) == [rules_uri] and own[rules_uri][0]["newText"] == PASSING_GREY and
+              own[rules_uri][0]["range"]["start"] == {"line": 3, "character": 0}, "#999 in the rule: %r" % own)
+
+        # The edits made, as the editor makes them: every rule holds.
+        server.open(os.path.join(folder, "tokens.json"), tokens, "json")
+        server.forget()
+        server.change(tokens_uri, 2, [{"text": edited(tokens, aa[tokens_uri] + objects)}])
+        server.change(rules_uri, 2, [{"text": edited(rules, own[rules_uri])}])
+        # Published after each change; the last after both.
+        server.diagnostics(rules_uri)
+        diagnostics = server.diagnostics(rules_uri)
+        check(diagnostics == [], "every rule holds after the edits: %r" % [d["message"] for d in diagnostics])
+
+        # A stylesheet palette: --muted is var(--grey, #000), so --grey's value.
+        css_uri = server.open(os.path.join(folder, "b.rules"), "muted on paper: AA\n", "plaintext")
+        diagnostic = server.diagnostics(css_uri)[0]
+        edit = server.result("textDocument/codeAction", {
+            "textDocument": {"uri": css_uri}, "range": diagnostic["range"],
+            "context": {"diagnostics": [diagnostic]}})[0]["edit"]["changes"]
+        with open(os.path.join(folder, "palette.css"), encoding="utf-8") as file:
+            css = file.read()
+        at = css.index("#777777")
+        check(edit == {uri_of(os.path.join(folder, "palette.css")): [{
+            "range": {"start": position_of(css, at), "end": position_of(css, at + 7)}, "newText": PASSING_GREY}]},
+            "in --grey's value: %r" % edit)
+        check(server.finish() == 0, "exit")
+    finally:
+        server.kill()
+        shutil.rmtree(folder)
+
+
 def test_set_up_said_alike():
     """lsp --help shows each editor's set-up as the README has it, line for line."""
     help_text = subprocess.run([CLI, "lsp", "--help"], capture_output=True, text=True, check=True).stdout
@@ -255,7 +355,7 @@ def test_set_up_said_alike():
 
 
 TESTS = [test_make_readable, test_custom_property_elsewhere, test_same_syntax, test_palette_colour,
-         test_levels, test_nothing_to_offer, test_set_up_said_alike]
+         test_levels, test_nothing_to_offer, test_rules_and_tokens, test_set_up_said_alike]
 
 
 def main():
