@@ -15,6 +15,7 @@
 #include "Readers.h"
 #include "Text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -159,35 +160,60 @@ std::optional<std::string> ReadableText(const Form &form, const RuleResult &judg
     return form.write(WithRgb(judged.fore, found));
 }
 
-// Where in a declaration's value ("1px solid #ddd") the colour is written:
-// the one part, at the top level, that reads as colour; none where none or
-// two do.
-std::optional<std::pair<std::size_t, std::size_t>> ColourWithin(std::string_view value,
-                                                                const CssColour &colour)
+// A colour written out as one: no var(), no function inside another, no
+// relative colour or mix, which an edit would flatten.
+bool Plain(std::string_view part)
 {
-    std::optional<std::pair<std::size_t, std::size_t>> found;
-    const auto consider = [&](std::size_t start, std::size_t end) {
-        const CssColour read = ReadCssColour(value.substr(start, end - start));
-        if (!read.ok || read.colour != colour.colour || read.alpha != colour.alpha) {
-            return true;
-        }
-        if (found) {
-            return false;
-        }
-        found = std::pair{start, end};
-        return true;
-    };
+    const std::string lower = AsciiLower(part);
+    return std::count(lower.begin(), lower.end(), '(') <= 1 && lower.rfind("color-mix(", 0) != 0 &&
+           lower.find("var(") == std::string::npos && lower.find("from ") == std::string::npos;
+}
+
+// Where in a declaration's value ("1px solid #ddd", "light-dark(#999, #666)")
+// the colour is written: the one plain colour, at the top level or inside
+// light-dark(), that reads as colour; none where none or two do.
+bool FindColour(std::string_view value, std::size_t offset, const CssColour &colour,
+                std::optional<std::pair<std::size_t, std::size_t>> &found)
+{
     int depth = 0;
     std::size_t start = 0;
     for (std::size_t i = 0; i <= value.size(); ++i) {
         const char c = i < value.size() ? value[i] : ' ';
         depth += c == '(' ? 1 : c == ')' && depth > 0 ? -1 : 0;
-        if (depth == 0 && (IsWhiteSpace(c) || c == ',' || c == '/')) {
-            if (i > start && !consider(start, i)) {
-                return std::nullopt;
-            }
-            start = i + 1;
+        if (depth != 0 || !(IsWhiteSpace(c) || c == ',' || c == '/')) {
+            continue;
         }
+        if (i == start) {
+            start = i + 1;
+            continue;
+        }
+        const std::string_view part = value.substr(start, i - start);
+        constexpr std::string_view lightDark = "light-dark(";
+        if (AsciiLower(part.substr(0, lightDark.size())) == lightDark && part.back() == ')') {
+            const std::string_view inside =
+                part.substr(lightDark.size(), part.size() - lightDark.size() - 1);
+            if (!FindColour(inside, offset + start + lightDark.size(), colour, found)) {
+                return false;
+            }
+        } else if (const CssColour read = ReadCssColour(part); Plain(part) && read.ok &&
+                                                               read.colour == colour.colour &&
+                                                               read.alpha == colour.alpha) {
+            if (found) {
+                return false;
+            }
+            found = std::pair{offset + start, offset + i};
+        }
+        start = i + 1;
+    }
+    return true;
+}
+
+std::optional<std::pair<std::size_t, std::size_t>> ColourWithin(std::string_view value,
+                                                                const CssColour &colour)
+{
+    std::optional<std::pair<std::size_t, std::size_t>> found;
+    if (!FindColour(value, 0, colour, found)) {
+        return std::nullopt;
     }
     return found;
 }

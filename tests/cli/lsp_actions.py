@@ -176,6 +176,20 @@ def test_same_syntax(server):
 
 
 @with_server
+def test_decimals_read_back(server):
+    """oklch() and hsl() with decimals read back a hair off the 8-bit colour
+    found: the edit is what reads back passing, so it clears the diagnostic.
+    (Without that, about one pair in ten stayed at 4.49:1.)"""
+    for written, back in (("oklch(74% 0.089 117)", "#34571e"), ("hsl(125, 26%, 27%)", "#d888a9"),
+                          ("oklch(69% 0.177 27)", "#beadda"), ("hsl(234, 18%, 67%)", "#89b2d4")):
+        text = ".a { color: %s; background: %s; }\n" % (written, back)
+        sheet = Sheet(server, text, "decimals-%s.css" % back[1:])
+        new = sheet.apply(sheet.action(sheet.on("color"), "Make readable (AA)"))
+        check(new.startswith(written[:4]) and sheet.diagnostics == [],
+              "%s on %s as %s: %r" % (written, back, new, [d["message"] for d in sheet.diagnostics]))
+
+
+@with_server
 def test_palette_colour(server):
     """Use a palette colour that passes: the nearest of the sheet's own that
     does, by name, with its ratio by WCAG's formula."""
@@ -215,15 +229,25 @@ def test_levels(server):
 
 @with_server
 def test_nothing_to_offer(server):
-    """No edit where the colour is not written out, where the diagnostic is
-    stale or its data not the server's, and no error either."""
+    """light-dark() keeps both its colours, a mix is not flattened; no edit
+    where the diagnostic is stale or its data not the server's, out of
+    reach, and no error either."""
     text = ":root { color-scheme: light dark; }\n.a { color: light-dark(#999999, #666666); background: light-dark(#fff, #000); }\n"
     sheet = Sheet(server, text, "light-dark.css")
-    dark = [d for d in sheet.diagnostics if d["data"]["mode"] != "base"]
-    for diagnostic in dark:
-        titles = [a["title"] for a in sheet.actions(diagnostic)]
-        check(not any(t.startswith("Make readable") for t in titles),
-              "light-dark() is not replaced in one mode: %r" % titles)
+    check({d["data"]["mode"] for d in sheet.diagnostics} == {"base", "dark"}, "both modes fail")
+    for mode, inner in (("base", "#999999"), ("dark", "#666666")):
+        diagnostic = next(d for d in sheet.diagnostics if d["data"]["mode"] == mode)
+        edit = sheet.edit_of(sheet.action(diagnostic, "Make readable (AA)"))
+        at = text.index(inner)
+        check(edit["range"] == {"start": position_of(text, at), "end": position_of(text, at + 7)},
+              "in %s, light-dark()'s own colour alone: %r" % (mode, edit))
+    sheet.apply(sheet.action(next(d for d in sheet.diagnostics if d["data"]["mode"] == "base"), "Make readable (AA)"))
+    check("light-dark(%s, #666666)" % PASSING_GREY in sheet.text and
+          [d["data"]["mode"] for d in sheet.diagnostics] == ["dark"], "the base fixed, dark left: %r" % sheet.text)
+    # A mix is no colour written out: it stays.
+    sheet = Sheet(server, ".a { color: color-mix(in srgb, #999999 50%, #999999); }\n", "mix.css")
+    titles = [a["title"] for a in sheet.actions(sheet.on("color"))]
+    check(not any(t.startswith("Make readable") for t in titles), "color-mix() is not flattened: %r" % titles)
     # Black at 30% on white reaches 2.1:1 at most, its alpha kept.
     sheet = Sheet(server, ".a { color: rgb(0 0 0 / 30%); }\n", "out-of-reach.css")
     titles = [a["title"] for a in sheet.actions(sheet.on("color"))]
@@ -329,6 +353,14 @@ def test_rules_and_tokens():
         check(edit == {uri_of(os.path.join(folder, "palette.css")): [{
             "range": {"start": position_of(css, at), "end": position_of(css, at + 7)}, "newText": PASSING_GREY}]},
             "in --grey's value: %r" % edit)
+        # A rule that needs AAA: AA's grey would leave it failing, so AAA alone.
+        aaa_uri = server.open(os.path.join(folder, "c.rules"), "grey on paper: AAA\n", "plaintext")
+        diagnostic = server.diagnostics(aaa_uri)[0]
+        titles = [a["title"] for a in server.result("textDocument/codeAction", {
+            "textDocument": {"uri": aaa_uri}, "range": diagnostic["range"],
+            "context": {"diagnostics": [diagnostic]}})]
+        check([t for t in titles if t.startswith("Make readable")] == ["Make readable (AAA)"],
+              "AAA alone: %r" % titles)
         check(server.finish() == 0, "exit")
     finally:
         server.kill()
@@ -354,8 +386,9 @@ def test_set_up_said_alike():
         check(any(l.startswith("  " + editor) for l in set_up), editor + " in the help")
 
 
-TESTS = [test_make_readable, test_custom_property_elsewhere, test_same_syntax, test_palette_colour,
-         test_levels, test_nothing_to_offer, test_rules_and_tokens, test_set_up_said_alike]
+TESTS = [test_make_readable, test_custom_property_elsewhere, test_same_syntax, test_decimals_read_back,
+         test_palette_colour, test_levels, test_nothing_to_offer, test_rules_and_tokens,
+         test_set_up_said_alike]
 
 
 def main():
