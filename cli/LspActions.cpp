@@ -247,7 +247,7 @@ const DiscoveredResult *PairOf(const Analysis &analysis, const json &data)
 }
 
 void SheetActions(const Documents &documents, const Document &document, const Analysis &analysis,
-                  const json &diagnostic, json &actions)
+                  std::optional<Palette> &palette, const json &diagnostic, json &actions)
 {
     const json &data = Member(diagnostic, "data");
     const DiscoveredResult *result = PairOf(analysis, data);
@@ -273,8 +273,11 @@ void SheetActions(const Documents &documents, const Document &document, const An
     at.start += within->first;
     const CssColour literal = ReadCssColour(at.Text());
     const std::string path = document.Path().empty() ? document.Uri() : document.Path();
-    const Palette palette = ReadPalette(document.Text(), path);
-    const Palette *mode = ModeOf(palette, result->mode);
+    // The sheet's own colours, read once for every diagnostic asked about.
+    if (!palette) {
+        palette = ReadPalette(document.Text(), path);
+    }
+    const Palette *mode = ModeOf(*palette, result->mode);
     const Palette none;
     bool first = true;
     for (const Target &target : TargetsOf(result->level, result->needed)) {
@@ -295,7 +298,8 @@ void SheetActions(const Documents &documents, const Document &document, const An
         return;
     }
     const std::string &name = judged.paletteFore->name;
-    const bool sass = name.front() == '$' && !PaletteReading::EndsWith(path, ".css");
+    const bool sass =
+        !name.empty() && name.front() == '$' && !PaletteReading::EndsWith(path, ".css");
     if (name.rfind("--", 0) == 0 || sass) {
         actions.push_back(Action("Use a palette colour that passes: " + Printable(name, 80) + " (" +
                                      RatioText(judged.paletteFore->ratio) + ")",
@@ -712,13 +716,14 @@ json CodeActions(const Documents &documents, const Analysis *analysis, const jso
     if (!document || !analysis || !diagnostics.is_array()) {
         return actions;
     }
+    std::optional<Palette> palette;
     for (const json &diagnostic : diagnostics) {
         if (!Member(diagnostic, "data").is_object() ||
             StringOf(diagnostic, "source") != "tintora") {
             continue;
         }
         if (analysis->kind == DocumentKind::Stylesheet) {
-            SheetActions(documents, *document, *analysis, diagnostic, actions);
+            SheetActions(documents, *document, *analysis, palette, diagnostic, actions);
         } else {
             RuleActions(documents, *analysis, diagnostic, actions);
         }
