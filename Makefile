@@ -32,7 +32,7 @@ package: deps $(APP)/CMakeCache.txt
 	@ls $(APP)/*.deb
 
 fuzz: sanitize
-	cd $(SANITIZE)/tests/fuzz && for target in typed_colour:typed field_value:field css_colour:css palette:palette discovery:discovery; do \
+	cd $(SANITIZE)/tests/fuzz && for target in typed_colour:typed field_value:field css_colour:css palette:palette discovery:discovery lsp_messages:lsp; do \
 		name=$${target%%:*}; seeds=$${target##*:}; \
 		QT_QPA_PLATFORM=offscreen LSAN_OPTIONS=suppressions=$(CURDIR)/tests/fuzz/lsan.supp \
 			./fuzz_$$name -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \

@@ -38,6 +38,10 @@ echo "== The pairs of a stylesheet of 10,000 lines in two themes, against readin
 "$build/bench/bench_discovery" --benchmark_min_time=0.5 || exit 1
 
 echo
+echo "== tintora-cli lsp over pipes: a 5,000-line stylesheet in two themes, against discovering its pairs in process"
+"$build/bench/bench_lsp" "$build/cli/tintora-cli" "$rounds" || exit 1
+
+echo
 echo "== Make readable over 64 pairs that miss their target: the command menu's four suggestions"
 "$build/bench/bench_readable" --benchmark_min_time=0.2 || exit 1
 

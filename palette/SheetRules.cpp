@@ -234,6 +234,9 @@ private:
                 declaration.valueEnd == 0 ? token.start : declaration.valueStart;
             declaration.valueEnd = token.end;
         }
+        if (declaration.valueEnd == 0) {
+            declaration.valueStart = declaration.valueEnd = declaration.start; // no value written
+        }
         rule.declarations.push_back(std::move(declaration));
     }
 

@@ -5,7 +5,7 @@ _tintora_cli()
     _init_completion || return
 
     if [[ $cword -eq 1 ]]; then
-        COMPREPLY=($(compgen -W 'contrast readable palette check --help --version' -- "$cur"))
+        COMPREPLY=($(compgen -W 'contrast readable palette check lsp --help --version' -- "$cur"))
         return
     fi
     case $prev in

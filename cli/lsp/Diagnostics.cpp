@@ -119,8 +119,9 @@ json DiagnosticsOf(const Document &document, const Analysis &analysis)
             continue;
         }
         const DiscoveredPair &pair = result.pair;
+        const Position at = document.FromLineColumn(pair.line, pair.column);
         const Range range =
-            pair.end > pair.start ? document.Span(pair.start, pair.end) : document.Span(0, 0);
+            pair.end > pair.start ? document.Span(pair.start, pair.end) : Range{at, at};
         json diagnostic = Diagnostic(range, error, PairMessage(result), "contrast");
         json data = {{"selector", pair.selector},   {"state", pair.state},
                      {"kind", KindName(pair.kind)}, {"mode", result.mode},

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <malloc.h>
 #include <new>
 
 #include <unistd.h>
@@ -198,6 +199,12 @@ json Server::Initialize(const json &params)
             Configure(params["initializationOptions"]);
         }
     }
+    // Files changed on the disk reach the documents that read them, where
+    // the client lets the server ask to hear of them.
+    watch_ = params.is_object() && params.contains("capabilities") &&
+             params["capabilities"].is_object() &&
+             params["capabilities"].value(
+                 "/workspace/didChangeWatchedFiles/dynamicRegistration"_json_pointer, false);
     initialized_ = true;
     return {{"capabilities",
              {{"positionEncoding", "utf-16"},
@@ -215,7 +222,23 @@ json Server::Shutdown(const json &)
     return nullptr;
 }
 
-void Server::Initialized(const json &) {}
+void Server::Initialized(const json &)
+{
+    if (!watch_) {
+        return;
+    }
+    const json watchers = {{{"globPattern", "**/*.{css,scss,less,json,rules}"}}};
+    const json request = {{"jsonrpc", "2.0"},
+                          {"id", "tintora/watch"},
+                          {"method", "client/registerCapability"},
+                          {"params",
+                           {{"registrations",
+                             {{{"id", "tintora/watch"},
+                               {"method", "workspace/didChangeWatchedFiles"},
+                               {"registerOptions", {{"watchers", watchers}}}}}}}}};
+    send_(request.dump());
+    watch_ = false;
+}
 
 void Server::Exit(const json &)
 {
@@ -245,8 +268,7 @@ json Server::ColorPresentation(const json &params)
 json Server::Hover(const json &params)
 {
     const Document &document = DocumentOf(params);
-    const Analysis *analysis = AnalysisOf(document.Uri());
-    return HoverAt(document, analysis ? *analysis : Analysis{}, params.at("position"));
+    return HoverAt(document, Analyse(document, documents_, settings_), params.at("position"));
 }
 
 json Server::CodeAction(const json &params)
@@ -256,11 +278,16 @@ json Server::CodeAction(const json &params)
 
 void Server::Publish(const Document &document)
 {
-    analyses_[document.Uri()] = Analyse(document, documents_, settings_);
+    Analysis analysis = Analyse(document, documents_, settings_);
     json params = {{"uri", document.Uri()},
                    {"version", document.Version()},
-                   {"diagnostics", DiagnosticsOf(document, analyses_[document.Uri()])}};
+                   {"diagnostics", DiagnosticsOf(document, analysis)}};
     Notify("textDocument/publishDiagnostics", std::move(params));
+    // Only what tells which changes reach it is kept: a sheet's pairs take
+    // many times its own size, and a hover works them out again.
+    Analysis &kept = analyses_[document.Uri()];
+    kept.kind = analysis.kind;
+    kept.reads = std::move(analysis.reads);
 }
 
 void Server::Refresh(const std::set<std::string> &changed, bool rulesChanged)
@@ -276,6 +303,11 @@ void Server::Refresh(const std::set<std::string> &changed, bool rulesChanged)
             Publish(document);
         }
     }
+    // What working them out took goes back to the system: a server lives
+    // as long as the editor.
+#ifdef __GLIBC__
+    ::malloc_trim(0);
+#endif
 }
 
 void Server::DidOpen(const json &params)

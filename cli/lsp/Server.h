@@ -70,6 +70,7 @@ private:
     bool initialized_ = false;
     bool shutdown_ = false;
     bool exited_ = false;
+    bool watch_ = false; // the client takes a registration for files changed
 };
 
 // Serves on two file descriptors until exit, or the input's end; the status

@@ -39,7 +39,11 @@ void MessageReader::Feed(std::string_view bytes)
 
 void MessageReader::Compact()
 {
-    if (at_ > 0 && (at_ == buffer_.size() || at_ > buffer_.size() / 2)) {
+    if (at_ > 0 && at_ == buffer_.size()) {
+        // A large message's room is given back once it is read.
+        buffer_ = std::string();
+        at_ = 0;
+    } else if (at_ > 0 && at_ > buffer_.size() / 2) {
         buffer_.erase(0, at_);
         at_ = 0;
     }
@@ -78,16 +82,20 @@ std::optional<Frame> MessageReader::Next()
         ++at_;
     }
     const std::size_t end = buffer_.find("\r\n\r\n", at_);
-    if (end == std::string::npos) {
-        if (buffer_.size() - at_ <= largestHeader) {
-            Compact();
-            return std::nullopt;
-        }
-        at_ = buffer_.size() - lengthName.size();
+    // Too long is too long however the bytes came, in one piece or in many:
+    // the header's end must be among its first largestHeader + 1 bytes.
+    const bool tooLong = end == std::string::npos ? buffer_.size() - at_ > largestHeader
+                                                  : end + 4 - at_ > largestHeader + 1;
+    if (tooLong) {
+        at_ += largestHeader + 1 - lengthName.size();
         resync_ = true;
         Compact();
         return Frame{std::nullopt, "a header longer than " + std::to_string(largestHeader) +
                                        " bytes without its end"};
+    }
+    if (end == std::string::npos) {
+        Compact();
+        return std::nullopt;
     }
     const std::string_view header = std::string_view(buffer_).substr(at_, end - at_);
     std::optional<std::size_t> length;

@@ -172,9 +172,9 @@ class Server:
             self.stash.append(message)
         self.stash = [m for m in self.stash if "id" in m and "method" not in m]
 
-    def initialize(self, options=None, root=None):
+    def initialize(self, options=None, root=None, capabilities=None):
         params = {"processId": None, "rootUri": uri_of(root) if root else None,
-                  "capabilities": {}}
+                  "capabilities": capabilities or {}}
         if options is not None:
             params["initializationOptions"] = options
         result = self.result("initialize", params)
@@ -382,7 +382,13 @@ def test_changes():
         text = ":root { --fg: #767676; }\n" + line + ".b { color: var(--fg); background: #fff; }\n"
         server = Server()
         try:
-            server.initialize()
+            server.initialize(capabilities={"workspace": {"didChangeWatchedFiles": {"dynamicRegistration": True}}})
+            # The server asks to hear of files changed on the disk.
+            ask = server.wait(lambda m: m.get("method") == "client/registerCapability", "registerCapability")
+            registration = ask["params"]["registrations"][0]
+            check(registration["method"] == "workspace/didChangeWatchedFiles" and
+                  "scss" in registration["registerOptions"]["watchers"][0]["globPattern"], "watchers: %r" % registration)
+            server.send({"jsonrpc": "2.0", "id": ask["id"], "result": None})
             uri = server.open(os.path.join(folder, "sheet.css"), text)
             diagnostics = server.diagnostics(uri)
             check(len(diagnostics) == 1, "one failing pair: %r" % diagnostics)
@@ -398,6 +404,12 @@ def test_changes():
                                     "text": "66"}])
             text = text[:hex_at] + "66" + text[hex_at + 2:]
             check(server.diagnostics(uri) == [], "the fixed pair clears")
+            # The edit landed where it was meant to, past é ✓ 🎨.
+            at = text.index("#777766")
+            colours = server.result("textDocument/documentColor", {"textDocument": {"uri": uri}})
+            check({"start": position_of(text, at), "end": position_of(text, at + 7)} in [c["range"] for c in colours] and
+                  any(abs(c["color"]["blue"] - 0x66 / 255) < 1e-9 for c in colours),
+                  "#777766 after the edit: %r" % colours)
             # The custom property another rule paints with.
             fg = text.index("#767676")
             server.change(uri, 3, [{"range": {"start": position_of(text, fg + 1), "end": position_of(text, fg + 7)},
@@ -524,7 +536,7 @@ def test_document_colours():
     check(len(cases) >= 8, "colour cases: %d" % len(cases))
     text = "/* é ✓ 🎨 */ :root {\n" + "".join(
         "  --c%d: %s; /* 🎨 */\n" % (i, case["css"]) for i, case in enumerate(cases)) + "}\n"
-    text += ('#cafe { font-family: Red Hat Display, serif; width: 16px; color: red; '
+    text += ('a:hover > #bad, #cafe { font-family: Red Hat Display, serif; width: 16px; color: red; '
              'grid-area: blue; animation-name: tan; }\n')
     server = Server()
     try:
@@ -548,7 +560,7 @@ def test_document_colours():
 
         # A token file: strings, and a colour object whole.
         with open(os.path.join(HERE, "tokens.json"), encoding="utf-8") as file:
-            tokens = file.read()
+            tokens = file.read().replace('[0, 0.4, 0.8] }', '[0, 0.4, 0.8], "hex": "#0066cc" }')
         tokens_uri = server.open("/nowhere/tokens.json", tokens, "json")
         colours = server.result("textDocument/documentColor", {"textDocument": {"uri": tokens_uri}})
         start = tokens.index('{ "colorSpace"')
@@ -630,6 +642,10 @@ def test_bad_input():
         check(error_of(server, "invalid JSON") == (None, -32700), "-32700 for invalid JSON")
         server.send_raw(b"Content-Lenght: 2\r\n\r\n{}")
         check(error_of(server, "no Content-Length") == (None, -32700), "a header without Content-Length")
+        # One bad frame costs one message: the next is read whole.
+        ident = server.request("shutdown", wait=False)
+        check(error_of(server, "the request after", ident) == (ident, -32002), "the request after a bad frame")
+        check(not any("error" in m for m in server.stash), "one error a bad frame: %r" % server.stash)
         server.send_raw(b"Content-Length: many\r\n\r\n")
         check(error_of(server, "a length no number") == (None, -32700), "a length that is no number")
         server.send_raw(b"Content-Length: 99999999999999999999999\r\n\r\n")
@@ -687,6 +703,9 @@ def main():
         except Fault as fault:
             failed += 1
             print("FAIL", test.__name__ + ":", fault)
+        except Exception as error:  # an answer of the wrong shape
+            failed += 1
+            print("FAIL", test.__name__ + ": %s: %s" % (type(error).__name__, error))
     sys.exit(1 if failed else 0)
 
 

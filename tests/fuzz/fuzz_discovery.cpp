@@ -2,7 +2,8 @@
 // rest is the stylesheet. Checks, for every sheet:
 // - it never crashes or hangs;
 // - every pair's colours are colours, its ratio within 1..21, its level one
-//   a pair can need, and its place a line of the sheet;
+//   a pair can need, and its place a line of the sheet, its bytes the
+//   sheet's;
 // - every mode a pair names is one of the sheet's modes.
 
 #include "Discovery.h"
@@ -41,6 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         Require(pair.ratio >= 1 && pair.ratio <= 21.0001);
         Require(pair.level == 3 || pair.level == 4.5);
         Require(pair.file == file && pair.line >= 1 && pair.line <= lines && pair.column >= 1);
+        Require(pair.start <= pair.end && pair.end <= text.size());
+        Require(pair.foreStart <= pair.foreEnd && pair.foreEnd <= text.size());
+        Require(pair.backStart <= pair.backEnd && pair.backEnd <= text.size());
         Require(std::find(discovery.modes.begin(), discovery.modes.end(), pair.mode) !=
                 discovery.modes.end());
     }
