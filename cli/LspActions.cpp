@@ -708,19 +708,25 @@ void RuleActions(const Documents &documents, const Analysis &analysis, const jso
 }
 } // namespace
 
-json CodeActions(const Documents &documents, const Analysis *analysis, const json &params)
+json CodeActions(const Documents &documents, const std::function<Analysis()> &analyse,
+                 const json &params)
 {
     json actions = json::array();
     const json &diagnostics = Member(Member(params, "context"), "diagnostics");
     const Document *document = documents.Find(StringOf(Member(params, "textDocument"), "uri"));
-    if (!document || !analysis || !diagnostics.is_array()) {
+    if (!document || !diagnostics.is_array()) {
         return actions;
     }
+    // Worked out once, and only where there is something to act on.
+    std::optional<Analysis> analysis;
     std::optional<Palette> palette;
     for (const json &diagnostic : diagnostics) {
         if (!Member(diagnostic, "data").is_object() ||
             StringOf(diagnostic, "source") != "tintora") {
             continue;
+        }
+        if (!analysis) {
+            analysis = analyse();
         }
         if (analysis->kind == DocumentKind::Stylesheet) {
             SheetActions(documents, *document, *analysis, palette, diagnostic, actions);

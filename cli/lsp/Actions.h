@@ -9,11 +9,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
+
 namespace Lsp {
 
-// The CodeAction list for params, as the protocol has them; analysis is
-// the document's as the server worked it out last, none before that.
-nlohmann::json CodeActions(const Documents &documents, const Analysis *analysis,
+// The CodeAction list for params, as the protocol has them; analyse works
+// the document out as it is now, asked only where a diagnostic of the
+// server's is in params.
+nlohmann::json CodeActions(const Documents &documents, const std::function<Analysis()> &analyse,
                            const nlohmann::json &params);
 
 } // namespace Lsp
