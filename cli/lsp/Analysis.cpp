@@ -1,10 +1,16 @@
 #include "Analysis.h"
 
+#include "CssTokens.h"
 #include "Entries.h"
 #include "PaletteFile.h"
+#include "Readers.h"
 #include "Text.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
+#include <map>
 #include <new>
 
 namespace Lsp {
@@ -47,6 +53,8 @@ public:
     }
 
     const std::string &TooLarge() const { return tooLarge_; }
+    // The same files with a budget of their own, for reading them again.
+    Sources Again() const { return Sources(documents_, reads_); }
     void Spend(std::size_t bytes) { budget_ -= std::min<std::uintmax_t>(budget_, bytes); }
 
 private:
@@ -64,6 +72,133 @@ bool RulesLike(const std::string &path)
 std::string Absolute(const std::string &path, const std::string &folder)
 {
     return path.empty() || path.front() == '/' ? path : PaletteReading::Beside(folder + "/x", path);
+}
+
+// The value after a key's colon in JSON text: a string's inside, or an
+// object whole.
+std::optional<std::pair<std::size_t, std::size_t>> JsonValue(std::string_view text, std::size_t at)
+{
+    while (at < text.size() && IsWhiteSpace(text[at])) {
+        ++at;
+    }
+    if (at >= text.size() || text[at] != ':') {
+        return std::nullopt;
+    }
+    ++at;
+    while (at < text.size() && IsWhiteSpace(text[at])) {
+        ++at;
+    }
+    if (at < text.size() && text[at] == '"') {
+        std::size_t end = at + 1;
+        while (end < text.size() && text[end] != '"') {
+            end += text[end] == '\\' ? 2 : 1;
+        }
+        return end < text.size() ? std::optional(std::pair(at + 1, end)) : std::nullopt;
+    }
+    if (at < text.size() && text[at] == '{') {
+        int depth = 0;
+        for (std::size_t end = at; end < text.size(); ++end) {
+            if (text[end] == '"') {
+                for (++end; end < text.size() && text[end] != '"';) {
+                    end += text[end] == '\\' ? 2 : 1;
+                }
+            } else if (text[end] == '{') {
+                ++depth;
+            } else if (text[end] == '}' && --depth == 0) {
+                return std::pair(at, end + 1);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// Where a palette's colour of this name is written, following a value that
+// is only a reference (var(--x), $x, {a.b}) to where that one is.
+std::optional<Written> WrittenIn(const Palette &palette, std::string name, Sources &sources,
+                                 std::map<std::string, Document> &texts)
+{
+    std::optional<Written> written;
+    for (int depth = 0; depth < 32; ++depth) {
+        const PaletteColour *colour = palette.Find(name);
+        if (!colour) {
+            return written;
+        }
+        const std::size_t colon = colour->where.rfind(':');
+        const bool lined =
+            colon != std::string::npos && colon + 1 < colour->where.size() &&
+            std::all_of(colour->where.begin() + static_cast<long>(colon) + 1, colour->where.end(),
+                        [](char c) { return c >= '0' && c <= '9'; });
+        const std::string path = lined ? colour->where.substr(0, colon) : colour->where;
+        auto found = texts.find(path);
+        if (found == texts.end()) {
+            std::optional<std::string> text = sources.Text(path);
+            if (!text) {
+                return written;
+            }
+            found = texts.emplace(path, Document(UriOfPath(path), std::move(*text))).first;
+        }
+        const Document &document = found->second;
+        const std::string_view text = document.Text();
+        std::optional<std::pair<std::size_t, std::size_t>> value;
+        if (lined) {
+            const int line = std::atoi(colour->where.c_str() + colon + 1);
+            const std::size_t start = document.Offset({line - 1, 0});
+            std::size_t end = text.find('\n', start);
+            end = end == std::string_view::npos ? text.size() : end;
+            const std::string_view own = text.substr(start, end - start);
+            for (std::size_t at = own.find(colour->name); at != std::string_view::npos;
+                 at = own.find(colour->name, at + 1)) {
+                std::size_t after = at + colour->name.size();
+                while (after < own.size() && IsWhiteSpace(own[after])) {
+                    ++after;
+                }
+                if (after < own.size() && own[after] == ':') {
+                    std::string_view rest = own.substr(after + 1);
+                    rest = rest.substr(0, rest.find_first_of(";}"));
+                    for (const char *bang : {"!default", "!important", "!global"}) {
+                        if (const std::size_t cut = AsciiLower(rest).find(bang);
+                            cut != std::string::npos) {
+                            rest = rest.substr(0, cut);
+                        }
+                    }
+                    rest = Trimmed(rest);
+                    const std::size_t from =
+                        start + static_cast<std::size_t>(rest.data() - own.data());
+                    value = std::pair(from, from + rest.size());
+                    break;
+                }
+            }
+        } else if (const auto key = TokenKey(text, colour->name)) {
+            for (const char *member : {"\"$value\"", "\"value\""}) {
+                const std::size_t at = text.find(member, key->second);
+                if (at != std::string_view::npos &&
+                    (value = JsonValue(text, at + std::strlen(member)))) {
+                    break;
+                }
+            }
+        }
+        if (!value || value->second <= value->first) {
+            return written;
+        }
+        const std::string said(text.substr(value->first, value->second - value->first));
+        written = Written{path, value->first, value->second,
+                          document.Span(value->first, value->second), said};
+        // A reference alone: on to where the colour it names is written.
+        const std::string_view plain = Trimmed(said);
+        if (const std::optional<PaletteReading::Var> var = PaletteReading::NextVar(plain, 0);
+            var && var->start == 0 && var->end == plain.size()) {
+            name = var->name;
+        } else if (plain.size() > 2 && plain.front() == '{' && plain.back() == '}' &&
+                   plain.find('"') == std::string_view::npos) {
+            name = std::string(plain.substr(1, plain.size() - 2));
+        } else if (plain.size() > 1 && plain.front() == '$' &&
+                   CssNameEnd(plain, 1) == plain.size()) {
+            name = std::string(plain);
+        } else {
+            return written;
+        }
+    }
+    return written;
 }
 
 RulesChecked CheckRulesFile(const std::string &rulesPath, std::string_view text,
@@ -97,10 +232,43 @@ RulesChecked CheckRulesFile(const std::string &rulesPath, std::string_view text,
     checked.named = !palette.modes.empty();
     checked.check =
         CheckRules(modes, checked.rules.rules, std::nullopt, GamutMapping::Css, Precision::Full);
+    std::map<std::string, Document> texts;
+    Sources again = sources.Again();
+    for (const RuleResult &result : checked.check.results) {
+        std::optional<Written> written;
+        if (!result.holds) {
+            for (const Palette *mode : modes) {
+                if (ModeName(*mode) == result.mode) {
+                    written = WrittenIn(*mode, result.rule.foreName, again, texts);
+                }
+            }
+        }
+        checked.foreWritten.push_back(std::move(written));
+    }
     return checked;
 }
 
 } // namespace
+
+std::optional<std::pair<std::size_t, std::size_t>> TokenKey(std::string_view text,
+                                                            const std::string &name)
+{
+    std::size_t at = 0;
+    std::size_t found = std::string::npos;
+    std::size_t from = 0;
+    while (from <= name.size()) {
+        std::size_t dot = name.find('.', from);
+        dot = dot == std::string::npos ? name.size() : dot;
+        const std::string key = '"' + name.substr(from, dot - from) + '"';
+        found = text.find(key, at);
+        if (found == std::string::npos) {
+            return std::nullopt;
+        }
+        at = found + key.size();
+        from = dot + 1;
+    }
+    return std::pair(found, at);
+}
 
 DocumentKind KindOf(const Document &document)
 {

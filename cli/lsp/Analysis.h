@@ -33,6 +33,16 @@ enum class DocumentKind { Stylesheet, Rules, Tokens, Other };
 
 DocumentKind KindOf(const Document &document);
 
+// Where a colour is written: a value in a file, as bytes and as the
+// protocol's range, and its text.
+struct Written {
+    std::string path;
+    std::size_t start = 0;
+    std::size_t end = 0;
+    Range range;
+    std::string text;
+};
+
 // A rules file checked against its palette.
 struct RulesChecked {
     std::string rulesPath;
@@ -41,6 +51,9 @@ struct RulesChecked {
     CheckResult check;
     bool named = false; // the palette has modes
     std::string why;    // the palette cannot be read, or names none
+    // For each result, where its fore colour is written in the palette (or
+    // what the palette imports), through the references it goes by.
+    std::vector<std::optional<Written>> foreWritten;
 };
 
 struct Analysis {
@@ -57,6 +70,11 @@ struct Analysis {
 
 Analysis Analyse(const Document &document, const Documents &documents,
                  const WorkspaceSettings &settings);
+
+// The bytes of a design token's key in JSON text, by its name
+// ("color.text.muted": each part's key after the one before).
+std::optional<std::pair<std::size_t, std::size_t>> TokenKey(std::string_view text,
+                                                            const std::string &name);
 
 // The palette a rules file's first line names ("# palette: tokens.json",
 // beside the rules file), else the workspace's; "" for none.

@@ -48,25 +48,12 @@ int LineOf(const std::string &where)
     return std::atoi(FileAndLine(where).second.c_str());
 }
 
-// Where a token's name ("color.text.muted") is written in a JSON document:
-// each part's key after the one before; the start where it cannot be found.
+// Where a token's name is written in a JSON document; its start where it
+// cannot be found.
 Range TokenSpan(const Document &document, const std::string &name)
 {
-    std::size_t at = 0;
-    std::size_t found = std::string::npos;
-    std::size_t from = 0;
-    while (from <= name.size()) {
-        std::size_t dot = name.find('.', from);
-        dot = dot == std::string::npos ? name.size() : dot;
-        const std::string key = '"' + name.substr(from, dot - from) + '"';
-        found = document.Text().find(key, at);
-        if (found == std::string::npos) {
-            return {};
-        }
-        at = found + key.size();
-        from = dot + 1;
-    }
-    return document.Span(found, at);
+    const auto key = TokenKey(document.Text(), name);
+    return key ? document.Span(key->first, key->second) : Range{};
 }
 
 json RuleData(const RulesChecked &checked, const RuleResult &result)
@@ -159,6 +146,14 @@ json DiagnosticsOf(const Document &document, const Analysis &analysis)
                 Diagnostic(range, error,
                            own ? message : Printable(result.rule.where) + ": " + message, "rule");
             diagnostic["data"] = RuleData(checked, result);
+            const std::size_t index =
+                static_cast<std::size_t>(&result - checked.check.results.data());
+            if (index < checked.foreWritten.size() && checked.foreWritten[index]) {
+                const Written &written = *checked.foreWritten[index];
+                diagnostic["data"]["foreAt"] = {{"uri", UriOfPath(written.path)},
+                                                {"range", ToJson(written.range)}};
+                diagnostic["data"]["foreText"] = written.text;
+            }
             out.push_back(std::move(diagnostic));
         }
         if (!own) {

@@ -479,6 +479,16 @@ def test_rules_and_tokens():
                   "muted on paper fails on its line: %r" % diagnostics)
             check(diagnostics[0]["message"].startswith("muted on paper: %s, needs AA" % ratio_text(wcag("#777777", "#ffffff"))),
                   diagnostics[0]["message"])
+            # Where the fore colour is written: --muted is var(--grey, #000),
+            # so --grey's value in the palette.
+            with open(os.path.join(folder, "palette.css"), encoding="utf-8") as file:
+                palette = file.read()
+            at = palette.index("#777777")
+            check(diagnostics[0]["data"].get("foreAt") == {
+                "uri": uri_of(os.path.join(folder, "palette.css")),
+                "range": {"start": position_of(palette, at), "end": position_of(palette, at + 7)}}
+                  and diagnostics[0]["data"]["foreText"] == "#777777",
+                  "written in palette.css: %r" % diagnostics[0]["data"])
             # The settings change: another palette, where muted holds.
             with open(os.path.join(folder, "other.css"), "w") as file:
                 file.write(":root { --ink: #000; --paper: #fff; --accent: #0000ff; --muted: #595959; }\n")
@@ -490,9 +500,13 @@ def test_rules_and_tokens():
             diagnostics = server.diagnostics(rules_uri)
             check(len(diagnostics) == 1 and diagnostics[0]["range"]["start"]["line"] == 2,
                   "against tokens.json: %r" % diagnostics)
-            # The token file gets the rule naming it, at the fore's token.
             with open(os.path.join(folder, "tokens.json"), encoding="utf-8") as file:
                 tokens = file.read()
+            at = tokens.index("#777777")
+            check(diagnostics[0]["data"].get("foreAt", {}).get("range") ==
+                  {"start": position_of(tokens, at), "end": position_of(tokens, at + 7)},
+                  "colour.muted is {colour.grey}, written in grey's $value: %r" % diagnostics[0]["data"])
+            # The token file gets the rule naming it, at the fore's token.
             tokens_uri = server.open(os.path.join(folder, "tokens.json"), tokens, "json")
             diagnostics = server.diagnostics(tokens_uri)
             at = tokens.index('"muted"')
