@@ -92,7 +92,7 @@ std::optional<Range> RangeOf(const json &range)
 }
 
 // Where a colour is written: the document, and the bytes of its text.
-struct Written {
+struct Where {
     const Document *document = nullptr;
     std::size_t start = 0;
     std::size_t end = 0;
@@ -102,7 +102,7 @@ struct Written {
     }
 };
 
-json Action(const std::string &title, const json &diagnostic, const Written &at,
+json Action(const std::string &title, const json &diagnostic, const Where &at,
             const std::string &text, bool preferred)
 {
     json edit = {{"range", ToJson(at.document->Span(at.start, at.end))}, {"newText", text}};
@@ -260,7 +260,7 @@ void SheetActions(const Documents &documents, const Document &document, const An
     if (!written || !range) {
         return;
     }
-    Written at{written, written->Offset(range->start), written->Offset(range->end)};
+    Where at{written, written->Offset(range->start), written->Offset(range->end)};
     const DiscoveredPair &pair = result->pair;
     // Only a colour written out, and the very one the pair is drawn with: a
     // var() with a fallback, light-dark() in a dark mode, stay as they are.
@@ -428,45 +428,6 @@ std::optional<std::pair<std::size_t, std::size_t>> Member(std::string_view text,
     return member;
 }
 
-// Where a design token's value is written, aliases ({group.name}) followed
-// to the token that writes the colour.
-std::optional<std::pair<std::size_t, std::size_t>> TokenValue(std::string_view text,
-                                                              std::string name)
-{
-    for (int hops = 0; hops < 32; ++hops) {
-        std::size_t at = Space(text, 0);
-        for (std::size_t from = 0; from <= name.size();) {
-            std::size_t dot = name.find('.', from);
-            dot = dot == std::string::npos ? name.size() : dot;
-            const auto part = Member(text, at, std::string_view(name).substr(from, dot - from));
-            if (!part) {
-                return std::nullopt;
-            }
-            at = part->first;
-            from = dot + 1;
-        }
-        bool styleDictionary = false;
-        std::optional<std::pair<std::size_t, std::size_t>> value = Member(text, at, "$value");
-        if (!value) {
-            value = Member(text, at, "value");
-            styleDictionary = true;
-        }
-        if (!value || text[value->first] != '"') {
-            return value;
-        }
-        const std::string_view inside =
-            text.substr(value->first + 1, value->second - value->first - 2);
-        if (inside.size() < 3 || inside.front() != '{' || inside.back() != '}') {
-            return value;
-        }
-        name = std::string(inside.substr(1, inside.size() - 2));
-        if (styleDictionary && PaletteReading::EndsWith(name, ".value")) {
-            name.resize(name.size() - 6);
-        }
-    }
-    return std::nullopt;
-}
-
 } // namespace JsonText
 
 // A design token's colour object as the token reader reads one.
@@ -535,76 +496,18 @@ Form ObjectForm(std::string_view original)
         [](const std::string &text) { return ReadColourObject(text); }};
 }
 
-// Where a palette's colour is written, and in what form: a token's value
-// (a string, or a colour object whole), a stylesheet's declaration of it,
-// through var() alone to the one that writes the colour.
+// Where a colour is written, and in what form: CSS colour text, or a
+// design token's colour object whole.
 struct Place {
-    Written at;
+    Where at;
     Form form;
 };
-
-std::optional<Place> PlaceInPalette(Files &files, const std::string &palettePath,
-                                    const Palette &mode, const PaletteColour &colour)
-{
-    const Document *document = files.Of(palettePath);
-    if (!document) {
-        return std::nullopt;
-    }
-    const std::string_view text = document->Text();
-    if (FormatOf(text, palettePath) == PaletteFormat::Tokens) {
-        const auto value = JsonText::TokenValue(text, colour.name);
-        if (!value) {
-            return std::nullopt;
-        }
-        if (text[value->first] == '"') {
-            const Written at{document, value->first + 1, value->second - 1};
-            return Place{at, CssForm(at.Text())};
-        }
-        const Written at{document, value->first, value->second};
-        return Place{at, ObjectForm(at.Text())};
-    }
-    if (FormatOf(text, palettePath) != PaletteFormat::Stylesheet) {
-        return std::nullopt;
-    }
-    const PaletteColour *written = &colour;
-    for (int hops = 0; hops < 32 && written; ++hops) {
-        const std::pair<std::string, std::string> where = FileAndLine(written->where);
-        const int line = std::atoi(where.second.c_str());
-        if (line < 1) {
-            return std::nullopt;
-        }
-        const std::size_t start = document->Offset({line - 1, 0});
-        const std::size_t end = document->Offset({line, 0});
-        const std::string_view within = text.substr(start, end - start);
-        const std::size_t named = within.find(written->name);
-        const std::size_t colon = named == std::string_view::npos
-                                      ? named
-                                      : within.find(':', named + written->name.size());
-        if (colon == std::string_view::npos ||
-            !Trimmed(
-                 within.substr(named + written->name.size(), colon - named - written->name.size()))
-                 .empty()) {
-            return std::nullopt;
-        }
-        const std::size_t stop = within.find_first_of(";}\n", colon);
-        const std::string_view value = Trimmed(within.substr(
-            colon + 1, (stop == std::string_view::npos ? within.size() : stop) - colon - 1));
-        const std::size_t from = start + static_cast<std::size_t>(value.data() - within.data());
-        const std::optional<PaletteReading::Var> var = PaletteReading::NextVar(value, 0);
-        if (var && var->start == 0 && var->end == value.size()) {
-            written = mode.Find(var->name);
-            continue;
-        }
-        const Written at{document, from, from + value.size()};
-        return Place{at, CssForm(at.Text())};
-    }
-    return std::nullopt;
-}
 
 // The failing rule a diagnostic's data names, as worked out now.
 struct RuleFound {
     const RulesChecked *checked = nullptr;
     const RuleResult *result = nullptr;
+    const Written *written = nullptr; // where the palette writes its fore colour
 };
 
 RuleFound RuleOf(const Analysis &analysis, const json &data)
@@ -613,12 +516,14 @@ RuleFound RuleOf(const Analysis &analysis, const json &data)
         if (UriOfPath(checked.rulesPath) != StringOf(data, "rulesUri")) {
             continue;
         }
-        for (const RuleResult &result : checked.check.results) {
+        for (std::size_t i = 0; i < checked.check.results.size(); ++i) {
+            const RuleResult &result = checked.check.results[i];
             const Rule &rule = result.rule;
             if (!result.holds && result.mode == StringOf(data, "mode") &&
                 rule.foreName + " on " + rule.backName + ": " + rule.level ==
                     StringOf(data, "rule")) {
-                return {&checked, &result};
+                const bool written = i < checked.foreWritten.size() && checked.foreWritten[i];
+                return {&checked, &result, written ? &*checked.foreWritten[i] : nullptr};
             }
         }
     }
@@ -626,8 +531,8 @@ RuleFound RuleOf(const Analysis &analysis, const json &data)
 }
 
 // Where the rule writes name on its line, from its first character.
-std::optional<Written> InRule(Files &files, const RulesChecked &checked, const Rule &rule,
-                              const std::string &name)
+std::optional<Where> InRule(Files &files, const RulesChecked &checked, const Rule &rule,
+                            const std::string &name)
 {
     const Document *rules = files.Of(checked.rulesPath);
     const int line = std::atoi(FileAndLine(rule.where).second.c_str());
@@ -639,7 +544,7 @@ std::optional<Written> InRule(Files &files, const RulesChecked &checked, const R
     if (at == std::string::npos || at >= rules->Offset({line, 0})) {
         return std::nullopt;
     }
-    return Written{rules, at, at + name.size()};
+    return Where{rules, at, at + name.size()};
 }
 
 void RuleActions(const Documents &documents, const Analysis &analysis, const json &diagnostic,
@@ -652,18 +557,15 @@ void RuleActions(const Documents &documents, const Analysis &analysis, const jso
     const RuleResult &result = *found.result;
     const Rule &rule = result.rule;
     Files files(documents);
-    const Document *paletteDocument = files.Of(found.checked->palettePath);
-    if (!paletteDocument) {
-        return;
-    }
-    const Palette palette = ReadPalette(paletteDocument->Text(), found.checked->palettePath);
-    const Palette *mode = ModeOf(palette, result.mode);
-    if (!mode) {
-        return;
-    }
     std::optional<Rgb> page;
     if (!rule.pageName.empty()) {
-        const PaletteColour *named = mode->Find(rule.pageName);
+        const Document *paletteDocument = files.Of(found.checked->palettePath);
+        if (!paletteDocument) {
+            return;
+        }
+        const Palette palette = ReadPalette(paletteDocument->Text(), found.checked->palettePath);
+        const Palette *mode = ModeOf(palette, result.mode);
+        const PaletteColour *named = mode ? mode->Find(rule.pageName) : nullptr;
         const CssColour colour = named ? named->colour : ReadCssColour(rule.pageName);
         if (!colour.ok || colour.alpha < 1) {
             return;
@@ -671,11 +573,18 @@ void RuleActions(const Documents &documents, const Analysis &analysis, const jso
         page = colour.colour;
     }
     // The fore colour where it is written: the palette's token or custom
-    // property, or the rule's own colour.
+    // property, as the analysis found it, or the rule's own colour.
     std::optional<Place> place;
-    if (const PaletteColour *fore = mode->Find(rule.foreName)) {
-        place = PlaceInPalette(files, found.checked->palettePath, *mode, *fore);
-    } else if (const std::optional<Written> own =
+    if (found.written) {
+        const Document *document = files.Of(found.written->path);
+        if (document && document->Text().compare(found.written->start,
+                                                 found.written->end - found.written->start,
+                                                 found.written->text) == 0) {
+            const Where at{document, found.written->start, found.written->end};
+            const bool object = !found.written->text.empty() && found.written->text.front() == '{';
+            place = Place{at, object ? ObjectForm(at.Text()) : CssForm(at.Text())};
+        }
+    } else if (const std::optional<Where> own =
                    InRule(files, *found.checked, rule, rule.foreName)) {
         place = Place{*own, CssForm(own->Text())};
     }
@@ -697,8 +606,7 @@ void RuleActions(const Documents &documents, const Analysis &analysis, const jso
     }
     // The palette's nearest colour that passes, named in the rule instead.
     if (result.paletteFore) {
-        if (const std::optional<Written> name =
-                InRule(files, *found.checked, rule, rule.foreName)) {
+        if (const std::optional<Where> name = InRule(files, *found.checked, rule, rule.foreName)) {
             actions.push_back(Action(
                 "Use a palette colour that passes: " + Printable(result.paletteFore->name, 80) +
                     " (" + RatioText(result.paletteFore->ratio) + ")",
