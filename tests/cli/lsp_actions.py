@@ -353,6 +353,21 @@ def test_rules_and_tokens():
         check(edit == {uri_of(os.path.join(folder, "palette.css")): [{
             "range": {"start": position_of(css, at), "end": position_of(css, at + 7)}, "newText": PASSING_GREY}]},
             "in --grey's value: %r" % edit)
+        # A Sass palette: $muted is $grey, so $grey's value; its hex short where it can be.
+        shutil.copy(os.path.join(here, "palette.scss"), folder)
+        with open(os.path.join(folder, "palette.scss"), encoding="utf-8") as file:
+            scss = file.read()
+        sass_uri = server.open(os.path.join(folder, "sass.rules"),
+                               "# palette: palette.scss\n$muted on $paper: AAA\n", "plaintext")
+        diagnostic = server.diagnostics(sass_uri)[0]
+        edit = {a["title"]: a for a in server.result("textDocument/codeAction", {
+            "textDocument": {"uri": sass_uri}, "range": diagnostic["range"],
+            "context": {"diagnostics": [diagnostic]}})}["Make readable (AAA)"]["edit"]["changes"]
+        at = scss.index("#777777")
+        aaa = list(edit.values())[0][0]["newText"]
+        check(list(edit) == [uri_of(os.path.join(folder, "palette.scss"))] and
+              list(edit.values())[0][0]["range"]["start"] == position_of(scss, at) and
+              wcag(aaa, "#ffffff") >= 7, "in $grey's value: %r" % edit)
         # A rule that needs AAA: AA's grey would leave it failing, so AAA alone.
         aaa_uri = server.open(os.path.join(folder, "c.rules"), "grey on paper: AAA\n", "plaintext")
         diagnostic = server.diagnostics(aaa_uri)[0]
