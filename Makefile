@@ -49,7 +49,7 @@ bench:
 tidy: build
 	@sh scripts/install-deps.sh clang-tidy
 	clang-tidy -p $(BUILD) --quiet colour/*.cpp palette/*.cpp toolkit/*.cpp accessibility/*.cpp \
-		desktop/*.cpp picker/*.cpp ui/*.cpp app/*.cpp cli/*.cpp tests/*/*.cpp
+		desktop/*.cpp picker/*.cpp ui/*.cpp app/*.cpp cli/*.cpp cli/lsp/*.cpp tests/*/*.cpp
 
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j$(JOBS)

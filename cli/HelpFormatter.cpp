@@ -88,7 +88,9 @@ std::string HelpFormatter::make_usage(const CLI::App *app, std::string) const
     if (!app->get_parent()) {
         return "Usage: " + program + " COMMAND [ARGUMENTS]\n";
     }
-    std::string usage = "Usage: " + program + " " + app->get_name() + " " + Words(app);
+    const std::string words = Words(app);
+    std::string usage =
+        "Usage: " + program + " " + app->get_name() + (words.empty() ? "" : " " + words);
     // Continued beneath the command's first word.
     const std::size_t indent = program.size() + app->get_name().size() + 9;
     std::size_t line = usage.size();

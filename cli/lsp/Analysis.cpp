@@ -15,54 +15,38 @@
 
 namespace Lsp {
 
-namespace {
-
-// Files as the editor has them: an open document's text, else the disk's,
-// all within one budget of the readers' size cap; every path read noted.
-class Sources {
-public:
-    Sources(const Documents &documents, std::set<std::string> &reads)
-        : documents_(documents), reads_(reads)
-    {
-    }
-
-    std::optional<std::string> Text(const std::string &path, std::string *why = nullptr)
-    {
-        reads_.insert(path);
-        if (const Document *open = documents_.FindPath(path)) {
-            if (open->Text().size() > budget_) {
-                tooLarge_ = path;
-                return std::nullopt;
-            }
-            budget_ -= open->Text().size();
-            return open->Text();
-        }
-        FileText file = ReadPlainFile(path, budget_);
-        if (file.tooLarge) {
+std::optional<std::string> Sources::Text(const std::string &path, std::string *why)
+{
+    reads_.insert(path);
+    if (const Document *open = documents_.FindPath(path)) {
+        if (open->Text().size() > budget_) {
             tooLarge_ = path;
+            return std::nullopt;
         }
-        if (why) {
-            *why = file.why;
-        }
-        return std::move(file.text);
+        budget_ -= open->Text().size();
+        return open->Text();
     }
-
-    PaletteLoader Loader()
-    {
-        return [this](const std::string &path) { return Text(path); };
+    FileText file = ReadPlainFile(path, budget_);
+    if (file.tooLarge) {
+        tooLarge_ = path;
     }
+    if (why) {
+        *why = file.why;
+    }
+    return std::move(file.text);
+}
 
-    const std::string &TooLarge() const { return tooLarge_; }
-    // The same files with a budget of their own, for reading them again.
-    Sources Again() const { return Sources(documents_, reads_); }
-    void Spend(std::size_t bytes) { budget_ -= std::min<std::uintmax_t>(budget_, bytes); }
+PaletteLoader Sources::Loader()
+{
+    return [this](const std::string &path) { return Text(path); };
+}
 
-private:
-    const Documents &documents_;
-    std::set<std::string> &reads_;
-    std::uintmax_t budget_ = largestPaletteFile;
-    std::string tooLarge_;
-};
+void Sources::Spend(std::size_t bytes)
+{
+    budget_ -= std::min<std::uintmax_t>(budget_, bytes);
+}
+
+namespace {
 
 bool RulesLike(const std::string &path)
 {

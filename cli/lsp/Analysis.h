@@ -11,8 +11,11 @@
 #include "Check.h"
 #include "Discovery.h"
 #include "Output.h"
+#include "PaletteFile.h"
 #include "Rules.h"
 
+#include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,6 +30,32 @@ struct WorkspaceSettings {
     std::string root;
     std::string palette;
     std::vector<std::string> rules;
+};
+
+// Files as the editor has them: an open document's text, else the disk's,
+// all within one budget of the readers' size cap; every path read noted.
+class Sources {
+public:
+    Sources(const Documents &documents, std::set<std::string> &reads)
+        : documents_(documents), reads_(reads)
+    {
+    }
+
+    // why, where given, says why there is none.
+    std::optional<std::string> Text(const std::string &path, std::string *why = nullptr);
+    // Text, for the readers' imports.
+    PaletteLoader Loader();
+    // The path that was over the budget, if one was.
+    const std::string &TooLarge() const { return tooLarge_; }
+    // The same files with a budget of their own, for reading them again.
+    Sources Again() const { return Sources(documents_, reads_); }
+    void Spend(std::size_t bytes);
+
+private:
+    const Documents &documents_;
+    std::set<std::string> &reads_;
+    std::uintmax_t budget_ = largestPaletteFile;
+    std::string tooLarge_;
 };
 
 enum class DocumentKind { Stylesheet, Rules, Tokens, Other };

@@ -11,6 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <exception>
+#include <set>
 
 namespace Lsp {
 
@@ -233,6 +236,69 @@ void JsonColours(std::string_view text, std::vector<FoundColour> &out)
               [](const FoundColour &a, const FoundColour &b) { return a.start < b.start; });
 }
 
+// The colours Sass computes for its variables ($link: darken($brand, 10%)),
+// over the value where it was not read whole as written; a colour written
+// inside it keeps its own.
+void SassColours(const Document &document, const Documents &documents,
+                 std::vector<FoundColour> &out)
+{
+    const std::string &text = document.Text();
+    const std::string &path = document.Path().empty() ? document.Uri() : document.Path();
+    if (text.find('$') == std::string::npos) {
+        return;
+    }
+    std::set<std::string> reads;
+    Sources sources(documents, reads);
+    sources.Spend(text.size());
+    Palette palette;
+    try {
+        palette = ReadPalette(text, path, GamutMapping::Css, sources.Loader());
+    } catch (const std::exception &) {
+        return; // no computed colours, where Sass cannot be read
+    }
+    const std::size_t found = out.size();
+    for (const PaletteColour &colour : palette.colours) {
+        const std::size_t colon = colour.where.rfind(':');
+        if (colour.name.rfind('$', 0) != 0 || colon == std::string::npos ||
+            colour.where.compare(0, colon, path) != 0) {
+            continue;
+        }
+        const int line = std::atoi(colour.where.c_str() + colon + 1);
+        const std::size_t start = document.Offset({line - 1, 0});
+        std::size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end;
+        const std::string_view own = std::string_view(text).substr(start, end - start);
+        const std::size_t at = own.find(colour.name + ':') != std::string_view::npos
+                                   ? own.find(colour.name + ':')
+                                   : own.find(colour.name + ' ');
+        if (at == std::string_view::npos) {
+            continue;
+        }
+        std::string_view value = own.substr(at + colour.name.size());
+        value = value.substr(value.find(':') == std::string_view::npos ? value.size()
+                                                                       : value.find(':') + 1);
+        value = value.substr(0, value.find(';'));
+        if (const std::size_t bang = value.find('!'); bang != std::string_view::npos) {
+            value = value.substr(0, bang);
+        }
+        value = Trimmed(value);
+        // A reference alone writes no colour of its own; a call computes one.
+        if (value.find('(') == std::string_view::npos) {
+            continue;
+        }
+        const std::size_t from = start + static_cast<std::size_t>(value.data() - own.data());
+        const std::size_t to = from + value.size();
+        const bool read =
+            std::any_of(out.begin(), out.begin() + static_cast<long>(found),
+                        [&](const FoundColour &c) { return c.start <= from && to <= c.end; });
+        if (!read) {
+            out.push_back({from, to, colour.colour});
+        }
+    }
+    std::sort(out.begin(), out.end(),
+              [](const FoundColour &a, const FoundColour &b) { return a.start < b.start; });
+}
+
 double Unit(double value)
 {
     return std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : 0.0;
@@ -240,7 +306,7 @@ double Unit(double value)
 
 } // namespace
 
-std::vector<FoundColour> ColoursIn(const Document &document)
+std::vector<FoundColour> ColoursIn(const Document &document, const Documents &documents)
 {
     std::vector<FoundColour> out;
     const std::string &text = document.Text();
@@ -251,6 +317,9 @@ std::vector<FoundColour> ColoursIn(const Document &document)
     switch (KindOf(document)) {
     case DocumentKind::Stylesheet:
         StylesheetColours(text, !PaletteReading::EndsWith(path, ".css"), out);
+        if (!PaletteReading::EndsWith(path, ".css")) {
+            SassColours(document, documents, out);
+        }
         break;
     case DocumentKind::Tokens:
         JsonColours(text, out);
@@ -264,10 +333,10 @@ std::vector<FoundColour> ColoursIn(const Document &document)
     return out;
 }
 
-json DocumentColours(const Document &document)
+json DocumentColours(const Document &document, const Documents &documents)
 {
     json out = json::array();
-    for (const FoundColour &found : ColoursIn(document)) {
+    for (const FoundColour &found : ColoursIn(document, documents)) {
         out.push_back({{"range", ToJson(document.Span(found.start, found.end))},
                        {"color",
                         {{"red", Unit(found.colour.srgb[0])},

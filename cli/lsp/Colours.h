@@ -3,7 +3,8 @@
 // textDocument/documentColor and textDocument/colorPresentation: the colours
 // a document writes, each where it stands, and the forms one may be written
 // in. A stylesheet's colours are those in its declarations' values (never a
-// selector's #cafe, a size or a font's name); a token file's are its colour
+// selector's #cafe, a size or a font's name), and a Sass variable's colour
+// that Sass computes (darken($brand, 10%)); a token file's are its colour
 // strings and its colour objects, each object whole; a rules file's are the
 // CSS colours its rules name. Plain C++, no Qt.
 
@@ -23,10 +24,11 @@ struct FoundColour {
     CssColour colour;
 };
 
-// In the text's order.
-std::vector<FoundColour> ColoursIn(const Document &document);
+// In the text's order; what a Sass sheet imports is read from documents,
+// else the disk.
+std::vector<FoundColour> ColoursIn(const Document &document, const Documents &documents);
 
-nlohmann::json DocumentColours(const Document &document);
+nlohmann::json DocumentColours(const Document &document, const Documents &documents);
 nlohmann::json ColourPresentations(const Document &document, const nlohmann::json &params);
 
 } // namespace Lsp

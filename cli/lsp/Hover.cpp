@@ -26,13 +26,14 @@ bool Within(std::size_t offset, std::size_t start, std::size_t end)
 
 } // namespace
 
-json HoverAt(const Document &document, const Analysis &analysis, const json &position)
+json HoverAt(const Document &document, const Documents &documents, const Analysis &analysis,
+             const json &position)
 {
     const Position at{position.at("line").get<int>(), position.at("character").get<int>()};
     const std::size_t offset = document.Offset(at);
     std::string text;
     std::optional<Range> range;
-    for (const FoundColour &found : ColoursIn(document)) {
+    for (const FoundColour &found : ColoursIn(document, documents)) {
         if (found.start <= offset && offset < found.end) {
             text = "`" + HexText(found.colour) + "`" +
                    (found.colour.mapped ? " (outside sRGB, mapped into it)" : "");
@@ -53,7 +54,7 @@ json HoverAt(const Document &document, const Analysis &analysis, const json &pos
             continue;
         }
         const std::string heading =
-            "**" + pair.selector + "**" +
+            "`" + pair.selector + "`" +
             (pair.kind == DiscoveredPair::Text ? "" : " " + KindName(pair.kind));
         if (heading != last) {
             pairs += "\n\n" + heading + "\n";

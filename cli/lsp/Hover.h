@@ -12,7 +12,7 @@
 namespace Lsp {
 
 // A Hover, or null where there is nothing to say.
-nlohmann::json HoverAt(const Document &document, const Analysis &analysis,
-                       const nlohmann::json &position);
+nlohmann::json HoverAt(const Document &document, const Documents &documents,
+                       const Analysis &analysis, const nlohmann::json &position);
 
 } // namespace Lsp

@@ -138,7 +138,10 @@ void Server::Handle(const json &message)
 
 void Server::Respond(const json &id, json result)
 {
-    const json response = {{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}};
+    // Moved in, not listed: a list's members are copied, and a result may
+    // hold thousands of colours.
+    json response = {{"jsonrpc", "2.0"}, {"id", id}};
+    response["result"] = std::move(result);
     send_(response.dump(-1, ' ', false, json::error_handler_t::replace));
 }
 
@@ -151,8 +154,8 @@ void Server::Fail(const json &id, int code, const std::string &message)
 
 void Server::Notify(const std::string &method, json params)
 {
-    const json notification = {
-        {"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}};
+    json notification = {{"jsonrpc", "2.0"}, {"method", method}};
+    notification["params"] = std::move(params);
     send_(notification.dump(-1, ' ', false, json::error_handler_t::replace));
 }
 
@@ -257,7 +260,7 @@ const Document &Server::DocumentOf(const json &params) const
 
 json Server::DocumentColor(const json &params)
 {
-    return DocumentColours(DocumentOf(params));
+    return DocumentColours(DocumentOf(params), documents_);
 }
 
 json Server::ColorPresentation(const json &params)
@@ -268,7 +271,8 @@ json Server::ColorPresentation(const json &params)
 json Server::Hover(const json &params)
 {
     const Document &document = DocumentOf(params);
-    return HoverAt(document, Analyse(document, documents_, settings_), params.at("position"));
+    return HoverAt(document, documents_, Analyse(document, documents_, settings_),
+                   params.at("position"));
 }
 
 json Server::CodeAction(const json &params)
@@ -281,9 +285,8 @@ json Server::CodeAction(const json &params)
 void Server::Publish(const Document &document)
 {
     Analysis analysis = Analyse(document, documents_, settings_);
-    json params = {{"uri", document.Uri()},
-                   {"version", document.Version()},
-                   {"diagnostics", DiagnosticsOf(document, analysis)}};
+    json params = {{"uri", document.Uri()}, {"version", document.Version()}};
+    params["diagnostics"] = DiagnosticsOf(document, analysis);
     Notify("textDocument/publishDiagnostics", std::move(params));
     // Only what tells which changes reach it is kept: a sheet's pairs take
     // many times its own size, and a hover works them out again.

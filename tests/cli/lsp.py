@@ -586,6 +586,34 @@ def test_document_colours():
         strings = sorted(c["range"]["start"]["line"] for c in colours if c not in objects)
         check(strings == [3, 4, 6], "the three colour strings, not the alias or the size: %r" % strings)
 
+        # Sass's computed colours, as dart-sass computed them, over each value.
+        with open(os.path.join(TESTS, "palette", "sass.json"), encoding="utf-8") as file:
+            case = json.load(file)["cases"][0]
+        scss = case["scss"]
+        sass_uri = server.open("/nowhere/functions.scss", scss, "scss")
+        colours = server.result("textDocument/documentColor", {"textDocument": {"uri": sass_uri}})
+        check(len(case["colours"]) >= 10, "dart-sass's colours")
+        for name, expected in case["colours"].items():
+            start = scss.index(name + ":") + len(name) + 2
+            end = scss.index(";", start)
+            span = {"start": position_of(scss, start), "end": position_of(scss, end)}
+            found = [c for c in colours if c["range"] == span]
+            check(len(found) == 1, "%s's swatch over %r among %r" % (name, scss[start:end], [c["range"] for c in colours]))
+            got = [found[0]["color"][c] * 255 for c in ("red", "green", "blue")]
+            check(all(abs(g - e) < 0.01 for g, e in zip(got, expected["rgb"])) and
+                  abs(found[0]["color"]["alpha"] - expected["alpha"]) < 1e-6,
+                  "%s: %r, dart-sass %r" % (name, found[0]["color"], expected))
+
+        # A rules file's CSS colours, not its names or its comments.
+        with open(os.path.join(HERE, "rules.txt"), encoding="utf-8") as file:
+            rules = file.read()
+        rules_uri = server.open("/nowhere/contrast.rules", rules, "plaintext")
+        colours = server.result("textDocument/documentColor", {"textDocument": {"uri": rules_uri}})
+        at = rules.index("#fff on")
+        check([c["range"] for c in colours] == [{"start": position_of(rules, at), "end": position_of(rules, at + 4)}]
+              and colours[0]["color"] == {"red": 1, "green": 1, "blue": 1, "alpha": 1},
+              "the rules' #fff alone: %r" % colours)
+
         # colorPresentation: the document's own syntax first, every form.
         oklch = "oklch(73.2% 0.1849 52.5)"
         sheet = ".x { color: %s; }" % oklch
@@ -683,6 +711,10 @@ def test_bad_input():
         # A document of any bytes: no crash, and colours still answered.
         junk = "".join(chr(rng.choice([rng.randrange(32, 127), rng.randrange(0x80, 0x3000), 0x1F3A8, 10, 123, 125, 58, 59, 35]))
                        for _ in range(20000))
+        for name in ("junk.scss", "junk.tokens.json", "junk.rules"):
+            other = server.open("/nowhere/" + name, junk)
+            server.result("textDocument/documentColor", {"textDocument": {"uri": other}})
+            server.result("textDocument/hover", {"textDocument": {"uri": other}, "position": {"line": 2, "character": 3}})
         uri = server.open("/nowhere/junk.css", junk)
         server.result("textDocument/documentColor", {"textDocument": {"uri": uri}})
         server.change(uri, 2, [{"range": {"start": {"line": 10 ** 6, "character": -5}, "end": {"line": -3, "character": 10 ** 9}},
