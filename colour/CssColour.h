@@ -73,6 +73,11 @@ std::string HslText(const Rgb &colour);
 // "oklch(62.8% 0.2577 29.23)": the fewest decimals that read back as this
 // very colour, inside sRGB.
 std::string OklchText(const Rgb &colour);
+// colour written as original writes its colour, for an edit that keeps a
+// file's own syntax: hex in its case and length (#rgb where the colour has
+// one), rgb() and hsl() with commas or spaces as it has them, oklch(); any
+// other form as hex. Its alpha as the colour has it.
+std::string WrittenLike(std::string_view original, const CssColour &colour);
 // "color: #000000; background-color: #FFFFFF;"
 std::string PairCss(const Rgb &fore, const Rgb &back);
 // Both colours, the ratio and its verdicts for normal and large text at AA and

@@ -188,3 +188,55 @@ std::string ContrastReport(const Rgb &fore, const Rgb &back)
            ", AAA " + verdict(7) + "\n" + "Large text: AA " + verdict(3) + ", AAA " + verdict(4.5) +
            "\n" + "Non-text (3:1): " + verdict(3) + "\n";
 }
+
+std::string WrittenLike(std::string_view original, const CssColour &colour)
+{
+    const std::string form = AsciiLower(Trimmed(original));
+    const bool translucent = colour.alpha < 1;
+    const std::string alpha = Decimals(colour.alpha, 4);
+    const auto starts = [&form](std::string_view prefix) {
+        return form.compare(0, prefix.size(), prefix) == 0;
+    };
+    const bool commas = form.find(',') != std::string::npos;
+    // The functions' own text, opaque, with the alpha put where the syntax has it.
+    const auto withAlpha = [&](std::string text, const char *commaName) {
+        if (!translucent) {
+            return text;
+        }
+        text.pop_back();
+        if (!commas) {
+            return text + " / " + alpha + ")";
+        }
+        return commaName + text.substr(text.find('(')) + ", " + alpha + ")";
+    };
+    if (starts("rgb(") || starts("rgba(")) {
+        if (commas) {
+            return withAlpha(RgbText(colour.colour), "rgba");
+        }
+        const Rgb &c = colour.colour;
+        return withAlpha("rgb(" + std::to_string(c.Red) + " " + std::to_string(c.Green) + " " +
+                             std::to_string(c.Blue) + ")",
+                         "rgba");
+    }
+    if (starts("hsl(") || starts("hsla(")) {
+        std::string text = HslText(colour.colour);
+        if (!commas) {
+            text.erase(std::remove(text.begin(), text.end(), ','), text.end());
+        }
+        return withAlpha(text, "hsla");
+    }
+    if (starts("oklch(")) {
+        return withAlpha(OklchText(colour.colour), "");
+    }
+    // Hex in the original's case, and as short as it was where the colour allows.
+    std::string hex = HexText(colour);
+    const bool upper = Trimmed(original).find_first_of("ABCDEF") != std::string_view::npos;
+    if (starts("#") && (form.size() == 4 || form.size() == 5)) {
+        std::string shorter = "#";
+        for (std::size_t i = 1; i + 1 < hex.size() && hex[i] == hex[i + 1]; i += 2) {
+            shorter += hex[i];
+        }
+        hex = shorter.size() * 2 - 1 == hex.size() ? shorter : hex;
+    }
+    return upper || !starts("#") ? hex : AsciiLower(hex);
+}

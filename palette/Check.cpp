@@ -115,8 +115,23 @@ RuleResult Checked(const Palette &mode, const Rule &rule, std::optional<Rgb> pag
         }
         page = pageColour.colour;
     }
+    RuleResult judged = JudgedPair(result.fore, result.back, rule.needed, mode, page, precision);
+    judged.rule = result.rule;
+    judged.mode = result.mode;
+    return judged;
+}
+
+} // namespace
+
+RuleResult JudgedPair(const CssColour &fore, const CssColour &back, double needed,
+                      const Palette &palette, const std::optional<Rgb> &page, Precision precision)
+{
+    RuleResult result;
+    result.rule.needed = needed;
+    result.fore = fore;
+    result.back = back;
     result.pair = ContrastOfPair(result.fore, result.back, page, precision);
-    result.holds = result.pair.ratio >= rule.needed;
+    result.holds = result.pair.ratio >= needed;
     if (result.holds) {
         return result;
     }
@@ -131,11 +146,10 @@ RuleResult Checked(const Palette &mode, const Rule &rule, std::optional<Rgb> pag
     const auto passing = [&](const CssColour &fore, const CssColour &back) {
         const PairContrast pair = ContrastOfPair(fore, back, page, precision);
         const bool lighter = RelativeLuminance(pair.fore) > RelativeLuminance(pair.back);
-        return pair.ratio >= rule.needed && (!result.sided || lighter == result.lightText)
-                   ? pair.ratio
-                   : 0.0;
+        return pair.ratio >= needed && (!result.sided || lighter == result.lightText) ? pair.ratio
+                                                                                      : 0.0;
     };
-    for (const PaletteColour &colour : mode.colours) {
+    for (const PaletteColour &colour : palette.colours) {
         if (const double asFore = passing(colour.colour, result.back); asFore > 0) {
             Nearer(result.paletteFore, colour, asFore, result.fore);
         }
@@ -152,8 +166,6 @@ RuleResult Checked(const Palette &mode, const Rule &rule, std::optional<Rgb> pag
     }
     return result;
 }
-
-} // namespace
 
 std::string ModeName(const Palette &mode)
 {

@@ -62,6 +62,13 @@ std::string ModeName(const Palette &mode);
 CheckResult CheckRules(const std::vector<const Palette *> &modes, const std::vector<Rule> &rules,
                        const std::optional<Rgb> &page, GamutMapping mapping, Precision precision);
 
+// A pair judged as a rule is, at needed: its ratio as drawn, and where it
+// fails the palette's colours nearest each side that pass in its place and
+// the nearest fore colour that passes, as for a failing rule. The result's
+// rule holds only needed.
+RuleResult JudgedPair(const CssColour &fore, const CssColour &back, double needed,
+                      const Palette &palette, const std::optional<Rgb> &page, Precision precision);
+
 // The palette's names nearest to name, nearest first, as the palette writes
 // them: "gray-500" finds "--color-gray-500", as the prefixes --, $ and color-
 // are set aside; none where no name is near.

@@ -8,7 +8,8 @@ packages="cmake make g++ clang file dpkg-dev qt6-base-dev qt6-svg-dev nlohmann-j
 fonts-dejavu-core fonts-liberation2
 xvfb xauth x11-utils xdotool xclip desktop-file-utils appstream lintian fluxbox
 dbus-daemon dbus-bin at-spi2-core python3-pyatspi python3-xlib python3-jsonschema orca
-xdg-desktop-portal python3-dbus python3-gi"
+xdg-desktop-portal python3-dbus python3-gi
+neovim emacs-nox elpa-eglot"
 
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
     # shellcheck disable=SC2086 # one line of names

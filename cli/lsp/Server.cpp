@@ -277,7 +277,9 @@ json Server::Hover(const json &params)
 
 json Server::CodeAction(const json &params)
 {
-    return CodeActions(documents_, params);
+    const Document &document = DocumentOf(params);
+    return CodeActions(
+        documents_, [&] { return Analyse(document, documents_, settings_); }, params);
 }
 
 void Server::Publish(const Document &document)

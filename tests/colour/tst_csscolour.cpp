@@ -40,6 +40,8 @@ private slots:
     void paste_data();
     void paste();
     void copyForms();
+    void writtenLike_data();
+    void writtenLike();
 };
 
 void tst_CssColour::read_data()
@@ -600,3 +602,48 @@ void tst_CssColour::webPlatformTestsRefused()
 
 QTEST_APPLESS_MAIN(tst_CssColour)
 #include "tst_csscolour.moc"
+
+void tst_CssColour::writtenLike_data()
+{
+    QTest::addColumn<QString>("original");
+    QTest::addColumn<QString>("colour"); // with its alpha
+    QTest::addColumn<QString>("written");
+    const auto row = [](const char *name, const char *original, const char *colour,
+                        const char *written) {
+        QTest::newRow(name) << QString::fromUtf8(original) << QString::fromUtf8(colour)
+                            << QString::fromUtf8(written);
+    };
+    // The copy forms' own texts, checked against colorjs.io above.
+    row("hex, lower case", "#aaaaaa", "#FF800A", "#ff800a");
+    row("hex, upper case", "#AAAAAA", "#FF800A", "#FF800A");
+    row("short hex stays short", "#aaa", "#FFFFFF", "#fff");
+    row("short hex where none is short", "#aaa", "#767676", "#767676");
+    row("hex with alpha", "#aaaaaa80", "#FF800A80", "#ff800a80");
+    row("rgb() with commas", "rgb(1, 2, 3)", "#FF800A", "rgb(255, 128, 10)");
+    row("rgb() with spaces", " RGB(1 2 3) ", "#FF800A", "rgb(255 128 10)");
+    row("rgba() with commas", "rgba(1, 2, 3, .5)", "#FF800A80", "rgba(255, 128, 10, 0.502)");
+    row("rgb() with / alpha", "rgb(1 2 3 / 50%)", "#FF800A80", "rgb(255 128 10 / 0.502)");
+    row("hsl() with commas", "hsl(0, 0%, 50%)", "#FF800A", "hsl(28.9, 100%, 52%)");
+    row("hsl() with spaces", "hsl(0 0% 50%)", "#FF800A", "hsl(28.9 100% 52%)");
+    row("oklch()", "oklch(50% 0.1 20)", "#FF800A", "oklch(73.2% 0.1849 52.5)");
+    row("oklch() with alpha", "oklch(50% 0.1 20 / 0.5)", "#FF800A80",
+        "oklch(73.2% 0.1849 52.5 / 0.502)");
+    row("a name as hex", "grey", "#FF800A", "#FF800A");
+    row("lab() as hex", "lab(50% 20 30)", "#FF800A", "#FF800A");
+}
+
+// A replacement in the syntax the file already uses, reading back as the very colour.
+void tst_CssColour::writtenLike()
+{
+    QFETCH(QString, original);
+    QFETCH(QString, colour);
+    QFETCH(QString, written);
+    const CssColour wanted = ReadCssColour(colour.toStdString());
+    QVERIFY(wanted.ok);
+    const std::string text = WrittenLike(original.toStdString(), wanted);
+    QCOMPARE(QString::fromStdString(text), written);
+    const CssColour back = ReadCssColour(text);
+    QVERIFY(back.ok && !back.mapped);
+    QCOMPARE(back.colour, wanted.colour);
+    QCOMPARE(qRound(back.alpha * 255), qRound(wanted.alpha * 255));
+}
