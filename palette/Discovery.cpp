@@ -41,27 +41,23 @@ struct Mode {
     Scheme scheme = Scheme::Light;
 };
 
-// The property a declaration sets, its shorthand's and longhand's alike.
-const std::string &Group(const std::string &property)
-{
-    static const std::string background = "background";
-    static const std::string border = "border";
-    static const std::string outline = "outline";
-    if (property == "background-color" || property == "background") {
-        return background;
-    }
-    if (property == "border-color" || property == "border") {
-        return border;
-    }
-    if (property == "outline-color" || property == "outline") {
-        return outline;
-    }
-    return property;
-}
+// The properties discovery reads, by number, a shorthand and its colour's
+// longhand alike; each custom property numbered after them, in the order
+// first set.
+enum Property : int {
+    ColourProperty,
+    BackgroundProperty,
+    BorderProperty,
+    OutlineProperty,
+    SchemeProperty,
+    SizeProperty,
+    WeightProperty,
+    firstCustom
+};
 
-bool Paints(const std::string &group)
+bool Paints(int property)
 {
-    return group == "color" || group == "background" || group == "border" || group == "outline";
+    return property >= ColourProperty && property <= OutlineProperty;
 }
 
 // An element the sheet describes, in one mode.
@@ -71,17 +67,17 @@ struct Element {
     std::vector<std::string> items; // as its selector writes them
 };
 
+// A selector's subject read once for matching: the simple selectors an
+// element must carry, the states it asks for, and what :not() keeps out.
+struct Subject {
+    std::vector<const std::string *> needs; // classes, ids, types, attributes
+    std::vector<const std::string *> states;
+    std::vector<std::string> nots;
+};
+
 struct Won {
     const Declaration *declaration = nullptr;
     std::tuple<bool, int, int, std::size_t, std::size_t> rank{};
-};
-
-// An element's own declarations, the cascade's winners, over its parent's.
-struct Computed {
-    std::unordered_map<std::string, Won> own;
-    const Computed *parent = nullptr;
-    bool root = false;
-    mutable std::optional<Rgb> back; // what shows behind it, once worked out
 };
 
 struct Value {
@@ -90,15 +86,51 @@ struct Value {
     const Declaration *declaration = nullptr;
 };
 
+// An element's own declarations, the cascade's winners, over its parent's.
+struct Computed {
+    std::vector<std::pair<int, Won>> own; // by property, each once
+    const Computed *parent = nullptr;
+    bool root = false;
+    mutable std::optional<Rgb> back; // what shows behind it, once worked out
+    // Its color and background values, once worked out: every element
+    // beneath an ancestor reads them.
+    mutable std::optional<Value> values[2];
+
+    const Declaration *Find(int property) const
+    {
+        const auto at = std::lower_bound(own.begin(), own.end(), property,
+                                         [](const auto &won, int p) { return won.first < p; });
+        return at != own.end() && at->first == property ? at->second.declaration : nullptr;
+    }
+};
+
 class Engine {
 public:
     Engine(std::vector<Rule> rules, const std::string &file, GamutMapping mapping,
            const Palette *palette)
         : rules_(std::move(rules)), file_(file), mapping_(mapping), palette_(palette)
     {
+        subjects_.resize(rules_.size());
+        properties_.resize(rules_.size());
         for (std::size_t r = 0; r < rules_.size(); ++r) {
+            for (const Declaration &declaration : rules_[r].declarations) {
+                properties_[r].push_back(Number(declaration.property));
+            }
             for (std::size_t s = 0; s < rules_[r].selectors.size(); ++s) {
                 const Selector &selector = rules_[r].selectors[s];
+                Subject &subject = subjects_[r].emplace_back();
+                for (const std::string &item : selector.items) {
+                    if (item == "*" || IsPlace(item)) {
+                        continue;
+                    }
+                    if (IsState(item)) {
+                        subject.states.push_back(&item);
+                    } else if (item.rfind(":not(", 0) == 0) {
+                        subject.nots.push_back(item.substr(5, item.size() - 6));
+                    } else {
+                        subject.needs.push_back(&item);
+                    }
+                }
                 std::string key;
                 for (const std::string &item : selector.items) {
                     if (item.front() == '.' || item.front() == '#') {
@@ -140,11 +172,9 @@ public:
                 elements.push_back(std::move(element));
             }
         };
-        for (const Rule &rule : rules_) {
-            const bool paints =
-                std::any_of(rule.declarations.begin(), rule.declarations.end(),
-                            [](const Declaration &d) { return Paints(Group(d.property)); });
-            if (!paints) {
+        for (std::size_t r = 0; r < rules_.size(); ++r) {
+            const Rule &rule = rules_[r];
+            if (std::none_of(properties_[r].begin(), properties_[r].end(), Paints)) {
                 continue;
             }
             for (const Selector &selector : rule.selectors) {
@@ -167,30 +197,28 @@ public:
                 }
             }
         }
-        std::unordered_set<std::string> emitted;
         for (std::size_t m = 0; m < modes_.size(); ++m) {
             cache_.clear();
             const Computed *root = RootOf(m);
             // A dark scheme the root asks for (color-scheme: dark) paints the
             // canvas dark, as browsers do: #121212, its text white.
-            const auto scheme = root->own.find("color-scheme");
-            darkCanvas_ =
-                modes_[m].scheme == Scheme::Dark && scheme != root->own.end() &&
-                AsciiLower(scheme->second.declaration->value).find("dark") != std::string::npos;
+            const Declaration *scheme = root->Find(SchemeProperty);
+            darkCanvas_ = modes_[m].scheme == Scheme::Dark && scheme &&
+                          AsciiLower(scheme->value).find("dark") != std::string::npos;
             EmitRoot(m, *root, out);
             for (const Element &element : elements) {
-                std::set<std::string> its;
-                for (const auto &[r, s] : Matching(element, m, true)) {
-                    for (const std::string &item : rules_[r].selectors[s].items) {
-                        if (IsState(item)) {
-                            its.insert(item);
-                        }
+                // The rules of every state at once; each state takes its own.
+                const auto any = Matching(element, m, true);
+                std::set<std::string_view> its;
+                for (const auto &[r, s] : any) {
+                    for (const std::string *state : subjects_[r][s].states) {
+                        its.insert(*state);
                     }
                 }
-                Emit(element, "", m, out, emitted);
+                Emit(element, "", m, any, out);
                 for (const char *state : states) {
                     if (its.count(state)) {
-                        Emit(element, state, m, out, emitted);
+                        Emit(element, state, m, any, out);
                     }
                 }
             }
@@ -341,19 +369,30 @@ private:
         return rest == ancestors;
     }
 
-    bool ItemsMatch(const std::vector<std::string> &rule, const std::vector<std::string> &items,
-                    bool anyState) const
+    // Whether an element carrying items is a selector's subject: in any
+    // state where anyState says so, else in state alone ("" for none).
+    static bool Carries(const Subject &subject, const std::vector<std::string> &items,
+                        bool anyState, std::string_view state = {})
     {
-        return std::all_of(rule.begin(), rule.end(), [&](const std::string &item) {
-            if (item == "*" || IsPlace(item) || (anyState && IsState(item))) {
-                return true;
-            }
-            if (item.rfind(":not(", 0) == 0) {
-                const std::string inner = item.substr(5, item.size() - 6);
-                return std::find(items.begin(), items.end(), inner) == items.end();
-            }
+        const auto has = [&](const std::string &item) {
             return std::find(items.begin(), items.end(), item) != items.end();
-        });
+        };
+        for (const std::string *need : subject.needs) {
+            if (!has(*need)) {
+                return false;
+            }
+        }
+        for (const std::string *wanted : subject.states) {
+            if (!anyState && !has(*wanted) && *wanted != state) {
+                return false;
+            }
+        }
+        for (const std::string &kept : subject.nots) {
+            if (has(kept) || (!anyState && kept == state)) {
+                return false;
+            }
+        }
+        return true;
     }
 
     std::vector<std::pair<std::size_t, std::size_t>> Matching(const Element &element, std::size_t m,
@@ -370,7 +409,7 @@ private:
                 const Rule &rule = rules_[r];
                 const Selector &selector = rule.selectors[s];
                 if ((rule.media.empty() || rule.media == mode.media) &&
-                    ItemsMatch(selector.items, element.items, anyState) &&
+                    Carries(subjects_[r][s], element.items, anyState) &&
                     AncestorsMatch(selector.ancestors, element.ancestors, mode)) {
                     found.emplace_back(r, s);
                 }
@@ -393,9 +432,9 @@ private:
         std::set<std::string> used;
         for (std::size_t m = 0; m < modes_.size(); ++m) {
             for (const auto &[r, s] : Matching(base, m, true)) {
-                for (const Declaration &declaration : rules_[r].declarations) {
-                    if (!Paints(Group(declaration.property)) &&
-                        declaration.property.rfind("--", 0) != 0) {
+                for (std::size_t d = 0; d < rules_[r].declarations.size(); ++d) {
+                    const Declaration &declaration = rules_[r].declarations[d];
+                    if (!Paints(properties_[r][d]) && properties_[r][d] < firstCustom) {
                         continue;
                     }
                     for (std::optional<PaletteReading::Var> var =
@@ -419,7 +458,7 @@ private:
                 // :root, [data-theme=light]: the root's own, no component's variant.
                 if (!selector.ancestors.empty() ||
                     std::any_of(list.begin(), list.end(), IsRootSelector) ||
-                    IsModeSelector(selector) || ItemsMatch(selector.items, base.items, false) ||
+                    IsModeSelector(selector) || Carries(subjects_[r][s], base.items, false) ||
                     std::any_of(selector.items.begin(), selector.items.end(),
                                 [](const std::string &i) {
                                     return i.front() !=
@@ -456,20 +495,62 @@ private:
     // The cascade: !important above all, then layers, then specificity, then order.
     void Cascade(const Element &element, std::size_t m, Computed &computed) const
     {
-        for (const auto &[r, s] : Matching(element, m, false)) {
+        Cascade(Matching(element, m, false), computed);
+    }
+
+    void Cascade(const std::vector<std::pair<std::size_t, std::size_t>> &matching,
+                 Computed &computed) const
+    {
+        std::vector<std::pair<int, Won>> &own = computed.own;
+        for (const auto &[r, s] : matching) {
             const Rule &rule = rules_[r];
             const int specificity = rule.selectors[s].specificity;
             for (std::size_t d = 0; d < rule.declarations.size(); ++d) {
-                const Declaration &declaration = rule.declarations[d];
-                const auto rank = std::make_tuple(declaration.important,
-                                                  LayerRank(rule.layer, declaration.important),
-                                                  specificity, rule.order, d);
-                Won &won = computed.own[Group(declaration.property)];
-                if (!won.declaration || won.rank < rank) {
-                    won = {&declaration, rank};
+                if (properties_[r][d] < 0) {
+                    continue;
                 }
+                const Declaration &declaration = rule.declarations[d];
+                own.push_back(
+                    {properties_[r][d],
+                     {&declaration, std::make_tuple(declaration.important,
+                                                    LayerRank(rule.layer, declaration.important),
+                                                    specificity, rule.order, d)}});
             }
         }
+        // Each property's winner: the first of the highest rank.
+        std::stable_sort(own.begin(), own.end(), [](const auto &a, const auto &b) {
+            return a.first < b.first || (a.first == b.first && b.second.rank < a.second.rank);
+        });
+        own.erase(std::unique(own.begin(), own.end(),
+                              [](const auto &a, const auto &b) { return a.first == b.first; }),
+                  own.end());
+    }
+
+    // A property by number, custom properties numbered as first met; -1
+    // for what discovery does not read.
+    int Number(const std::string &property)
+    {
+        static const std::pair<const char *, int> known[] = {
+            {"color", ColourProperty},
+            {"background", BackgroundProperty},
+            {"background-color", BackgroundProperty},
+            {"border", BorderProperty},
+            {"border-color", BorderProperty},
+            {"outline", OutlineProperty},
+            {"outline-color", OutlineProperty},
+            {"color-scheme", SchemeProperty},
+            {"font-size", SizeProperty},
+            {"font-weight", WeightProperty}};
+        if (property.rfind("--", 0) == 0) {
+            return customs_.emplace(property, firstCustom + static_cast<int>(customs_.size()))
+                .first->second;
+        }
+        for (const auto &[name, number] : known) {
+            if (property == name) {
+                return number;
+            }
+        }
+        return -1;
     }
 
     const Computed *RootOf(std::size_t m)
@@ -538,9 +619,9 @@ private:
             copied = var->end;
             const Computed *level = at;
             const Declaration *set = nullptr;
-            for (; level; level = level->parent) {
-                if (const auto found = level->own.find(var->name); found != level->own.end()) {
-                    set = found->second.declaration;
+            const auto custom = customs_.find(var->name);
+            for (; level && custom != customs_.end(); level = level->parent) {
+                if ((set = level->Find(custom->second))) {
                     break;
                 }
             }
@@ -586,14 +667,25 @@ private:
 
     // The colour a value holds, for a property: background's colour layer,
     // a border's or an outline's colour among its parts.
-    Value ValueOf(const Computed &computed, const std::string &group, std::size_t m) const
+    Value ValueOf(const Computed &computed, int group, std::size_t m) const
+    {
+        if (group == ColourProperty || group == BackgroundProperty) {
+            std::optional<Value> &known = computed.values[group];
+            if (!known) {
+                known = Read(computed, group, m);
+            }
+            return *known;
+        }
+        return Read(computed, group, m);
+    }
+
+    Value Read(const Computed &computed, int group, std::size_t m) const
     {
         Value value;
-        const auto found = computed.own.find(group);
-        if (found == computed.own.end()) {
+        value.declaration = computed.Find(group);
+        if (!value.declaration) {
             return value;
         }
-        value.declaration = found->second.declaration;
         std::string why;
         const std::optional<std::string> text =
             Substitute(value.declaration->value, &computed, 0, why);
@@ -602,13 +694,14 @@ private:
             return value;
         }
         const std::string lower = AsciiLower(Trimmed(*text));
-        if (lower == "inherit" || lower == "unset" || (group == "color" && lower == "initial")) {
+        if (lower == "inherit" || lower == "unset" ||
+            (group == ColourProperty && lower == "initial")) {
             value.declaration = nullptr;
             return value;
         }
         if (lower == "currentcolor") {
-            value.why = group == "color" ? "" : "its colour is the text's (currentColor)";
-            if (group != "color") {
+            value.why = group == ColourProperty ? "" : "its colour is the text's (currentColor)";
+            if (group != ColourProperty) {
                 return value;
             }
             value.declaration = nullptr;
@@ -618,8 +711,8 @@ private:
         // "dark" alone holds whatever the mode is.
         Scheme scheme = modes_[m].scheme;
         for (const Computed *level = &computed; level; level = level->parent) {
-            if (const auto set = level->own.find("color-scheme"); set != level->own.end()) {
-                const std::string said = AsciiLower(set->second.declaration->value);
+            if (const Declaration *set = level->Find(SchemeProperty)) {
+                const std::string said = AsciiLower(set->value);
                 const bool light = said.find("light") != std::string::npos;
                 const bool dark = said.find("dark") != std::string::npos;
                 scheme = light && !dark ? Scheme::Light : dark && !light ? Scheme::Dark : scheme;
@@ -630,7 +723,7 @@ private:
             value.colour = whole;
             return value;
         }
-        if (group == "color") {
+        if (group == ColourProperty) {
             value.why = "not a colour: " + Printable(*text, 80);
             return value;
         }
@@ -640,7 +733,7 @@ private:
         for (std::size_t i = 0; i < text->size(); ++i) {
             const char c = (*text)[i];
             depth += c == '(' ? 1 : c == ')' ? -1 : 0;
-            if (c == ',' && depth == 0 && group == "background") {
+            if (c == ',' && depth == 0 && group == BackgroundProperty) {
                 layer = std::string_view(*text).substr(i + 1);
             }
         }
@@ -678,7 +771,7 @@ private:
         }
         if (image) {
             value.why = "its background is an image";
-        } else if (none || group == "border" || group == "outline") {
+        } else if (none || group == BorderProperty || group == OutlineProperty) {
             value.declaration = nullptr; // no colour of its own: none, or a width alone
         } else {
             value.why = "not a colour: " + Printable(*text, 80);
@@ -690,7 +783,7 @@ private:
     Value TextOf(const Computed &computed, std::size_t m) const
     {
         for (const Computed *level = &computed; level; level = level->parent) {
-            Value value = ValueOf(*level, "color", m);
+            Value value = ValueOf(*level, ColourProperty, m);
             if (value.colour || !value.why.empty()) {
                 return value;
             }
@@ -710,7 +803,7 @@ private:
         }
         if (!computed->back) {
             const Rgb under = BackOf(computed->parent, m);
-            const Value own = ValueOf(*computed, "background", m);
+            const Value own = ValueOf(*computed, BackgroundProperty, m);
             computed->back = own.colour ? Over(*own.colour, under) : under;
         }
         return *computed->back;
@@ -723,10 +816,9 @@ private:
         bool sized = false;
         bool weighed = false;
         for (const Computed *level = &computed; level; level = level->parent) {
-            if (const auto size = level->own.find("font-size");
-                !sized && size != level->own.end()) {
+            if (const Declaration *size = level->Find(SizeProperty); !sized && size) {
                 sized = true;
-                CssTokenizer tokens(size->second.declaration->value);
+                CssTokenizer tokens(size->value);
                 CssToken token = tokens.Next();
                 while (token.kind == CssToken::WhiteSpace) {
                     token = tokens.Next();
@@ -740,10 +832,9 @@ private:
                     px = token.value * 16;
                 }
             }
-            if (const auto weight = level->own.find("font-weight");
-                !weighed && weight != level->own.end()) {
+            if (const Declaration *weight = level->Find(WeightProperty); !weighed && weight) {
                 weighed = true;
-                const std::string text = AsciiLower(Trimmed(weight->second.declaration->value));
+                const std::string text = AsciiLower(Trimmed(weight->value));
                 bold = text == "bold" || text == "bolder" || CssNumberValue(text) >= 700;
             }
         }
@@ -761,13 +852,9 @@ private:
         out.unknown.push_back(std::move(unknown));
     }
 
-    void Push(DiscoveredPair pair, const Declaration *at, Discovery &out,
-              std::unordered_set<std::string> &emitted) const
+    // Each element is emitted once in each state and mode, each kind once.
+    void Push(DiscoveredPair pair, const Declaration *at, Discovery &out) const
     {
-        const std::string key = pair.selector + '\n' + pair.mode + '\n' + std::to_string(pair.kind);
-        if (!emitted.insert(key).second) {
-            return;
-        }
         pair.ratio = ContrastOfPair(pair.fore, pair.back, pair.page).ratio;
         pair.file = file_;
         if (at) {
@@ -798,12 +885,11 @@ private:
     // The page's own pair: the root's text on its background.
     void EmitRoot(std::size_t m, const Computed &root, Discovery &out)
     {
-        const Value fore = ValueOf(root, "color", m);
-        const Value back = ValueOf(root, "background", m);
+        const Value fore = ValueOf(root, ColourProperty, m);
+        const Value back = ValueOf(root, BackgroundProperty, m);
         if (!fore.declaration && !back.declaration) {
             return;
         }
-        std::unordered_set<std::string> emitted;
         const Value text = TextOf(root, m);
         if (!text.colour || (back.declaration && !back.colour)) {
             Unknown("body", m, text.colour ? back : text, out);
@@ -817,23 +903,31 @@ private:
         pair.back = back.colour ? *back.colour : ColourOf(pair.page);
         pair.large = Large(root);
         pair.level = pair.large ? 3 : 4.5;
-        Push(pair, fore.declaration ? fore.declaration : back.declaration, out, emitted);
+        Push(pair, fore.declaration ? fore.declaration : back.declaration, out);
     }
 
-    void Emit(const Element &base, const char *state, std::size_t m, Discovery &out,
-              std::unordered_set<std::string> &emitted)
+    // The element's pairs in a state ("" for none), from the rules matching
+    // it in any state.
+    void Emit(const Element &base, const char *state, std::size_t m,
+              const std::vector<std::pair<std::size_t, std::size_t>> &any, Discovery &out)
     {
         Element element = base;
         if (*state) {
             element.items.push_back(state);
         }
+        std::vector<std::pair<std::size_t, std::size_t>> matching;
+        for (const auto &[r, s] : any) {
+            if (Carries(subjects_[r][s], base.items, false, state)) {
+                matching.emplace_back(r, s);
+            }
+        }
         Computed computed;
         // A sibling (.a + .b) shares its parent, which the selector does not name.
         const bool sibling = element.combinator == '+' || element.combinator == '~';
         computed.parent = AncestorOf(sibling ? "" : element.ancestors, m);
-        Cascade(element, m, computed);
+        Cascade(matching, computed);
         const bool paints = std::any_of(computed.own.begin(), computed.own.end(),
-                                        [](const auto &w) { return Paints(w.first); });
+                                        [](const auto &won) { return Paints(won.first); });
         if (!paints) {
             return;
         }
@@ -842,8 +936,8 @@ private:
              : element.combinator == ' ' ? element.ancestors + " "
                                          : element.ancestors + " " + element.combinator + " ") +
             Joined(element.items);
-        const Value ownFore = ValueOf(computed, "color", m);
-        const Value ownBack = ValueOf(computed, "background", m);
+        const Value ownFore = ValueOf(computed, ColourProperty, m);
+        const Value ownBack = ValueOf(computed, BackgroundProperty, m);
         const Rgb around = BackOf(computed.parent, m);
         DiscoveredPair pair;
         pair.selector = selector;
@@ -862,12 +956,11 @@ private:
                 pair.back = ownBack.colour ? *ownBack.colour : ColourOf(around);
                 pair.large = Large(computed);
                 pair.level = pair.large ? 3 : 4.5;
-                Push(pair, ownFore.declaration ? ownFore.declaration : ownBack.declaration, out,
-                     emitted);
+                Push(pair, ownFore.declaration ? ownFore.declaration : ownBack.declaration, out);
             }
         }
         // A border that bounds the component: its fill no different from what it sits on.
-        const Value border = ValueOf(computed, "border", m);
+        const Value border = ValueOf(computed, BorderProperty, m);
         if (!border.why.empty()) {
             Unknown(selector, m, border, out);
         } else if (border.colour && border.colour->alpha > 0) {
@@ -880,11 +973,11 @@ private:
                 edge.back = ColourOf(around);
                 edge.large = false;
                 edge.level = 3;
-                Push(edge, border.declaration, out, emitted);
+                Push(edge, border.declaration, out);
             }
         }
         // An outline is drawn outside the element, on what is around it.
-        const Value outline = ValueOf(computed, "outline", m);
+        const Value outline = ValueOf(computed, OutlineProperty, m);
         if (!outline.why.empty()) {
             Unknown(selector, m, outline, out);
         } else if (outline.colour && outline.colour->alpha > 0) {
@@ -895,7 +988,7 @@ private:
             ring.back = ColourOf(around);
             ring.large = false;
             ring.level = 3;
-            Push(ring, outline.declaration, out, emitted);
+            Push(ring, outline.declaration, out);
         }
     }
 
@@ -904,7 +997,10 @@ private:
     GamutMapping mapping_;
     const Palette *palette_;
     std::vector<Mode> modes_;
-    bool darkCanvas_ = false; // in the mode discovery is in
+    bool darkCanvas_ = false;                      // in the mode discovery is in
+    std::vector<std::vector<Subject>> subjects_;   // each rule's selectors', read for matching
+    std::vector<std::vector<int>> properties_;     // each rule's declarations' properties
+    std::unordered_map<std::string, int> customs_; // custom properties by number
     std::unordered_map<std::string, std::vector<std::pair<std::size_t, std::size_t>>> byKey_;
     std::unordered_map<std::string, std::vector<std::pair<std::size_t, std::size_t>>> setting_;
     std::unordered_map<std::string, std::unique_ptr<Computed>> cache_;
