@@ -92,9 +92,9 @@ struct Computed {
     const Computed *parent = nullptr;
     bool root = false;
     mutable std::optional<Rgb> back; // what shows behind it, once worked out
-    // Its color and background values, once worked out: every element
-    // beneath an ancestor reads them.
-    mutable std::optional<Value> values[2];
+    // Its colours' values, once worked out: every element beneath an
+    // ancestor reads them.
+    mutable std::optional<Value> values[OutlineProperty + 1];
 
     const Declaration *Find(int property) const
     {
@@ -155,6 +155,8 @@ public:
             }
         }
         FindModes();
+        canvasText_[0].colour = ReadCssColour("#000");
+        canvasText_[1].colour = ReadCssColour("#fff");
     }
 
     Discovery Run()
@@ -667,16 +669,13 @@ private:
 
     // The colour a value holds, for a property: background's colour layer,
     // a border's or an outline's colour among its parts.
-    Value ValueOf(const Computed &computed, int group, std::size_t m) const
+    const Value &ValueOf(const Computed &computed, int group, std::size_t m) const
     {
-        if (group == ColourProperty || group == BackgroundProperty) {
-            std::optional<Value> &known = computed.values[group];
-            if (!known) {
-                known = Read(computed, group, m);
-            }
-            return *known;
+        std::optional<Value> &known = computed.values[group];
+        if (!known) {
+            known = Read(computed, group, m);
         }
-        return Read(computed, group, m);
+        return *known;
     }
 
     Value Read(const Computed &computed, int group, std::size_t m) const
@@ -693,20 +692,6 @@ private:
             value.why = why;
             return value;
         }
-        const std::string lower = AsciiLower(Trimmed(*text));
-        if (lower == "inherit" || lower == "unset" ||
-            (group == ColourProperty && lower == "initial")) {
-            value.declaration = nullptr;
-            return value;
-        }
-        if (lower == "currentcolor") {
-            value.why = group == ColourProperty ? "" : "its colour is the text's (currentColor)";
-            if (group != ColourProperty) {
-                return value;
-            }
-            value.declaration = nullptr;
-            return value;
-        }
         // light-dark() as the element's color-scheme picks it: "light" or
         // "dark" alone holds whatever the mode is.
         Scheme scheme = modes_[m].scheme;
@@ -719,22 +704,62 @@ private:
                 break;
             }
         }
-        if (const CssColour whole = ReadCssColour(*text, mapping_, scheme); whole.ok) {
-            value.colour = whole;
+        // The same values come back in every state, variant and mode: each
+        // text is read once.
+        auto &known = readings_[group][scheme == Scheme::Dark ? 1 : 0];
+        auto at = known.find(*text);
+        if (at == known.end()) {
+            at = known.emplace(*text, Parse(*text, group, scheme)).first;
+        }
+        const Reading &reading = at->second;
+        value.colour = reading.colour;
+        value.why = reading.why;
+        if (!reading.set) {
+            value.declaration = nullptr;
+        }
+        return value;
+    }
+
+    // What a value's text, its var()s put in, says of a property's colour.
+    struct Reading {
+        std::optional<CssColour> colour;
+        std::string why;
+        bool set = true; // false where it leaves the colour to the parent, or draws none
+    };
+
+    Reading Parse(const std::string &text, int group, Scheme scheme) const
+    {
+        Reading value;
+        const std::string lower = AsciiLower(Trimmed(text));
+        if (lower == "inherit" || lower == "unset" ||
+            (group == ColourProperty && lower == "initial")) {
+            value.set = false;
+            return value;
+        }
+        if (lower == "currentcolor") {
+            value.why = group == ColourProperty ? "" : "its colour is the text's (currentColor)";
+            if (group != ColourProperty) {
+                return value;
+            }
+            value.set = false;
+            return value;
+        }
+        if (CssColour whole = ReadCssColour(text, mapping_, scheme); whole.ok) {
+            value.colour = std::move(whole);
             return value;
         }
         if (group == ColourProperty) {
-            value.why = "not a colour: " + Printable(*text, 80);
+            value.why = "not a colour: " + Printable(text, 80);
             return value;
         }
         // The last layer's parts, split at white space outside brackets.
-        std::string_view layer = *text;
+        std::string_view layer = text;
         int depth = 0;
-        for (std::size_t i = 0; i < text->size(); ++i) {
-            const char c = (*text)[i];
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const char c = text[i];
             depth += c == '(' ? 1 : c == ')' ? -1 : 0;
             if (c == ',' && depth == 0 && group == BackgroundProperty) {
-                layer = std::string_view(*text).substr(i + 1);
+                layer = std::string_view(text).substr(i + 1);
             }
         }
         std::size_t start = 0;
@@ -764,33 +789,31 @@ private:
             if (partLower == "none" || partLower == "0" || partLower == "hidden") {
                 none = true;
             }
-            if (const CssColour colour = ReadCssColour(part, mapping_, scheme); colour.ok) {
-                value.colour = colour;
+            if (CssColour colour = ReadCssColour(part, mapping_, scheme); colour.ok) {
+                value.colour = std::move(colour);
                 return value;
             }
         }
         if (image) {
             value.why = "its background is an image";
         } else if (none || group == BorderProperty || group == OutlineProperty) {
-            value.declaration = nullptr; // no colour of its own: none, or a width alone
+            value.set = false; // no colour of its own: none, or a width alone
         } else {
-            value.why = "not a colour: " + Printable(*text, 80);
+            value.why = "not a colour: " + Printable(text, 80);
         }
         return value;
     }
 
     // The text colour an element gets, its own or inherited; black at the root.
-    Value TextOf(const Computed &computed, std::size_t m) const
+    const Value &TextOf(const Computed &computed, std::size_t m) const
     {
         for (const Computed *level = &computed; level; level = level->parent) {
-            Value value = ValueOf(*level, ColourProperty, m);
+            const Value &value = ValueOf(*level, ColourProperty, m);
             if (value.colour || !value.why.empty()) {
                 return value;
             }
         }
-        Value black;
-        black.colour = ReadCssColour(darkCanvas_ ? "#fff" : "#000");
-        return black;
+        return canvasText_[darkCanvas_ ? 1 : 0];
     }
 
     Rgb Canvas() const { return darkCanvas_ ? Rgb{0x12, 0x12, 0x12} : Rgb{255, 255, 255}; }
@@ -803,7 +826,7 @@ private:
         }
         if (!computed->back) {
             const Rgb under = BackOf(computed->parent, m);
-            const Value own = ValueOf(*computed, BackgroundProperty, m);
+            const Value &own = ValueOf(*computed, BackgroundProperty, m);
             computed->back = own.colour ? Over(*own.colour, under) : under;
         }
         return *computed->back;
@@ -885,12 +908,12 @@ private:
     // The page's own pair: the root's text on its background.
     void EmitRoot(std::size_t m, const Computed &root, Discovery &out)
     {
-        const Value fore = ValueOf(root, ColourProperty, m);
-        const Value back = ValueOf(root, BackgroundProperty, m);
+        const Value &fore = ValueOf(root, ColourProperty, m);
+        const Value &back = ValueOf(root, BackgroundProperty, m);
         if (!fore.declaration && !back.declaration) {
             return;
         }
-        const Value text = TextOf(root, m);
+        const Value &text = TextOf(root, m);
         if (!text.colour || (back.declaration && !back.colour)) {
             Unknown("body", m, text.colour ? back : text, out);
             return;
@@ -936,8 +959,8 @@ private:
              : element.combinator == ' ' ? element.ancestors + " "
                                          : element.ancestors + " " + element.combinator + " ") +
             Joined(element.items);
-        const Value ownFore = ValueOf(computed, ColourProperty, m);
-        const Value ownBack = ValueOf(computed, BackgroundProperty, m);
+        const Value &ownFore = ValueOf(computed, ColourProperty, m);
+        const Value &ownBack = ValueOf(computed, BackgroundProperty, m);
         const Rgb around = BackOf(computed.parent, m);
         DiscoveredPair pair;
         pair.selector = selector;
@@ -945,7 +968,7 @@ private:
         pair.mode = modes_[m].name;
         pair.page = around;
         if (ownFore.declaration || ownBack.declaration) {
-            const Value text = TextOf(computed, m);
+            const Value &text = TextOf(computed, m);
             if (!text.colour) {
                 Unknown(selector, m, text, out);
             } else if (ownBack.declaration && !ownBack.colour) {
@@ -960,7 +983,7 @@ private:
             }
         }
         // A border that bounds the component: its fill no different from what it sits on.
-        const Value border = ValueOf(computed, BorderProperty, m);
+        const Value &border = ValueOf(computed, BorderProperty, m);
         if (!border.why.empty()) {
             Unknown(selector, m, border, out);
         } else if (border.colour && border.colour->alpha > 0) {
@@ -977,7 +1000,7 @@ private:
             }
         }
         // An outline is drawn outside the element, on what is around it.
-        const Value outline = ValueOf(computed, OutlineProperty, m);
+        const Value &outline = ValueOf(computed, OutlineProperty, m);
         if (!outline.why.empty()) {
             Unknown(selector, m, outline, out);
         } else if (outline.colour && outline.colour->alpha > 0) {
@@ -998,9 +1021,12 @@ private:
     const Palette *palette_;
     std::vector<Mode> modes_;
     bool darkCanvas_ = false;                      // in the mode discovery is in
+    Value canvasText_[2];                          // black on a light canvas, white on a dark one
     std::vector<std::vector<Subject>> subjects_;   // each rule's selectors', read for matching
     std::vector<std::vector<int>> properties_;     // each rule's declarations' properties
     std::unordered_map<std::string, int> customs_; // custom properties by number
+    // Each colour property's texts read, in a light and a dark scheme.
+    mutable std::unordered_map<std::string, Reading> readings_[OutlineProperty + 1][2];
     std::unordered_map<std::string, std::vector<std::pair<std::size_t, std::size_t>>> byKey_;
     std::unordered_map<std::string, std::vector<std::pair<std::size_t, std::size_t>>> setting_;
     std::unordered_map<std::string, std::unique_ptr<Computed>> cache_;

@@ -45,10 +45,13 @@ private:
                 token.end < text_.size() && text_[token.end] == '/' &&
                 (token.start == 0 || text_[token.start - 1] != ':')) {
                 tokens.MoveTo(std::min(text_.find('\n', token.end), text_.size()));
+                ++comments_;
                 continue;
             }
-            if (token.kind == CssToken::OpenParen || token.kind == CssToken::Function ||
-                token.kind == CssToken::OpenSquare) {
+            if (token.kind == CssToken::Comment) {
+                ++comments_;
+            } else if (token.kind == CssToken::OpenParen || token.kind == CssToken::Function ||
+                       token.kind == CssToken::OpenSquare) {
                 ++depth;
             } else if (token.kind == CssToken::CloseParen || token.kind == CssToken::CloseSquare) {
                 depth = std::max(0, depth - 1);
@@ -120,8 +123,12 @@ private:
         };
         while (true) {
             const std::size_t start = tokens.At();
+            const std::size_t comments = comments_;
             const CssToken end = SkipTo(tokens, true);
-            const std::string said = Plain(start, end.start);
+            // Text with no comment in it is its tokens' text already.
+            const bool plain = comments == comments_;
+            const std::string said =
+                plain ? Collapsed(text_.substr(start, end.start - start)) : Plain(start, end.start);
             if (end.kind == CssToken::OpenCurly) {
                 if (depth >= 32) {
                     SkipBlock(tokens);
@@ -170,7 +177,7 @@ private:
                 layer_ = outer;
                 layerName_ = outerName;
             } else if (!said.empty()) {
-                Declare(said, start, own);
+                Declare(said, start, plain, own);
             }
             if (end.kind == CssToken::CloseCurly || end.kind == CssToken::End) {
                 flush();
@@ -191,7 +198,7 @@ private:
     }
 
     // "color: red !important": a property, lower case, and its value.
-    void Declare(const std::string &said, std::size_t start, Rule &rule) const
+    void Declare(const std::string &said, std::size_t start, bool plain, Rule &rule) const
     {
         const std::size_t colon = said.find(':');
         if (colon == std::string::npos || colon == 0 || said.front() == '$' ||
@@ -211,20 +218,29 @@ private:
             value = std::string(Trimmed(std::string_view(value).substr(0, bang)));
         }
         declaration.value = std::move(value);
-        CssTokenizer tokens(text_, start);
-        CssToken first = tokens.Next();
-        while (first.kind == CssToken::WhiteSpace || first.kind == CssToken::Comment) {
-            first = tokens.Next();
+        std::size_t first = start;
+        if (plain) {
+            while (first < text_.size() && IsWhiteSpace(text_[first])) {
+                ++first;
+            }
+        } else {
+            CssTokenizer tokens(text_, start);
+            CssToken token = tokens.Next();
+            while (token.kind == CssToken::WhiteSpace || token.kind == CssToken::Comment) {
+                token = tokens.Next();
+            }
+            first = token.start;
         }
-        const auto line = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), first.start);
+        const auto line = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), first);
         declaration.line = static_cast<int>(line - lineStarts_.begin());
-        declaration.column = static_cast<int>(first.start - *(line - 1)) + 1;
+        declaration.column = static_cast<int>(first - *(line - 1)) + 1;
         rule.declarations.push_back(std::move(declaration));
     }
 
     std::string_view text_;
     bool sass_;
     std::vector<std::size_t> lineStarts_;
+    std::size_t comments_ = 0; // comments passed over so far
     std::vector<Rule> rules_;
     std::unordered_map<std::string, int> layers_;
     int layer_ = -1;
