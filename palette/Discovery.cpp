@@ -105,6 +105,9 @@ struct Computed {
 };
 
 class Engine {
+    // A custom property's name, and the rules' selectors setting it.
+    using Setters = std::pair<const std::string, std::vector<std::pair<std::size_t, std::size_t>>>;
+
 public:
     Engine(std::vector<Rule> rules, const std::string &file, GamutMapping mapping,
            const Palette *palette)
@@ -154,7 +157,32 @@ public:
                 }
             }
         }
+        // The custom properties each rule's colours and custom properties
+        // read that some rule sets: a variant sets them.
+        reads_.resize(rules_.size());
+        for (std::size_t r = 0; r < rules_.size(); ++r) {
+            for (std::size_t d = 0; d < rules_[r].declarations.size(); ++d) {
+                if (!Paints(properties_[r][d]) && properties_[r][d] < firstCustom) {
+                    continue;
+                }
+                const std::string &value = rules_[r].declarations[d].value;
+                for (std::optional<PaletteReading::Var> var = PaletteReading::NextVar(value, 0);
+                     var; var = PaletteReading::NextVar(value, var->end)) {
+                    const auto at = setting_.find(var->name);
+                    if (at != setting_.end() &&
+                        std::find(reads_[r].begin(), reads_[r].end(), &*at) == reads_[r].end()) {
+                        reads_[r].push_back(&*at);
+                    }
+                }
+            }
+        }
         FindModes();
+        modeSelectors_.resize(rules_.size());
+        for (std::size_t r = 0; r < rules_.size(); ++r) {
+            for (const Selector &selector : rules_[r].selectors) {
+                modeSelectors_[r].push_back(IsModeSelector(selector));
+            }
+        }
         canvasText_[0].colour = ReadCssColour("#000");
         canvasText_[1].colour = ReadCssColour("#fff");
     }
@@ -179,8 +207,9 @@ public:
             if (std::none_of(properties_[r].begin(), properties_[r].end(), Paints)) {
                 continue;
             }
-            for (const Selector &selector : rule.selectors) {
-                if (IsRootSelector(selector) || IsModeSelector(selector)) {
+            for (std::size_t s = 0; s < rule.selectors.size(); ++s) {
+                const Selector &selector = rule.selectors[s];
+                if (IsRootSelector(selector) || modeSelectors_[r][s]) {
                     continue;
                 }
                 Element base{WithoutMode(selector.ancestors), selector.combinator, {}};
@@ -418,10 +447,10 @@ private:
             }
         };
         look("");
-        std::set<std::string> keys;
-        for (const std::string &item : element.items) {
-            if (item.front() != ':' && item.front() != '[' && keys.insert(item).second) {
-                look(item);
+        for (auto item = element.items.begin(); item != element.items.end(); ++item) {
+            if (item->front() != ':' && item->front() != '[' &&
+                std::find(element.items.begin(), item, *item) == item) {
+                look(*item);
             }
         }
         return found;
@@ -431,36 +460,26 @@ private:
     // its colours use: .btn with .btn-primary.
     std::vector<Element> Variants(const Element &base) const
     {
-        std::set<std::string> used;
+        std::vector<const Setters *> used;
         for (std::size_t m = 0; m < modes_.size(); ++m) {
             for (const auto &[r, s] : Matching(base, m, true)) {
-                for (std::size_t d = 0; d < rules_[r].declarations.size(); ++d) {
-                    const Declaration &declaration = rules_[r].declarations[d];
-                    if (!Paints(properties_[r][d]) && properties_[r][d] < firstCustom) {
-                        continue;
-                    }
-                    for (std::optional<PaletteReading::Var> var =
-                             PaletteReading::NextVar(declaration.value, 0);
-                         var; var = PaletteReading::NextVar(declaration.value, var->end)) {
-                        used.insert(var->name);
-                    }
-                }
+                used.insert(used.end(), reads_[r].begin(), reads_[r].end());
             }
         }
+        // By name, as the variants are made in that order.
+        std::sort(used.begin(), used.end(),
+                  [](const Setters *a, const Setters *b) { return a->first < b->first; });
+        used.erase(std::unique(used.begin(), used.end()), used.end());
         std::vector<Element> out;
         std::set<std::string> made;
-        for (const std::string &name : used) {
-            const auto at = setting_.find(name);
-            if (at == setting_.end()) {
-                continue;
-            }
-            for (const auto &[r, s] : at->second) {
+        for (const Setters *setters : used) {
+            for (const auto &[r, s] : setters->second) {
                 const Selector &selector = rules_[r].selectors[s];
                 const std::vector<Selector> &list = rules_[r].selectors;
                 // :root, [data-theme=light]: the root's own, no component's variant.
                 if (!selector.ancestors.empty() ||
-                    std::any_of(list.begin(), list.end(), IsRootSelector) ||
-                    IsModeSelector(selector) || Carries(subjects_[r][s], base.items, false) ||
+                    std::any_of(list.begin(), list.end(), IsRootSelector) || modeSelectors_[r][s] ||
+                    Carries(subjects_[r][s], base.items, false) ||
                     std::any_of(selector.items.begin(), selector.items.end(),
                                 [](const std::string &i) {
                                     return i.front() !=
@@ -519,8 +538,9 @@ private:
                                                     specificity, rule.order, d)}});
             }
         }
-        // Each property's winner: the first of the highest rank.
-        std::stable_sort(own.begin(), own.end(), [](const auto &a, const auto &b) {
+        // Each property's winner, the highest rank: a rank names its
+        // declaration, so equal ranks are the same declaration.
+        std::sort(own.begin(), own.end(), [](const auto &a, const auto &b) {
             return a.first < b.first || (a.first == b.first && b.second.rank < a.second.rank);
         });
         own.erase(std::unique(own.begin(), own.end(),
@@ -1029,6 +1049,8 @@ private:
     mutable std::unordered_map<std::string, Reading> readings_[OutlineProperty + 1][2];
     std::unordered_map<std::string, std::vector<std::pair<std::size_t, std::size_t>>> byKey_;
     std::unordered_map<std::string, std::vector<std::pair<std::size_t, std::size_t>>> setting_;
+    std::vector<std::vector<const Setters *>> reads_; // each rule's, of setting_
+    std::vector<std::vector<char>> modeSelectors_;    // whether each rule's selector is a mode's
     std::unordered_map<std::string, std::unique_ptr<Computed>> cache_;
 };
 

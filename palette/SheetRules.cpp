@@ -117,7 +117,13 @@ private:
         const auto flush = [&] {
             if (!own.declarations.empty() && !own.selectors.empty() && rules_.size() < maxRules) {
                 own.order = rules_.size();
-                rules_.push_back(own);
+                Rule made;
+                made.selectors = own.selectors;
+                made.media = own.media;
+                made.declarations = std::move(own.declarations);
+                made.order = own.order;
+                made.layer = own.layer;
+                rules_.push_back(std::move(made));
             }
             own.declarations.clear();
         };
