@@ -81,8 +81,8 @@ struct Won {
 };
 
 struct Value {
-    std::optional<CssColour> colour; // none where unset, or inherited
-    std::string why;                 // why it cannot be known
+    const CssColour *colour = nullptr; // none where unset, or inherited; read once, kept
+    std::string why;                   // why it cannot be known
     const Declaration *declaration = nullptr;
 };
 
@@ -117,7 +117,11 @@ public:
         properties_.resize(rules_.size());
         for (std::size_t r = 0; r < rules_.size(); ++r) {
             for (const Declaration &declaration : rules_[r].declarations) {
-                properties_[r].push_back(Number(declaration.property));
+                const int property = Number(declaration.property);
+                properties_[r].push_back(property);
+                if (property == SizeProperty || property == WeightProperty) {
+                    fonts_.emplace(&declaration, FontValue(declaration, property));
+                }
             }
             for (std::size_t s = 0; s < rules_[r].selectors.size(); ++s) {
                 const Selector &selector = rules_[r].selectors[s];
@@ -183,13 +187,16 @@ public:
                 modeSelectors_[r].push_back(IsModeSelector(selector));
             }
         }
-        canvasText_[0].colour = ReadCssColour("#000");
-        canvasText_[1].colour = ReadCssColour("#fff");
+        canvasColours_[0] = ReadCssColour("#000");
+        canvasColours_[1] = ReadCssColour("#fff");
+        canvasText_[0].colour = &canvasColours_[0];
+        canvasText_[1].colour = &canvasColours_[1];
     }
 
     Discovery Run()
     {
         Discovery out;
+        out_ = &out;
         for (const Mode &mode : modes_) {
             out.modes.push_back(mode.name);
         }
@@ -228,8 +235,14 @@ public:
                 }
             }
         }
+        seen = {};
         for (std::size_t m = 0; m < modes_.size(); ++m) {
             cache_.clear();
+            for (auto &scheme : readings_) {
+                for (auto &texts : scheme) {
+                    texts = {}; // each mode's values are mostly its own
+                }
+            }
             const Computed *root = RootOf(m);
             // A dark scheme the root asks for (color-scheme: dark) paints the
             // canvas dark, as browsers do: #121212, its text white.
@@ -732,7 +745,7 @@ private:
             at = known.emplace(*text, Parse(*text, group, scheme)).first;
         }
         const Reading &reading = at->second;
-        value.colour = reading.colour;
+        value.colour = reading.colour ? &*reading.colour : nullptr;
         value.why = reading.why;
         if (!reading.set) {
             value.declaration = nullptr;
@@ -852,7 +865,33 @@ private:
         return *computed->back;
     }
 
-    static bool Large(const Computed &computed)
+    // A font-size in px (16 where its unit is not known), or whether a
+    // font-weight is bold (1 or 0).
+    static double FontValue(const Declaration &declaration, int property)
+    {
+        if (property == WeightProperty) {
+            const std::string text = AsciiLower(Trimmed(declaration.value));
+            return text == "bold" || text == "bolder" || CssNumberValue(text) >= 700 ? 1 : 0;
+        }
+        CssTokenizer tokens(declaration.value);
+        CssToken token = tokens.Next();
+        while (token.kind == CssToken::WhiteSpace) {
+            token = tokens.Next();
+        }
+        const std::string unit = AsciiLower(token.text);
+        if (token.kind == CssToken::Dimension && unit == "px") {
+            return token.value;
+        }
+        if (token.kind == CssToken::Dimension && unit == "pt") {
+            return token.value * 4 / 3;
+        }
+        if (token.kind == CssToken::Dimension && unit == "rem") {
+            return token.value * 16;
+        }
+        return 16;
+    }
+
+    bool Large(const Computed &computed) const
     {
         double px = 16;
         bool bold = false;
@@ -861,24 +900,11 @@ private:
         for (const Computed *level = &computed; level; level = level->parent) {
             if (const Declaration *size = level->Find(SizeProperty); !sized && size) {
                 sized = true;
-                CssTokenizer tokens(size->value);
-                CssToken token = tokens.Next();
-                while (token.kind == CssToken::WhiteSpace) {
-                    token = tokens.Next();
-                }
-                const std::string unit = AsciiLower(token.text);
-                if (token.kind == CssToken::Dimension && unit == "px") {
-                    px = token.value;
-                } else if (token.kind == CssToken::Dimension && unit == "pt") {
-                    px = token.value * 4 / 3;
-                } else if (token.kind == CssToken::Dimension && unit == "rem") {
-                    px = token.value * 16;
-                }
+                px = fonts_.at(size);
             }
             if (const Declaration *weight = level->Find(WeightProperty); !weighed && weight) {
                 weighed = true;
-                const std::string text = AsciiLower(Trimmed(weight->value));
-                bold = text == "bold" || text == "bolder" || CssNumberValue(text) >= 700;
+                bold = fonts_.at(weight) > 0;
             }
         }
         return px >= 24 || (px >= 18.66 && bold);
@@ -896,7 +922,7 @@ private:
     }
 
     // Each element is emitted once in each state and mode, each kind once.
-    void Push(DiscoveredPair pair, const Declaration *at, Discovery &out) const
+    void Push(DiscoveredPair pair, const Declaration *at)
     {
         pair.ratio = ContrastOfPair(pair.fore, pair.back, pair.page).ratio;
         pair.file = file_;
@@ -904,7 +930,7 @@ private:
             pair.line = at->line;
             pair.column = at->column;
         }
-        out.pairs.push_back(std::move(pair));
+        out_->pairs.push_back(std::move(pair));
     }
 
     // The root as the rule that set a declaration names it: body, html or :root.
@@ -946,7 +972,7 @@ private:
         pair.back = back.colour ? *back.colour : ColourOf(pair.page);
         pair.large = Large(root);
         pair.level = pair.large ? 3 : 4.5;
-        Push(pair, fore.declaration ? fore.declaration : back.declaration, out);
+        Push(pair, fore.declaration ? fore.declaration : back.declaration);
     }
 
     // The element's pairs in a state ("" for none), from the rules matching
@@ -958,13 +984,20 @@ private:
         if (*state) {
             element.items.push_back(state);
         }
-        std::vector<std::pair<std::size_t, std::size_t>> matching;
+        // One element at a time: its room is used again by the next.
+        std::vector<std::pair<std::size_t, std::size_t>> &matching = scratchMatching_;
+        matching.clear();
         for (const auto &[r, s] : any) {
             if (Carries(subjects_[r][s], base.items, false, state)) {
                 matching.emplace_back(r, s);
             }
         }
-        Computed computed;
+        Computed &computed = scratch_;
+        computed.own.clear();
+        for (std::optional<Value> &value : computed.values) {
+            value.reset();
+        }
+        computed.back.reset();
         // A sibling (.a + .b) shares its parent, which the selector does not name.
         const bool sibling = element.combinator == '+' || element.combinator == '~';
         computed.parent = AncestorOf(sibling ? "" : element.ancestors, m);
@@ -999,7 +1032,7 @@ private:
                 pair.back = ownBack.colour ? *ownBack.colour : ColourOf(around);
                 pair.large = Large(computed);
                 pair.level = pair.large ? 3 : 4.5;
-                Push(pair, ownFore.declaration ? ownFore.declaration : ownBack.declaration, out);
+                Push(pair, ownFore.declaration ? ownFore.declaration : ownBack.declaration);
             }
         }
         // A border that bounds the component: its fill no different from what it sits on.
@@ -1016,7 +1049,7 @@ private:
                 edge.back = ColourOf(around);
                 edge.large = false;
                 edge.level = 3;
-                Push(edge, border.declaration, out);
+                Push(edge, border.declaration);
             }
         }
         // An outline is drawn outside the element, on what is around it.
@@ -1031,7 +1064,7 @@ private:
             ring.back = ColourOf(around);
             ring.large = false;
             ring.level = 3;
-            Push(ring, outline.declaration, out);
+            Push(ring, outline.declaration);
         }
     }
 
@@ -1040,7 +1073,12 @@ private:
     GamutMapping mapping_;
     const Palette *palette_;
     std::vector<Mode> modes_;
-    bool darkCanvas_ = false;                      // in the mode discovery is in
+    std::unordered_map<const Declaration *, double> fonts_; // font sizes and weights, read
+    Discovery *out_ = nullptr;                              // what Run finds
+    Computed scratch_;                                      // the element Emit works out
+    std::vector<std::pair<std::size_t, std::size_t>> scratchMatching_;
+    bool darkCanvas_ = false; // in the mode discovery is in
+    CssColour canvasColours_[2];
     Value canvasText_[2];                          // black on a light canvas, white on a dark one
     std::vector<std::vector<Subject>> subjects_;   // each rule's selectors', read for matching
     std::vector<std::vector<int>> properties_;     // each rule's declarations' properties

@@ -29,6 +29,7 @@ public:
     {
         CssTokenizer tokens(text_);
         Block(tokens, {}, "", 0);
+        rules_.shrink_to_fit();
         return std::move(rules_);
     }
 
@@ -121,6 +122,7 @@ private:
                 made.selectors = own.selectors;
                 made.media = own.media;
                 made.declarations = std::move(own.declarations);
+                made.declarations.shrink_to_fit(); // a sheet's rules are kept whole
                 made.order = own.order;
                 made.layer = own.layer;
                 rules_.push_back(std::move(made));
