@@ -259,10 +259,10 @@ public:
                         its.insert(*state);
                     }
                 }
-                Emit(element, "", m, any, out);
+                Emit(element, "", m, any, out, scratch_[0], nullptr);
                 for (const char *state : states) {
                     if (its.count(state)) {
-                        Emit(element, state, m, any, out);
+                        Emit(element, state, m, any, out, scratch_[1], &scratch_[0]);
                     }
                 }
             }
@@ -559,6 +559,30 @@ private:
         own.erase(std::unique(own.begin(), own.end(),
                               [](const auto &a, const auto &b) { return a.first == b.first; }),
                   own.end());
+    }
+
+    // Whether two elements under the same parent read their var()s and
+    // light-dark() alike: the same declarations win their color-scheme and
+    // every custom property.
+    static bool SameContext(const Computed &a, const Computed &b)
+    {
+        const auto context = [](const std::pair<int, Won> &won) {
+            return won.first == SchemeProperty || won.first >= firstCustom;
+        };
+        auto at = a.own.begin();
+        auto bt = b.own.begin();
+        for (;;) {
+            at = std::find_if(at, a.own.end(), context);
+            bt = std::find_if(bt, b.own.end(), context);
+            if (at == a.own.end() || bt == b.own.end()) {
+                return at == a.own.end() && bt == b.own.end();
+            }
+            if (at->first != bt->first || at->second.declaration != bt->second.declaration) {
+                return false;
+            }
+            ++at;
+            ++bt;
+        }
     }
 
     // A property by number, custom properties numbered as first met; -1
@@ -977,13 +1001,13 @@ private:
 
     // The element's pairs in a state ("" for none), from the rules matching
     // it in any state.
+    // computed is the room it is worked out in; stateless, where given, the
+    // same element in no state, whose values it shares where it can.
     void Emit(const Element &base, const char *state, std::size_t m,
-              const std::vector<std::pair<std::size_t, std::size_t>> &any, Discovery &out)
+              const std::vector<std::pair<std::size_t, std::size_t>> &any, Discovery &out,
+              Computed &computed, const Computed *stateless)
     {
-        Element element = base;
-        if (*state) {
-            element.items.push_back(state);
-        }
+        const Element &element = base;
         // One element at a time: its room is used again by the next.
         std::vector<std::pair<std::size_t, std::size_t>> &matching = scratchMatching_;
         matching.clear();
@@ -992,7 +1016,6 @@ private:
                 matching.emplace_back(r, s);
             }
         }
-        Computed &computed = scratch_;
         computed.own.clear();
         for (std::optional<Value> &value : computed.values) {
             value.reset();
@@ -1007,11 +1030,20 @@ private:
         if (!paints) {
             return;
         }
+        if (stateless && SameContext(computed, *stateless)) {
+            // A value the state takes from the same declaration, in the same
+            // custom properties and scheme, is the stateless one.
+            for (int group = ColourProperty; group <= OutlineProperty; ++group) {
+                if (stateless->values[group] && computed.Find(group) == stateless->Find(group)) {
+                    computed.values[group] = stateless->values[group];
+                }
+            }
+        }
         const std::string selector =
             (element.ancestors.empty()   ? ""
              : element.combinator == ' ' ? element.ancestors + " "
                                          : element.ancestors + " " + element.combinator + " ") +
-            Joined(element.items);
+            Joined(element.items) + state;
         const Value &ownFore = ValueOf(computed, ColourProperty, m);
         const Value &ownBack = ValueOf(computed, BackgroundProperty, m);
         const Rgb around = BackOf(computed.parent, m);
@@ -1049,7 +1081,7 @@ private:
                 edge.back = ColourOf(around);
                 edge.large = false;
                 edge.level = 3;
-                Push(edge, border.declaration);
+                Push(std::move(edge), border.declaration);
             }
         }
         // An outline is drawn outside the element, on what is around it.
@@ -1058,13 +1090,13 @@ private:
             Unknown(selector, m, outline, out);
         } else if (outline.colour && outline.colour->alpha > 0) {
             // outline: 2px solid transparent shows only where forced colours repaint it.
-            DiscoveredPair ring = pair;
+            DiscoveredPair ring = std::move(pair); // the last made of it
             ring.kind = DiscoveredPair::Outline;
             ring.fore = *outline.colour;
             ring.back = ColourOf(around);
             ring.large = false;
             ring.level = 3;
-            Push(ring, outline.declaration);
+            Push(std::move(ring), outline.declaration);
         }
     }
 
@@ -1075,7 +1107,7 @@ private:
     std::vector<Mode> modes_;
     std::unordered_map<const Declaration *, double> fonts_; // font sizes and weights, read
     Discovery *out_ = nullptr;                              // what Run finds
-    Computed scratch_;                                      // the element Emit works out
+    Computed scratch_[2]; // the element Emit works out, in no state and in one
     std::vector<std::pair<std::size_t, std::size_t>> scratchMatching_;
     bool darkCanvas_ = false; // in the mode discovery is in
     CssColour canvasColours_[2];

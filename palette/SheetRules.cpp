@@ -175,7 +175,7 @@ private:
                 Block(tokens, Nested(parents, said), media, depth + 1);
                 continue;
             }
-            if (AsciiLower(said).rfind("@layer", 0) == 0) {
+            if (!said.empty() && said.front() == '@' && AsciiLower(said).rfind("@layer", 0) == 0) {
                 // "@layer base, components;": the layers' order, named ahead.
                 const std::string outerName = layerName_;
                 const int outer = layer_;
@@ -219,7 +219,7 @@ private:
             declaration.property = AsciiLower(declaration.property);
         }
         std::string value(Trimmed(std::string_view(said).substr(colon + 1)));
-        const std::string lower = AsciiLower(value);
+        const std::string lower = value.find('!') == std::string::npos ? "" : AsciiLower(value);
         if (const std::size_t bang = lower.rfind("!important");
             bang != std::string::npos && Trimmed(lower.substr(bang + 10)).empty()) {
             declaration.important = true;
