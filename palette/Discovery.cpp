@@ -259,6 +259,11 @@ public:
                         its.insert(*state);
                     }
                 }
+                // A sibling (.a + .b) shares its parent, which the selector does not name.
+                const bool sibling = element.combinator == '+' || element.combinator == '~';
+                const Computed *parent = AncestorOf(sibling ? "" : element.ancestors, m);
+                scratch_[0].parent = parent;
+                scratch_[1].parent = parent;
                 Emit(element, "", m, any, out, scratch_[0], nullptr);
                 for (const char *state : states) {
                     if (its.count(state)) {
@@ -485,8 +490,12 @@ private:
         used.erase(std::unique(used.begin(), used.end()), used.end());
         std::vector<Element> out;
         std::set<std::string> made;
+        std::set<std::pair<std::size_t, std::size_t>> tried; // a rule setting many names, once
         for (const Setters *setters : used) {
             for (const auto &[r, s] : setters->second) {
+                if (!tried.emplace(r, s).second) {
+                    continue;
+                }
                 const Selector &selector = rules_[r].selectors[s];
                 const std::vector<Selector> &list = rules_[r].selectors;
                 // :root, [data-theme=light]: the root's own, no component's variant.
@@ -1021,10 +1030,7 @@ private:
             value.reset();
         }
         computed.back.reset();
-        // A sibling (.a + .b) shares its parent, which the selector does not name.
-        const bool sibling = element.combinator == '+' || element.combinator == '~';
-        computed.parent = AncestorOf(sibling ? "" : element.ancestors, m);
-        Cascade(matching, computed);
+        Cascade(matching, computed); // beneath the parent Run gives it
         const bool paints = std::any_of(computed.own.begin(), computed.own.end(),
                                         [](const auto &won) { return Paints(won.first); });
         if (!paints) {
@@ -1047,6 +1053,7 @@ private:
         const Value &ownFore = ValueOf(computed, ColourProperty, m);
         const Value &ownBack = ValueOf(computed, BackgroundProperty, m);
         const Rgb around = BackOf(computed.parent, m);
+        const CssColour aroundColour = ColourOf(around);
         DiscoveredPair pair;
         pair.selector = selector;
         pair.state = state;
@@ -1061,7 +1068,7 @@ private:
             } else {
                 pair.kind = DiscoveredPair::Text;
                 pair.fore = *text.colour;
-                pair.back = ownBack.colour ? *ownBack.colour : ColourOf(around);
+                pair.back = ownBack.colour ? *ownBack.colour : aroundColour;
                 pair.large = Large(computed);
                 pair.level = pair.large ? 3 : 4.5;
                 Push(pair, ownFore.declaration ? ownFore.declaration : ownBack.declaration);
@@ -1074,11 +1081,11 @@ private:
         } else if (border.colour && border.colour->alpha > 0) {
             // A transparent border draws no boundary.
             const Rgb fill = ownBack.colour ? Over(*ownBack.colour, around) : around;
-            if (ContrastOfPair(ColourOf(fill), ColourOf(around)).ratio < 1.1) {
+            if (ContrastOfPair(ColourOf(fill), aroundColour).ratio < 1.1) {
                 DiscoveredPair edge = pair;
                 edge.kind = DiscoveredPair::Border;
                 edge.fore = *border.colour;
-                edge.back = ColourOf(around);
+                edge.back = aroundColour;
                 edge.large = false;
                 edge.level = 3;
                 Push(std::move(edge), border.declaration);
@@ -1093,7 +1100,7 @@ private:
             DiscoveredPair ring = std::move(pair); // the last made of it
             ring.kind = DiscoveredPair::Outline;
             ring.fore = *outline.colour;
-            ring.back = ColourOf(around);
+            ring.back = aroundColour;
             ring.large = false;
             ring.level = 3;
             Push(std::move(ring), outline.declaration);

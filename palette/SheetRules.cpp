@@ -215,7 +215,9 @@ private:
         }
         Declaration declaration;
         declaration.property = std::string(Trimmed(std::string_view(said).substr(0, colon)));
-        if (declaration.property.rfind("--", 0) != 0) {
+        if (declaration.property.rfind("--", 0) != 0 &&
+            std::any_of(declaration.property.begin(), declaration.property.end(),
+                        [](char c) { return c >= 'A' && c <= 'Z'; })) {
             declaration.property = AsciiLower(declaration.property);
         }
         std::string value(Trimmed(std::string_view(said).substr(colon + 1)));
