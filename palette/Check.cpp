@@ -206,8 +206,7 @@ Suggestions Suggest(const Palette &palette, const CssColour &fore, const CssColo
     const auto passing = [&](const CssColour &newFore, const CssColour &newBack) {
         const PairContrast pair = ContrastOfPair(newFore, newBack, page, precision);
         const bool lighter = RelativeLuminance(pair.fore) > RelativeLuminance(pair.back);
-        return pair.ratio >= needed && (!out.sided || lighter == out.lightText) ? pair.ratio
-                                                                                : 0.0;
+        return pair.ratio >= needed && (!out.sided || lighter == out.lightText) ? pair.ratio : 0.0;
     };
     for (const PaletteColour &colour : palette.colours) {
         if (const double asFore = passing(colour.colour, back); asFore > 0) {
