@@ -236,6 +236,9 @@ void tst_Discovery::agreesWithTheBrowser()
     // Where discovery is wrong still, and why.
     const QStringList known{// a colour the markup sets (style="") is the browser's to know.
                             "unknowable.css|.swatch||base|text",
+                            // the markup puts it on .bg-background, whose .dark token the
+                            // sheet alone never gives the page.
+                            "shadcn-kit-tailwind.min.css|.text-muted-foreground||.dark|text",
                             // color-mix() in oklab rounds one channel the other way.
                             "color-mix.css|.mix-oklab||base|text"};
     int agreed = 0;
@@ -259,7 +262,8 @@ void tst_Discovery::agreesWithTheBrowser()
     }
     QCOMPARE(differ, QStringList());
     // As many as the browser confirmed when this was written, at least.
-    QVERIFY2(agreed >= 197, qPrintable(QString::number(agreed)));
+    QVERIFY2(agreed >= 198, qPrintable(QString::number(agreed)));
+    qInfo("%d pairs agree with the browser", agreed);
 }
 
 void tst_Discovery::badSheetsEndInTime_data()
