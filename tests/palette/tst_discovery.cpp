@@ -55,6 +55,7 @@ private slots:
     void pairs_data();
     void pairs();
     void statesCarryTheirRule();
+    void stateChangesWhatItsValuesRead();
     void agreesWithTheBrowser();
     void badSheetsEndInTime_data();
     void badSheetsEndInTime();
@@ -199,6 +200,25 @@ void tst_Discovery::statesCarryTheirRule()
                                                 "[] .a:hover text #220000 on #EEEEEE 4.5 2:12",
                                                 "[] .a:focus text #330000 on #EEEEEE 4.5 1:12",
                                                 "[] .a:active text #110000 on #DDDDDD 4.5 3:6"}));
+}
+
+void tst_Discovery::stateChangesWhatItsValuesRead()
+{
+    // A state that sets a custom property or color-scheme changes what the
+    // stateless declarations give: light-dark() follows the element's own
+    // scheme, var() its own properties.
+    const Discovery discovery = DiscoverPairs(
+        ".a { color: light-dark(#111111, #eeeeee); background: var(--bg, #777777); }\n"
+        ".a:hover { color-scheme: dark; }\n"
+        ".a:focus { --bg: #000000; }\n",
+        "s.css");
+    QCOMPARE(Described(discovery),
+             (QStringList{"[] .a text #111111 on #777777 4.5 1:6",
+                          "[] .a:hover text #EEEEEE on #777777 4.5 1:6",
+                          "[] .a:focus text #111111 on #000000 4.5 1:6",
+                          "[dark] .a text #EEEEEE on #777777 4.5 1:6",
+                          "[dark] .a:hover text #EEEEEE on #777777 4.5 1:6",
+                          "[dark] .a:focus text #EEEEEE on #000000 4.5 1:6"}));
 }
 
 // A real browser's computed colours for the pairs of each fixture in
