@@ -147,6 +147,12 @@ void tst_Discovery::pairs_data()
                        // A transparent border or outline draws nothing.
                        "[] .ghost text #212529 on #FFFFFF 4.5 9:10",
                        "[] .plain:focus-visible text #212529 on #FFFFFF 4.5 10:24"};
+    QTest::newRow("the same words mean other things to each property")
+        << "properties.css"
+        << QStringList{"[] .a text #222222 on #FFFFFF 4.5 1:6",
+                       "[] .b text #000000 on #EEEEEE 4.5 2:27",
+                       "[] .c text #333333 on #FFFFFF 4.5 3:6",
+                       "? [] .a: its colour is the text's (currentColor) 1"};
     QTest::newRow("what the sheet cannot tell")
         << "unknown.css"
         << QStringList{"[] .x text #222222 on #FFFFFF 4.5 2:6",
