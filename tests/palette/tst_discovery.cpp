@@ -152,7 +152,8 @@ void tst_Discovery::pairs_data()
         << QStringList{"[] .a text #222222 on #FFFFFF 4.5 1:6",
                        "[] .b text #000000 on #EEEEEE 4.5 2:27",
                        "[] .c text #333333 on #FFFFFF 4.5 3:6",
-                       "? [] .a: its colour is the text's (currentColor) 1"};
+                       "? [] .a: its colour is the text's (currentColor) 1",
+                       "? [] .d: not a colour: none 4"};
     QTest::newRow("what the sheet cannot tell")
         << "unknown.css"
         << QStringList{"[] .x text #222222 on #FFFFFF 4.5 2:6",
