@@ -85,6 +85,11 @@ void tst_Discovery::pairs_data()
                        "[] .ink text #111111 on #FFFFFF 4.5 7:8",
                        "? [] .btn: refers to --btn-color, which no rule sets 2",
                        "? [] .btn:hover: refers to --btn-color, which no rule sets 3"};
+    QTest::newRow("each selector of a variant's list a variant")
+        << "variant-list.css"
+        << QStringList{"[] .btn.btn-primary text #FFFFFF on #0D6EFD 4.5 1:8",
+                       "[] .btn.btn-alt text #FFFFFF on #0D6EFD 4.5 1:8",
+                       "? [] .btn: refers to --btn-fg, which no rule sets 1"};
     QTest::newRow("a descendant on its ancestor's background")
         << "descendant.css"
         << QStringList{"[] body text #000000 on #FFFBE6 4.5 2:8",
