@@ -1,14 +1,67 @@
 // Discovering the pairs of a framework-sized stylesheet (about 10,000 lines,
 // a light and a dark theme, 300 components with four variants each, their
-// states and titles), against reading the palette of the same text.
+// states and titles), against reading the palette of the same text; and the
+// most memory each holds at once, against the file's size.
 
 #include "Discovery.h"
 #include "Palette.h"
+#include "Recorder.h"
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <string>
+#include <vector>
+
+namespace {
+
+// The heap in use, and the most it held, as malloc counts it, while
+// counting: the timed runs are left as fast as they are.
+bool counting = false;
+long long inUse = 0;
+long long most = 0;
+
+} // namespace
+
+void *operator new(std::size_t size)
+{
+    void *at = std::malloc(size == 0 ? 1 : size);
+    if (!at) {
+        throw std::bad_alloc();
+    }
+    if (counting) {
+        inUse += static_cast<long long>(malloc_usable_size(at));
+        most = std::max(most, inUse);
+    }
+    return at;
+}
+
+namespace {
+
+void Release(void *at)
+{
+    if (at && counting) {
+        inUse -= static_cast<long long>(malloc_usable_size(at));
+    }
+    std::free(at);
+}
+
+} // namespace
+
+void operator delete(void *at) noexcept
+{
+    Release(at);
+}
+
+void operator delete(void *at, std::size_t) noexcept
+{
+    Release(at);
+}
 
 namespace {
 
@@ -70,7 +123,6 @@ void ReadThePalette(benchmark::State &state)
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Sheet().size()));
 }
-BENCHMARK(ReadThePalette)->Unit(benchmark::kMillisecond);
 
 void DiscoverThePairs(benchmark::State &state)
 {
@@ -83,8 +135,48 @@ void DiscoverThePairs(benchmark::State &state)
     state.counters["pairs"] = static_cast<double>(pairs);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Sheet().size()));
 }
-BENCHMARK(DiscoverThePairs)->Unit(benchmark::kMillisecond);
+
+// The most heap a job holds at once beyond what was in use before it, its
+// result included, as a multiple of the file's size.
+template <typename Job> double PeakOver(Job job)
+{
+    inUse = 0;
+    most = 0;
+    counting = true;
+    job();
+    counting = false;
+    return static_cast<double>(most) / static_cast<double>(Sheet().size());
+}
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char *argv[])
+{
+    Sheet(); // made once, before anything is measured
+    constexpr int repetitions = 5;
+    for (int i = 0; i < repetitions; ++i) {
+        benchmark::RegisterBenchmark("DiscoverThePairs", DiscoverThePairs)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("ReadThePalette", ReadThePalette)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    Recorder recorder;
+    benchmark::RunSpecifiedBenchmarks(&recorder);
+
+    std::printf("\n");
+    recorder.PrintRatio("discovery", "DiscoverThePairs", "ReadThePalette");
+    std::vector<double> times = recorder.times.count("DiscoverThePairs") != 0
+                                    ? recorder.times.at("DiscoverThePairs")
+                                    : std::vector<double>{};
+    std::sort(times.begin(), times.end());
+    if (!times.empty()) {
+        std::printf("%-22s %.1f ms\n", "discovery", times[times.size() / 2]);
+    }
+    const double discovery = PeakOver([] { DiscoverPairs(Sheet(), "dist.css"); });
+    const double palette = PeakOver([] { ReadPalette(Sheet(), "dist.css"); });
+    std::printf("%-22s %.1fx the file's %zu bytes at its peak, its pairs included; the palette "
+                "read %.1fx\n",
+                "discovery memory", discovery, Sheet().size(), palette);
+    return 0;
+}

@@ -34,7 +34,7 @@ echo "== A frame of the view of the screen as a deficiency sees it (800x600), ag
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_seen" --benchmark_min_time=0.2 || exit 1
 
 echo
-echo "== The pairs of a stylesheet of 10,000 lines in two themes, against reading its palette"
+echo "== The pairs of a stylesheet of 10,000 lines in two themes, against reading its palette; the most memory they hold"
 "$build/bench/bench_discovery" --benchmark_min_time=0.5 || exit 1
 
 echo

@@ -11,8 +11,62 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <tuple>
 
 namespace {
+
+// What would make each failing pair pass, from the palette of the same file
+// in the pair's mode (its base where the palette has no such mode), each
+// worked out once: a sheet's pairs share their colours.
+class PairSuggestions {
+public:
+    explicit PairSuggestions(const Settings &settings) : settings_(settings) {}
+
+    const Suggestions &For(const DiscoveredResult &result)
+    {
+        const Palette &palette = Mode(result.pair.mode);
+        const CssColour &fore = result.pair.fore;
+        const CssColour &back = result.pair.back;
+        const auto key =
+            std::make_tuple(&palette, fore.srgb[0], fore.srgb[1], fore.srgb[2], fore.alpha,
+                            back.srgb[0], back.srgb[1], back.srgb[2], back.alpha,
+                            HexText(ColourOf(result.pair.page)), result.needed);
+        auto at = known_.find(key);
+        if (at == known_.end()) {
+            at = known_
+                     .emplace(key, Suggest(palette, fore, back, result.pair.page, result.needed,
+                                           settings_.precision))
+                     .first;
+        }
+        return at->second;
+    }
+
+private:
+    const Palette &Mode(const std::string &name)
+    {
+        if (!palette_) {
+            // Read quietly: what it skips, discovery has said or will not need.
+            OpenedPalette opened = ReadPaletteFile(settings_.file, settings_.file, settings_.gamut);
+            palette_ = opened.why.empty() && opened.palette.error.empty()
+                           ? std::move(opened.palette)
+                           : Palette{};
+        }
+        for (const Palette &mode : palette_->modes) {
+            if (!name.empty() && mode.mode == name) {
+                return mode;
+            }
+        }
+        return *palette_;
+    }
+
+    const Settings &settings_;
+    std::optional<Palette> palette_;
+    std::map<std::tuple<const Palette *, double, double, double, double, double, double, double,
+                        double, std::string, double>,
+             Suggestions>
+        known_;
+};
 
 // The pairs FILE's rules put together in the modes chosen, each judged at
 // its level, raised one where --level AAA asks.
@@ -36,12 +90,16 @@ DiscoveryReport DiscoverArgument(const Settings &settings, bool raised)
     report.modes = chosen.size();
     report.verbose = settings.verbose;
     const auto nameOf = [](const std::string &mode) { return mode.empty() ? "base" : mode; };
+    PairSuggestions suggestions(settings);
     for (const std::size_t m : chosen) {
         for (const DiscoveredPair &pair : discovery.pairs) {
             if (nameOf(pair.mode) != names[m]) {
                 continue;
             }
             DiscoveredResult result = Judged(pair, names[m], raised, settings.precision);
+            if (!result.holds) {
+                result.suggestions = suggestions.For(result);
+            }
             report.failing += result.holds ? 0 : 1;
             report.results.push_back(std::move(result));
         }
@@ -98,10 +156,10 @@ void DeclareCheck(CLI::App &cli, Settings &settings)
                  "followed by a space, or alone, starts a comment. A translucent BACK lies\n"
                  "on the rule's PAGE, else on --page, else on white and on black, the\n"
                  "lower ratio holding. Exit status 0 when every pair and rule holds; else\n"
-                 "1, with each failing pair, its ratio and, for a rule, the nearest fore\n"
-                 "colour that passes on every page it is judged on; 2 where FILE cannot\n"
-                 "be read or a line cannot be checked, each said, the other rules checked\n"
-                 "all the same.\n");
+                 "1, with each failing pair or rule, its ratio, the palette's colours that\n"
+                 "pass in its place and the nearest fore colour that passes on every page\n"
+                 "it is judged on; 2 where FILE cannot be read or a line cannot be\n"
+                 "checked, each said, the other rules checked all the same.\n");
     command->add_option("FILE", settings.file);
     Valued(command->add_option("--pairs", settings.pairs))->type_name("RULES")->group(Shown::usage);
     command->add_flag("--discover", settings.discover)->group(Shown::usage);

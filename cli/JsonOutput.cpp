@@ -110,6 +110,8 @@ Json DiscoveredJson(const DiscoveryReport &report)
         json["ratio"] = result.pair.ratio;
         json["level"] = result.level;
         json["holds"] = result.holds;
+        json["nearest passing fore"] =
+            result.suggestions.nearest ? Json(HexText(*result.suggestions.nearest)) : Json(nullptr);
         json["large"] = pair.large;
         json["file"] = pair.file;
         json["line"] = pair.line;

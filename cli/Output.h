@@ -51,6 +51,7 @@ struct DiscoveredResult {
     std::string level; // "AA", "AA-large", "AAA", "AAA-large", "non-text", "4.5"
     double needed = 4.5;
     bool holds = false;
+    Suggestions suggestions; // where it fails: what would pass, as for a rule
 };
 
 // A pair the sheet's rules put together, judged in its mode as check judges

@@ -112,15 +112,13 @@ Json Descriptor(const std::string &id, const std::string &brief, const std::stri
 
 // The rule a level and kind asks, the same for a rules file's pair and a
 // discovered one.
-Json LevelDescriptor(const std::string &id, const std::string &kind, const std::string &level,
-                     bool nearest)
+Json LevelDescriptor(const std::string &id, const std::string &kind, const std::string &level)
 {
     return Descriptor(id, "Contrast of " + kind + " below " + level,
                       "The " + kind + " colour and its back colour must reach " + level +
                           " (WCAG 2 contrast ratio). Darken or lighten either side "
-                          "until the ratio reaches it" +
-                          (nearest ? ": the message names the nearest fore colour that does."
-                                   : ", in every state and mode the message names."),
+                          "until the ratio reaches it: the message names the nearest fore "
+                          "colour that does.",
                       "error");
 }
 
@@ -146,8 +144,7 @@ void WriteCheckSarif(const CheckReport &report)
         const Rule &rule = result.rule;
         const std::string &kind = result.kind;
         const std::string id = RuleId(rule.level, kind);
-        const std::size_t at =
-            ruleIndex(id, LevelDescriptor(id, kind, Printable(rule.level, 80), true));
+        const std::size_t at = ruleIndex(id, LevelDescriptor(id, kind, Printable(rule.level, 80)));
         // What the result is about, not where: an alert keeps its identity
         // when lines above it move.
         const std::string fingerprint = Fingerprint(
@@ -171,7 +168,7 @@ void WriteCheckSarif(const CheckReport &report)
             const DiscoveredPair &pair = result.pair;
             const std::string kind = KindName(pair.kind);
             const std::string id = RuleId(result.level, kind);
-            const std::size_t at = ruleIndex(id, LevelDescriptor(id, kind, result.level, false));
+            const std::size_t at = ruleIndex(id, LevelDescriptor(id, kind, result.level));
             // The element, its state, its kind and its mode, never its line:
             // the alert stays the same when lines above it move.
             const std::string fingerprint =

@@ -96,7 +96,10 @@ std::string DiscoveredText(const DiscoveredResult &result)
 
 std::string DiscoveredVerdict(const DiscoveredResult &result)
 {
-    return RatioText(result.pair.ratio) + (result.holds ? ", meets " : ", needs ") + result.level;
+    const std::string verdict =
+        RatioText(result.pair.ratio) + (result.holds ? ", meets " : ", needs ") + result.level;
+    return result.holds ? verdict
+                        : verdict + "; " + SuggestionText(result.suggestions, result.pair.back);
 }
 
 void WriteUnknowable(const DiscoveryReport &report)

@@ -3,6 +3,7 @@
 #include "Text.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <limits>
 #include <system_error>
@@ -49,12 +50,24 @@ bool NonPrintable(char c)
 
 } // namespace
 
+namespace {
+
+// A backslash before anything but a line break: the character it escapes is
+// a name's, whatever it is (".hover\:bg-accent").
+bool EscapeAt(std::string_view text, std::size_t at)
+{
+    return Is(text, at, '\\') && at + 1 < text.size() && text[at + 1] != '\n' &&
+           text[at + 1] != '\r' && text[at + 1] != '\f';
+}
+
+} // namespace
+
 bool StartsCssIdent(std::string_view text, std::size_t at)
 {
     if (Is(text, at, '-')) {
-        return NameStartAt(text, at + 1) || Is(text, at + 1, '-');
+        return NameStartAt(text, at + 1) || Is(text, at + 1, '-') || EscapeAt(text, at + 1);
     }
-    return NameStartAt(text, at);
+    return NameStartAt(text, at) || EscapeAt(text, at);
 }
 
 bool StartsCssNumber(std::string_view text, std::size_t at)
@@ -67,8 +80,25 @@ bool StartsCssNumber(std::string_view text, std::size_t at)
 
 std::size_t CssNameEnd(std::string_view text, std::size_t at)
 {
-    while (at < text.size() && IsCssNameChar(text[at])) {
-        ++at;
+    while (at < text.size()) {
+        if (IsCssNameChar(text[at])) {
+            ++at;
+        } else if (EscapeAt(text, at)) {
+            // Up to six hex digits and the one space that ends them, or one character.
+            std::size_t end = at + 1;
+            while (end < text.size() && end < at + 7 &&
+                   std::isxdigit(static_cast<unsigned char>(text[end]))) {
+                ++end;
+            }
+            if (end == at + 1) {
+                end = at + 2;
+            } else if (end < text.size() && IsWhiteSpace(text[end])) {
+                ++end;
+            }
+            at = end;
+        } else {
+            break;
+        }
     }
     return at;
 }

@@ -53,11 +53,12 @@ bool IsCssDigit(char c);
 bool IsCssNameStart(char c);
 // That, a digit or -.
 bool IsCssNameChar(char c);
-// Whether an identifier begins at at: a name start, or - before one or before -.
+// Whether an identifier begins at at: a name start or an escape, or - before
+// one or before -.
 bool StartsCssIdent(std::string_view text, std::size_t at);
 // Whether a number begins at at: a digit, or a sign or . before one.
 bool StartsCssNumber(std::string_view text, std::size_t at);
-// Where the name characters from at end.
+// Where the name characters from at end, escapes (\: or \31 ) among them.
 std::size_t CssNameEnd(std::string_view text, std::size_t at);
 
 // The value of a number as CSS writes it, whatever the locale. One too large

@@ -49,6 +49,7 @@ inline std::string_view Trimmed(std::string_view text)
 inline std::string Collapsed(std::string_view text)
 {
     std::string out;
+    out.reserve(text.size());
     for (const char c : Trimmed(text)) {
         if (!IsWhiteSpace(c)) {
             out += c;

@@ -135,35 +135,8 @@ RuleResult JudgedPair(const CssColour &fore, const CssColour &back, double neede
     if (result.holds) {
         return result;
     }
-    // Light text stays light, and dark text dark: a colour across its back
-    // from it would pass, but is no longer the design's.
-    const double foreLuminance = RelativeLuminance(result.pair.fore);
-    const double backLuminance = RelativeLuminance(result.pair.back);
-    result.lightText = foreLuminance > backLuminance;
-    // A fore as light as its back is on neither side: either will do.
-    result.sided = foreLuminance != backLuminance;
-    // Every measure as the rule's own: a translucent back on every page.
-    const auto passing = [&](const CssColour &fore, const CssColour &back) {
-        const PairContrast pair = ContrastOfPair(fore, back, page, precision);
-        const bool lighter = RelativeLuminance(pair.fore) > RelativeLuminance(pair.back);
-        return pair.ratio >= needed && (!result.sided || lighter == result.lightText) ? pair.ratio
-                                                                                      : 0.0;
-    };
-    for (const PaletteColour &colour : palette.colours) {
-        if (const double asFore = passing(colour.colour, result.back); asFore > 0) {
-            Nearer(result.paletteFore, colour, asFore, result.fore);
-        }
-        if (const double asBack = passing(result.fore, colour.colour); asBack > 0) {
-            Nearer(result.paletteBack, colour, asBack, result.back);
-        }
-    }
-    const Readable readable = NearestWhere(result.fore.colour, [&](const Rgb &candidate) {
-        return passing(WithRgb(result.fore, candidate), result.back) > 0;
-    });
-    if (readable.colour) {
-        result.nearest = WithRgb(result.fore, readable.colour);
-        result.nearestRatio = ContrastOfPair(*result.nearest, result.back, page, precision).ratio;
-    }
+    static_cast<Suggestions &>(result) =
+        Suggest(palette, result.fore, result.back, page, needed, precision);
     return result;
 }
 
@@ -230,30 +203,72 @@ std::vector<std::string> NamesLike(const Palette &palette, const std::string &na
     return names;
 }
 
+Suggestions Suggest(const Palette &palette, const CssColour &fore, const CssColour &back,
+                    const std::optional<Rgb> &page, double needed, Precision precision)
+{
+    Suggestions out;
+    const PairContrast drawn = ContrastOfPair(fore, back, page, precision);
+    // Light text stays light, and dark text dark: a colour across its back
+    // from it would pass, but is no longer the design's.
+    const double foreLuminance = RelativeLuminance(drawn.fore);
+    const double backLuminance = RelativeLuminance(drawn.back);
+    out.lightText = foreLuminance > backLuminance;
+    // A fore as light as its back is on neither side: either will do.
+    out.sided = foreLuminance != backLuminance;
+    // Every measure as the pair's own: a translucent back on every page.
+    const auto passing = [&](const CssColour &newFore, const CssColour &newBack) {
+        const PairContrast pair = ContrastOfPair(newFore, newBack, page, precision);
+        const bool lighter = RelativeLuminance(pair.fore) > RelativeLuminance(pair.back);
+        return pair.ratio >= needed && (!out.sided || lighter == out.lightText) ? pair.ratio : 0.0;
+    };
+    for (const PaletteColour &colour : palette.colours) {
+        if (const double asFore = passing(colour.colour, back); asFore > 0) {
+            Nearer(out.paletteFore, colour, asFore, fore);
+        }
+        if (const double asBack = passing(fore, colour.colour); asBack > 0) {
+            Nearer(out.paletteBack, colour, asBack, back);
+        }
+    }
+    const Readable readable = NearestWhere(fore.colour, [&](const Rgb &candidate) {
+        return passing(WithRgb(fore, candidate), back) > 0;
+    });
+    if (readable.colour) {
+        out.nearest = WithRgb(fore, readable.colour);
+        out.nearestRatio = ContrastOfPair(*out.nearest, back, page, precision).ratio;
+    }
+    return out;
+}
+
+std::string SuggestionText(const Suggestions &suggestions, const CssColour &back)
+{
+    std::string said;
+    if (suggestions.paletteFore || suggestions.paletteBack) {
+        const auto named = [](const PaletteSuggestion &colour, const char *side) {
+            return Printable(colour.name, 80) + " as " + side + " (" + RatioText(colour.ratio) +
+                   ")";
+        };
+        said += "from the palette: ";
+        said += suggestions.paletteFore ? named(*suggestions.paletteFore, "fore") : "";
+        said += suggestions.paletteFore && suggestions.paletteBack ? ", " : "";
+        said += suggestions.paletteBack ? named(*suggestions.paletteBack, "back") : "";
+        said += "; ";
+    }
+    if (suggestions.nearest) {
+        return said + "nearest passing fore colour " + HexText(*suggestions.nearest) + " (" +
+               RatioText(suggestions.nearestRatio) + ")";
+    }
+    return said + "no " +
+           (!suggestions.sided      ? ""
+            : suggestions.lightText ? "lighter "
+                                    : "darker ") +
+           "fore colour reaches it on " + HexText(back);
+}
+
 std::string RuleVerdict(const RuleResult &result)
 {
     const std::string ratio = RatioText(result.pair.ratio);
     if (result.holds) {
         return ratio + ", meets " + result.rule.level;
     }
-    std::string verdict = ratio + ", needs " + result.rule.level;
-    if (result.paletteFore || result.paletteBack) {
-        const auto named = [](const PaletteSuggestion &colour, const char *side) {
-            return Printable(colour.name, 80) + " as " + side + " (" + RatioText(colour.ratio) +
-                   ")";
-        };
-        verdict += "; from the palette: ";
-        verdict += result.paletteFore ? named(*result.paletteFore, "fore") : "";
-        verdict += result.paletteFore && result.paletteBack ? ", " : "";
-        verdict += result.paletteBack ? named(*result.paletteBack, "back") : "";
-    }
-    if (result.nearest) {
-        return verdict + "; nearest passing fore colour " + HexText(*result.nearest) + " (" +
-               RatioText(result.nearestRatio) + ")";
-    }
-    return verdict + "; no " +
-           (!result.sided      ? ""
-            : result.lightText ? "lighter "
-                               : "darker ") +
-           "fore colour reaches it on " + HexText(result.back);
+    return ratio + ", needs " + result.rule.level + "; " + SuggestionText(result, result.back);
 }

@@ -21,8 +21,19 @@ struct PaletteSuggestion {
     double ratio = 0;
 };
 
+// What would make a failing pair pass: the palette's colours nearest to each
+// side (in Oklab) that pass in its place, then the nearest fore colour that
+// passes; each keeps light text lighter than its back and dark text darker.
+struct Suggestions {
+    std::optional<PaletteSuggestion> paletteFore, paletteBack;
+    bool lightText = false;
+    bool sided = true; // false where fore and back are equally light
+    std::optional<CssColour> nearest;
+    double nearestRatio = 0;
+};
+
 // A rule in one mode.
-struct RuleResult {
+struct RuleResult : Suggestions {
     Rule rule;
     std::string mode; // the mode's name, "base" for the palette itself
     // What the fore colour is: "text" for every rule of a rules file; each
@@ -31,16 +42,7 @@ struct RuleResult {
     std::string kind = "text";
     CssColour fore, back;
     PairContrast pair;
-    bool holds = false;
-    // Where it fails: the palette's colours nearest to each side (in Oklab)
-    // that pass in its place, keeping light text light, where any do.
-    std::optional<PaletteSuggestion> paletteFore, paletteBack;
-    // The nearest fore colour that passes and stays on its side of the back:
-    // light text lighter than its back, dark text darker.
-    bool lightText = false;
-    bool sided = true; // false where fore and back are equally light
-    std::optional<CssColour> nearest;
-    double nearestRatio = 0;
+    bool holds = false; // where it fails, its Suggestions are filled in
 };
 
 struct CheckResult {
@@ -73,6 +75,15 @@ RuleResult JudgedPair(const CssColour &fore, const CssColour &back, double neede
 // them: "gray-500" finds "--color-gray-500", as the prefixes --, $ and color-
 // are set aside; none where no name is near.
 std::vector<std::string> NamesLike(const Palette &palette, const std::string &name);
+
+// The suggestions for fore on back (as given, alpha kept), measured as the
+// pair is: a translucent back on page, else on white and on black.
+Suggestions Suggest(const Palette &palette, const CssColour &fore, const CssColour &back,
+                    const std::optional<Rgb> &page, double needed, Precision precision);
+
+// "from the palette: black as fore (21.00:1); nearest passing fore colour
+// #767676 (4.54:1)", or "no lighter fore colour reaches it on #0D6EFD".
+std::string SuggestionText(const Suggestions &suggestions, const CssColour &back);
 
 // "4.47:1, needs AA; from the palette: black as fore (21.00:1); nearest
 // passing fore colour #767676 (4.54:1)".

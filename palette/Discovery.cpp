@@ -42,27 +42,23 @@ struct Mode {
     Scheme scheme = Scheme::Light;
 };
 
-// The property a declaration sets, its shorthand's and longhand's alike.
-const std::string &Group(const std::string &property)
-{
-    static const std::string background = "background";
-    static const std::string border = "border";
-    static const std::string outline = "outline";
-    if (property == "background-color" || property == "background") {
-        return background;
-    }
-    if (property == "border-color" || property == "border") {
-        return border;
-    }
-    if (property == "outline-color" || property == "outline") {
-        return outline;
-    }
-    return property;
-}
+// The properties discovery reads, by number, a shorthand and its colour's
+// longhand alike; each custom property numbered after them, in the order
+// first set.
+enum Property : int {
+    ColourProperty,
+    BackgroundProperty,
+    BorderProperty,
+    OutlineProperty,
+    SchemeProperty,
+    SizeProperty,
+    WeightProperty,
+    firstCustom
+};
 
-bool Paints(const std::string &group)
+bool Paints(int property)
 {
-    return group == "color" || group == "background" || group == "border" || group == "outline";
+    return property >= ColourProperty && property <= OutlineProperty;
 }
 
 // An element the sheet describes, in one mode.
@@ -72,35 +68,78 @@ struct Element {
     std::vector<std::string> items; // as its selector writes them
 };
 
+// A selector's subject read once for matching: the simple selectors an
+// element must carry, the states it asks for, and what :not() keeps out.
+struct Subject {
+    std::vector<const std::string *> needs; // classes, ids, types, attributes
+    std::vector<const std::string *> states;
+    std::vector<std::string> nots;
+};
+
 struct Won {
     const Declaration *declaration = nullptr;
     std::tuple<bool, int, int, std::size_t, std::size_t> rank{};
 };
 
-// An element's own declarations, the cascade's winners, over its parent's.
-struct Computed {
-    std::unordered_map<std::string, Won> own;
-    const Computed *parent = nullptr;
-    bool root = false;
-    mutable std::optional<Rgb> back; // what shows behind it, once worked out
-};
-
 struct Value {
-    std::optional<CssColour> colour; // none where unset, or inherited
-    std::string why;                 // why it cannot be known
+    const CssColour *colour = nullptr; // none where unset, or inherited; read once, kept
+    std::string why;                   // why it cannot be known
     const Declaration *declaration = nullptr;
     const Declaration *written = nullptr; // where its colour is written
 };
 
+// An element's own declarations, the cascade's winners, over its parent's.
+struct Computed {
+    std::vector<std::pair<int, Won>> own; // by property, each once
+    const Computed *parent = nullptr;
+    bool root = false;
+    mutable std::optional<Rgb> back; // what shows behind it, once worked out
+    // Its colours' values, once worked out: every element beneath an
+    // ancestor reads them.
+    mutable std::optional<Value> values[OutlineProperty + 1];
+
+    const Declaration *Find(int property) const
+    {
+        const auto at = std::lower_bound(own.begin(), own.end(), property,
+                                         [](const auto &won, int p) { return won.first < p; });
+        return at != own.end() && at->first == property ? at->second.declaration : nullptr;
+    }
+};
+
 class Engine {
+    // A custom property's name, and the rules' selectors setting it.
+    using Setters = std::pair<const std::string, std::vector<std::pair<std::size_t, std::size_t>>>;
+
 public:
     Engine(std::vector<Rule> rules, const std::string &file, GamutMapping mapping,
            const Palette *palette)
         : rules_(std::move(rules)), file_(file), mapping_(mapping), palette_(palette)
     {
+        subjects_.resize(rules_.size());
+        properties_.resize(rules_.size());
         for (std::size_t r = 0; r < rules_.size(); ++r) {
+            for (const Declaration &declaration : rules_[r].declarations) {
+                const int property = Number(declaration.property);
+                properties_[r].push_back(property);
+                if (property == SizeProperty || property == WeightProperty) {
+                    fonts_.emplace(&declaration, FontValue(declaration, property));
+                }
+            }
             for (std::size_t s = 0; s < rules_[r].selectors.size(); ++s) {
                 const Selector &selector = rules_[r].selectors[s];
+                Subject &subject = subjects_[r].emplace_back();
+                for (const std::string &item : selector.items) {
+                    if (item == "*" || IsPlace(item)) {
+                        continue;
+                    }
+                    if (IsState(item)) {
+                        subject.states.push_back(&item);
+                    } else if (item.rfind(":not(", 0) == 0) {
+                        subject.nots.push_back(item.substr(5, item.size() - 6));
+                    } else {
+                        subject.needs.push_back(&item);
+                    }
+                }
                 std::string key;
                 for (const std::string &item : selector.items) {
                     if (item.front() == '.' || item.front() == '#') {
@@ -124,12 +163,42 @@ public:
                 }
             }
         }
+        // The custom properties each rule's colours and custom properties
+        // read that some rule sets: a variant sets them.
+        reads_.resize(rules_.size());
+        for (std::size_t r = 0; r < rules_.size(); ++r) {
+            for (std::size_t d = 0; d < rules_[r].declarations.size(); ++d) {
+                if (!Paints(properties_[r][d]) && properties_[r][d] < firstCustom) {
+                    continue;
+                }
+                const std::string &value = rules_[r].declarations[d].value;
+                for (std::optional<PaletteReading::Var> var = PaletteReading::NextVar(value, 0);
+                     var; var = PaletteReading::NextVar(value, var->end)) {
+                    const auto at = setting_.find(var->name);
+                    if (at != setting_.end() &&
+                        std::find(reads_[r].begin(), reads_[r].end(), &*at) == reads_[r].end()) {
+                        reads_[r].push_back(&*at);
+                    }
+                }
+            }
+        }
         FindModes();
+        modeSelectors_.resize(rules_.size());
+        for (std::size_t r = 0; r < rules_.size(); ++r) {
+            for (const Selector &selector : rules_[r].selectors) {
+                modeSelectors_[r].push_back(IsModeSelector(selector));
+            }
+        }
+        canvasColours_[0] = ReadCssColour("#000");
+        canvasColours_[1] = ReadCssColour("#fff");
+        canvasText_[0].colour = &canvasColours_[0];
+        canvasText_[1].colour = &canvasColours_[1];
     }
 
     Discovery Run()
     {
         Discovery out;
+        out_ = &out;
         for (const Mode &mode : modes_) {
             out.modes.push_back(mode.name);
         }
@@ -142,15 +211,14 @@ public:
                 elements.push_back(std::move(element));
             }
         };
-        for (const Rule &rule : rules_) {
-            const bool paints =
-                std::any_of(rule.declarations.begin(), rule.declarations.end(),
-                            [](const Declaration &d) { return Paints(Group(d.property)); });
-            if (!paints) {
+        for (std::size_t r = 0; r < rules_.size(); ++r) {
+            const Rule &rule = rules_[r];
+            if (std::none_of(properties_[r].begin(), properties_[r].end(), Paints)) {
                 continue;
             }
-            for (const Selector &selector : rule.selectors) {
-                if (IsRootSelector(selector) || IsModeSelector(selector)) {
+            for (std::size_t s = 0; s < rule.selectors.size(); ++s) {
+                const Selector &selector = rule.selectors[s];
+                if (IsRootSelector(selector) || modeSelectors_[r][s]) {
                     continue;
                 }
                 Element base{WithoutMode(selector.ancestors), selector.combinator, {}};
@@ -169,30 +237,39 @@ public:
                 }
             }
         }
-        std::unordered_set<std::string> emitted;
+        seen = {};
         for (std::size_t m = 0; m < modes_.size(); ++m) {
             cache_.clear();
+            for (auto &scheme : readings_) {
+                for (auto &texts : scheme) {
+                    texts = {}; // each mode's values are mostly its own
+                }
+            }
             const Computed *root = RootOf(m);
             // A dark scheme the root asks for (color-scheme: dark) paints the
             // canvas dark, as browsers do: #121212, its text white.
-            const auto scheme = root->own.find("color-scheme");
-            darkCanvas_ =
-                modes_[m].scheme == Scheme::Dark && scheme != root->own.end() &&
-                AsciiLower(scheme->second.declaration->value).find("dark") != std::string::npos;
+            const Declaration *scheme = root->Find(SchemeProperty);
+            darkCanvas_ = modes_[m].scheme == Scheme::Dark && scheme &&
+                          AsciiLower(scheme->value).find("dark") != std::string::npos;
             EmitRoot(m, *root, out);
             for (const Element &element : elements) {
-                std::set<std::string> its;
-                for (const auto &[r, s] : Matching(element, m, true)) {
-                    for (const std::string &item : rules_[r].selectors[s].items) {
-                        if (IsState(item)) {
-                            its.insert(item);
-                        }
+                // The rules of every state at once; each state takes its own.
+                const auto any = Matching(element, m, true);
+                std::set<std::string_view> its;
+                for (const auto &[r, s] : any) {
+                    for (const std::string *state : subjects_[r][s].states) {
+                        its.insert(*state);
                     }
                 }
-                Emit(element, "", m, out, emitted);
+                // A sibling (.a + .b) shares its parent, which the selector does not name.
+                const bool sibling = element.combinator == '+' || element.combinator == '~';
+                const Computed *parent = AncestorOf(sibling ? "" : element.ancestors, m);
+                scratch_[0].parent = parent;
+                scratch_[1].parent = parent;
+                Emit(element, "", m, any, out, scratch_[0], nullptr);
                 for (const char *state : states) {
                     if (its.count(state)) {
-                        Emit(element, state, m, out, emitted);
+                        Emit(element, state, m, any, out, scratch_[1], &scratch_[0]);
                     }
                 }
             }
@@ -343,19 +420,30 @@ private:
         return rest == ancestors;
     }
 
-    bool ItemsMatch(const std::vector<std::string> &rule, const std::vector<std::string> &items,
-                    bool anyState) const
+    // Whether an element carrying items is a selector's subject: in any
+    // state where anyState says so, else in state alone ("" for none).
+    static bool Carries(const Subject &subject, const std::vector<std::string> &items,
+                        bool anyState, std::string_view state = {})
     {
-        return std::all_of(rule.begin(), rule.end(), [&](const std::string &item) {
-            if (item == "*" || IsPlace(item) || (anyState && IsState(item))) {
-                return true;
-            }
-            if (item.rfind(":not(", 0) == 0) {
-                const std::string inner = item.substr(5, item.size() - 6);
-                return std::find(items.begin(), items.end(), inner) == items.end();
-            }
+        const auto has = [&](const std::string &item) {
             return std::find(items.begin(), items.end(), item) != items.end();
-        });
+        };
+        for (const std::string *need : subject.needs) {
+            if (!has(*need)) {
+                return false;
+            }
+        }
+        for (const std::string *wanted : subject.states) {
+            if (!anyState && !has(*wanted) && *wanted != state) {
+                return false;
+            }
+        }
+        for (const std::string &kept : subject.nots) {
+            if (has(kept) || (!anyState && kept == state)) {
+                return false;
+            }
+        }
+        return true;
     }
 
     std::vector<std::pair<std::size_t, std::size_t>> Matching(const Element &element, std::size_t m,
@@ -372,17 +460,17 @@ private:
                 const Rule &rule = rules_[r];
                 const Selector &selector = rule.selectors[s];
                 if ((rule.media.empty() || rule.media == mode.media) &&
-                    ItemsMatch(selector.items, element.items, anyState) &&
+                    Carries(subjects_[r][s], element.items, anyState) &&
                     AncestorsMatch(selector.ancestors, element.ancestors, mode)) {
                     found.emplace_back(r, s);
                 }
             }
         };
         look("");
-        std::set<std::string> keys;
-        for (const std::string &item : element.items) {
-            if (item.front() != ':' && item.front() != '[' && keys.insert(item).second) {
-                look(item);
+        for (auto item = element.items.begin(); item != element.items.end(); ++item) {
+            if (item->front() != ':' && item->front() != '[' &&
+                std::find(element.items.begin(), item, *item) == item) {
+                look(*item);
             }
         }
         return found;
@@ -392,36 +480,30 @@ private:
     // its colours use: .btn with .btn-primary.
     std::vector<Element> Variants(const Element &base) const
     {
-        std::set<std::string> used;
+        std::vector<const Setters *> used;
         for (std::size_t m = 0; m < modes_.size(); ++m) {
             for (const auto &[r, s] : Matching(base, m, true)) {
-                for (const Declaration &declaration : rules_[r].declarations) {
-                    if (!Paints(Group(declaration.property)) &&
-                        declaration.property.rfind("--", 0) != 0) {
-                        continue;
-                    }
-                    for (std::optional<PaletteReading::Var> var =
-                             PaletteReading::NextVar(declaration.value, 0);
-                         var; var = PaletteReading::NextVar(declaration.value, var->end)) {
-                        used.insert(var->name);
-                    }
-                }
+                used.insert(used.end(), reads_[r].begin(), reads_[r].end());
             }
         }
+        // By name, as the variants are made in that order.
+        std::sort(used.begin(), used.end(),
+                  [](const Setters *a, const Setters *b) { return a->first < b->first; });
+        used.erase(std::unique(used.begin(), used.end()), used.end());
         std::vector<Element> out;
         std::set<std::string> made;
-        for (const std::string &name : used) {
-            const auto at = setting_.find(name);
-            if (at == setting_.end()) {
-                continue;
-            }
-            for (const auto &[r, s] : at->second) {
+        std::set<std::pair<std::size_t, std::size_t>> tried; // a rule setting many names, once
+        for (const Setters *setters : used) {
+            for (const auto &[r, s] : setters->second) {
+                if (!tried.emplace(r, s).second) {
+                    continue;
+                }
                 const Selector &selector = rules_[r].selectors[s];
                 const std::vector<Selector> &list = rules_[r].selectors;
                 // :root, [data-theme=light]: the root's own, no component's variant.
                 if (!selector.ancestors.empty() ||
-                    std::any_of(list.begin(), list.end(), IsRootSelector) ||
-                    IsModeSelector(selector) || ItemsMatch(selector.items, base.items, false) ||
+                    std::any_of(list.begin(), list.end(), IsRootSelector) || modeSelectors_[r][s] ||
+                    Carries(subjects_[r][s], base.items, false) ||
                     std::any_of(selector.items.begin(), selector.items.end(),
                                 [](const std::string &i) {
                                     return i.front() !=
@@ -450,20 +532,87 @@ private:
     // The cascade: !important above all, then layers, then specificity, then order.
     void Cascade(const Element &element, std::size_t m, Computed &computed) const
     {
-        for (const auto &[r, s] : Matching(element, m, false)) {
+        Cascade(Matching(element, m, false), computed);
+    }
+
+    void Cascade(const std::vector<std::pair<std::size_t, std::size_t>> &matching,
+                 Computed &computed) const
+    {
+        std::vector<std::pair<int, Won>> &own = computed.own;
+        for (const auto &[r, s] : matching) {
             const Rule &rule = rules_[r];
             const int specificity = rule.selectors[s].specificity;
             for (std::size_t d = 0; d < rule.declarations.size(); ++d) {
-                const Declaration &declaration = rule.declarations[d];
-                const auto rank = std::make_tuple(declaration.important,
-                                                  LayerRank(rule.layer, declaration.important),
-                                                  specificity, rule.order, d);
-                Won &won = computed.own[Group(declaration.property)];
-                if (!won.declaration || won.rank < rank) {
-                    won = {&declaration, rank};
+                if (properties_[r][d] < 0) {
+                    continue;
                 }
+                const Declaration &declaration = rule.declarations[d];
+                own.push_back(
+                    {properties_[r][d],
+                     {&declaration, std::make_tuple(declaration.important,
+                                                    LayerRank(rule.layer, declaration.important),
+                                                    specificity, rule.order, d)}});
             }
         }
+        // Each property's winner, the highest rank: a rank names its
+        // declaration, so equal ranks are the same declaration.
+        std::sort(own.begin(), own.end(), [](const auto &a, const auto &b) {
+            return a.first < b.first || (a.first == b.first && b.second.rank < a.second.rank);
+        });
+        own.erase(std::unique(own.begin(), own.end(),
+                              [](const auto &a, const auto &b) { return a.first == b.first; }),
+                  own.end());
+    }
+
+    // Whether two elements under the same parent read their var()s and
+    // light-dark() alike: the same declarations win their color-scheme and
+    // every custom property.
+    static bool SameContext(const Computed &a, const Computed &b)
+    {
+        const auto context = [](const std::pair<int, Won> &won) {
+            return won.first == SchemeProperty || won.first >= firstCustom;
+        };
+        auto at = a.own.begin();
+        auto bt = b.own.begin();
+        for (;;) {
+            at = std::find_if(at, a.own.end(), context);
+            bt = std::find_if(bt, b.own.end(), context);
+            if (at == a.own.end() || bt == b.own.end()) {
+                return at == a.own.end() && bt == b.own.end();
+            }
+            if (at->first != bt->first || at->second.declaration != bt->second.declaration) {
+                return false;
+            }
+            ++at;
+            ++bt;
+        }
+    }
+
+    // A property by number, custom properties numbered as first met; -1
+    // for what discovery does not read.
+    int Number(const std::string &property)
+    {
+        static const std::pair<const char *, int> known[] = {
+            {"color", ColourProperty},
+            {"background", BackgroundProperty},
+            {"background-color", BackgroundProperty},
+            {"border", BorderProperty},
+            {"border-color", BorderProperty},
+            {"outline", OutlineProperty},
+            {"outline-color", OutlineProperty},
+            {"color-scheme", SchemeProperty},
+            {"font-size", SizeProperty},
+            {"font-weight", WeightProperty}};
+        if (property.rfind("--", 0) == 0) {
+            return customs_.emplace(property, firstCustom + static_cast<int>(customs_.size()))
+                .first->second;
+        }
+        for (const auto &[name, number] : known) {
+            if (property == name) {
+                return number;
+            }
+        }
+        return -1;
     }
 
     const Computed *RootOf(std::size_t m)
@@ -532,9 +681,9 @@ private:
             copied = var->end;
             const Computed *level = at;
             const Declaration *set = nullptr;
-            for (; level; level = level->parent) {
-                if (const auto found = level->own.find(var->name); found != level->own.end()) {
-                    set = found->second.declaration;
+            const auto custom = customs_.find(var->name);
+            for (; level && custom != customs_.end(); level = level->parent) {
+                if ((set = level->Find(custom->second))) {
                     break;
                 }
             }
@@ -580,7 +729,7 @@ private:
 
     // The declaration whose value writes a colour: through var(--x) alone,
     // --x's own, as the element gets it.
-    static const Declaration *Written(const Declaration *declaration, const Computed *at)
+    const Declaration *Written(const Declaration *declaration, const Computed *at) const
     {
         for (int depth = 0; depth < 32; ++depth) {
             const std::string_view value = Trimmed(declaration->value);
@@ -588,10 +737,10 @@ private:
             if (!var || var->start != 0 || var->end != value.size()) {
                 return declaration;
             }
+            const auto custom = customs_.find(var->name);
             const Declaration *set = nullptr;
-            for (; at; at = at->parent) {
-                if (const auto found = at->own.find(var->name); found != at->own.end()) {
-                    set = found->second.declaration;
+            for (; at && custom != customs_.end(); at = at->parent) {
+                if ((set = at->Find(custom->second))) {
                     break;
                 }
             }
@@ -605,14 +754,22 @@ private:
 
     // The colour a value holds, for a property: background's colour layer,
     // a border's or an outline's colour among its parts.
-    Value ValueOf(const Computed &computed, const std::string &group, std::size_t m) const
+    const Value &ValueOf(const Computed &computed, int group, std::size_t m) const
+    {
+        std::optional<Value> &known = computed.values[group];
+        if (!known) {
+            known = Read(computed, group, m);
+        }
+        return *known;
+    }
+
+    Value Read(const Computed &computed, int group, std::size_t m) const
     {
         Value value;
-        const auto found = computed.own.find(group);
-        if (found == computed.own.end()) {
+        value.declaration = computed.Find(group);
+        if (!value.declaration) {
             return value;
         }
-        value.declaration = found->second.declaration;
         value.written = Written(value.declaration, &computed);
         std::string why;
         const std::optional<std::string> text =
@@ -621,47 +778,74 @@ private:
             value.why = why;
             return value;
         }
-        const std::string lower = AsciiLower(Trimmed(*text));
-        if (lower == "inherit" || lower == "unset" || (group == "color" && lower == "initial")) {
-            value.declaration = nullptr;
-            return value;
-        }
-        if (lower == "currentcolor") {
-            value.why = group == "color" ? "" : "its colour is the text's (currentColor)";
-            if (group != "color") {
-                return value;
-            }
-            value.declaration = nullptr;
-            return value;
-        }
         // light-dark() as the element's color-scheme picks it: "light" or
         // "dark" alone holds whatever the mode is.
         Scheme scheme = modes_[m].scheme;
         for (const Computed *level = &computed; level; level = level->parent) {
-            if (const auto set = level->own.find("color-scheme"); set != level->own.end()) {
-                const std::string said = AsciiLower(set->second.declaration->value);
+            if (const Declaration *set = level->Find(SchemeProperty)) {
+                const std::string said = AsciiLower(set->value);
                 const bool light = said.find("light") != std::string::npos;
                 const bool dark = said.find("dark") != std::string::npos;
                 scheme = light && !dark ? Scheme::Light : dark && !light ? Scheme::Dark : scheme;
                 break;
             }
         }
-        if (const CssColour whole = ReadCssColour(*text, mapping_, scheme); whole.ok) {
-            value.colour = whole;
+        // The same values come back in every state, variant and mode: each
+        // text is read once.
+        auto &known = readings_[group][scheme == Scheme::Dark ? 1 : 0];
+        auto at = known.find(*text);
+        if (at == known.end()) {
+            at = known.emplace(*text, Parse(*text, group, scheme)).first;
+        }
+        const Reading &reading = at->second;
+        value.colour = reading.colour ? &*reading.colour : nullptr;
+        value.why = reading.why;
+        if (!reading.set) {
+            value.declaration = nullptr;
+        }
+        return value;
+    }
+
+    // What a value's text, its var()s put in, says of a property's colour.
+    struct Reading {
+        std::optional<CssColour> colour;
+        std::string why;
+        bool set = true; // false where it leaves the colour to the parent, or draws none
+    };
+
+    Reading Parse(const std::string &text, int group, Scheme scheme) const
+    {
+        Reading value;
+        const std::string lower = AsciiLower(Trimmed(text));
+        if (lower == "inherit" || lower == "unset" ||
+            (group == ColourProperty && lower == "initial")) {
+            value.set = false;
             return value;
         }
-        if (group == "color") {
-            value.why = "not a colour: " + Printable(*text, 80);
+        if (lower == "currentcolor") {
+            value.why = group == ColourProperty ? "" : "its colour is the text's (currentColor)";
+            if (group != ColourProperty) {
+                return value;
+            }
+            value.set = false;
+            return value;
+        }
+        if (CssColour whole = ReadCssColour(text, mapping_, scheme); whole.ok) {
+            value.colour = std::move(whole);
+            return value;
+        }
+        if (group == ColourProperty) {
+            value.why = "not a colour: " + Printable(text, 80);
             return value;
         }
         // The last layer's parts, split at white space outside brackets.
-        std::string_view layer = *text;
+        std::string_view layer = text;
         int depth = 0;
-        for (std::size_t i = 0; i < text->size(); ++i) {
-            const char c = (*text)[i];
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const char c = text[i];
             depth += c == '(' ? 1 : c == ')' ? -1 : 0;
-            if (c == ',' && depth == 0 && group == "background") {
-                layer = std::string_view(*text).substr(i + 1);
+            if (c == ',' && depth == 0 && group == BackgroundProperty) {
+                layer = std::string_view(text).substr(i + 1);
             }
         }
         std::size_t start = 0;
@@ -691,33 +875,31 @@ private:
             if (partLower == "none" || partLower == "0" || partLower == "hidden") {
                 none = true;
             }
-            if (const CssColour colour = ReadCssColour(part, mapping_, scheme); colour.ok) {
-                value.colour = colour;
+            if (CssColour colour = ReadCssColour(part, mapping_, scheme); colour.ok) {
+                value.colour = std::move(colour);
                 return value;
             }
         }
         if (image) {
             value.why = "its background is an image";
-        } else if (none || group == "border" || group == "outline") {
-            value.declaration = nullptr; // no colour of its own: none, or a width alone
+        } else if (none || group == BorderProperty || group == OutlineProperty) {
+            value.set = false; // no colour of its own: none, or a width alone
         } else {
-            value.why = "not a colour: " + Printable(*text, 80);
+            value.why = "not a colour: " + Printable(text, 80);
         }
         return value;
     }
 
     // The text colour an element gets, its own or inherited; black at the root.
-    Value TextOf(const Computed &computed, std::size_t m) const
+    const Value &TextOf(const Computed &computed, std::size_t m) const
     {
         for (const Computed *level = &computed; level; level = level->parent) {
-            Value value = ValueOf(*level, "color", m);
+            const Value &value = ValueOf(*level, ColourProperty, m);
             if (value.colour || !value.why.empty()) {
                 return value;
             }
         }
-        Value black;
-        black.colour = ReadCssColour(darkCanvas_ ? "#fff" : "#000");
-        return black;
+        return canvasText_[darkCanvas_ ? 1 : 0];
     }
 
     Rgb Canvas() const { return darkCanvas_ ? Rgb{0x12, 0x12, 0x12} : Rgb{255, 255, 255}; }
@@ -730,41 +912,52 @@ private:
         }
         if (!computed->back) {
             const Rgb under = BackOf(computed->parent, m);
-            const Value own = ValueOf(*computed, "background", m);
+            const Value &own = ValueOf(*computed, BackgroundProperty, m);
             computed->back = own.colour ? Over(*own.colour, under) : under;
         }
         return *computed->back;
     }
 
-    static bool Large(const Computed &computed)
+    // A font-size in px (16 where its unit is not known), or whether a
+    // font-weight is bold (1 or 0).
+    static double FontValue(const Declaration &declaration, int property)
+    {
+        if (property == WeightProperty) {
+            const std::string text = AsciiLower(Trimmed(declaration.value));
+            return text == "bold" || text == "bolder" || CssNumberValue(text) >= 700 ? 1 : 0;
+        }
+        CssTokenizer tokens(declaration.value);
+        CssToken token = tokens.Next();
+        while (token.kind == CssToken::WhiteSpace) {
+            token = tokens.Next();
+        }
+        const std::string unit = AsciiLower(token.text);
+        if (token.kind == CssToken::Dimension && unit == "px") {
+            return token.value;
+        }
+        if (token.kind == CssToken::Dimension && unit == "pt") {
+            return token.value * 4 / 3;
+        }
+        if (token.kind == CssToken::Dimension && unit == "rem") {
+            return token.value * 16;
+        }
+        return 16;
+    }
+
+    bool Large(const Computed &computed) const
     {
         double px = 16;
         bool bold = false;
         bool sized = false;
         bool weighed = false;
         for (const Computed *level = &computed; level; level = level->parent) {
-            if (const auto size = level->own.find("font-size");
-                !sized && size != level->own.end()) {
+            if (const Declaration *size = level->Find(SizeProperty); !sized && size) {
                 sized = true;
-                CssTokenizer tokens(size->second.declaration->value);
-                CssToken token = tokens.Next();
-                while (token.kind == CssToken::WhiteSpace) {
-                    token = tokens.Next();
-                }
-                const std::string unit = AsciiLower(token.text);
-                if (token.kind == CssToken::Dimension && unit == "px") {
-                    px = token.value;
-                } else if (token.kind == CssToken::Dimension && unit == "pt") {
-                    px = token.value * 4 / 3;
-                } else if (token.kind == CssToken::Dimension && unit == "rem") {
-                    px = token.value * 16;
-                }
+                px = fonts_.at(size);
             }
-            if (const auto weight = level->own.find("font-weight");
-                !weighed && weight != level->own.end()) {
+            if (const Declaration *weight = level->Find(WeightProperty); !weighed && weight) {
                 weighed = true;
-                const std::string text = AsciiLower(Trimmed(weight->second.declaration->value));
-                bold = text == "bold" || text == "bolder" || CssNumberValue(text) >= 700;
+                bold = fonts_.at(weight) > 0;
             }
         }
         return px >= 24 || (px >= 18.66 && bold);
@@ -781,13 +974,9 @@ private:
         out.unknown.push_back(std::move(unknown));
     }
 
-    void Push(DiscoveredPair pair, const Declaration *at, const Declaration *written,
-              Discovery &out, std::unordered_set<std::string> &emitted) const
+    // Each element is emitted once in each state and mode, each kind once.
+    void Push(DiscoveredPair pair, const Declaration *at, const Declaration *written)
     {
-        const std::string key = pair.selector + '\n' + pair.mode + '\n' + std::to_string(pair.kind);
-        if (!emitted.insert(key).second) {
-            return;
-        }
         pair.ratio = ContrastOfPair(pair.fore, pair.back, pair.page).ratio;
         pair.file = file_;
         if (at) {
@@ -800,7 +989,7 @@ private:
             pair.foreStart = written->valueStart;
             pair.foreEnd = written->valueEnd;
         }
-        out.pairs.push_back(std::move(pair));
+        out_->pairs.push_back(std::move(pair));
     }
 
     // The root as the rule that set a declaration names it: body, html or :root.
@@ -824,13 +1013,12 @@ private:
     // The page's own pair: the root's text on its background.
     void EmitRoot(std::size_t m, const Computed &root, Discovery &out)
     {
-        const Value fore = ValueOf(root, "color", m);
-        const Value back = ValueOf(root, "background", m);
+        const Value &fore = ValueOf(root, ColourProperty, m);
+        const Value &back = ValueOf(root, BackgroundProperty, m);
         if (!fore.declaration && !back.declaration) {
             return;
         }
-        std::unordered_set<std::string> emitted;
-        const Value text = TextOf(root, m);
+        const Value &text = TextOf(root, m);
         if (!text.colour || (back.declaration && !back.colour)) {
             Unknown("body", m, text.colour ? back : text, out);
             return;
@@ -847,42 +1035,62 @@ private:
             pair.backStart = back.declaration->start;
             pair.backEnd = back.declaration->valueEnd;
         }
-        Push(pair, fore.declaration ? fore.declaration : back.declaration, text.written, out,
-             emitted);
+        Push(pair, fore.declaration ? fore.declaration : back.declaration, text.written);
     }
 
-    void Emit(const Element &base, const char *state, std::size_t m, Discovery &out,
-              std::unordered_set<std::string> &emitted)
+    // The element's pairs in a state ("" for none), from the rules matching
+    // it in any state.
+    // computed is the room it is worked out in; stateless, where given, the
+    // same element in no state, whose values it shares where it can.
+    void Emit(const Element &base, const char *state, std::size_t m,
+              const std::vector<std::pair<std::size_t, std::size_t>> &any, Discovery &out,
+              Computed &computed, const Computed *stateless)
     {
-        Element element = base;
-        if (*state) {
-            element.items.push_back(state);
+        const Element &element = base;
+        // One element at a time: its room is used again by the next.
+        std::vector<std::pair<std::size_t, std::size_t>> &matching = scratchMatching_;
+        matching.clear();
+        for (const auto &[r, s] : any) {
+            if (Carries(subjects_[r][s], base.items, false, state)) {
+                matching.emplace_back(r, s);
+            }
         }
-        Computed computed;
-        // A sibling (.a + .b) shares its parent, which the selector does not name.
-        const bool sibling = element.combinator == '+' || element.combinator == '~';
-        computed.parent = AncestorOf(sibling ? "" : element.ancestors, m);
-        Cascade(element, m, computed);
+        computed.own.clear();
+        for (std::optional<Value> &value : computed.values) {
+            value.reset();
+        }
+        computed.back.reset();
+        Cascade(matching, computed); // beneath the parent Run gives it
         const bool paints = std::any_of(computed.own.begin(), computed.own.end(),
-                                        [](const auto &w) { return Paints(w.first); });
+                                        [](const auto &won) { return Paints(won.first); });
         if (!paints) {
             return;
+        }
+        if (stateless && SameContext(computed, *stateless)) {
+            // A value the state takes from the same declaration, in the same
+            // custom properties and scheme, is the stateless one.
+            for (int group = ColourProperty; group <= OutlineProperty; ++group) {
+                if (stateless->values[group] && computed.Find(group) == stateless->Find(group)) {
+                    computed.values[group] = stateless->values[group];
+                }
+            }
         }
         const std::string selector =
             (element.ancestors.empty()   ? ""
              : element.combinator == ' ' ? element.ancestors + " "
                                          : element.ancestors + " " + element.combinator + " ") +
-            Joined(element.items);
-        const Value ownFore = ValueOf(computed, "color", m);
-        const Value ownBack = ValueOf(computed, "background", m);
+            Joined(element.items) + state;
+        const Value &ownFore = ValueOf(computed, ColourProperty, m);
+        const Value &ownBack = ValueOf(computed, BackgroundProperty, m);
         const Rgb around = BackOf(computed.parent, m);
+        const CssColour aroundColour = ColourOf(around);
         DiscoveredPair pair;
         pair.selector = selector;
         pair.state = state;
         pair.mode = modes_[m].name;
         pair.page = around;
         if (ownFore.declaration || ownBack.declaration) {
-            const Value text = TextOf(computed, m);
+            const Value &text = TextOf(computed, m);
             if (!text.colour) {
                 Unknown(selector, m, text, out);
             } else if (ownBack.declaration && !ownBack.colour) {
@@ -890,7 +1098,7 @@ private:
             } else {
                 pair.kind = DiscoveredPair::Text;
                 pair.fore = *text.colour;
-                pair.back = ownBack.colour ? *ownBack.colour : ColourOf(around);
+                pair.back = ownBack.colour ? *ownBack.colour : aroundColour;
                 pair.large = Large(computed);
                 pair.level = pair.large ? 3 : 4.5;
                 if (ownBack.declaration) {
@@ -898,41 +1106,41 @@ private:
                     pair.backEnd = ownBack.declaration->valueEnd;
                 }
                 Push(pair, ownFore.declaration ? ownFore.declaration : ownBack.declaration,
-                     text.written, out, emitted);
+                     text.written);
             }
         }
         // A border that bounds the component: its fill no different from what it sits on.
-        const Value border = ValueOf(computed, "border", m);
+        const Value &border = ValueOf(computed, BorderProperty, m);
         if (!border.why.empty()) {
             Unknown(selector, m, border, out);
         } else if (border.colour && border.colour->alpha > 0) {
             // A transparent border draws no boundary.
             const Rgb fill = ownBack.colour ? Over(*ownBack.colour, around) : around;
-            if (ContrastOfPair(ColourOf(fill), ColourOf(around)).ratio < 1.1) {
+            if (ContrastOfPair(ColourOf(fill), aroundColour).ratio < 1.1) {
                 DiscoveredPair edge = pair;
                 edge.kind = DiscoveredPair::Border;
                 edge.fore = *border.colour;
-                edge.back = ColourOf(around);
+                edge.back = aroundColour;
                 edge.large = false;
                 edge.level = 3;
                 edge.backStart = edge.backEnd = 0;
-                Push(edge, border.declaration, border.written, out, emitted);
+                Push(std::move(edge), border.declaration, border.written);
             }
         }
         // An outline is drawn outside the element, on what is around it.
-        const Value outline = ValueOf(computed, "outline", m);
+        const Value &outline = ValueOf(computed, OutlineProperty, m);
         if (!outline.why.empty()) {
             Unknown(selector, m, outline, out);
         } else if (outline.colour && outline.colour->alpha > 0) {
             // outline: 2px solid transparent shows only where forced colours repaint it.
-            DiscoveredPair ring = pair;
+            DiscoveredPair ring = std::move(pair); // the last made of it
             ring.kind = DiscoveredPair::Outline;
             ring.fore = *outline.colour;
-            ring.back = ColourOf(around);
+            ring.back = aroundColour;
             ring.large = false;
             ring.level = 3;
             ring.backStart = ring.backEnd = 0;
-            Push(ring, outline.declaration, outline.written, out, emitted);
+            Push(std::move(ring), outline.declaration, outline.written);
         }
     }
 
@@ -941,9 +1149,22 @@ private:
     GamutMapping mapping_;
     const Palette *palette_;
     std::vector<Mode> modes_;
+    std::unordered_map<const Declaration *, double> fonts_; // font sizes and weights, read
+    Discovery *out_ = nullptr;                              // what Run finds
+    Computed scratch_[2]; // the element Emit works out, in no state and in one
+    std::vector<std::pair<std::size_t, std::size_t>> scratchMatching_;
     bool darkCanvas_ = false; // in the mode discovery is in
+    CssColour canvasColours_[2];
+    Value canvasText_[2];                          // black on a light canvas, white on a dark one
+    std::vector<std::vector<Subject>> subjects_;   // each rule's selectors', read for matching
+    std::vector<std::vector<int>> properties_;     // each rule's declarations' properties
+    std::unordered_map<std::string, int> customs_; // custom properties by number
+    // Each colour property's texts read, in a light and a dark scheme.
+    mutable std::unordered_map<std::string, Reading> readings_[OutlineProperty + 1][2];
     std::unordered_map<std::string, std::vector<std::pair<std::size_t, std::size_t>>> byKey_;
     std::unordered_map<std::string, std::vector<std::pair<std::size_t, std::size_t>>> setting_;
+    std::vector<std::vector<const Setters *>> reads_; // each rule's, of setting_
+    std::vector<std::vector<char>> modeSelectors_;    // whether each rule's selector is a mode's
     std::unordered_map<std::string, std::unique_ptr<Computed>> cache_;
 };
 

@@ -27,6 +27,7 @@
 #include "CssColour.h"
 #include "Palette.h"
 
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,7 +77,9 @@ struct Unknowable {
 
 struct Discovery {
     std::vector<std::string> modes; // "" first, then each mode in the file's order
-    std::vector<DiscoveredPair> pairs;
+    // A pair at a time, no pair ever moved: a vector grown so would hold
+    // twice as many at its peak.
+    std::deque<DiscoveredPair> pairs;
     std::vector<Unknowable> unknown;
 };
 

@@ -35,6 +35,7 @@ public:
                              ? rule.layer
                              : places[static_cast<std::size_t>(rule.layer)];
         }
+        rules_.shrink_to_fit();
         return std::move(rules_);
     }
 
@@ -51,10 +52,13 @@ private:
                 token.end < text_.size() && text_[token.end] == '/' &&
                 (token.start == 0 || text_[token.start - 1] != ':')) {
                 tokens.MoveTo(std::min(text_.find('\n', token.end), text_.size()));
+                ++comments_;
                 continue;
             }
-            if (token.kind == CssToken::OpenParen || token.kind == CssToken::Function ||
-                token.kind == CssToken::OpenSquare) {
+            if (token.kind == CssToken::Comment) {
+                ++comments_;
+            } else if (token.kind == CssToken::OpenParen || token.kind == CssToken::Function ||
+                       token.kind == CssToken::OpenSquare) {
                 ++depth;
             } else if (token.kind == CssToken::CloseParen || token.kind == CssToken::CloseSquare) {
                 depth = std::max(0, depth - 1);
@@ -120,14 +124,25 @@ private:
         const auto flush = [&] {
             if (!own.declarations.empty() && !own.selectors.empty() && rules_.size() < maxRules) {
                 own.order = rules_.size();
-                rules_.push_back(own);
+                Rule made;
+                made.selectors = own.selectors;
+                made.media = own.media;
+                made.declarations = std::move(own.declarations);
+                made.declarations.shrink_to_fit(); // a sheet's rules are kept whole
+                made.order = own.order;
+                made.layer = own.layer;
+                rules_.push_back(std::move(made));
             }
             own.declarations.clear();
         };
         while (true) {
             const std::size_t start = tokens.At();
+            const std::size_t comments = comments_;
             const CssToken end = SkipTo(tokens, true);
-            const std::string said = Plain(start, end.start);
+            // Text with no comment in it is its tokens' text already.
+            const bool plain = comments == comments_;
+            const std::string said =
+                plain ? Collapsed(text_.substr(start, end.start - start)) : Plain(start, end.start);
             if (end.kind == CssToken::OpenCurly) {
                 if (depth >= 32) {
                     SkipBlock(tokens);
@@ -160,13 +175,13 @@ private:
                 Block(tokens, Nested(parents, said), media, depth + 1);
                 continue;
             }
-            if (AsciiLower(said).rfind("@layer", 0) == 0) {
+            if (!said.empty() && said.front() == '@' && AsciiLower(said).rfind("@layer", 0) == 0) {
                 // "@layer base, components;": the layers' order, named ahead.
                 for (const std::string &name : SplitList(std::string_view(said).substr(6))) {
                     layers_.Named(layer_, name);
                 }
             } else if (!said.empty()) {
-                Declare(said, start, end.start, own);
+                Declare(said, start, end.start, plain, own);
             }
             if (end.kind == CssToken::CloseCurly || end.kind == CssToken::End) {
                 flush();
@@ -176,7 +191,8 @@ private:
     }
 
     // "color: red !important": a property, lower case, and its value.
-    void Declare(const std::string &said, std::size_t start, std::size_t stop, Rule &rule) const
+    void Declare(const std::string &said, std::size_t start, std::size_t stop, bool plain,
+                 Rule &rule) const
     {
         const std::size_t colon = said.find(':');
         if (colon == std::string::npos || colon == 0 || said.front() == '$' ||
@@ -185,36 +201,67 @@ private:
         }
         Declaration declaration;
         declaration.property = std::string(Trimmed(std::string_view(said).substr(0, colon)));
-        if (declaration.property.rfind("--", 0) != 0) {
+        if (declaration.property.rfind("--", 0) != 0 &&
+            std::any_of(declaration.property.begin(), declaration.property.end(),
+                        [](char c) { return c >= 'A' && c <= 'Z'; })) {
             declaration.property = AsciiLower(declaration.property);
         }
         std::string value(Trimmed(std::string_view(said).substr(colon + 1)));
         declaration.important = TakeImportant(value);
         declaration.value = std::move(value);
-        CssTokenizer tokens(text_, start);
-        CssToken first = tokens.Next();
-        while (first.kind == CssToken::WhiteSpace || first.kind == CssToken::Comment) {
-            first = tokens.Next();
+        std::size_t first = start;
+        if (plain) {
+            while (first < text_.size() && IsWhiteSpace(text_[first])) {
+                ++first;
+            }
+        } else {
+            CssTokenizer tokens(text_, start);
+            CssToken token = tokens.Next();
+            while (token.kind == CssToken::WhiteSpace || token.kind == CssToken::Comment) {
+                token = tokens.Next();
+            }
+            first = token.start;
         }
-        const auto line = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), first.start);
+        const auto line = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), first);
         declaration.line = static_cast<int>(line - lineStarts_.begin());
-        declaration.column = static_cast<int>(first.start - *(line - 1)) + 1;
-        declaration.start = first.start;
-        CssTokenizer written(text_.substr(0, stop), first.start);
-        bool past = false; // the colon
-        for (CssToken token = written.Next(); token.kind != CssToken::End; token = written.Next()) {
-            if (!past || token.kind == CssToken::WhiteSpace || token.kind == CssToken::Comment) {
-                past = past || token.kind == CssToken::Colon;
-                continue;
+        declaration.column = static_cast<int>(first - *(line - 1)) + 1;
+        declaration.start = first;
+        const std::size_t colonAt = text_.find(':', first);
+        const bool escaped = text_.substr(first, colonAt - first).find('\\') != std::string_view::npos;
+        if (plain && colonAt < stop && !escaped) {
+            // No comment in it: the value is what lies after the colon, less
+            // its white space and any !important.
+            std::size_t from = colonAt + 1;
+            std::size_t to = stop;
+            if (declaration.important) {
+                to = text_.rfind('!', to - 1);
             }
-            if (token.kind == CssToken::Delim && token.text == "!") {
-                break;
+            while (from < to && IsWhiteSpace(text_[from])) {
+                ++from;
             }
-            declaration.valueStart =
-                declaration.valueEnd == 0 ? token.start : declaration.valueStart;
-            declaration.valueEnd = token.end;
+            while (to > from && IsWhiteSpace(text_[to - 1])) {
+                --to;
+            }
+            declaration.valueStart = from;
+            declaration.valueEnd = to;
+        } else {
+            CssTokenizer written(text_.substr(0, stop), first);
+            bool past = false; // the colon
+            for (CssToken token = written.Next(); token.kind != CssToken::End;
+                 token = written.Next()) {
+                if (!past || token.kind == CssToken::WhiteSpace || token.kind == CssToken::Comment) {
+                    past = past || token.kind == CssToken::Colon;
+                    continue;
+                }
+                if (token.kind == CssToken::Delim && token.text == "!") {
+                    break;
+                }
+                declaration.valueStart =
+                    declaration.valueEnd == 0 ? token.start : declaration.valueStart;
+                declaration.valueEnd = token.end;
+            }
         }
-        if (declaration.valueEnd == 0) {
+        if (declaration.valueEnd == 0 || declaration.valueStart == declaration.valueEnd) {
             declaration.valueStart = declaration.valueEnd = declaration.start; // no value written
         }
         rule.declarations.push_back(std::move(declaration));
@@ -223,6 +270,7 @@ private:
     std::string_view text_;
     bool sass_;
     std::vector<std::size_t> lineStarts_;
+    std::size_t comments_ = 0; // comments passed over so far
     std::vector<Rule> rules_;
     CascadeLayers layers_;
     int layer_ = CascadeLayers::none; // an id of layers_ while reading

@@ -91,10 +91,15 @@ void tst_CssTokens::tokens_data()
     QTest::newRow("markup comments")
         << "<!-- --> a-->"
         << QStringList{"cdo", "whitespace", "cdc", "whitespace", "ident a--", "delim >"};
-    QTest::newRow("hash and at without a name, a backslash")
-        << "#1 # @1 \\x"
+    QTest::newRow("hash and at without a name, a backslash before a line break")
+        << "#1 # @1 \\\nx"
         << QStringList{"hash 1",   "whitespace", "delim #",  "whitespace", "delim @",
-                       "number 1", "whitespace", "delim \\", "ident x"};
+                       "number 1", "whitespace", "delim \\", "whitespace", "ident x"};
+    // An escape is a name's: Tailwind's .hover\:bg-accent is one class.
+    QTest::newRow("escapes in names") << ".hover\\:bg-accent\\/90 \\31 0a -\\[x"
+                                      << QStringList{"delim .",    "ident hover\\:bg-accent\\/90",
+                                                     "whitespace", "ident \\31 0a",
+                                                     "whitespace", "ident -\\[x"};
     QTest::newRow("brackets and commas")
         << "[a]{b},c("
         << QStringList{"[", "ident a", "]", "{", "ident b", "}", "comma", "function c"};

@@ -55,6 +55,7 @@ private slots:
     void pairs_data();
     void pairs();
     void statesCarryTheirRule();
+    void stateChangesWhatItsValuesRead();
     void agreesWithTheBrowser();
     void badSheetsEndInTime_data();
     void badSheetsEndInTime();
@@ -84,6 +85,11 @@ void tst_Discovery::pairs_data()
                        "[] .ink text #111111 on #FFFFFF 4.5 7:8",
                        "? [] .btn: refers to --btn-color, which no rule sets 2",
                        "? [] .btn:hover: refers to --btn-color, which no rule sets 3"};
+    QTest::newRow("each selector of a variant's list a variant")
+        << "variant-list.css"
+        << QStringList{"[] .btn.btn-primary text #FFFFFF on #0D6EFD 4.5 1:8",
+                       "[] .btn.btn-alt text #FFFFFF on #0D6EFD 4.5 1:8",
+                       "? [] .btn: refers to --btn-fg, which no rule sets 1"};
     QTest::newRow("a descendant on its ancestor's background")
         << "descendant.css"
         << QStringList{"[] body text #000000 on #FFFBE6 4.5 2:8",
@@ -146,6 +152,13 @@ void tst_Discovery::pairs_data()
                        // A transparent border or outline draws nothing.
                        "[] .ghost text #212529 on #FFFFFF 4.5 9:10",
                        "[] .plain:focus-visible text #212529 on #FFFFFF 4.5 10:24"};
+    QTest::newRow("the same words mean other things to each property")
+        << "properties.css"
+        << QStringList{"[] .a text #222222 on #FFFFFF 4.5 1:6",
+                       "[] .b text #000000 on #EEEEEE 4.5 2:27",
+                       "[] .c text #333333 on #FFFFFF 4.5 3:6",
+                       "? [] .a: its colour is the text's (currentColor) 1",
+                       "? [] .d: not a colour: none 4"};
     QTest::newRow("what the sheet cannot tell")
         << "unknown.css"
         << QStringList{"[] .x text #222222 on #FFFFFF 4.5 2:6",
@@ -203,6 +216,25 @@ void tst_Discovery::statesCarryTheirRule()
                                                 "[] .a:active text #110000 on #DDDDDD 4.5 3:6"}));
 }
 
+void tst_Discovery::stateChangesWhatItsValuesRead()
+{
+    // A state that sets a custom property or color-scheme changes what the
+    // stateless declarations give: light-dark() follows the element's own
+    // scheme, var() its own properties.
+    const Discovery discovery = DiscoverPairs(
+        ".a { color: light-dark(#111111, #eeeeee); background: var(--bg, #777777); }\n"
+        ".a:hover { color-scheme: dark; }\n"
+        ".a:focus { --bg: #000000; }\n",
+        "s.css");
+    QCOMPARE(Described(discovery),
+             (QStringList{"[] .a text #111111 on #777777 4.5 1:6",
+                          "[] .a:hover text #EEEEEE on #777777 4.5 1:6",
+                          "[] .a:focus text #111111 on #000000 4.5 1:6",
+                          "[dark] .a text #EEEEEE on #777777 4.5 1:6",
+                          "[dark] .a:hover text #EEEEEE on #777777 4.5 1:6",
+                          "[dark] .a:focus text #EEEEEE on #000000 4.5 1:6"}));
+}
+
 // A real browser's computed colours for the pairs of each fixture in
 // discovery/ (browser.json): every pair discovery finds that the browser
 // describes has the browser's fore and back colours, save those listed here.
@@ -238,6 +270,9 @@ void tst_Discovery::agreesWithTheBrowser()
     // Where discovery is wrong still, and why.
     const QStringList known{// a colour the markup sets (style="") is the browser's to know.
                             "unknowable.css|.swatch||base|text",
+                            // the markup puts it on .bg-background, whose .dark token the
+                            // sheet alone never gives the page.
+                            "shadcn-kit-tailwind.min.css|.text-muted-foreground||.dark|text",
                             // color-mix() in oklab rounds one channel the other way.
                             "color-mix.css|.mix-oklab||base|text"};
     int agreed = 0;
@@ -261,7 +296,8 @@ void tst_Discovery::agreesWithTheBrowser()
     }
     QCOMPARE(differ, QStringList());
     // As many as the browser confirmed when this was written, at least.
-    QVERIFY2(agreed >= 197, qPrintable(QString::number(agreed)));
+    QVERIFY2(agreed >= 198, qPrintable(QString::number(agreed)));
+    qInfo("%d pairs agree with the browser", agreed);
 }
 
 void tst_Discovery::badSheetsEndInTime_data()
