@@ -34,8 +34,42 @@ cleanup() {
     for pid in $pids $xvfb; do
         kill "$pid" 2>/dev/null
     done
+    # A process that does not end on TERM within 5 s is killed, so the test
+    # never waits past its end for it.
+    tries=50
+    while [ "$tries" -gt 0 ]; do
+        alive=""
+        for pid in $pids $xvfb; do
+            kill -0 "$pid" 2>/dev/null && alive=1
+        done
+        [ -n "$alive" ] || break
+        tries=$((tries - 1))
+        sleep 0.1
+    done
+    for pid in $pids $xvfb; do
+        kill -9 "$pid" 2>/dev/null
+    done
+    [ -n "${watchdog:-}" ] && kill -9 "$watchdog" 2>/dev/null
     wait 2>/dev/null
     rm -rf "$work"
+}
+
+# deadline SECONDS: a step still running then is ended, so that the test
+# fails with its logs rather than hanging until ctest kills it.
+deadline() {
+    (
+        trap '' TERM # it is a child of the test too
+        sleep "$1" </dev/null >/dev/null 2>&1
+        echo "FAIL: the test ran past its deadline of $1 s" >&2
+        # The test's own children, from /proc (no procps on a bare machine).
+        for stat in /proc/[0-9]*/stat; do
+            parent=$(sed 's/.*) . \([0-9]*\) .*/\1/' "$stat" 2>/dev/null)
+            child=${stat#/proc/}
+            child=${child%/stat}
+            [ "$parent" = "$$" ] && kill "$child" 2>/dev/null
+        done
+    ) &
+    watchdog=$!
 }
 trap cleanup EXIT INT TERM
 

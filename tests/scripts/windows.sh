@@ -14,6 +14,7 @@ here=$(dirname "$0")
 # shellcheck source=tests/scripts/commands.sh
 . "$here/commands.sh"
 grab="$build/tests/tools/grab"
+deadline 90
 
 install_tintora "$build"
 unset WAYLAND_DISPLAY
