@@ -41,6 +41,23 @@ std::optional<Rgb> PageArgument(const Settings &settings)
     return colour.colour;
 }
 
+std::optional<Rgb> PageInMode(const Palette &mode, const Settings &settings)
+{
+    if (settings.page.empty()) {
+        return std::nullopt;
+    }
+    const NamedColour named = ColourNamed(mode, settings.page, settings.gamut);
+    const std::string inMode = mode.mode.empty() ? "" : " in mode " + Printable(mode.mode, 80);
+    if (!named.why.empty()) {
+        throw Failure{"--page" + inMode + ": " + named.why};
+    }
+    if (named.colour.alpha < 1) {
+        throw Failure{"--page '" + Printable(settings.page, 80) + "'" + inMode +
+                      ": a page must be opaque"};
+    }
+    return named.colour.colour;
+}
+
 namespace {
 
 // What looks like a colour but is none is said one line each; what is

@@ -17,6 +17,9 @@ CssColour ColourArgument(const std::string &text, const char *what, GamutMapping
 double LevelArgument(const std::string &text, const char *option);
 // --page: what a translucent back colour is drawn over; opaque.
 std::optional<Rgb> PageArgument(const Settings &settings);
+// --page in a palette's mode: a colour of the mode's by its name, or a CSS
+// colour; opaque.
+std::optional<Rgb> PageInMode(const Palette &mode, const Settings &settings);
 
 // The palette in path and what it imports; what it passes over is said on
 // standard error, one line each or counted, as settings.verbose asks.

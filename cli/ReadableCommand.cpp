@@ -45,10 +45,13 @@ int ReadableCommand(const Settings &settings)
     if (readable.colour || readable.alreadyMet) {
         const CssColour colour = WithRgb(moveFore ? result.fore : result.back, readable.colour);
         result.colour = colour;
-        result.ratio =
-            (moveFore ? ContrastOfPair(colour, result.back, result.page, settings.precision)
-                      : ContrastOfPair(result.fore, colour, result.page, settings.precision))
-                .ratio;
+        const PairContrast pair =
+            moveFore ? ContrastOfPair(colour, result.back, result.page, settings.precision)
+                     : ContrastOfPair(result.fore, colour, result.page, settings.precision);
+        result.ratio = pair.ratio;
+        if ((moveFore ? result.back : colour).alpha < 1) {
+            result.pageName = result.page ? settings.page : PageName(pair);
+        }
     }
     if (settings.json) {
         WriteReadableJson(result);

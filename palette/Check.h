@@ -31,6 +31,9 @@ struct RuleResult {
     std::string kind = "text";
     CssColour fore, back;
     PairContrast pair;
+    // What a translucent back was judged on: "white", "black" or the page's
+    // name as the rule or --page gives it; empty where the back is opaque.
+    std::string page;
     bool holds = false;
     // Where it fails: the palette's colours nearest to each side (in Oklab)
     // that pass in its place, keeping light text light, where any do.
@@ -56,11 +59,21 @@ struct CheckResult {
 // The name a palette's base goes by among its modes.
 std::string ModeName(const Palette &mode);
 
+// A colour a rule or the command line names: a name of the palette's or a
+// CSS colour, read as mapping says; else why it is neither ("unknown colour
+// 'x': neither in the palette nor a CSS colour; did you mean …?").
+struct NamedColour {
+    CssColour colour;
+    std::string why;
+};
+NamedColour ColourNamed(const Palette &palette, const std::string &name, GamutMapping mapping);
+
 // Each rule in each of modes. A translucent back lies on the rule's page,
-// else on page, else on white and on black, the lower ratio holding; a side
-// is a name of the mode's or a CSS colour, read as mapping says.
+// else on page (a name of the mode's or a CSS colour, already known to be
+// one in each mode), else on white and on black, the lower ratio holding; a
+// side is a name of the mode's or a CSS colour, read as mapping says.
 CheckResult CheckRules(const std::vector<const Palette *> &modes, const std::vector<Rule> &rules,
-                       const std::optional<Rgb> &page, GamutMapping mapping, Precision precision);
+                       const std::string &page, GamutMapping mapping, Precision precision);
 
 // The palette's names nearest to name, nearest first, as the palette writes
 // them: "gray-500" finds "--color-gray-500", as the prefixes --, $ and color-

@@ -83,8 +83,9 @@ std::string Ratio2(double ratio)
 } // namespace
 
 PaletteGrid::PaletteGrid(std::vector<PaletteColour> colours, std::optional<Rgb> page,
-                         Precision precision)
-    : colours_(std::move(colours)), page_(page), precision_(precision)
+                         Precision precision, std::string pageName)
+    : colours_(std::move(colours)), page_(page), precision_(precision),
+      pageName_(std::move(pageName))
 {
     for (const PaletteColour &colour : colours_) {
         luminance_.push_back(LuminanceOf(colour.colour, precision));
@@ -105,6 +106,14 @@ double PaletteGrid::Ratio(std::size_t fore, std::size_t back) const
 PairContrast PaletteGrid::Drawn(std::size_t fore, std::size_t back) const
 {
     return ContrastOfPair(colours_[fore].colour, colours_[back].colour, page_, precision_);
+}
+
+std::string PaletteGrid::PageOf(std::size_t fore, std::size_t back) const
+{
+    if (page_) {
+        return pageName_.empty() ? ReadoutText(*page_) : pageName_;
+    }
+    return PageName(Drawn(fore, back));
 }
 
 std::string PaletteGrid::Cell(std::size_t fore, std::size_t back) const
@@ -263,6 +272,16 @@ void WriteGridHtml(const PaletteGrid &grid, const std::string &title, std::strin
     out += "</table>\n</body>\n</html>\n";
 }
 
+namespace {
+
+// Names from a file may be no UTF-8: each bad byte as U+FFFD, never a failed run.
+template <typename Json> std::string Dumped(const Json &json)
+{
+    return json.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+} // namespace
+
 void WriteGridJsonObject(const PaletteGrid &grid, std::string &out, const Flush &flush,
                          const std::optional<std::string> &mode, double below)
 {
@@ -275,13 +294,13 @@ void WriteGridJsonObject(const PaletteGrid &grid, std::string &out, const Flush 
     for (std::size_t i = 0; i < n; ++i) {
         const PaletteColour &colour = grid.Colour(i);
         list.push_back(Json{{"name", colour.name}, {"hex", HexText(colour.colour)}});
-        names.push_back(Json(colour.name).dump());
+        names.push_back(Dumped(Json(colour.name)));
     }
     out += "{";
     if (mode) {
-        out += "\"mode\": " + Json(*mode).dump() + ", ";
+        out += "\"mode\": " + Dumped(Json(*mode)) + ", ";
     }
-    out += "\"colours\": " + list.dump() + ", \"pairs\": [";
+    out += "\"colours\": " + Dumped(list) + ", \"pairs\": [";
     bool first = true;
     std::size_t left = 0;
     for (std::size_t f = 0; f < n; ++f) {
@@ -297,7 +316,12 @@ void WriteGridJsonObject(const PaletteGrid &grid, std::string &out, const Flush 
             out += first ? "\n" : ",\n";
             first = false;
             out += "{\"fore\": " + names[f] + ", \"back\": " + names[b] +
-                   ", \"ratio\": " + ShortestNumber(ratio) + "}";
+                   ", \"ratio\": " + ShortestNumber(ratio);
+            // Where the back lets the page show through, which page.
+            if (grid.Colour(b).colour.alpha < 1) {
+                out += ", \"page\": " + Dumped(Json(grid.PageOf(f, b)));
+            }
+            out += "}";
             if (flush && out.size() > (1U << 16)) {
                 flush(out);
             }

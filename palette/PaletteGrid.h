@@ -16,12 +16,15 @@
 
 class PaletteGrid {
 public:
-    // A translucent back colour is drawn over page where one is given; else
-    // over white and over black, the lower ratio holding.
+    // A translucent back colour is drawn over page where one is given (its
+    // name what the JSON calls it); else over white and over black, the lower
+    // ratio holding.
     explicit PaletteGrid(std::vector<PaletteColour> colours, std::optional<Rgb> page = std::nullopt,
-                         Precision precision = Precision::Full);
+                         Precision precision = Precision::Full, std::string pageName = {});
 
     std::size_t Size() const { return colours_.size(); }
+    // "white", "black" or the page's name: what a translucent back lay on.
+    std::string PageOf(std::size_t fore, std::size_t back) const;
     const PaletteColour &Colour(std::size_t i) const { return colours_[i]; }
 
     // The ratio of fore on back; the pair as drawn, where alpha matters.
@@ -35,6 +38,7 @@ private:
     std::vector<PaletteColour> colours_;
     std::optional<Rgb> page_;
     Precision precision_;
+    std::string pageName_;
     std::vector<double> luminance_;
     bool opaque_ = true;
 };

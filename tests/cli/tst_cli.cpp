@@ -58,6 +58,8 @@ private slots:
     void sarifOfDiscoveredPairsKeepsItsFingerprints();
     void failingShowsWhatFailsAndNoMore_data();
     void failingShowsWhatFailsAndNoMore();
+    void pageByName_data();
+    void pageByName();
 };
 
 void tst_Cli::commandLines_data()
@@ -484,6 +486,56 @@ void tst_Cli::failingShowsWhatFailsAndNoMore()
     QVERIFY2(csvPairs.isEmpty(), qPrintable(csvPairs.join(u'|')));
     QVERIFY2(csv.err.startsWith(QString::number(left) + QLatin1String(" pair")),
              qPrintable(csv.err));
+}
+
+void tst_Cli::pageByName_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("list"); // where the results are in the JSON
+    QTest::newRow("palette") << QStringList{"palette", "themes.css"} << "pairs";
+    QTest::newRow("check") << QStringList{"check", "themes.css", "--pairs", "rules-page.txt"}
+                           << "rules";
+}
+
+// --page bg is each mode's own --bg: fg on muted (translucent) measures as the
+// rule "fg on muted over bg" measures it in that mode, and says its page.
+void tst_Cli::pageByName()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, list);
+    const Run over =
+        Cli({QStringLiteral("check"), QStringLiteral("themes.css"), QStringLiteral("--pairs"),
+             QStringLiteral("rules-themes.txt"), QStringLiteral("--json")});
+    QHash<QString, double> expected; // mode -> ratio
+    for (const QJsonValue &rule : QJsonDocument::fromJson(over.out.toUtf8())[u"rules"].toArray()) {
+        if (rule[u"over"].toString() == QLatin1String("bg")) {
+            expected[rule[u"mode"].toString()] = rule[u"ratio"].toDouble();
+        }
+    }
+    QCOMPARE(expected.size(), 3);
+    const Run run = Cli(args + QStringList{"--page", "bg", "--json"});
+    QCOMPARE(run.err, QString());
+    const QJsonDocument json = QJsonDocument::fromJson(run.out.toUtf8());
+    QHash<QString, double> measured;
+    const auto take = [&measured](const QString &mode, const QJsonValue &pair) {
+        const bool translucent = pair[u"back"].toString().endsWith(QLatin1String("muted"));
+        QCOMPARE(pair[u"page"].toString(), translucent ? QStringLiteral("bg") : QString());
+        if (translucent && pair[u"fore"].toString().endsWith(QLatin1String("fg"))) {
+            measured[mode] = pair[u"ratio"].toDouble();
+        }
+    };
+    if (list == QLatin1String("rules")) {
+        for (const QJsonValue &rule : json[u"rules"].toArray()) {
+            take(rule[u"mode"].toString(), rule);
+        }
+    } else {
+        for (const QJsonValue &mode : json[u"modes"].toArray()) {
+            for (const QJsonValue &pair : mode[u"pairs"].toArray()) {
+                take(mode[u"mode"].toString(), pair);
+            }
+        }
+    }
+    QCOMPARE(measured, expected);
 }
 
 QTEST_GUILESS_MAIN(tst_Cli)
