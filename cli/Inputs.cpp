@@ -195,6 +195,11 @@ std::vector<std::size_t> ModesNamed(const std::vector<std::string> &all, const S
                 throw Failure{"--mode '" + Printable(name, 80) +
                               "': more than one mode is called so (modes: " + names + ")"};
             }
+            // The base goes by "base" wherever it has a name of its own too
+            // ("theme: light"), as it always has.
+            if (holding.empty() && AsciiLower(name) == "base") {
+                holding.push_back(0);
+            }
             if (holding.empty()) {
                 throw Failure{"--mode '" + Printable(name, 80) +
                               "': no such mode (modes: " + names + ")"};

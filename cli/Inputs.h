@@ -28,8 +28,8 @@ Palette ReadPaletteArgument(const std::string &path, const Settings &settings);
 Rules ReadRulesArgument(const std::string &path);
 
 // The modes --mode names, each by its whole name or by a part of it that no
-// other mode's name holds ("dark" for ".dark-theme"); else the base and
-// every mode.
+// other mode's name holds ("dark" for ".dark-theme"), and the base, first,
+// by "base" too; else the base and every mode.
 std::vector<const Palette *> ModesChosen(const Palette &palette, const Settings &settings);
 // The same among names, "base" first: the indices of those chosen.
 std::vector<std::size_t> ModesNamed(const std::vector<std::string> &names,

@@ -331,7 +331,8 @@ void MergeTokens(Json &into, const Json &from)
 
 // A resolver document (design tokens' Resolver Module 2025.10): its sets
 // and modifiers merged in their resolution order. The base takes each
-// modifier's default context; each other context is a mode, "theme: dark".
+// modifier's default context, and is named by them, "theme: light"; each
+// other context is a mode, "theme: dark", over the base.
 void ReadResolver(const Json &resolver, const std::string &file, GamutMapping mapping,
                   const PaletteLoader &load, Palette &palette)
 {
@@ -427,6 +428,14 @@ void ReadResolver(const Json &resolver, const std::string &file, GamutMapping ma
     }
     if (!ReadTokenDocument(base, file, mapping, palette)) {
         return;
+    }
+    // The base is each modifier at its default context, and is called so,
+    // "theme: light", as the other contexts are: --mode light picks it.
+    for (const Step &step : steps) {
+        if (!step.modifier.empty() && (*step.node)["contexts"].is_object()) {
+            palette.mode +=
+                (palette.mode.empty() ? "" : ", ") + step.modifier + ": " + defaultOf(*step.node);
+        }
     }
     for (const Step &step : steps) {
         const Json &contexts = (*step.node)["contexts"];

@@ -719,6 +719,8 @@ void tst_Palette::resolverModifiersAreModes()
     };
     QCOMPARE(names(palette), (QStringList{"color.blue=#3366FF", "color.ink=#111111", "text=#111111",
                                           "page=#FFFFFF"}));
+    // The base is the default context, and goes by its name.
+    QCOMPARE(QString::fromStdString(palette.mode), QStringLiteral("theme: light"));
     QCOMPARE(palette.modes.size(), std::size_t(1));
     QCOMPARE(QString::fromStdString(palette.modes.front().mode), QStringLiteral("theme: dark"));
     QCOMPARE(names(palette.modes.front()), (QStringList{"color.blue=#3366FF", "color.ink=#111111",
@@ -733,6 +735,7 @@ void tst_Palette::resolverModifiersAreModes()
         ReadPalette(undecided, "tokens/app.resolver.json", GamutMapping::Css, load);
     QVERIFY2(first.error.empty(), first.error.c_str());
     QCOMPARE(names(first), names(palette));
+    QCOMPARE(QString::fromStdString(first.mode), QStringLiteral("theme: light"));
     QCOMPARE(first.modes.size(), std::size_t(1));
     QCOMPARE(QString::fromStdString(first.modes.front().mode), QStringLiteral("theme: dark"));
     QCOMPARE(names(first.modes.front()), names(palette.modes.front()));
