@@ -160,6 +160,15 @@ void TakeColour(Entry &entry, std::string_view value, GamutMapping mapping, Sche
 {
     entry.colour = ReadCssColour(value, mapping, scheme);
     if (!entry.colour.ok) {
+        // currentColor is meant as a colour, though none a palette can know: said, not counted.
+        if (AsciiLower(Trimmed(value)) == "currentcolor") {
+            std::string why = entry.colour.why;
+            if (!why.empty() && why.back() == '.') {
+                why.pop_back();
+            }
+            entry.reason = "not a colour: " + why;
+            return;
+        }
         entry.reason = "not a colour: " + Printable(value, 80);
         if (countable && !LooksLikeColour(value)) {
             entry.kind = "other value";

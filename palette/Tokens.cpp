@@ -22,7 +22,8 @@ std::string Alias(const std::string &value, bool styleDictionary)
     if (value.size() < 3 || value.front() != '{' || value.back() != '}') {
         return {};
     }
-    std::string name = value.substr(1, value.size() - 2);
+    // "{ color.blue }" names what "{color.blue}" does.
+    std::string name(Trimmed(std::string_view(value).substr(1, value.size() - 2)));
     if (styleDictionary && EndsWith(name, ".value")) {
         name.resize(name.size() - 6);
     }
@@ -99,6 +100,11 @@ void TokenValue(Entry &entry, const Json &value, bool styleDictionary, GamutMapp
         ColourObject(entry, value, mapping);
         return;
     }
+    if (value.is_object() && value.contains("$unresolved")) {
+        entry.reason =
+            "refers to " + Printable(value["$unresolved"].dump(), 80) + ", which leads to no token";
+        return;
+    }
     entry.reason = "not a colour: " + Printable(value.dump(), 80);
     entry.kind = "other value";
 }
@@ -119,6 +125,14 @@ void ReadTokens(const Json &node, const std::string &path, const std::string &ty
             "refers to " + Printable(node["$unresolved"].dump(), 80) + ", which leads to no token";
         entries.push_back(entry);
         return;
+    }
+    if (node.contains("$circle") && node["$circle"].is_string()) {
+        // A group whose $extends comes round to itself: said, its own tokens read.
+        Entry entry;
+        entry.name = path.empty() ? "(the document)" : path;
+        entry.where = file;
+        entry.reason = node["$circle"].get<std::string>();
+        entries.push_back(entry);
     }
     if (dtcg || styleDictionary) {
         Entry entry;
@@ -148,15 +162,29 @@ void ReadTokens(const Json &node, const std::string &path, const std::string &ty
     }
 }
 
+// A place in a document: its keys from the root.
+using Place = std::vector<std::string>;
+
+// A place as a token's name: its keys joined with ".".
+std::string PlaceName(const Place &place)
+{
+    std::string name;
+    for (const std::string &key : place) {
+        name += (name.empty() ? "" : ".") + key;
+    }
+    return name;
+}
+
 // The node a reference names: a JSON Pointer ("#/colors/blue") or a token's
-// name ("{colors.blue}"), with the pointer's path.
-const Json *Referred(const Json &root, const std::string &reference, std::string *path = nullptr)
+// name ("{colors.blue}"), and where it is.
+const Json *Referred(const Json &root, const std::string &reference, Place *place = nullptr)
 {
     std::string pointer;
     if (reference.size() > 1 && reference.front() == '#') {
         pointer = reference.substr(1);
     } else if (reference.size() > 2 && reference.front() == '{' && reference.back() == '}') {
-        pointer = "/" + reference.substr(1, reference.size() - 2);
+        pointer =
+            "/" + std::string(Trimmed(std::string_view(reference).substr(1, reference.size() - 2)));
         std::replace(pointer.begin(), pointer.end(), '.', '/');
     } else {
         return nullptr;
@@ -166,17 +194,13 @@ const Json *Referred(const Json &root, const std::string &reference, std::string
         if (!root.contains(at)) {
             return nullptr;
         }
-        if (path) {
-            // "/colors/blue" as the token's name, "colors.blue"; escapes undone.
-            std::vector<std::string> parts;
+        if (place) {
+            // Its keys, escapes undone.
+            place->clear();
             for (Json::json_pointer rest = at; !rest.empty(); rest.pop_back()) {
-                parts.push_back(rest.back());
+                place->push_back(rest.back());
             }
-            std::string name;
-            for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
-                name += (name.empty() ? "" : ".") + *part;
-            }
-            *path = name;
+            std::reverse(place->begin(), place->end());
         }
         return &root.at(at);
     } catch (const Json::exception &) {
@@ -203,39 +227,66 @@ std::size_t NodesIn(const Json &node, std::size_t cap)
     return count;
 }
 
+struct Preparing {
+    const Json &root;
+    std::size_t budget; // values references may still copy
+    // The groups whose $extends are being brought in, outermost first.
+    std::vector<Place> extending;
+};
+
+// Takes what a copy costs from the budget; false where it runs out, so that
+// the whole file is refused.
+bool Afford(const Json &copied, Preparing &state)
+{
+    const std::size_t cost = NodesIn(copied, state.budget + 1);
+    state.budget = cost > state.budget ? 0 : state.budget - cost;
+    return state.budget > 0;
+}
+
 // References copy what they point to; copies are bounded in all, so that
-// references to references cannot grow a small file without end.
-void Prepare(Json &node, const Json &root, int depth, std::size_t &budget)
+// references to references cannot grow a small file without end. A $ref to
+// a token, or to another $ref, is an alias of it, so that a loop of them is
+// a circle of aliases; a group that $extends what holds it, or what comes
+// round to it again, is marked as a circle and brings in nothing more.
+// origin is where node stands in the document as written (for a copy, where
+// it was copied from); inValue, that node is a token's $value.
+void Prepare(Json &node, Preparing &state, const Place &origin, int depth, bool inValue)
 {
     if (depth > 64 || (!node.is_object() && !node.is_array())) {
         return;
     }
     if (node.is_array()) {
         for (Json &item : node) {
-            Prepare(item, root, depth + 1, budget);
+            Prepare(item, state, origin, depth + 1, false);
         }
         return;
     }
     if (node.contains("$ref") && node["$ref"].is_string()) {
-        std::string name;
-        const Json *target = Referred(root, node["$ref"].get<std::string>(), &name);
-        if (target && target->is_object() && target->contains("$value")) {
-            Json alias{{"$value", "{" + name + "}"}};
-            if (target->contains("$type")) {
-                alias["$type"] = (*target)["$type"];
+        Place place;
+        const Json *target = Referred(state.root, node["$ref"].get<std::string>(), &place);
+        const bool token = target && target->is_object() && target->contains("$value");
+        const bool reference = target && target->is_object() && !token &&
+                               target->contains("$ref") && (*target)["$ref"].is_string();
+        if (token || reference) {
+            const std::string alias = "{" + PlaceName(place) + "}";
+            if (inValue) {
+                node = alias;
+                return;
             }
-            node = std::move(alias);
-        } else if (target && target != &node && depth < 64 && budget > 0) {
-            const std::size_t cost = NodesIn(*target, budget + 1);
-            budget = cost > budget ? 0 : budget - cost;
-            if (budget == 0) {
-                return; // the whole file is refused below
+            Json aliasing{{"$value", alias}};
+            if (token && target->contains("$type")) {
+                aliasing["$type"] = (*target)["$type"];
             }
-            const Json reference = node["$ref"];
+            node = std::move(aliasing);
+        } else if (target && target != &node && depth < 64 && state.budget > 0) {
+            if (!Afford(*target, state)) {
+                return;
+            }
+            const Json written = node["$ref"];
             node = *target;
-            Prepare(node, root, depth + 1, budget);
+            Prepare(node, state, place, depth + 1, inValue);
             if (node.is_object() && node.contains("$unresolved")) {
-                node["$unresolved"] = reference; // said as written here, not where it ended
+                node["$unresolved"] = written; // said as written here, not where it ended
             }
         } else {
             node = Json{{"$unresolved", node["$ref"]}};
@@ -243,16 +294,31 @@ void Prepare(Json &node, const Json &root, int depth, std::size_t &budget)
         return;
     }
     if (node.contains("$extends") && node["$extends"].is_string() && !node.contains("$value")) {
-        const Json *target = Referred(root, node["$extends"].get<std::string>());
-        if (target && target->is_object() && !target->contains("$value") && target != &node &&
-            budget > 0) {
-            const std::size_t cost = NodesIn(*target, budget + 1);
-            budget = cost > budget ? 0 : budget - cost;
-            if (budget == 0) {
+        Place place;
+        const Json *target = Referred(state.root, node["$extends"].get<std::string>(), &place);
+        const bool holds = target && place.size() <= origin.size() &&
+                           std::equal(place.begin(), place.end(), origin.begin());
+        const auto round = target ? std::find(state.extending.begin(), state.extending.end(), place)
+                                  : state.extending.end();
+        if (holds) {
+            node["$circle"] = "extends itself: " + PlaceName(origin) + " -> " + PlaceName(place) +
+                              (place == origin ? "" : ", which holds " + PlaceName(origin));
+        } else if (round != state.extending.end()) {
+            std::string circle;
+            for (auto at = round; at != state.extending.end(); ++at) {
+                circle += PlaceName(*at) + " -> ";
+            }
+            node["$circle"] =
+                "extends itself: " + circle + PlaceName(origin) + " -> " + PlaceName(place);
+        } else if (target && target->is_object() && !target->contains("$value") &&
+                   state.budget > 0) {
+            if (!Afford(*target, state)) {
                 return;
             }
             Json merged = *target;
-            Prepare(merged, root, depth + 1, budget);
+            state.extending.push_back(origin);
+            Prepare(merged, state, place, depth + 1, false);
+            state.extending.pop_back();
             merged.erase("$extends");
             for (auto &[key, value] : node.items()) {
                 if (key != "$extends") {
@@ -260,13 +326,14 @@ void Prepare(Json &node, const Json &root, int depth, std::size_t &budget)
                 }
             }
             node = std::move(merged);
-        } else {
-            node.erase("$extends");
         }
+        node.erase("$extends");
     }
     for (auto &[key, value] : node.items()) {
         if (key != "$value" || value.is_object() || value.is_array()) {
-            Prepare(value, root, depth + 1, budget);
+            Place inner = origin;
+            inner.push_back(key);
+            Prepare(value, state, inner, depth + 1, key == "$value");
         }
     }
 }
@@ -302,9 +369,9 @@ bool ReadTokenDocument(Json &tokens, const std::string &file, GamutMapping mappi
                        Palette &palette)
 {
     constexpr std::size_t mostCopied = 100000;
-    std::size_t budget = mostCopied;
-    Prepare(tokens, tokens, 0, budget);
-    if (budget == 0) {
+    Preparing state{tokens, mostCopied, {}};
+    Prepare(tokens, state, {}, 0, false);
+    if (state.budget == 0) {
         palette.error = file + ": its $ref and $extends copy more than " +
                         std::to_string(mostCopied) + " values";
         return false;

@@ -251,8 +251,35 @@ void tst_Palette::readers_data()
                "danger.bg=#CC0000 r.json",
                "danger.fg=#FFFFFF r.json",
                "r.json semantic.lost: refers to \"#/colors/green\", which leads to no token",
-               "r.json loop.a: refers to \"#/loop/b\", which leads to no token",
-               "r.json loop.b: refers to \"#/loop/a\", which leads to no token"};
+               "r.json loop.a: refers to itself: loop.a -> loop.b -> loop.a",
+               "r.json loop.b: refers to itself: loop.b -> loop.a -> loop.b"};
+    // Circles are named and bring in nothing: a group extending what holds
+    // it, two groups extending each other, $refs within values that loop.
+    QTest::newRow("design tokens: circles of $extends and $ref")
+        << R"({"base": {"$type": "color", "ink": {"$value": "#111111"},
+                "inner": {"$extends": "{base}", "paper": {"$value": "#ffffff"}}},
+              "a": {"$type": "color", "$extends": "{b}", "ink": {"$value": "#222222"}},
+              "b": {"$type": "color", "$extends": "{a}", "paper": {"$value": "#eeeeee"}},
+              "c": {"$type": "color", "v": {"$value": {"$ref": "#/c/w"}},
+                "w": {"$value": {"$ref": "#/c/v"}}, "z": {"$value": {"$ref": "#/c/none"}},
+                "spaced": {"$value": "{ base.ink }"}, "current": {"$value": "currentColor"}}})"
+        << "r.json"
+        << QStringList{
+               "base.ink=#111111 r.json",
+               "base.inner.paper=#FFFFFF r.json",
+               "a.paper=#EEEEEE r.json",
+               "a.ink=#222222 r.json",
+               "b.paper=#EEEEEE r.json",
+               "b.ink=#222222 r.json",
+               "c.spaced=#111111 r.json",
+               "r.json base.inner: extends itself: base.inner -> base, which holds base.inner",
+               "r.json a: extends itself: a -> b -> a",
+               "r.json b: extends itself: a -> b -> a",
+               "r.json c.v: refers to itself: c.v -> c.w -> c.v",
+               "r.json c.w: refers to itself: c.w -> c.v -> c.w",
+               "r.json c.z: refers to \"#/c/none\", which leads to no token",
+               "r.json c.current: not a colour: currentColor is the colour of the text where it "
+               "is used, not a colour of its own"};
     // Each level two copies of the one before: 2^40 values from 2 KB.
     QString doubling = QStringLiteral(R"({"g0": {"a": {"$value": "#fff"}})");
     for (int i = 1; i < 40; ++i) {
