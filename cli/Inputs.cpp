@@ -146,7 +146,13 @@ Rules ReadRulesArgument(const std::string &path)
     if (!file.text) {
         throw Failure{Printable(file.why)};
     }
-    return ReadRules(*file.text, path);
+    Rules rules = ReadRules(*file.text, path);
+    // A file of comments, or none at all, would pass every check it is given.
+    if (rules.rules.empty() && rules.errors.empty()) {
+        throw Failure{Printable(path) +
+                      ": no rule in it (a rule is a line \"FORE on BACK: LEVEL\")"};
+    }
+    return rules;
 }
 
 std::vector<const Palette *> ModesChosen(const Palette &palette, const Settings &settings)

@@ -24,7 +24,8 @@ std::optional<Rgb> PageInMode(const Palette &mode, const Settings &settings);
 // The palette in path and what it imports; what it passes over is said on
 // standard error, one line each or counted, as settings.verbose asks.
 Palette ReadPaletteArgument(const std::string &path, const Settings &settings);
-// The rules in path, up to a line that is none.
+// The rules in path, up to a line that is none; a file of no rule and no
+// error is refused.
 Rules ReadRulesArgument(const std::string &path);
 
 // The modes --mode names, each by its whole name or by a part of it that no

@@ -50,6 +50,7 @@ private slots:
     void refusedFiles();
     void everyFormatGivesTheSameMatrix();
     void pairExactlyAtItsLevelPasses();
+    void outputThatCannotBeWrittenFails_data();
     void outputThatCannotBeWrittenFails();
     void linksNoQt();
     void junitIsXml_data();
@@ -200,13 +201,24 @@ void tst_Cli::pairExactlyAtItsLevelPasses()
     QCOMPARE(checked.status, 0);
 }
 
+void tst_Cli::outputThatCannotBeWrittenFails_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("a palette") << QStringList{"palette", "palette.txt"};
+    // Help is output too: one that never arrived is no help.
+    QTest::newRow("--help") << QStringList{"--help"};
+    QTest::newRow("help") << QStringList{"help"};
+    QTest::newRow("a command's --help") << QStringList{"check", "--help"};
+    QTest::newRow("--version") << QStringList{"--version"};
+}
+
 void tst_Cli::outputThatCannotBeWrittenFails()
 {
+    QFETCH(QStringList, args);
     QProcess process;
     process.setWorkingDirectory(QStringLiteral(TINTORA_CLI_CASES));
     process.setStandardOutputFile(QStringLiteral("/dev/full"));
-    process.start(QStringLiteral(TINTORA_CLI),
-                  {QStringLiteral("palette"), QStringLiteral("palette.txt")});
+    process.start(QStringLiteral(TINTORA_CLI), args);
     QVERIFY(process.waitForFinished(10000));
     QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
              QStringLiteral("tintora-cli: standard output: No space left on device\n"));
