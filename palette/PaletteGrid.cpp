@@ -47,7 +47,20 @@ std::string MarkdownCell(const std::string &cell)
 std::string MarkupText(const std::string &text)
 {
     std::string escaped;
-    for (const char c : text) {
+    const std::string valid = ValidUtf8(text);
+    for (std::size_t at = 0; at < valid.size(); ++at) {
+        const char c = valid[at];
+        // What XML 1.0 cannot hold at all: C0 controls but tab, line feed
+        // and carriage return, and U+FFFE and U+FFFF.
+        const auto byte = static_cast<unsigned char>(c);
+        const std::string_view rest = std::string_view(valid).substr(at);
+        const bool nonCharacter =
+            rest.rfind("\xEF\xBF\xBE", 0) == 0 || rest.rfind("\xEF\xBF\xBF", 0) == 0;
+        if ((byte < 0x20 && c != '\t' && c != '\n' && c != '\r') || nonCharacter) {
+            escaped += "\uFFFD";
+            at += nonCharacter ? 2 : 0;
+            continue;
+        }
         switch (c) {
         case '&':
             escaped += "&amp;";

@@ -74,7 +74,8 @@ void WriteGridJsonObject(const PaletteGrid &grid, std::string &out, const Flush 
                          const std::optional<std::string> &mode = std::nullopt, double below = 0);
 // A name as a Markdown table cell or heading writes it.
 std::string MarkdownCell(const std::string &cell);
-// Text as HTML and XML write it, in content or a quoted attribute.
+// Text as HTML and XML write it, in content or a quoted attribute: well-formed
+// UTF-8, and what XML cannot hold at all as U+FFFD.
 std::string MarkupText(const std::string &text);
 
 // The forms a grid is written in, for the command-line tool and the window.

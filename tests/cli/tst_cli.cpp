@@ -59,6 +59,8 @@ private slots:
     void sarifOfDiscoveredPairsKeepsItsFingerprints();
     void failingShowsWhatFailsAndNoMore_data();
     void failingShowsWhatFailsAndNoMore();
+    void hostileNamesAreWrittenSafely_data();
+    void hostileNamesAreWrittenSafely();
     void pageByName_data();
     void pageByName();
 };
@@ -498,6 +500,57 @@ void tst_Cli::failingShowsWhatFailsAndNoMore()
     QVERIFY2(csvPairs.isEmpty(), qPrintable(csvPairs.join(u'|')));
     QVERIFY2(csv.err.startsWith(QString::number(left) + QLatin1String(" pair")),
              qPrintable(csv.err));
+}
+
+void tst_Cli::hostileNamesAreWrittenSafely_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("form"); // json, xml or github
+    const QStringList rules{"check", "hostile-names.txt", "--pairs", "rules-hostile.txt"};
+    QTest::newRow("palette json") << QStringList{"palette", "hostile-names.txt", "--json"}
+                                  << "json";
+    QTest::newRow("check json") << rules + QStringList{"--json"} << "json";
+    QTest::newRow("check sarif") << rules + QStringList{"--format", "sarif"} << "json";
+    QTest::newRow("check junit") << rules + QStringList{"--format", "junit"} << "xml";
+    QTest::newRow("check github") << rules + QStringList{"--format", "github"} << "github";
+}
+
+// Names of bytes that are no UTF-8 (a stray 0xFF, a surrogate), of U+FFFF,
+// which XML cannot hold, and of control characters: every form its reader
+// takes whole, each bad byte as U+FFFD, no control character let through.
+void tst_Cli::hostileNamesAreWrittenSafely()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, form);
+    QProcess process;
+    process.setWorkingDirectory(QStringLiteral(TINTORA_CLI_CASES));
+    process.start(QStringLiteral(TINTORA_CLI), args);
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    // The third rule names no colour: a line not checked.
+    QCOMPARE(process.exitCode(), args.contains(QLatin1String("--pairs")) ? 2 : 0);
+    const QByteArray out = process.readAllStandardOutput();
+    QVERIFY(!out.isEmpty());
+    // Well-formed UTF-8 throughout.
+    QCOMPARE(QString::fromUtf8(out).toUtf8(), out);
+    QVERIFY2(out.contains("grey\xEF\xBF\xBD\xEF\xBF\xBDname"), out.constData());
+    if (form == QLatin1String("json")) {
+        QJsonParseError error{};
+        QJsonDocument::fromJson(out, &error);
+        QCOMPARE(error.error, QJsonParseError::NoError);
+    } else if (form == QLatin1String("xml")) {
+        QXmlStreamReader xml(out);
+        while (!xml.atEnd()) {
+            xml.readNext();
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QVERIFY(!out.contains("\xEF\xBF\xBF"));
+    } else {
+        for (const char c : out) {
+            QVERIFY2(static_cast<unsigned char>(c) >= 0x20 || c == '\n', out.constData());
+        }
+        QVERIFY2(out.contains("\\x1B[2J"), out.constData());
+    }
 }
 
 void tst_Cli::pageByName_data()
