@@ -23,7 +23,7 @@ std::optional<Var> NextVar(std::string_view text, std::size_t from)
         const std::size_t comma = inner.find(',');
         Var var{at, close + 1, std::string(Trimmed(inner.substr(0, comma))), std::nullopt};
         if (comma != std::string_view::npos) {
-            var.fallback = std::string(Trimmed(inner.substr(comma + 1)));
+            var.fallback = Trimmed(inner.substr(comma + 1));
         }
         return var;
     }
@@ -85,11 +85,18 @@ public:
 private:
     static constexpr std::size_t maxText = 1 << 16;
     static constexpr std::size_t nowhere = static_cast<std::size_t>(-1);
+    static constexpr int deepestFallback = 64;
 
     std::optional<std::string> Of(std::string_view text, std::string &why)
     {
         if (path_.size() > 64) {
             why = "its references nest deeper than 64";
+            return std::nullopt;
+        }
+        // Each fallback is read again inside the one around it: bounded, so
+        // that a value nested without end is refused, not followed down.
+        if (fallbacks_ > deepestFallback) {
+            why = "its var() fallbacks nest deeper than " + std::to_string(deepestFallback);
             return std::nullopt;
         }
         std::string out;
@@ -104,7 +111,9 @@ private:
             } else if (found != byName_.end()) {
                 put = OfEntry(found->second, why);
             } else if (var->fallback) {
+                ++fallbacks_;
                 put = Of(*var->fallback, why);
+                --fallbacks_;
             } else {
                 why = "refers to " + var->name + ", which is not in the palette";
             }
@@ -149,7 +158,49 @@ private:
     std::vector<std::size_t> path_;
     std::size_t circle_ = nowhere; // where the circle just found closes, and its place on the path
     std::size_t circleAt_ = 0;
+    int fallbacks_ = 0; // how deep in fallbacks the text read is
 };
+
+// var(--a, var(--b, #fff)) where neither --a nor --b is set: #fff, the
+// fallbacks taken in one pass over the value however deep they go.
+std::string_view Fallen(std::string_view text,
+                        const std::unordered_map<std::string, std::size_t> &byName)
+{
+    text = Trimmed(text);
+    if (text.rfind("var(", 0) != 0) {
+        return text;
+    }
+    // Where each bracket closes, found once.
+    std::vector<std::uint32_t> closing(text.size(), 0);
+    std::vector<std::size_t> open;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '(') {
+            open.push_back(i);
+        } else if (text[i] == ')' && !open.empty()) {
+            closing[open.back()] = static_cast<std::uint32_t>(i);
+            open.pop_back();
+        }
+    }
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    for (;;) {
+        const std::string_view whole = Trimmed(text.substr(begin, end - begin));
+        const std::size_t at = static_cast<std::size_t>(whole.data() - text.data());
+        // A var() that is the whole value, with a fallback, of a name not set.
+        if (whole.rfind("var(", 0) != 0 || closing[at + 3] != at + whole.size() - 1) {
+            return whole;
+        }
+        const std::string_view inner = whole.substr(4, whole.size() - 5);
+        const std::size_t comma = inner.find(',');
+        const std::string_view name = Trimmed(inner.substr(0, comma));
+        if (comma == std::string_view::npos || name.empty() ||
+            byName.count(std::string(name)) > 0) {
+            return whole;
+        }
+        begin = at + 4 + comma + 1;
+        end = at + whole.size() - 1;
+    }
+}
 
 // Sass variables' values, each computed once: colours, numbers and what
 // else Sass's functions take.
@@ -233,14 +284,9 @@ void ResolveStylesheet(std::vector<Entry> entries, Scheme scheme, GamutMapping m
     SassValues sass(entries, byName, functions, mapping);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         Entry &entry = entries[i];
-        std::string text = entry.text;
         // var(--x, fallback): the fallback where --x is not set, however often.
+        std::string text(Fallen(entry.text, byName));
         std::optional<Var> var = NextVar(text, 0);
-        while (var && var->start == 0 && var->end == text.size() && var->fallback &&
-               !var->name.empty() && byName.count(var->name) == 0) {
-            text = *var->fallback;
-            var = NextVar(text, 0);
-        }
         if (var && var->start == 0 && var->end == text.size() &&
             var->name.find("#(") != std::string::npos) {
             // var(--#{$prefix}body-bg): a property Sass names, set where the CSS runs.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 
 namespace PaletteReading {
 
@@ -15,6 +16,145 @@ using Json = nlohmann::ordered_json;
 // Deeper than any design system nests its tokens, and shallow enough for the
 // stack of a reader that recurses.
 constexpr int maxDepth = 256;
+
+// JSON the parser refused: its words and the byte it stopped at.
+struct MalformedJson {
+    std::string why;
+    std::size_t byte = 0;
+    bool placed = true; // false where the parser names no place (a number past a double)
+};
+
+// An object's members, in their order, as a vector: added to at its end.
+using Members = Json::object_t::Container;
+
+// Members added where they stand in an object, by a map of its keys, so that
+// an object of any number of keys is built in time that grows with them (the
+// ordered object's own insert looks each key up one by one).
+class MemberIndex {
+public:
+    explicit MemberIndex(Json &object) : members_(object.get_ref<Json::object_t &>())
+    {
+        for (std::size_t i = 0; i < members_.size(); ++i) {
+            at_.emplace(members_[i].first, i);
+        }
+    }
+    // The member called key, added at the end where there is none.
+    Json &operator[](const std::string &key)
+    {
+        const auto [found, added] = at_.emplace(key, members_.size());
+        if (added) {
+            members_.emplace_back(key, Json());
+        }
+        return members_[found->second].second;
+    }
+    bool Has(const std::string &key) const { return at_.count(key) > 0; }
+
+private:
+    Members &members_;
+    std::unordered_map<std::string, std::size_t> at_;
+};
+
+// The JSON parser's events built into a document, each object's members by a
+// MemberIndex: a key said twice keeps its first place and its last value, as
+// the library's own reading does.
+class DocumentBuilder : public nlohmann::json_sax<Json> {
+public:
+    Json document;
+    std::optional<MalformedJson> malformed;
+
+    bool null() override { return Put(Json()); }
+    bool boolean(bool value) override { return Put(value); }
+    bool number_integer(number_integer_t value) override { return Put(value); }
+    bool number_unsigned(number_unsigned_t value) override { return Put(value); }
+    bool number_float(number_float_t value, const string_t & /*text*/) override
+    {
+        return Put(value);
+    }
+    bool string(string_t &value) override { return Put(std::move(value)); }
+    bool binary(binary_t &value) override { return Put(Json::binary(std::move(value))); }
+    bool start_object(std::size_t /*elements*/) override
+    {
+        Json *object = Open(Json::object());
+        indices_.emplace_back(*object);
+        return true;
+    }
+    bool key(string_t &name) override
+    {
+        key_ = std::move(name);
+        return true;
+    }
+    bool end_object() override
+    {
+        indices_.pop_back();
+        open_.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t /*elements*/) override
+    {
+        Open(Json::array());
+        indices_.emplace_back(std::nullopt);
+        return true;
+    }
+    bool end_array() override
+    {
+        indices_.pop_back();
+        open_.pop_back();
+        return true;
+    }
+    bool parse_error(std::size_t position, const std::string & /*token*/,
+                     const nlohmann::detail::exception &error) override
+    {
+        // Its own words, less the library's tag: "parse error at line 3, ...".
+        const std::string why = error.what();
+        malformed = MalformedJson{why.substr(why.find(']') + 2), position,
+                                  dynamic_cast<const Json::parse_error *>(&error) != nullptr};
+        return false;
+    }
+
+private:
+    // Where the next value goes: the document, the open array's end, or the
+    // open object's member by the last key.
+    Json &Slot()
+    {
+        if (open_.empty()) {
+            return document;
+        }
+        if (std::optional<MemberIndex> &index = indices_.back()) {
+            return (*index)[key_];
+        }
+        open_.back()->push_back(Json());
+        return open_.back()->back();
+    }
+    bool Put(Json value)
+    {
+        Slot() = std::move(value);
+        return true;
+    }
+    Json *Open(Json value)
+    {
+        Json &slot = Slot();
+        slot = std::move(value);
+        open_.push_back(&slot);
+        return &slot;
+    }
+
+    // The objects and arrays open, outermost first; a value inside one never
+    // moves while it is open, as only the innermost grows.
+    std::vector<Json *> open_;
+    std::vector<std::optional<MemberIndex>> indices_;
+    std::string key_;
+};
+
+// A JSON document, read in time that grows with its size; MalformedJson where it is none.
+Json ParseJson(std::string_view text)
+{
+    DocumentBuilder builder;
+    Json::sax_parse(text.begin(), text.end(), &builder);
+    if (builder.malformed) {
+        throw *builder.malformed;
+    }
+    return std::move(builder.document);
+}
 
 // "{group.name}" (or Style Dictionary's "{group.name.value}"): the token's name.
 std::string Alias(const std::string &value, bool styleDictionary)
@@ -320,9 +460,10 @@ void Prepare(Json &node, Preparing &state, const Place &origin, int depth, bool 
             Prepare(merged, state, place, depth + 1, false);
             state.extending.pop_back();
             merged.erase("$extends");
+            MemberIndex members(merged);
             for (auto &[key, value] : node.items()) {
                 if (key != "$extends") {
-                    merged[key] = value;
+                    members[key] = std::move(value);
                 }
             }
             node = std::move(merged);
@@ -386,12 +527,14 @@ bool ReadTokenDocument(Json &tokens, const std::string &file, GamutMapping mappi
 // merged group by group.
 void MergeTokens(Json &into, const Json &from)
 {
+    MemberIndex members(into);
     for (const auto &[key, value] : from.items()) {
-        if (value.is_object() && !value.contains("$value") && into.contains(key) &&
-            into[key].is_object() && !into[key].contains("$value")) {
-            MergeTokens(into[key], value);
+        Json &member = members[key];
+        if (value.is_object() && !value.contains("$value") && member.is_object() &&
+            !member.contains("$value")) {
+            MergeTokens(member, value);
         } else {
-            into[key] = value;
+            member = value;
         }
     }
 }
@@ -431,8 +574,8 @@ void ReadResolver(const Json &resolver, const std::string &file, GamutMapping ma
             return;
         }
         try {
-            MergeTokens(into, Json::parse(WithoutByteOrderMark(*text)));
-        } catch (const Json::exception &) {
+            MergeTokens(into, ParseJson(WithoutByteOrderMark(*text)));
+        } catch (const MalformedJson &) {
             error = file + ": " + Printable(reference, 80) + " is not JSON";
         }
     };
@@ -538,18 +681,12 @@ void ReadTokenPalette(std::string_view text, const std::string &file, GamutMappi
     }
     Json tokens;
     try {
-        tokens = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error &error) {
-        // Its own words, less the library's tag: "parse error at line 3, ...".
-        std::string why = error.what();
-        why = why.substr(why.find(']') + 2);
-        palette.error =
-            file + ":" + std::to_string(LineAt(text, error.byte)) + ": malformed JSON: " + why;
-        return;
-    } catch (const Json::exception &error) {
+        tokens = ParseJson(text);
+    } catch (const MalformedJson &malformed) {
         // A number beyond what a double holds, say: the library names no place.
-        const std::string why = error.what();
-        palette.error = file + ": malformed JSON: " + why.substr(why.find(']') + 2);
+        palette.error =
+            file + (malformed.placed ? ":" + std::to_string(LineAt(text, malformed.byte)) : "") +
+            ": malformed JSON: " + malformed.why;
         return;
     }
     if (!tokens.is_object()) {

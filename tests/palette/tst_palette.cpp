@@ -82,6 +82,24 @@ void tst_Palette::readers_data()
         << "s.scss"
         << QStringList{"--a=#FFFFFF s.scss:2", "--c=#FFFFFF s.scss:3", "$d=#000000@0.50 s.scss:5",
                        "$f=#000000@0.50 s.scss:6", "s.scss:7 --g: not a colour: 1rem"};
+    // Nested 100,000 deep: the fallbacks of names not set taken in one pass,
+    // and those inside a value refused past their depth, never followed down.
+    const int deep = 100000;
+    QTest::newRow("var() fallbacks 100,000 deep")
+        << ":root {\n  --x: " + QString(QStringLiteral("var(--none, ")).repeated(deep) + "#fff" +
+               QString(u')').repeated(deep) + ";\n}\n"
+        << "s.css" << QStringList{"--x=#FFFFFF s.css:2"};
+    QTest::newRow("var() fallbacks 100,000 deep inside a value")
+        << ":root {\n  --x: 1px solid " + QString(QStringLiteral("var(--none, ")).repeated(deep) +
+               "#fff" + QString(u')').repeated(deep) + ";\n}\n"
+        << "s.css" << QStringList{"s.css:2 --x: its var() fallbacks nest deeper than 64"};
+    QTest::newRow("Sass functions 100,000 deep")
+        << "$x: " + QString(QStringLiteral("lighten(")).repeated(deep) + "#000" +
+               QString(QStringLiteral(", 1%)")).repeated(deep) + ";\n"
+        << "s.scss"
+        << QStringList{
+               "s.scss:1 $x: not a colour: " + QString(QStringLiteral("lighten(")).repeated(10) +
+               QStringLiteral("…: its brackets nest deeper than 32")};
     QTest::newRow("stylesheet references")
         << "--x: var(--y);\n--y: var(--x);\n--z: var(--none);\n--w: var(--g);\n--g: 2px;\n"
            ".o { --q: red; }\n--v: var(, --g);\n--u: var(--y);\n--t: var(--u);\n"
@@ -253,6 +271,11 @@ void tst_Palette::readers_data()
                "r.json semantic.lost: refers to \"#/colors/green\", which leads to no token",
                "r.json loop.a: refers to itself: loop.a -> loop.b -> loop.a",
                "r.json loop.b: refers to itself: loop.b -> loop.a -> loop.b"};
+    // As the JSON library reads it: the first place, the last value.
+    QTest::newRow("design tokens: a key given twice")
+        << R"({"a": {"$type": "color", "$value": "#fff"}, "b": {"$type": "color", "$value": "#000"},
+              "a": {"$type": "color", "$value": "#123456"}})"
+        << "r.json" << QStringList{"a=#123456 r.json", "b=#000000 r.json"};
     // Circles are named and bring in nothing: a group extending what holds
     // it, two groups extending each other, $refs within values that loop.
     QTest::newRow("design tokens: circles of $extends and $ref")
