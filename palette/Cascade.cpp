@@ -39,8 +39,9 @@ namespace {
 void LaterWins(std::vector<Entry> &entries)
 {
     std::unordered_map<std::string, std::size_t> first; // name, NUL, selector
+    // Grown as it is kept, not reserved whole: a partial read many times
+    // over keeps a few entries of very many.
     std::vector<Entry> kept;
-    kept.reserve(entries.size());
     for (Entry &entry : entries) {
         const auto [at, added] = first.emplace(entry.name + '\0' + entry.selector, kept.size());
         if (added) {
@@ -372,6 +373,11 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
         std::vector<std::size_t> places;
     };
     std::vector<Block> blocks;
+    // Reserved to the entry, as a vector that doubles would hold a large
+    // sheet half again.
+    base.reserve(static_cast<std::size_t>(
+        std::count_if(entries.begin(), entries.end(),
+                      [](const Entry &entry) { return entry.selector.empty(); })));
     for (std::size_t place = 0; place < entries.size(); ++place) {
         Entry &entry = entries[place];
         if (entry.selector.empty()) {
@@ -388,6 +394,8 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
         block->entries.push_back(std::move(entry));
         block->places.push_back(place);
     }
+    // All moved out: what held them goes, before the modes are read.
+    std::vector<Entry>().swap(entries);
     // A block that sets again a name of the root is a mode. One that sets
     // again names of another block is a mode too where they are at least half
     // its own (Spectrum's .spectrum--light beside .spectrum--dark); else it

@@ -30,7 +30,8 @@ struct Entry {
 };
 
 // Follows every reference to a colour; what leads nowhere, or round in a
-// circle, is skipped with the way it went.
+// circle, is skipped with the way it went. The entries are spent: their
+// names and reasons are moved into the palette.
 void Resolve(std::vector<Entry> &entries, Palette &palette);
 
 // Whether a value is written as a colour is: a hex colour, or a colour

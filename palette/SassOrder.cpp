@@ -300,6 +300,19 @@ std::vector<std::string> ConfigureSassModule(std::string_view rest, std::vector<
 void EvaluateSassInOrder(std::vector<Entry> &entries, const SassFunctions &functions,
                          GamutMapping mapping)
 {
+    // A sheet without Sass variables is only renamed, in place: a large
+    // stylesheet is not held twice.
+    if (std::none_of(entries.begin(), entries.end(), [](const Entry &entry) {
+            return !entry.name.empty() && (entry.name.front() == '$' || entry.name == "@each");
+        })) {
+        for (Entry &entry : entries) {
+            entry.name = Forwarded(std::move(entry.name));
+        }
+        entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                     [](const Entry &entry) { return entry.kind == notForwarded; }),
+                      entries.end());
+        return;
+    }
     std::unordered_map<std::string, SassValue> values; // each variable's value so far
     struct Use {
         std::size_t entry;
