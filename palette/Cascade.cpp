@@ -39,18 +39,22 @@ namespace {
 void LaterWins(std::vector<Entry> &entries)
 {
     std::unordered_map<std::string, std::size_t> first; // name, NUL, selector
-    // Grown as it is kept, not reserved whole: a partial read many times
-    // over keeps a few entries of very many.
-    std::vector<Entry> kept;
-    for (Entry &entry : entries) {
-        const auto [at, added] = first.emplace(entry.name + '\0' + entry.selector, kept.size());
+    // Kept in place, each entry at or before where it was: a large sheet is
+    // not held twice.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        Entry &entry = entries[i];
+        const auto [at, added] = first.emplace(entry.name + '\0' + entry.selector, kept);
         if (added) {
-            kept.push_back(std::move(entry));
+            if (kept != i) {
+                entries[kept] = std::move(entry);
+            }
+            ++kept;
         } else if (!entry.isDefault) {
-            kept[at->second] = std::move(entry);
+            entries[at->second] = std::move(entry);
         }
     }
-    entries = std::move(kept);
+    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(kept), entries.end());
 }
 
 // The text of one mode's values with every var() put in, as a browser puts
@@ -364,7 +368,6 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
                Palette &palette)
 {
     LaterWins(entries);
-    std::vector<Entry> base;
     std::vector<std::size_t> placeInBase; // each base entry's place in the file
     std::unordered_map<std::string, std::size_t> inBase;
     struct Block {
@@ -373,16 +376,17 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
         std::vector<std::size_t> places;
     };
     std::vector<Block> blocks;
-    // Reserved to the entry, as a vector that doubles would hold a large
-    // sheet half again.
-    base.reserve(static_cast<std::size_t>(
-        std::count_if(entries.begin(), entries.end(),
-                      [](const Entry &entry) { return entry.selector.empty(); })));
+    // The base's entries stay where they are, moved up over the blocks' as
+    // those go to their blocks: a large sheet is not held twice.
+    std::size_t inPlace = 0;
     for (std::size_t place = 0; place < entries.size(); ++place) {
         Entry &entry = entries[place];
         if (entry.selector.empty()) {
-            inBase.emplace(entry.name, base.size());
-            base.push_back(std::move(entry));
+            inBase.emplace(entry.name, inPlace);
+            if (inPlace != place) {
+                entries[inPlace] = std::move(entry);
+            }
+            ++inPlace;
             placeInBase.push_back(place);
             continue;
         }
@@ -394,8 +398,8 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
         block->entries.push_back(std::move(entry));
         block->places.push_back(place);
     }
-    // All moved out: what held them goes, before the modes are read.
-    std::vector<Entry>().swap(entries);
+    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(inPlace), entries.end());
+    std::vector<Entry> base = std::move(entries);
     // A block that sets again a name of the root is a mode. One that sets
     // again names of another block is a mode too where they are at least half
     // its own (Spectrum's .spectrum--light beside .spectrum--dark); else it
