@@ -519,6 +519,7 @@ bool ReadTokenDocument(Json &tokens, const std::string &file, GamutMapping mappi
     }
     std::vector<Entry> entries;
     ReadTokens(tokens, "", "", file, mapping, entries);
+    tokens = Json(); // read whole into the entries: not held beside them
     Resolve(entries, palette);
     return true;
 }
