@@ -305,7 +305,8 @@ void ResolveStylesheet(std::vector<Entry> entries, Scheme scheme, GamutMapping m
         } else if (text.size() > 1 && text.front() == '$' &&
                    std::all_of(text.begin() + 1, text.end(), IsCssNameChar)) {
             entry.reference = text;
-        } else if (!var && entry.name.front() == '$' && !ReadCssColour(text, mapping).ok) {
+        } else if (!var && entry.name.front() == '$' && AsciiLower(text) != "currentcolor" &&
+                   !ReadCssColour(text, mapping).ok) {
             // Sass: a value computed by its functions.
             std::string why;
             const std::optional<SassValue> value = sass.Of(i, why);

@@ -100,6 +100,14 @@ void tst_Palette::readers_data()
         << QStringList{
                "s.scss:1 $x: not a colour: " + QString(QStringLiteral("lighten(")).repeated(10) +
                QStringLiteral("…: its brackets nest deeper than 32")};
+    // currentColor is meant as a colour, and said with why it is none.
+    QTest::newRow("currentColor, in CSS and in Sass")
+        << ":root {\n  --a: currentColor;\n}\n$b: currentcolor;\n"
+        << "s.scss"
+        << QStringList{"s.scss:2 --a: not a colour: currentColor is the colour of the text where "
+                       "it is used, not a colour of its own",
+                       "s.scss:4 $b: not a colour: currentColor is the colour of the text where it "
+                       "is used, not a colour of its own"};
     QTest::newRow("stylesheet references")
         << "--x: var(--y);\n--y: var(--x);\n--z: var(--none);\n--w: var(--g);\n--g: 2px;\n"
            ".o { --q: red; }\n--v: var(, --g);\n--u: var(--y);\n--t: var(--u);\n"
