@@ -93,3 +93,41 @@ awk 'BEGIN { print ":root {"; print "  --c0: #336699;"; for (i = 1; i < 100000; 
 echo "c99999 on c0: 1" >"$work/chain-rule.txt"
 "$build/bench/exec_bench" 9 "100,000 aliases in a chain" -- "$cli" check "$work/chain.css" \
     --pairs "$work/chain-rule.txt" -- "$build/bench/bare_main" || exit 1
+
+echo
+echo "== Hostile inputs: time against a bare main, and peak memory against 8 times the input"
+# Each bound is checked; one that fails is said, and make bench fails at the
+# end, the other benchmarks still run.
+over=0
+bounded() { # bounded WHAT MS FILE ARGS...: tintora-cli ARGS under MS, within 8 times FILE's size
+    what=$1 ms=$2 file=$3
+    shift 3
+    kb=$(($(wc -c <"$file") * 8 / 1024))
+    "$build/bench/exec_bench" 5 "$what" --under "$ms" --memory-under "$kb" -- "$cli" "$@" \
+        -- "$build/bench/bare_main" || over=1
+}
+echo "c1 on c0: 1" >"$work/keys-rule.txt"
+for keys in 100000 300000; do
+    awk -v n="$keys" 'BEGIN { printf "{"; for (i = 0; i < n; i++) printf "%s\"c%d\": {\"$type\": \"color\", \"$value\": \"#%06X\"}", i ? ", " : "", i, i % 16777216; print "}" }' \
+        >"$work/keys-$keys.json"
+done
+bounded "JSON of 100,000 keys" 500 "$work/keys-100000.json" check "$work/keys-100000.json" --pairs "$work/keys-rule.txt"
+bounded "JSON of 300,000 keys" 2000 "$work/keys-300000.json" check "$work/keys-300000.json" --pairs "$work/keys-rule.txt"
+awk 'BEGIN { printf "{\"c0\": {\"$type\": \"color\", \"$value\": \"#336699\"}"; for (i = 1; i < 100000; i++) printf ", \"c%d\": {\"$type\": \"color\", \"$value\": \"{c%d}\"}", i, i - 1; print "}" }' \
+    >"$work/chain.json"
+bounded "100,000 token aliases" 1000 "$work/chain.json" check "$work/chain.json" --pairs "$work/chain-rule.txt"
+# var(--none, var(--none, … #fff)) 100,000 deep: taken in one pass as the
+# whole value, refused past its depth inside one.
+awk 'BEGIN { printf ":root {\n  --c0: #000;\n  --c1: "; for (i = 0; i < 100000; i++) printf "var(--none, "; printf "#fff"; for (i = 0; i < 100000; i++) printf ")"; printf ";\n  --c2: 1px solid "; for (i = 0; i < 100000; i++) printf "var(--none, "; printf "#fff"; for (i = 0; i < 100000; i++) printf ")"; print ";\n}" }' \
+    >"$work/fallbacks.css"
+bounded "var() 100,000 deep" 1000 "$work/fallbacks.css" check "$work/fallbacks.css" --pairs "$work/keys-rule.txt"
+# A stylesheet of a million sizes, and a Sass partial of 64 MB, a real one
+# read many times over.
+awk 'BEGIN { print ":root {"; print "  --c0: #000;"; print "  --c1: #fff;"; for (i = 0; i < 1000000; i++) printf "  --size-%d: %dpx;\n", i, i; print "}" }' \
+    >"$work/sizes.css"
+bounded "a million sizes" 10000 "$work/sizes.css" check "$work/sizes.css" --pairs "$work/keys-rule.txt"
+partial="$(dirname "$0")/../tests/palette/design-systems/bootstrap.scss"
+awk -v n=$((63800000 / $(wc -c <"$partial"))) '{ s = s $0 "\n" } END { for (i = 0; i < n; i++) printf "%s", s }' \
+    "$partial" >"$work/_big.scss"
+bounded "a 64 MB Sass partial" 20000 "$work/_big.scss" palette "$work/_big.scss" --format csv
+[ "$over" -eq 0 ] || { echo "a hostile input is over its bound" >&2; exit 1; }

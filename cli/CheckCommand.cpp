@@ -154,11 +154,12 @@ void DeclareCheck(CLI::App &cli, Settings &settings)
                  "rule is a line \"FORE on BACK: LEVEL\" or \"FORE on BACK over PAGE:\n"
                  "LEVEL\"; FORE, BACK and PAGE are names from FILE or CSS colours; a #\n"
                  "followed by a space, or alone, starts a comment. A translucent BACK lies\n"
-                 "on the rule's PAGE, else on --page, else on white and on black, the\n"
-                 "lower ratio holding. Exit status 0 when every pair and rule holds; else\n"
-                 "1, with each failing pair or rule, its ratio, the palette's colours that\n"
-                 "pass in its place and the nearest fore colour that passes on every page\n"
-                 "it is judged on; 2 where FILE cannot be read or a line cannot be\n"
+                 "on the rule's PAGE, else on --page (a CSS colour or a name from FILE),\n"
+                 "else on white and on black, the lower ratio holding. Exit status 0\n"
+                 "when every pair and rule holds; else 1, with each failing pair or rule,\n"
+                 "its ratio, the palette's colours that pass in its place and the nearest\n"
+                 "fore colour that passes on every page it is judged on; 2 where FILE\n"
+                 "cannot be read or a line cannot be\n"
                  "checked, each said, the other rules checked all the same.\n");
     command->add_option("FILE", settings.file);
     Valued(command->add_option("--pairs", settings.pairs))->type_name("RULES")->group(Shown::usage);
@@ -215,17 +216,21 @@ int CheckCommand(const Settings &settings)
         throw Failure{"check: --page is for a rules file; a stylesheet's pairs lie on the "
                       "page its own rules give"};
     }
-    const std::optional<Rgb> page = PageArgument(settings);
 
     CheckReport report;
     report.rulesFile = settings.pairs;
     if (!settings.pairs.empty()) {
         const Palette palette = ReadPaletteArgument(settings.file, settings);
         const std::vector<const Palette *> modes = ModesChosen(palette, settings);
+        // --page names a colour of each mode's, or a CSS colour: said once, not at every rule.
+        for (const Palette *mode : modes) {
+            PageInMode(*mode, settings);
+        }
         // Every rule that can be checked is, whatever lines cannot: CI shows
         // all of a run's problems at once.
         const Rules rules = ReadRulesArgument(settings.pairs);
-        report.check = CheckRules(modes, rules.rules, page, settings.gamut, settings.precision);
+        report.check =
+            CheckRules(modes, rules.rules, settings.page, settings.gamut, settings.precision);
         report.named = !palette.modes.empty();
         report.errors = rules.errors;
         report.errors.insert(report.errors.end(), report.check.errors.begin(),

@@ -9,11 +9,12 @@
 
 namespace {
 
-// Text in a workflow command, escaped as the runner reads it.
+// Text in a workflow command, escaped as the runner reads it: control
+// characters as text writes them, and well-formed UTF-8.
 std::string GithubMessage(const std::string &text)
 {
     std::string escaped;
-    for (const char c : text) {
+    for (const char c : ValidUtf8(Printable(text))) {
         switch (c) {
         case '%':
             escaped += "%25";

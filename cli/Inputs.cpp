@@ -41,6 +41,23 @@ std::optional<Rgb> PageArgument(const Settings &settings)
     return colour.colour;
 }
 
+std::optional<Rgb> PageInMode(const Palette &mode, const Settings &settings)
+{
+    if (settings.page.empty()) {
+        return std::nullopt;
+    }
+    const NamedColour named = ColourNamed(mode, settings.page, settings.gamut);
+    const std::string inMode = mode.mode.empty() ? "" : " in mode " + Printable(mode.mode, 80);
+    if (!named.why.empty()) {
+        throw Failure{"--page" + inMode + ": " + named.why};
+    }
+    if (named.colour.alpha < 1) {
+        throw Failure{"--page '" + Printable(settings.page, 80) + "'" + inMode +
+                      ": a page must be opaque"};
+    }
+    return named.colour.colour;
+}
+
 namespace {
 
 // What looks like a colour but is none is said one line each; what is
@@ -129,7 +146,13 @@ Rules ReadRulesArgument(const std::string &path)
     if (!file.text) {
         throw Failure{Printable(file.why)};
     }
-    return ReadRules(*file.text, path);
+    Rules rules = ReadRules(*file.text, path);
+    // A file of comments, or none at all, would pass every check it is given.
+    if (rules.rules.empty() && rules.errors.empty()) {
+        throw Failure{Printable(path) +
+                      ": no rule in it (a rule is a line \"FORE on BACK: LEVEL\")"};
+    }
+    return rules;
 }
 
 std::vector<const Palette *> ModesChosen(const Palette &palette, const Settings &settings)
@@ -187,6 +210,11 @@ std::vector<std::size_t> ModesNamed(const std::vector<std::string> &all, const S
             if (holding.size() > 1) {
                 throw Failure{"--mode '" + Printable(name, 80) +
                               "': more than one mode is called so (modes: " + names + ")"};
+            }
+            // The base goes by "base" wherever it has a name of its own too
+            // ("theme: light"), as it always has.
+            if (holding.empty() && AsciiLower(name) == "base") {
+                holding.push_back(0);
             }
             if (holding.empty()) {
                 throw Failure{"--mode '" + Printable(name, 80) +

@@ -66,11 +66,16 @@ void WriteReadableJson(const ReadableResult &result)
         Print(Json{{"moved", result.move}, {"colour", nullptr}, {"target", result.target}});
         return;
     }
-    Print(Json{{"moved", result.move},
-               {"colour", HexText(*result.colour)},
-               {"ratio", result.ratio},
-               {"target", result.target},
-               {"met already", result.alreadyMet}});
+    Json json{{"moved", result.move},
+              {"colour", HexText(*result.colour)},
+              {"ratio", result.ratio},
+              {"target", result.target},
+              {"met already", result.alreadyMet}};
+    // What a translucent back lay on where it gave the ratio.
+    if (!result.pageName.empty()) {
+        json["page"] = result.pageName;
+    }
+    Print(json);
 }
 
 void WriteGridsJson(const std::vector<ModeGrid> &grids, const PairsShown &shown, std::string &out,
@@ -145,6 +150,10 @@ void WriteCheckJson(const CheckReport &report)
         }
         json["level"] = rule.level;
         json["ratio"] = result.pair.ratio;
+        // What a translucent back lay on: "white", "black" or the page named.
+        if (!result.page.empty()) {
+            json["page"] = result.page;
+        }
         json["holds"] = result.holds;
         json["nearest passing fore"] =
             result.nearest ? Json(HexText(*result.nearest)) : Json(nullptr);

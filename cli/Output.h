@@ -30,6 +30,7 @@ struct ReadableResult {
     bool alreadyMet = false;
     std::optional<CssColour> colour; // the moved side, where it reaches the target
     double ratio = 0;
+    std::string pageName; // "white", "black" or --page, where the back is translucent
 };
 
 // palette: a grid a mode; one with no name where the palette has no modes.

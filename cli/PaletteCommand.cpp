@@ -33,8 +33,9 @@ void DeclarePalette(CLI::App &cli, Settings &settings)
         ->group(Shown::usage);
     ModesOption(command, settings.modes)->group(Shown::usage);
     Valued(command->add_option("--page", settings.page,
-                               "what a transparent back colour is drawn over; else it is\n"
-                               "drawn over white and over black, and the lower ratio holds"))
+                               "what a transparent back colour is drawn over, a CSS colour\n"
+                               "or a colour of FILE by its name; else it is drawn over\n"
+                               "white and over black, and the lower ratio holds"))
         ->type_name("COLOUR")
         ->group(Shown::both);
     command
@@ -67,15 +68,18 @@ int PaletteCommand(const Settings &settings)
         shown.level = settings.level.empty() ? "AA" : settings.level;
         shown.below = LevelArgument(shown.level, "--level");
     }
-    const std::optional<Rgb> page = PageArgument(settings);
     const Palette palette = ReadPaletteArgument(settings.file, settings);
     std::vector<ModeGrid> grids;
+    // --page names a colour of each mode's own, or a CSS colour.
+    const auto grid = [&settings](const Palette &mode) {
+        return PaletteGrid(mode.colours, PageInMode(mode, settings), settings.precision,
+                           settings.page);
+    };
     if (palette.modes.empty()) {
-        grids.push_back({std::nullopt, PaletteGrid(palette.colours, page, settings.precision)});
+        grids.push_back({std::nullopt, grid(palette)});
     } else {
         for (const Palette *mode : ModesChosen(palette, settings)) {
-            grids.push_back(
-                {ModeName(*mode), PaletteGrid(mode->colours, page, settings.precision)});
+            grids.push_back({ModeName(*mode), grid(*mode)});
         }
     }
     std::string out;

@@ -26,6 +26,7 @@ struct Settings {
     std::string format;             // palette and check --format
     std::vector<std::string> modes; // palette and check --mode NAME...
     std::string pairs;              // check --pairs RULES
+    std::string palette;            // readable --palette FILE, whose names it takes
     bool discover = false;          // check --discover, beside --pairs
     bool failing = false;           // palette --failing
     std::string level;              // palette and check --level LEVEL

@@ -53,6 +53,17 @@ void RefuseMissingOrUnexpected(const CLI::App &command)
     }
 }
 
+// A result that never reached its reader is no result: a full disk, a
+// closed pipe. The status, else 2 where standard output failed.
+int Written(int status)
+{
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "tintora-cli: standard output: %s\n", std::strerror(errno));
+        return 2;
+    }
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -99,7 +110,7 @@ int main(int argc, char *argv[])
     }
     if (std::strcmp(argv[1], "help") == 0) {
         std::fputs(cli.help().c_str(), stdout);
-        return 0;
+        return Written(0);
     }
     int status = 2;
     try {
@@ -108,10 +119,10 @@ int main(int argc, char *argv[])
         } catch (const CLI::CallForHelp &) {
             const std::vector<CLI::App *> chosen = cli.get_subcommands();
             std::fputs((chosen.empty() ? cli.help() : chosen.front()->help()).c_str(), stdout);
-            return 0;
+            return Written(0);
         } catch (const CLI::CallForVersion &version) {
             std::puts(version.what());
-            return 0;
+            return Written(0);
         }
         const std::vector<CLI::App *> chosen = cli.get_subcommands();
         if (!asked || chosen.empty()) {
@@ -132,11 +143,5 @@ int main(int argc, char *argv[])
     } catch (const std::exception &error) {
         std::fprintf(stderr, "tintora-cli: %s\n", error.what());
     }
-    // A result that never reached its reader is no result: a full disk, a
-    // closed pipe.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "tintora-cli: standard output: %s\n", std::strerror(errno));
-        return 2;
-    }
-    return status;
+    return Written(status);
 }

@@ -86,6 +86,11 @@ PairContrast ContrastOfPair(const CssColour &fore, const CssColour &back,
     return lower;
 }
 
+std::string PageName(const PairContrast &pair)
+{
+    return pair.page && *pair.page == Rgb{255, 255, 255} ? "white" : "black";
+}
+
 Readable ReadablePair(const CssColour &fore, const CssColour &back, bool moveFore, double target,
                       const std::optional<Rgb> &page, Precision precision)
 {

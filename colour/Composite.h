@@ -45,6 +45,8 @@ struct PairContrast {
 PairContrast ContrastOfPair(const CssColour &fore, const CssColour &back,
                             const std::optional<Rgb> &page = std::nullopt,
                             Precision precision = Precision::Full);
+// "white" or "black": the page that gave a pair its ratio where none was given.
+std::string PageName(const PairContrast &pair);
 
 // The colour nearest to one side's (the fore colour's, or the back
 // colour's), along its OKLCH lightness, with which the pair as drawn reaches

@@ -107,6 +107,48 @@ inline std::string Printable(std::string_view text, std::size_t limit = std::str
     return out;
 }
 
+// Text as well-formed UTF-8, which JSON and XML readers take: each byte that
+// begins no whole character (a stray continuation, a sequence cut short, an
+// overlong form, a surrogate, a code point past U+10FFFF) as U+FFFD.
+inline std::string ValidUtf8(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const auto c = static_cast<unsigned char>(text[at]);
+        std::size_t length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF; // what the second byte may be
+        if (c < 0x80) {
+            length = 1;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            low = c == 0xE0 ? 0xA0 : 0x80;
+            high = c == 0xED ? 0x9F : 0xBF;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            low = c == 0xF0 ? 0x90 : 0x80;
+            high = c == 0xF4 ? 0x8F : 0xBF;
+        }
+        bool whole = length > 0 && at + length <= text.size();
+        for (std::size_t k = 1; whole && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[at + k]);
+            whole = k == 1 ? next >= low && next <= high : next >= 0x80 && next <= 0xBF;
+        }
+        if (whole) {
+            out.append(text.substr(at, length));
+            at += length;
+        } else {
+            out += "\uFFFD";
+            ++at;
+        }
+    }
+    return out;
+}
+
 // Where the bracket opened at open is closed, brackets inside it counted; npos
 // where it never is.
 inline std::size_t ClosingBracket(std::string_view text, std::size_t open)

@@ -24,7 +24,7 @@ std::optional<Var> NextVar(std::string_view text, std::size_t from)
         const std::size_t comma = inner.find(',');
         Var var{at, close + 1, std::string(Trimmed(inner.substr(0, comma))), std::nullopt};
         if (comma != std::string_view::npos) {
-            var.fallback = std::string(Trimmed(inner.substr(comma + 1)));
+            var.fallback = Trimmed(inner.substr(comma + 1));
         }
         return var;
     }
@@ -48,17 +48,22 @@ std::tuple<bool, int, int, std::size_t> Precedence(const Entry &entry)
 void LaterWins(std::vector<Entry> &entries)
 {
     std::unordered_map<std::string, std::size_t> first; // name, NUL, selector
-    std::vector<Entry> kept;
-    kept.reserve(entries.size());
-    for (Entry &entry : entries) {
-        const auto [at, added] = first.emplace(entry.name + '\0' + entry.selector, kept.size());
+    // Kept in place, each entry at or before where it was: a large sheet is
+    // not held twice.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        Entry &entry = entries[i];
+        const auto [at, added] = first.emplace(entry.name + '\0' + entry.selector, kept);
         if (added) {
-            kept.push_back(std::move(entry));
-        } else if (!entry.isDefault && Precedence(entry) > Precedence(kept[at->second])) {
-            kept[at->second] = std::move(entry);
+            if (kept != i) {
+                entries[kept] = std::move(entry);
+            }
+            ++kept;
+        } else if (!entry.isDefault && Precedence(entry) > Precedence(entries[at->second])) {
+            entries[at->second] = std::move(entry);
         }
     }
-    entries = std::move(kept);
+    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(kept), entries.end());
 }
 
 // The text of one mode's values with every var() put in, as a browser puts
@@ -94,11 +99,18 @@ public:
 private:
     static constexpr std::size_t maxText = 1 << 16;
     static constexpr std::size_t nowhere = static_cast<std::size_t>(-1);
+    static constexpr int deepestFallback = 64;
 
     std::optional<std::string> Of(std::string_view text, std::string &why)
     {
         if (path_.size() > 64) {
             why = "its references nest deeper than 64";
+            return std::nullopt;
+        }
+        // Each fallback is read again inside the one around it: bounded, so
+        // that a value nested without end is refused, not followed down.
+        if (fallbacks_ > deepestFallback) {
+            why = "its var() fallbacks nest deeper than " + std::to_string(deepestFallback);
             return std::nullopt;
         }
         std::string out;
@@ -113,7 +125,9 @@ private:
             } else if (found != byName_.end()) {
                 put = OfEntry(found->second, why);
             } else if (var->fallback) {
+                ++fallbacks_;
                 put = Of(*var->fallback, why);
+                --fallbacks_;
             } else {
                 why = "refers to " + var->name + ", which is not in the palette";
             }
@@ -158,7 +172,49 @@ private:
     std::vector<std::size_t> path_;
     std::size_t circle_ = nowhere; // where the circle just found closes, and its place on the path
     std::size_t circleAt_ = 0;
+    int fallbacks_ = 0; // how deep in fallbacks the text read is
 };
+
+// var(--a, var(--b, #fff)) where neither --a nor --b is set: #fff, the
+// fallbacks taken in one pass over the value however deep they go.
+std::string_view Fallen(std::string_view text,
+                        const std::unordered_map<std::string, std::size_t> &byName)
+{
+    text = Trimmed(text);
+    if (text.rfind("var(", 0) != 0) {
+        return text;
+    }
+    // Where each bracket closes, found once.
+    std::vector<std::uint32_t> closing(text.size(), 0);
+    std::vector<std::size_t> open;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '(') {
+            open.push_back(i);
+        } else if (text[i] == ')' && !open.empty()) {
+            closing[open.back()] = static_cast<std::uint32_t>(i);
+            open.pop_back();
+        }
+    }
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    for (;;) {
+        const std::string_view whole = Trimmed(text.substr(begin, end - begin));
+        const std::size_t at = static_cast<std::size_t>(whole.data() - text.data());
+        // A var() that is the whole value, with a fallback, of a name not set.
+        if (whole.rfind("var(", 0) != 0 || closing[at + 3] != at + whole.size() - 1) {
+            return whole;
+        }
+        const std::string_view inner = whole.substr(4, whole.size() - 5);
+        const std::size_t comma = inner.find(',');
+        const std::string_view name = Trimmed(inner.substr(0, comma));
+        if (comma == std::string_view::npos || name.empty() ||
+            byName.count(std::string(name)) > 0) {
+            return whole;
+        }
+        begin = at + 4 + comma + 1;
+        end = at + whole.size() - 1;
+    }
+}
 
 // Sass variables' values, each computed once: colours, numbers and what
 // else Sass's functions take.
@@ -242,14 +298,9 @@ void ResolveStylesheet(std::vector<Entry> entries, Scheme scheme, GamutMapping m
     SassValues sass(entries, byName, functions, mapping);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         Entry &entry = entries[i];
-        std::string text = entry.text;
         // var(--x, fallback): the fallback where --x is not set, however often.
+        std::string text(Fallen(entry.text, byName));
         std::optional<Var> var = NextVar(text, 0);
-        while (var && var->start == 0 && var->end == text.size() && var->fallback &&
-               !var->name.empty() && byName.count(var->name) == 0) {
-            text = *var->fallback;
-            var = NextVar(text, 0);
-        }
         if (var && var->start == 0 && var->end == text.size() &&
             var->name.find("#(") != std::string::npos) {
             // var(--#{$prefix}body-bg): a property Sass names, set where the CSS runs.
@@ -263,7 +314,8 @@ void ResolveStylesheet(std::vector<Entry> entries, Scheme scheme, GamutMapping m
         } else if (text.size() > 1 && text.front() == '$' &&
                    std::all_of(text.begin() + 1, text.end(), IsCssNameChar)) {
             entry.reference = text;
-        } else if (!var && entry.name.front() == '$' && !ReadCssColour(text, mapping).ok) {
+        } else if (!var && entry.name.front() == '$' && AsciiLower(text) != "currentcolor" &&
+                   !ReadCssColour(text, mapping).ok) {
             // Sass: a value computed by its functions.
             std::string why;
             const std::optional<SassValue> value = sass.Of(i, why);
@@ -329,17 +381,23 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
         entries[i].order = i;
     }
     LaterWins(entries);
-    std::vector<Entry> base;
     std::unordered_map<std::string, std::size_t> inBase;
     struct Block {
         std::string selector;
         std::vector<Entry> entries;
     };
     std::vector<Block> blocks;
-    for (Entry &entry : entries) {
+    // The base's entries stay where they are, moved up over the blocks' as
+    // those go to their blocks: a large sheet is not held twice.
+    std::size_t inPlace = 0;
+    for (std::size_t place = 0; place < entries.size(); ++place) {
+        Entry &entry = entries[place];
         if (entry.selector.empty()) {
-            inBase.emplace(entry.name, base.size());
-            base.push_back(std::move(entry));
+            inBase.emplace(entry.name, inPlace);
+            if (inPlace != place) {
+                entries[inPlace] = std::move(entry);
+            }
+            ++inPlace;
             continue;
         }
         auto block = std::find_if(blocks.begin(), blocks.end(),
@@ -349,6 +407,8 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
         }
         block->entries.push_back(std::move(entry));
     }
+    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(inPlace), entries.end());
+    std::vector<Entry> base = std::move(entries);
     // A block that sets again a name of the root is a mode. One that sets
     // again names of another block is a mode too where they are at least half
     // its own (Spectrum's .spectrum--light beside .spectrum--dark); else it

@@ -58,28 +58,11 @@ std::size_t Distance(const std::string &a, const std::string &b)
 CssColour RuleColour(const Palette &palette, const std::string &name, const std::string &where,
                      GamutMapping mapping)
 {
-    if (const PaletteColour *colour = palette.Find(name)) {
-        return colour->colour;
+    NamedColour named = ColourNamed(palette, name, mapping);
+    if (!named.why.empty()) {
+        throw Unknown{where + ": " + named.why};
     }
-    if (const PaletteSkip *skip = palette.Skipped(name)) {
-        throw Unknown{where + ": '" + Printable(name, 80) + "' was skipped (" + skip->where + ": " +
-                      skip->reason + ")"};
-    }
-    const CssColour colour = ReadCssColour(name, mapping);
-    if (!colour.ok) {
-        std::string hint;
-        const std::vector<std::string> like = NamesLike(palette, name);
-        for (std::size_t i = 0; i < like.size(); ++i) {
-            hint += (i == 0                ? "; did you mean "
-                     : i + 1 < like.size() ? ", "
-                                           : " or ") +
-                    Printable(like[i], 80);
-        }
-        throw Unknown{where + ": unknown colour '" + Printable(name, 80) +
-                      "': neither in the palette nor a CSS colour" + hint +
-                      (hint.empty() ? "" : "?")};
-    }
-    return colour;
+    return named.colour;
 }
 
 double Distance(const Rgb &a, const Rgb &b)
@@ -99,7 +82,7 @@ void Nearer(std::optional<PaletteSuggestion> &kept, const PaletteColour &colour,
     }
 }
 
-RuleResult Checked(const Palette &mode, const Rule &rule, std::optional<Rgb> page,
+RuleResult Checked(const Palette &mode, const Rule &rule, const std::string &pageName,
                    GamutMapping mapping, Precision precision)
 {
     RuleResult result;
@@ -107,17 +90,22 @@ RuleResult Checked(const Palette &mode, const Rule &rule, std::optional<Rgb> pag
     result.mode = ModeName(mode);
     result.fore = RuleColour(mode, rule.foreName, rule.where, mapping);
     result.back = RuleColour(mode, rule.backName, rule.where, mapping);
-    if (!rule.pageName.empty()) {
-        const CssColour pageColour = RuleColour(mode, rule.pageName, rule.where, mapping);
+    // The rule's own page before the command line's.
+    const std::string &named = rule.pageName.empty() ? pageName : rule.pageName;
+    std::optional<Rgb> page;
+    if (!named.empty()) {
+        const CssColour pageColour = RuleColour(mode, named, rule.where, mapping);
         if (pageColour.alpha < 1) {
-            throw Unknown{rule.where + ": the page '" + Printable(rule.pageName, 80) +
-                          "' must be opaque"};
+            throw Unknown{rule.where + ": the page '" + Printable(named, 80) + "' must be opaque"};
         }
         page = pageColour.colour;
     }
     RuleResult judged = JudgedPair(result.fore, result.back, rule.needed, mode, page, precision);
     judged.rule = result.rule;
     judged.mode = result.mode;
+    if (judged.back.alpha < 1) {
+        judged.page = page ? named : PageName(judged.pair);
+    }
     return judged;
 }
 
@@ -140,13 +128,40 @@ RuleResult JudgedPair(const CssColour &fore, const CssColour &back, double neede
     return result;
 }
 
+NamedColour ColourNamed(const Palette &palette, const std::string &name, GamutMapping mapping)
+{
+    if (const PaletteColour *colour = palette.Find(name)) {
+        return {colour->colour, {}};
+    }
+    if (const PaletteSkip *skip = palette.Skipped(name)) {
+        return {{},
+                "'" + Printable(name, 80) + "' was skipped (" + skip->where + ": " + skip->reason +
+                    ")"};
+    }
+    const CssColour colour = ReadCssColour(name, mapping);
+    if (colour.ok) {
+        return {colour, {}};
+    }
+    std::string hint;
+    const std::vector<std::string> like = NamesLike(palette, name);
+    for (std::size_t i = 0; i < like.size(); ++i) {
+        hint += (i == 0                ? "; did you mean "
+                 : i + 1 < like.size() ? ", "
+                                       : " or ") +
+                Printable(like[i], 80);
+    }
+    return {{},
+            "unknown colour '" + Printable(name, 80) +
+                "': neither in the palette nor a CSS colour" + hint + (hint.empty() ? "" : "?")};
+}
+
 std::string ModeName(const Palette &mode)
 {
     return mode.mode.empty() ? "base" : mode.mode;
 }
 
 CheckResult CheckRules(const std::vector<const Palette *> &modes, const std::vector<Rule> &rules,
-                       const std::optional<Rgb> &page, GamutMapping mapping, Precision precision)
+                       const std::string &page, GamutMapping mapping, Precision precision)
 {
     CheckResult check;
     check.rules = rules.size();

@@ -42,6 +42,9 @@ struct RuleResult : Suggestions {
     std::string kind = "text";
     CssColour fore, back;
     PairContrast pair;
+    // What a translucent back was judged on: "white", "black" or the page's
+    // name as the rule or --page gives it; empty where the back is opaque.
+    std::string page;
     bool holds = false; // where it fails, its Suggestions are filled in
 };
 
@@ -58,11 +61,21 @@ struct CheckResult {
 // The name a palette's base goes by among its modes.
 std::string ModeName(const Palette &mode);
 
+// A colour a rule or the command line names: a name of the palette's or a
+// CSS colour, read as mapping says; else why it is neither ("unknown colour
+// 'x': neither in the palette nor a CSS colour; did you mean …?").
+struct NamedColour {
+    CssColour colour;
+    std::string why;
+};
+NamedColour ColourNamed(const Palette &palette, const std::string &name, GamutMapping mapping);
+
 // Each rule in each of modes. A translucent back lies on the rule's page,
-// else on page, else on white and on black, the lower ratio holding; a side
-// is a name of the mode's or a CSS colour, read as mapping says.
+// else on page (a name of the mode's or a CSS colour, already known to be
+// one in each mode), else on white and on black, the lower ratio holding; a
+// side is a name of the mode's or a CSS colour, read as mapping says.
 CheckResult CheckRules(const std::vector<const Palette *> &modes, const std::vector<Rule> &rules,
-                       const std::optional<Rgb> &page, GamutMapping mapping, Precision precision);
+                       const std::string &page, GamutMapping mapping, Precision precision);
 
 // A pair judged as a rule is, at needed: its ratio as drawn, and where it
 // fails the palette's colours nearest each side that pass in its place and

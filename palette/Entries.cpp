@@ -22,7 +22,7 @@ std::string CircleText(const std::vector<std::string> &circle, std::size_t from)
 }
 
 // Follows every reference to a colour; what leads nowhere, or round in a
-// circle, is skipped with the way it went. Each entry is followed once, so a
+// circle, is skipped with the way it went; the entries are spent. Each entry is followed once, so a
 // chain of any length resolves in time that grows with its length.
 void Resolve(std::vector<Entry> &entries, Palette &palette)
 {
@@ -110,16 +110,28 @@ void Resolve(std::vector<Entry> &entries, Palette &palette)
             outcomes[path[k]] = {true, colour, reason, reason, kind};
         }
     }
+    std::size_t colours = 0;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const Entry &entry = entries[i];
-        const std::string &reason = entry.reason.empty() ? outcomes[i].reason : entry.reason;
+        colours += entries[i].reason.empty() && outcomes[i].reason.empty() ? 1 : 0;
+    }
+    palette.colours.reserve(palette.colours.size() + colours);
+    palette.skipped.reserve(palette.skipped.size() + entries.size() - colours);
+    // Every way is known: each entry's names and reasons move into the
+    // palette (its colour is copied, as others may take it), so that a large
+    // file is not held twice.
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        Entry &entry = entries[i];
+        std::string &reason = entry.reason.empty() ? outcomes[i].reason : entry.reason;
         if (reason.empty()) {
-            palette.colours.push_back(
-                {entry.name, entries[outcomes[i].colour].colour, entry.where});
+            palette.colours.push_back({std::move(entry.name), entries[outcomes[i].colour].colour,
+                                       std::move(entry.where)});
         } else {
-            const std::string &kind = entry.reason.empty() ? outcomes[i].kind : entry.kind;
-            palette.skipped.push_back({entry.name, entry.where, reason, kind});
+            std::string &kind = entry.reason.empty() ? outcomes[i].kind : entry.kind;
+            palette.skipped.push_back({std::move(entry.name), std::move(entry.where),
+                                       std::move(reason), std::move(kind)});
         }
+        entry.text = std::string();
+        entry.reference = std::string();
     }
 }
 
@@ -154,6 +166,15 @@ void TakeColour(Entry &entry, std::string_view value, GamutMapping mapping, Sche
 {
     entry.colour = ReadCssColour(value, mapping, scheme);
     if (!entry.colour.ok) {
+        // currentColor is meant as a colour, though none a palette can know: said, not counted.
+        if (AsciiLower(Trimmed(value)) == "currentcolor") {
+            std::string why = entry.colour.why;
+            if (!why.empty() && why.back() == '.') {
+                why.pop_back();
+            }
+            entry.reason = "not a colour: " + why;
+            return;
+        }
         entry.reason = "not a colour: " + Printable(value, 80);
         if (countable && !LooksLikeColour(value)) {
             entry.kind = "other value";

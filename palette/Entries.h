@@ -34,7 +34,8 @@ struct Entry {
 };
 
 // Follows every reference to a colour; what leads nowhere, or round in a
-// circle, is skipped with the way it went.
+// circle, is skipped with the way it went. The entries are spent: their
+// names and reasons are moved into the palette.
 void Resolve(std::vector<Entry> &entries, Palette &palette);
 
 // "a -> b -> a": a circle of references by its names, from the one at from

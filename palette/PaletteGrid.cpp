@@ -47,7 +47,20 @@ std::string MarkdownCell(const std::string &cell)
 std::string MarkupText(const std::string &text)
 {
     std::string escaped;
-    for (const char c : text) {
+    const std::string valid = ValidUtf8(text);
+    for (std::size_t at = 0; at < valid.size(); ++at) {
+        const char c = valid[at];
+        // What XML 1.0 cannot hold at all: C0 controls but tab, line feed
+        // and carriage return, and U+FFFE and U+FFFF.
+        const auto byte = static_cast<unsigned char>(c);
+        const std::string_view rest = std::string_view(valid).substr(at);
+        const bool nonCharacter =
+            rest.rfind("\xEF\xBF\xBE", 0) == 0 || rest.rfind("\xEF\xBF\xBF", 0) == 0;
+        if ((byte < 0x20 && c != '\t' && c != '\n' && c != '\r') || nonCharacter) {
+            escaped += "\uFFFD";
+            at += nonCharacter ? 2 : 0;
+            continue;
+        }
         switch (c) {
         case '&':
             escaped += "&amp;";
@@ -83,8 +96,9 @@ std::string Ratio2(double ratio)
 } // namespace
 
 PaletteGrid::PaletteGrid(std::vector<PaletteColour> colours, std::optional<Rgb> page,
-                         Precision precision)
-    : colours_(std::move(colours)), page_(page), precision_(precision)
+                         Precision precision, std::string pageName)
+    : colours_(std::move(colours)), page_(page), precision_(precision),
+      pageName_(std::move(pageName))
 {
     for (const PaletteColour &colour : colours_) {
         luminance_.push_back(LuminanceOf(colour.colour, precision));
@@ -105,6 +119,14 @@ double PaletteGrid::Ratio(std::size_t fore, std::size_t back) const
 PairContrast PaletteGrid::Drawn(std::size_t fore, std::size_t back) const
 {
     return ContrastOfPair(colours_[fore].colour, colours_[back].colour, page_, precision_);
+}
+
+std::string PaletteGrid::PageOf(std::size_t fore, std::size_t back) const
+{
+    if (page_) {
+        return pageName_.empty() ? ReadoutText(*page_) : pageName_;
+    }
+    return PageName(Drawn(fore, back));
 }
 
 std::string PaletteGrid::Cell(std::size_t fore, std::size_t back) const
@@ -263,6 +285,16 @@ void WriteGridHtml(const PaletteGrid &grid, const std::string &title, std::strin
     out += "</table>\n</body>\n</html>\n";
 }
 
+namespace {
+
+// Names from a file may be no UTF-8: each bad byte as U+FFFD, never a failed run.
+template <typename Json> std::string Dumped(const Json &json)
+{
+    return json.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+} // namespace
+
 void WriteGridJsonObject(const PaletteGrid &grid, std::string &out, const Flush &flush,
                          const std::optional<std::string> &mode, double below)
 {
@@ -275,13 +307,13 @@ void WriteGridJsonObject(const PaletteGrid &grid, std::string &out, const Flush 
     for (std::size_t i = 0; i < n; ++i) {
         const PaletteColour &colour = grid.Colour(i);
         list.push_back(Json{{"name", colour.name}, {"hex", HexText(colour.colour)}});
-        names.push_back(Json(colour.name).dump());
+        names.push_back(Dumped(Json(colour.name)));
     }
     out += "{";
     if (mode) {
-        out += "\"mode\": " + Json(*mode).dump() + ", ";
+        out += "\"mode\": " + Dumped(Json(*mode)) + ", ";
     }
-    out += "\"colours\": " + list.dump() + ", \"pairs\": [";
+    out += "\"colours\": " + Dumped(list) + ", \"pairs\": [";
     bool first = true;
     std::size_t left = 0;
     for (std::size_t f = 0; f < n; ++f) {
@@ -297,7 +329,12 @@ void WriteGridJsonObject(const PaletteGrid &grid, std::string &out, const Flush 
             out += first ? "\n" : ",\n";
             first = false;
             out += "{\"fore\": " + names[f] + ", \"back\": " + names[b] +
-                   ", \"ratio\": " + ShortestNumber(ratio) + "}";
+                   ", \"ratio\": " + ShortestNumber(ratio);
+            // Where the back lets the page show through, which page.
+            if (grid.Colour(b).colour.alpha < 1) {
+                out += ", \"page\": " + Dumped(Json(grid.PageOf(f, b)));
+            }
+            out += "}";
             if (flush && out.size() > (1U << 16)) {
                 flush(out);
             }

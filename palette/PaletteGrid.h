@@ -16,12 +16,15 @@
 
 class PaletteGrid {
 public:
-    // A translucent back colour is drawn over page where one is given; else
-    // over white and over black, the lower ratio holding.
+    // A translucent back colour is drawn over page where one is given (its
+    // name what the JSON calls it); else over white and over black, the lower
+    // ratio holding.
     explicit PaletteGrid(std::vector<PaletteColour> colours, std::optional<Rgb> page = std::nullopt,
-                         Precision precision = Precision::Full);
+                         Precision precision = Precision::Full, std::string pageName = {});
 
     std::size_t Size() const { return colours_.size(); }
+    // "white", "black" or the page's name: what a translucent back lay on.
+    std::string PageOf(std::size_t fore, std::size_t back) const;
     const PaletteColour &Colour(std::size_t i) const { return colours_[i]; }
 
     // The ratio of fore on back; the pair as drawn, where alpha matters.
@@ -35,6 +38,7 @@ private:
     std::vector<PaletteColour> colours_;
     std::optional<Rgb> page_;
     Precision precision_;
+    std::string pageName_;
     std::vector<double> luminance_;
     bool opaque_ = true;
 };
@@ -70,7 +74,8 @@ void WriteGridJsonObject(const PaletteGrid &grid, std::string &out, const Flush 
                          const std::optional<std::string> &mode = std::nullopt, double below = 0);
 // A name as a Markdown table cell or heading writes it.
 std::string MarkdownCell(const std::string &cell);
-// Text as HTML and XML write it, in content or a quoted attribute.
+// Text as HTML and XML write it, in content or a quoted attribute: well-formed
+// UTF-8, and what XML cannot hold at all as U+FFFD.
 std::string MarkupText(const std::string &text);
 
 // The forms a grid is written in, for the command-line tool and the window.

@@ -252,8 +252,16 @@ private:
         }
         case Token::Open:
             return Bracketed(token, tokens);
-        case Token::Function:
-            return Call(token, tokens);
+        case Token::Function: {
+            // lighten(lighten(…)) nests as brackets do, and is bounded alike.
+            if (nesting_ >= deepest) {
+                return Fail("its brackets nest deeper than " + std::to_string(deepest));
+            }
+            ++nesting_;
+            std::optional<SassValue> value = Call(token, tokens);
+            --nesting_;
+            return value;
+        }
         default:
             return Fail("not a value Sass gives: " + Printable(tokens.Text(), 80));
         }

@@ -27,8 +27,51 @@ bool Same(const SassValue &a, const SassValue &b)
     return a.kind == b.kind && SassText(a) == SassText(b);
 }
 
+// What a module forwards without a variable: read for what it computes, but
+// no colour of the palette.
+constexpr const char *notForwarded = "not forwarded";
+
+// What the pass gives. A Sass variable set again takes the place it was
+// first set in, its later value over the earlier, as the cascade keeps it
+// after (a !default set already changes nothing): a partial read many times
+// over is held once, not once for each time.
+class Kept {
+public:
+    static constexpr std::size_t none = static_cast<std::size_t>(-1);
+    std::vector<Entry> entries;
+
+    // Where entry went, or none where an earlier one keeps its place.
+    std::size_t Add(Entry entry)
+    {
+        if (entry.name.empty() || entry.name.front() != '$' || entry.kind == notForwarded) {
+            entries.push_back(std::move(entry));
+            times_.push_back(0);
+            return entries.size() - 1;
+        }
+        const auto [at, added] =
+            places_.emplace(entry.name + '\0' + entry.selector, entries.size());
+        if (added) {
+            entries.push_back(std::move(entry));
+            times_.push_back(0);
+            return at->second;
+        }
+        if (entry.isDefault) {
+            return none;
+        }
+        entries[at->second] = std::move(entry);
+        ++times_[at->second];
+        return at->second;
+    }
+    // How often the place was set again: a reference made before is no longer there.
+    unsigned Times(std::size_t place) const { return times_[place]; }
+
+private:
+    std::unordered_map<std::string, std::size_t> places_;
+    std::vector<unsigned> times_;
+};
+
 // A computed map's members as entries of their own, nested maps within.
-void AddMembers(const Entry &map, const SassValue &value, std::vector<Entry> &out,
+void AddMembers(const Entry &map, const SassValue &value, Kept &out,
                 std::unordered_map<std::string, SassValue> &values, int depth)
 {
     for (std::size_t i = 0; value.map && i < value.map->keys.size() && depth < 32; ++i) {
@@ -38,7 +81,7 @@ void AddMembers(const Entry &map, const SassValue &value, std::vector<Entry> &ou
         member.text = SassText(inner);
         member.isDefault = false;
         values[member.name] = inner;
-        out.push_back(member);
+        out.Add(member);
         if (inner.kind == SassValue::Map) {
             AddMembers(member, inner, out, values, depth + 1);
         }
@@ -61,10 +104,6 @@ std::string Own(const std::string &name)
     const std::size_t mark = name.rfind(forwardMark);
     return mark == std::string::npos ? name : "$" + name.substr(mark + 1);
 }
-
-// What a module forwards without a variable: read for what it computes, but
-// no colour of the palette.
-constexpr const char *notForwarded = "not forwarded";
 
 // "$a: 1, $b: darken(red, 5%)": each name and value, commas in brackets kept.
 std::vector<std::pair<std::string, std::string>> Configuration(std::string_view text)
@@ -300,16 +339,29 @@ std::vector<std::string> ConfigureSassModule(std::string_view rest, std::vector<
 void EvaluateSassInOrder(std::vector<Entry> &entries, const SassFunctions &functions,
                          GamutMapping mapping)
 {
+    // A sheet without Sass variables is only renamed, in place: a large
+    // stylesheet is not held twice.
+    if (std::none_of(entries.begin(), entries.end(), [](const Entry &entry) {
+            return !entry.name.empty() && (entry.name.front() == '$' || entry.name == "@each");
+        })) {
+        for (Entry &entry : entries) {
+            entry.name = Forwarded(std::move(entry.name));
+        }
+        entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                     [](const Entry &entry) { return entry.kind == notForwarded; }),
+                      entries.end());
+        return;
+    }
     std::unordered_map<std::string, SassValue> values; // each variable's value so far
     struct Use {
         std::size_t entry;
+        unsigned times; // the place's times set again when it was made
         std::string reference;
         SassValue value;
     };
     std::vector<Use> references; // plain references, checked once every value is known
-    std::vector<Entry> out;
+    Kept out;
     std::unordered_map<std::string, bool> renamed; // names a prefix changed
-    out.reserve(entries.size());
     for (Entry &entry : entries) {
         if (entry.name == "@each") {
             for (const std::string &name : RunEach(entry, values, functions, mapping)) {
@@ -317,7 +369,7 @@ void EvaluateSassInOrder(std::vector<Entry> &entries, const SassFunctions &funct
                 set.name = name;
                 set.reference.clear();
                 set.text = SassText(values[name]);
-                out.push_back(set);
+                out.Add(set);
                 if (values[name].kind == SassValue::Map) {
                     AddMembers(set, values[name], out, values, 0);
                 }
@@ -326,7 +378,7 @@ void EvaluateSassInOrder(std::vector<Entry> &entries, const SassFunctions &funct
         }
         if (entry.name.empty() || entry.name.front() != '$' || !entry.selector.empty()) {
             entry.name = Forwarded(entry.name);
-            out.push_back(std::move(entry));
+            out.Add(std::move(entry));
             continue;
         }
         const std::string own = Own(entry.name); // as its module names it
@@ -337,7 +389,7 @@ void EvaluateSassInOrder(std::vector<Entry> &entries, const SassFunctions &funct
         const auto set = values.find(own);
         if (entry.isDefault) {
             if (set != values.end() && !IsNull(set->second)) {
-                out.push_back(std::move(entry)); // set already: it changes nothing
+                out.Add(std::move(entry)); // set already: it changes nothing
                 continue;
             }
             entry.isDefault = false; // unset or null: !default sets it
@@ -357,19 +409,23 @@ void EvaluateSassInOrder(std::vector<Entry> &entries, const SassFunctions &funct
             // Left as written, to be read and its reason given as before.
             values.erase(own);
             values.erase(entry.name);
-            out.push_back(std::move(entry));
+            out.Add(std::move(entry));
             continue;
         }
         values[own] = *value;
         values[entry.name] = *value;
         const bool literal = !entry.text.empty() && entry.text.front() == '(';
-        if (IsPlainReference(entry.text)) {
-            references.push_back({out.size(), entry.text, *value});
-        } else if (value->kind == SassValue::Colour && !ReadCssColour(entry.text, mapping).ok) {
+        const bool reference = IsPlainReference(entry.text);
+        const std::string text = entry.text;
+        if (!reference && value->kind == SassValue::Colour &&
+            !ReadCssColour(entry.text, mapping).ok) {
             entry.text = SassText(*value);
         }
-        const Entry copy = entry;
-        out.push_back(std::move(entry));
+        const Entry copy = value->kind == SassValue::Map && !literal ? entry : Entry();
+        const std::size_t place = out.Add(std::move(entry));
+        if (reference && place != Kept::none) {
+            references.push_back({place, out.Times(place), text, *value});
+        }
         if (value->kind == SassValue::Map && !literal) {
             AddMembers(copy, *value, out, values, 0);
         }
@@ -377,22 +433,26 @@ void EvaluateSassInOrder(std::vector<Entry> &entries, const SassFunctions &funct
     // A reference keeps naming its variable unless that is set again to
     // another value after it is used.
     std::unordered_map<std::string, bool> hidden;
-    for (const Entry &entry : out) {
+    for (const Entry &entry : out.entries) {
         if (entry.kind == notForwarded) {
             hidden[entry.name] = true;
         }
     }
     for (const Use &use : references) {
+        if (out.Times(use.entry) != use.times) {
+            continue; // its place was set again since, by a later value
+        }
         const auto now = values.find(use.reference);
         if (now == values.end() || !Same(now->second, use.value) || hidden.count(use.reference) ||
             renamed.count(use.reference)) {
-            out[use.entry].text = SassText(use.value);
+            out.entries[use.entry].text = SassText(use.value);
         }
     }
-    out.erase(std::remove_if(out.begin(), out.end(),
-                             [](const Entry &entry) { return entry.kind == notForwarded; }),
-              out.end());
-    entries = std::move(out);
+    std::vector<Entry> &kept = out.entries;
+    kept.erase(std::remove_if(kept.begin(), kept.end(),
+                              [](const Entry &entry) { return entry.kind == notForwarded; }),
+               kept.end());
+    entries = std::move(kept);
 }
 
 } // namespace PaletteReading

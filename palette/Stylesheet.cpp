@@ -633,6 +633,12 @@ void ReadStylesheetPalette(std::string_view text, const std::string &file, Gamut
                            const PaletteLoader &load, Palette &palette)
 {
     std::vector<Entry> entries;
+    // At most one entry for each colon, reserved so that the list does not
+    // double, holding itself twice at the last: only what is filled in is
+    // ever touched. A declaration takes some 16 bytes at the least; a file
+    // denser than that still grows as it is read.
+    const auto colons = static_cast<std::size_t>(std::count(text.begin(), text.end(), ':'));
+    entries.reserve(std::min(colons, text.size() / 16) + 1);
     SassFunctions functions;
     Imports imports{load, {file}, 0, {}, {}};
     ReadStylesheet(text, file, entries, functions, imports, {});

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 
 namespace PaletteReading {
 
@@ -13,13 +14,153 @@ namespace {
 // stack of a reader that recurses.
 constexpr int maxDepth = 256;
 
+// JSON the parser refused: its words and the byte it stopped at.
+struct MalformedJson {
+    std::string why;
+    std::size_t byte = 0;
+    bool placed = true; // false where the parser names no place (a number past a double)
+};
+
+// An object's members, in their order, as a vector: added to at its end.
+using Members = Json::object_t::Container;
+
+// Members added where they stand in an object, by a map of its keys, so that
+// an object of any number of keys is built in time that grows with them (the
+// ordered object's own insert looks each key up one by one).
+class MemberIndex {
+public:
+    explicit MemberIndex(Json &object) : members_(object.get_ref<Json::object_t &>())
+    {
+        for (std::size_t i = 0; i < members_.size(); ++i) {
+            at_.emplace(members_[i].first, i);
+        }
+    }
+    // The member called key, added at the end where there is none.
+    Json &operator[](const std::string &key)
+    {
+        const auto [found, added] = at_.emplace(key, members_.size());
+        if (added) {
+            members_.emplace_back(key, Json());
+        }
+        return members_[found->second].second;
+    }
+    bool Has(const std::string &key) const { return at_.count(key) > 0; }
+
+private:
+    Members &members_;
+    std::unordered_map<std::string, std::size_t> at_;
+};
+
+// The JSON parser's events built into a document, each object's members by a
+// MemberIndex: a key said twice keeps its first place and its last value, as
+// the library's own reading does.
+class DocumentBuilder : public nlohmann::json_sax<Json> {
+public:
+    Json document;
+    std::optional<MalformedJson> malformed;
+
+    bool null() override { return Put(Json()); }
+    bool boolean(bool value) override { return Put(value); }
+    bool number_integer(number_integer_t value) override { return Put(value); }
+    bool number_unsigned(number_unsigned_t value) override { return Put(value); }
+    bool number_float(number_float_t value, const string_t & /*text*/) override
+    {
+        return Put(value);
+    }
+    bool string(string_t &value) override { return Put(std::move(value)); }
+    bool binary(binary_t &value) override { return Put(Json::binary(std::move(value))); }
+    bool start_object(std::size_t /*elements*/) override
+    {
+        Json *object = Open(Json::object());
+        indices_.emplace_back(*object);
+        return true;
+    }
+    bool key(string_t &name) override
+    {
+        key_ = std::move(name);
+        return true;
+    }
+    bool end_object() override
+    {
+        indices_.pop_back();
+        open_.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t /*elements*/) override
+    {
+        Open(Json::array());
+        indices_.emplace_back(std::nullopt);
+        return true;
+    }
+    bool end_array() override
+    {
+        indices_.pop_back();
+        open_.pop_back();
+        return true;
+    }
+    bool parse_error(std::size_t position, const std::string & /*token*/,
+                     const nlohmann::detail::exception &error) override
+    {
+        // Its own words, less the library's tag: "parse error at line 3, ...".
+        const std::string why = error.what();
+        malformed = MalformedJson{why.substr(why.find(']') + 2), position,
+                                  dynamic_cast<const Json::parse_error *>(&error) != nullptr};
+        return false;
+    }
+
+private:
+    // Where the next value goes: the document, the open array's end, or the
+    // open object's member by the last key.
+    Json &Slot()
+    {
+        if (open_.empty()) {
+            return document;
+        }
+        if (std::optional<MemberIndex> &index = indices_.back()) {
+            return (*index)[key_];
+        }
+        open_.back()->push_back(Json());
+        return open_.back()->back();
+    }
+    bool Put(Json value)
+    {
+        Slot() = std::move(value);
+        return true;
+    }
+    Json *Open(Json value)
+    {
+        Json &slot = Slot();
+        slot = std::move(value);
+        open_.push_back(&slot);
+        return &slot;
+    }
+
+    // The objects and arrays open, outermost first; a value inside one never
+    // moves while it is open, as only the innermost grows.
+    std::vector<Json *> open_;
+    std::vector<std::optional<MemberIndex>> indices_;
+    std::string key_;
+};
+
+// A JSON document, read in time that grows with its size; MalformedJson where it is none.
+Json ParseJson(std::string_view text)
+{
+    DocumentBuilder builder;
+    Json::sax_parse(text.begin(), text.end(), &builder);
+    if (builder.malformed) {
+        throw *builder.malformed;
+    }
+    return std::move(builder.document);
+}
+
 // "{group.name}" (or Style Dictionary's "{group.name.value}"): the token's name.
 std::string Alias(const std::string &value, bool styleDictionary)
 {
     if (value.size() < 3 || value.front() != '{' || value.back() != '}') {
         return {};
     }
-    std::string name = value.substr(1, value.size() - 2);
+    // "{ color.blue }" names what "{color.blue}" does.
+    std::string name(Trimmed(std::string_view(value).substr(1, value.size() - 2)));
     if (styleDictionary && EndsWith(name, ".value")) {
         name.resize(name.size() - 6);
     }
@@ -96,6 +237,11 @@ void TokenValue(Entry &entry, const Json &value, bool styleDictionary, GamutMapp
         ColourObject(entry, value, mapping);
         return;
     }
+    if (value.is_object() && value.contains("$unresolved")) {
+        entry.reason =
+            "refers to " + Printable(value["$unresolved"].dump(), 80) + ", which leads to no token";
+        return;
+    }
     entry.reason = "not a colour: " + Printable(value.dump(), 80);
     entry.kind = "other value";
 }
@@ -103,6 +249,26 @@ void TokenValue(Entry &entry, const Json &value, bool styleDictionary, GamutMapp
 void ReadTokens(const Json &tokens, const std::string &file, GamutMapping mapping,
                 std::vector<Entry> &entries)
 {
+    // A group whose $extends comes round to itself: said, its own tokens read.
+    const auto circles = [&](const Json &node, const std::string &path, const auto &self) -> void {
+        if (!node.is_object() || node.contains("$value") ||
+            (node.contains("value") && !node["value"].is_object())) {
+            return;
+        }
+        if (node.contains("$circle") && node["$circle"].is_string()) {
+            Entry entry;
+            entry.name = path.empty() ? "(the document)" : path;
+            entry.where = file;
+            entry.reason = node["$circle"].get<std::string>();
+            entries.push_back(entry);
+        }
+        for (const auto &[key, child] : node.items()) {
+            if (key.empty() || key.front() != '$' || key == "$root") {
+                self(child, path.empty() ? key : path + "." + key, self);
+            }
+        }
+    };
+    circles(tokens, "", circles);
     ForEachToken(
         tokens, false,
         [&](const std::string &name, const Json &node, const std::string &type, bool dtcg) {
@@ -121,15 +287,29 @@ void ReadTokens(const Json &tokens, const std::string &file, GamutMapping mappin
         });
 }
 
+// A place in a document: its keys from the root.
+using Place = std::vector<std::string>;
+
+// A place as a token's name: its keys joined with ".".
+std::string PlaceName(const Place &place)
+{
+    std::string name;
+    for (const std::string &key : place) {
+        name += (name.empty() ? "" : ".") + key;
+    }
+    return name;
+}
+
 // The node a reference names: a JSON Pointer ("#/colors/blue") or a token's
-// name ("{colors.blue}"), with the pointer's path.
-const Json *Referred(const Json &root, const std::string &reference, std::string *path = nullptr)
+// name ("{colors.blue}"), and where it is.
+const Json *Referred(const Json &root, const std::string &reference, Place *place = nullptr)
 {
     std::string pointer;
     if (reference.size() > 1 && reference.front() == '#') {
         pointer = reference.substr(1);
     } else if (reference.size() > 2 && reference.front() == '{' && reference.back() == '}') {
-        pointer = "/" + reference.substr(1, reference.size() - 2);
+        pointer =
+            "/" + std::string(Trimmed(std::string_view(reference).substr(1, reference.size() - 2)));
         std::replace(pointer.begin(), pointer.end(), '.', '/');
     } else {
         return nullptr;
@@ -139,17 +319,13 @@ const Json *Referred(const Json &root, const std::string &reference, std::string
         if (!root.contains(at)) {
             return nullptr;
         }
-        if (path) {
-            // "/colors/blue" as the token's name, "colors.blue"; escapes undone.
-            std::vector<std::string> parts;
+        if (place) {
+            // Its keys, escapes undone.
+            place->clear();
             for (Json::json_pointer rest = at; !rest.empty(); rest.pop_back()) {
-                parts.push_back(rest.back());
+                place->push_back(rest.back());
             }
-            std::string name;
-            for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
-                name += (name.empty() ? "" : ".") + *part;
-            }
-            *path = name;
+            std::reverse(place->begin(), place->end());
         }
         return &root.at(at);
     } catch (const Json::exception &) {
@@ -176,39 +352,66 @@ std::size_t NodesIn(const Json &node, std::size_t cap)
     return count;
 }
 
+struct Preparing {
+    const Json &root;
+    std::size_t budget; // values references may still copy
+    // The groups whose $extends are being brought in, outermost first.
+    std::vector<Place> extending;
+};
+
+// Takes what a copy costs from the budget; false where it runs out, so that
+// the whole file is refused.
+bool Afford(const Json &copied, Preparing &state)
+{
+    const std::size_t cost = NodesIn(copied, state.budget + 1);
+    state.budget = cost > state.budget ? 0 : state.budget - cost;
+    return state.budget > 0;
+}
+
 // References copy what they point to; copies are bounded in all, so that
-// references to references cannot grow a small file without end.
-void Prepare(Json &node, const Json &root, int depth, std::size_t &budget)
+// references to references cannot grow a small file without end. A $ref to
+// a token, or to another $ref, is an alias of it, so that a loop of them is
+// a circle of aliases; a group that $extends what holds it, or what comes
+// round to it again, is marked as a circle and brings in nothing more.
+// origin is where node stands in the document as written (for a copy, where
+// it was copied from); inValue, that node is a token's $value.
+void Prepare(Json &node, Preparing &state, const Place &origin, int depth, bool inValue)
 {
     if (depth > 64 || (!node.is_object() && !node.is_array())) {
         return;
     }
     if (node.is_array()) {
         for (Json &item : node) {
-            Prepare(item, root, depth + 1, budget);
+            Prepare(item, state, origin, depth + 1, false);
         }
         return;
     }
     if (node.contains("$ref") && node["$ref"].is_string()) {
-        std::string name;
-        const Json *target = Referred(root, node["$ref"].get<std::string>(), &name);
-        if (target && target->is_object() && target->contains("$value")) {
-            Json alias{{"$value", "{" + name + "}"}};
-            if (target->contains("$type")) {
-                alias["$type"] = (*target)["$type"];
+        Place place;
+        const Json *target = Referred(state.root, node["$ref"].get<std::string>(), &place);
+        const bool token = target && target->is_object() && target->contains("$value");
+        const bool reference = target && target->is_object() && !token &&
+                               target->contains("$ref") && (*target)["$ref"].is_string();
+        if (token || reference) {
+            const std::string alias = "{" + PlaceName(place) + "}";
+            if (inValue) {
+                node = alias;
+                return;
             }
-            node = std::move(alias);
-        } else if (target && target != &node && depth < 64 && budget > 0) {
-            const std::size_t cost = NodesIn(*target, budget + 1);
-            budget = cost > budget ? 0 : budget - cost;
-            if (budget == 0) {
-                return; // the whole file is refused below
+            Json aliasing{{"$value", alias}};
+            if (token && target->contains("$type")) {
+                aliasing["$type"] = (*target)["$type"];
             }
-            const Json reference = node["$ref"];
+            node = std::move(aliasing);
+        } else if (target && target != &node && depth < 64 && state.budget > 0) {
+            if (!Afford(*target, state)) {
+                return;
+            }
+            const Json written = node["$ref"];
             node = *target;
-            Prepare(node, root, depth + 1, budget);
+            Prepare(node, state, place, depth + 1, inValue);
             if (node.is_object() && node.contains("$unresolved")) {
-                node["$unresolved"] = reference; // said as written here, not where it ended
+                node["$unresolved"] = written; // said as written here, not where it ended
             }
         } else {
             node = Json{{"$unresolved", node["$ref"]}};
@@ -216,30 +419,47 @@ void Prepare(Json &node, const Json &root, int depth, std::size_t &budget)
         return;
     }
     if (node.contains("$extends") && node["$extends"].is_string() && !node.contains("$value")) {
-        const Json *target = Referred(root, node["$extends"].get<std::string>());
-        if (target && target->is_object() && !target->contains("$value") && target != &node &&
-            budget > 0) {
-            const std::size_t cost = NodesIn(*target, budget + 1);
-            budget = cost > budget ? 0 : budget - cost;
-            if (budget == 0) {
+        Place place;
+        const Json *target = Referred(state.root, node["$extends"].get<std::string>(), &place);
+        const bool holds = target && place.size() <= origin.size() &&
+                           std::equal(place.begin(), place.end(), origin.begin());
+        const auto round = target ? std::find(state.extending.begin(), state.extending.end(), place)
+                                  : state.extending.end();
+        if (holds) {
+            node["$circle"] = "extends itself: " + PlaceName(origin) + " -> " + PlaceName(place) +
+                              (place == origin ? "" : ", which holds " + PlaceName(origin));
+        } else if (round != state.extending.end()) {
+            std::string circle;
+            for (auto at = round; at != state.extending.end(); ++at) {
+                circle += PlaceName(*at) + " -> ";
+            }
+            node["$circle"] =
+                "extends itself: " + circle + PlaceName(origin) + " -> " + PlaceName(place);
+        } else if (target && target->is_object() && !target->contains("$value") &&
+                   state.budget > 0) {
+            if (!Afford(*target, state)) {
                 return;
             }
             Json merged = *target;
-            Prepare(merged, root, depth + 1, budget);
+            state.extending.push_back(origin);
+            Prepare(merged, state, place, depth + 1, false);
+            state.extending.pop_back();
             merged.erase("$extends");
+            MemberIndex members(merged);
             for (auto &[key, value] : node.items()) {
                 if (key != "$extends") {
-                    merged[key] = value;
+                    members[key] = std::move(value);
                 }
             }
             node = std::move(merged);
-        } else {
-            node.erase("$extends");
         }
+        node.erase("$extends");
     }
     for (auto &[key, value] : node.items()) {
         if (key != "$value" || value.is_object() || value.is_array()) {
-            Prepare(value, root, depth + 1, budget);
+            Place inner = origin;
+            inner.push_back(key);
+            Prepare(value, state, inner, depth + 1, key == "$value");
         }
     }
 }
@@ -275,15 +495,16 @@ bool ReadTokenDocument(Json &tokens, const std::string &file, GamutMapping mappi
                        Palette &palette)
 {
     constexpr std::size_t mostCopied = 100000;
-    std::size_t budget = mostCopied;
-    Prepare(tokens, tokens, 0, budget);
-    if (budget == 0) {
+    Preparing state{tokens, mostCopied, {}};
+    Prepare(tokens, state, {}, 0, false);
+    if (state.budget == 0) {
         palette.error = file + ": its $ref and $extends copy more than " +
                         std::to_string(mostCopied) + " values";
         return false;
     }
     std::vector<Entry> entries;
     ReadTokens(tokens, file, mapping, entries);
+    tokens = Json(); // read whole into the entries: not held beside them
     Resolve(entries, palette);
     return true;
 }
@@ -292,19 +513,22 @@ bool ReadTokenDocument(Json &tokens, const std::string &file, GamutMapping mappi
 // merged group by group.
 void MergeTokens(Json &into, const Json &from)
 {
+    MemberIndex members(into);
     for (const auto &[key, value] : from.items()) {
-        if (value.is_object() && !value.contains("$value") && into.contains(key) &&
-            into[key].is_object() && !into[key].contains("$value")) {
-            MergeTokens(into[key], value);
+        Json &member = members[key];
+        if (value.is_object() && !value.contains("$value") && member.is_object() &&
+            !member.contains("$value")) {
+            MergeTokens(member, value);
         } else {
-            into[key] = value;
+            member = value;
         }
     }
 }
 
 // A resolver document (design tokens' Resolver Module 2025.10): its sets
 // and modifiers merged in their resolution order. The base takes each
-// modifier's default context; each other context is a mode, "theme: dark".
+// modifier's default context, and is named by them, "theme: light"; each
+// other context is a mode, "theme: dark", over the base.
 void ReadResolver(const Json &resolver, const std::string &file, GamutMapping mapping,
                   const PaletteLoader &load, Palette &palette)
 {
@@ -336,8 +560,8 @@ void ReadResolver(const Json &resolver, const std::string &file, GamutMapping ma
             return;
         }
         try {
-            MergeTokens(into, Json::parse(WithoutByteOrderMark(*text)));
-        } catch (const Json::exception &) {
+            MergeTokens(into, ParseJson(WithoutByteOrderMark(*text)));
+        } catch (const MalformedJson &) {
             error = file + ": " + Printable(reference, 80) + " is not JSON";
         }
     };
@@ -400,6 +624,14 @@ void ReadResolver(const Json &resolver, const std::string &file, GamutMapping ma
     }
     if (!ReadTokenDocument(base, file, mapping, palette)) {
         return;
+    }
+    // The base is each modifier at its default context, and is called so,
+    // "theme: light", as the other contexts are: --mode light picks it.
+    for (const Step &step : steps) {
+        if (!step.modifier.empty() && (*step.node)["contexts"].is_object()) {
+            palette.mode +=
+                (palette.mode.empty() ? "" : ", ") + step.modifier + ": " + defaultOf(*step.node);
+        }
     }
     for (const Step &step : steps) {
         const Json &contexts = (*step.node)["contexts"];
@@ -471,18 +703,12 @@ std::optional<Json> ParseTokenJson(std::string_view text, const std::string &fil
     }
     Json tokens;
     try {
-        tokens = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error &error) {
-        // Its own words, less the library's tag: "parse error at line 3, ...".
-        std::string why = error.what();
-        why = why.substr(why.find(']') + 2);
+        tokens = ParseJson(text);
+    } catch (const MalformedJson &malformed) {
+        // A number beyond what a double holds, say: the parser names no place.
         palette.error =
-            file + ":" + std::to_string(LineAt(text, error.byte)) + ": malformed JSON: " + why;
-        return std::nullopt;
-    } catch (const Json::exception &error) {
-        // A number beyond what a double holds, say: the library names no place.
-        const std::string why = error.what();
-        palette.error = file + ": malformed JSON: " + why.substr(why.find(']') + 2);
+            file + (malformed.placed ? ":" + std::to_string(LineAt(text, malformed.byte)) : "") +
+            ": malformed JSON: " + malformed.why;
         return std::nullopt;
     }
     if (objectOnly && !tokens.is_object()) {

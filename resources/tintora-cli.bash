@@ -36,7 +36,7 @@ _tintora_cli()
         --mode)
             return
             ;;
-        --pairs)
+        --pairs|--palette)
             _filedir
             return
             ;;
@@ -51,7 +51,7 @@ _tintora_cli()
     if [[ $cur == -* ]]; then
         case ${words[1]} in
             contrast) COMPREPLY=($(compgen -W '--require --page --json --gamut --8bit --help' -- "$cur")) ;;
-            readable) COMPREPLY=($(compgen -W '--target --move --page --json --gamut --8bit --help' -- "$cur")) ;;
+            readable) COMPREPLY=($(compgen -W '--target --move --page --palette --mode --json --gamut --8bit --help' -- "$cur")) ;;
             palette) COMPREPLY=($(compgen -W '--format --mode --page --failing --level --gamut --8bit --verbose --help' -- "$cur")) ;;
             check) COMPREPLY=($(compgen -W '--pairs --discover --level --format --mode --page --json --gamut --8bit --verbose --help' -- "$cur")) ;;
         esac

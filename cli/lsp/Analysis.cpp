@@ -215,7 +215,7 @@ RulesChecked CheckRulesFile(const std::string &rulesPath, std::string_view text,
     }
     checked.named = !palette.modes.empty();
     checked.check =
-        CheckRules(modes, checked.rules.rules, std::nullopt, GamutMapping::Css, Precision::Full);
+        CheckRules(modes, checked.rules.rules, std::string(), GamutMapping::Css, Precision::Full);
     std::map<std::string, Document> texts;
     Sources again = sources.Again();
     for (const RuleResult &result : checked.check.results) {

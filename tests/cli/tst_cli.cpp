@@ -51,6 +51,7 @@ private slots:
     void cssImportOfNoPlainFileIsPassedOver();
     void everyFormatGivesTheSameMatrix();
     void pairExactlyAtItsLevelPasses();
+    void outputThatCannotBeWrittenFails_data();
     void outputThatCannotBeWrittenFails();
     void linksNoQt();
     void junitIsXml_data();
@@ -59,6 +60,10 @@ private slots:
     void sarifOfDiscoveredPairsKeepsItsFingerprints();
     void failingShowsWhatFailsAndNoMore_data();
     void failingShowsWhatFailsAndNoMore();
+    void hostileNamesAreWrittenSafely_data();
+    void hostileNamesAreWrittenSafely();
+    void pageByName_data();
+    void pageByName();
 };
 
 void tst_Cli::commandLines_data()
@@ -227,13 +232,24 @@ void tst_Cli::pairExactlyAtItsLevelPasses()
     QCOMPARE(checked.status, 0);
 }
 
+void tst_Cli::outputThatCannotBeWrittenFails_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("a palette") << QStringList{"palette", "palette.txt"};
+    // Help is output too: one that never arrived is no help.
+    QTest::newRow("--help") << QStringList{"--help"};
+    QTest::newRow("help") << QStringList{"help"};
+    QTest::newRow("a command's --help") << QStringList{"check", "--help"};
+    QTest::newRow("--version") << QStringList{"--version"};
+}
+
 void tst_Cli::outputThatCannotBeWrittenFails()
 {
+    QFETCH(QStringList, args);
     QProcess process;
     process.setWorkingDirectory(QStringLiteral(TINTORA_CLI_CASES));
     process.setStandardOutputFile(QStringLiteral("/dev/full"));
-    process.start(QStringLiteral(TINTORA_CLI),
-                  {QStringLiteral("palette"), QStringLiteral("palette.txt")});
+    process.start(QStringLiteral(TINTORA_CLI), args);
     QVERIFY(process.waitForFinished(10000));
     QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
              QStringLiteral("tintora-cli: standard output: No space left on device\n"));
@@ -513,6 +529,107 @@ void tst_Cli::failingShowsWhatFailsAndNoMore()
     QVERIFY2(csvPairs.isEmpty(), qPrintable(csvPairs.join(u'|')));
     QVERIFY2(csv.err.startsWith(QString::number(left) + QLatin1String(" pair")),
              qPrintable(csv.err));
+}
+
+void tst_Cli::hostileNamesAreWrittenSafely_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("form"); // json, xml or github
+    const QStringList rules{"check", "hostile-names.txt", "--pairs", "rules-hostile.txt"};
+    QTest::newRow("palette json") << QStringList{"palette", "hostile-names.txt", "--json"}
+                                  << "json";
+    QTest::newRow("check json") << rules + QStringList{"--json"} << "json";
+    QTest::newRow("check sarif") << rules + QStringList{"--format", "sarif"} << "json";
+    QTest::newRow("check junit") << rules + QStringList{"--format", "junit"} << "xml";
+    QTest::newRow("check github") << rules + QStringList{"--format", "github"} << "github";
+}
+
+// Names of bytes that are no UTF-8 (a stray 0xFF, a surrogate), of U+FFFF,
+// which XML cannot hold, and of control characters: every form its reader
+// takes whole, each bad byte as U+FFFD, no control character let through.
+void tst_Cli::hostileNamesAreWrittenSafely()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, form);
+    QProcess process;
+    process.setWorkingDirectory(QStringLiteral(TINTORA_CLI_CASES));
+    process.start(QStringLiteral(TINTORA_CLI), args);
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    // The third rule names no colour: a line not checked.
+    QCOMPARE(process.exitCode(), args.contains(QLatin1String("--pairs")) ? 2 : 0);
+    const QByteArray out = process.readAllStandardOutput();
+    QVERIFY(!out.isEmpty());
+    // Well-formed UTF-8 throughout.
+    QCOMPARE(QString::fromUtf8(out).toUtf8(), out);
+    QVERIFY2(out.contains("grey\xEF\xBF\xBD\xEF\xBF\xBDname"), out.constData());
+    if (form == QLatin1String("json")) {
+        QJsonParseError error{};
+        QJsonDocument::fromJson(out, &error);
+        QCOMPARE(error.error, QJsonParseError::NoError);
+    } else if (form == QLatin1String("xml")) {
+        QXmlStreamReader xml(out);
+        while (!xml.atEnd()) {
+            xml.readNext();
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QVERIFY(!out.contains("\xEF\xBF\xBF"));
+    } else {
+        for (const char c : out) {
+            QVERIFY2(static_cast<unsigned char>(c) >= 0x20 || c == '\n', out.constData());
+        }
+        QVERIFY2(out.contains("\\x1B[2J"), out.constData());
+    }
+}
+
+void tst_Cli::pageByName_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("list"); // where the results are in the JSON
+    QTest::newRow("palette") << QStringList{"palette", "themes.css"} << "pairs";
+    QTest::newRow("check") << QStringList{"check", "themes.css", "--pairs", "rules-page.txt"}
+                           << "rules";
+}
+
+// --page bg is each mode's own --bg: fg on muted (translucent) measures as the
+// rule "fg on muted over bg" measures it in that mode, and says its page.
+void tst_Cli::pageByName()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, list);
+    const Run over =
+        Cli({QStringLiteral("check"), QStringLiteral("themes.css"), QStringLiteral("--pairs"),
+             QStringLiteral("rules-themes.txt"), QStringLiteral("--json")});
+    QHash<QString, double> expected; // mode -> ratio
+    for (const QJsonValue &rule : QJsonDocument::fromJson(over.out.toUtf8())[u"rules"].toArray()) {
+        if (rule[u"over"].toString() == QLatin1String("bg")) {
+            expected[rule[u"mode"].toString()] = rule[u"ratio"].toDouble();
+        }
+    }
+    QCOMPARE(expected.size(), 3);
+    const Run run = Cli(args + QStringList{"--page", "bg", "--json"});
+    QCOMPARE(run.err, QString());
+    const QJsonDocument json = QJsonDocument::fromJson(run.out.toUtf8());
+    QHash<QString, double> measured;
+    const auto take = [&measured](const QString &mode, const QJsonValue &pair) {
+        const bool translucent = pair[u"back"].toString().endsWith(QLatin1String("muted"));
+        QCOMPARE(pair[u"page"].toString(), translucent ? QStringLiteral("bg") : QString());
+        if (translucent && pair[u"fore"].toString().endsWith(QLatin1String("fg"))) {
+            measured[mode] = pair[u"ratio"].toDouble();
+        }
+    };
+    if (list == QLatin1String("rules")) {
+        for (const QJsonValue &rule : json[u"rules"].toArray()) {
+            take(rule[u"mode"].toString(), rule);
+        }
+    } else {
+        for (const QJsonValue &mode : json[u"modes"].toArray()) {
+            for (const QJsonValue &pair : mode[u"pairs"].toArray()) {
+                take(mode[u"mode"].toString(), pair);
+            }
+        }
+    }
+    QCOMPARE(measured, expected);
 }
 
 QTEST_GUILESS_MAIN(tst_Cli)

@@ -58,7 +58,7 @@ void tst_Check::rules()
     const Rules rules = ReadRules(rule.toStdString() + "\n", "rules.txt");
     QVERIFY(rules.errors.empty());
     const CheckResult check =
-        CheckRules({&palette}, rules.rules, std::nullopt, GamutMapping::Css, Precision::Full);
+        CheckRules({&palette}, rules.rules, {}, GamutMapping::Css, Precision::Full);
     QVERIFY(check.errors.empty());
     QCOMPARE(check.results.size(), std::size_t(1));
     const RuleResult &result = check.results.front();
@@ -77,8 +77,8 @@ void tst_Check::onlyTheModesAskedFor()
              "themes.css");
     QCOMPARE(palette.modes.size(), std::size_t(2));
     const Rules rules = ReadRules("fg on bg: AA\nbg on fg: AA\n", "rules.txt");
-    const CheckResult check = CheckRules({&palette.modes[0]}, rules.rules, std::nullopt,
-                                         GamutMapping::Css, Precision::Full);
+    const CheckResult check =
+        CheckRules({&palette.modes[0]}, rules.rules, {}, GamutMapping::Css, Precision::Full);
     QCOMPARE(check.modes, std::size_t(1));
     QCOMPARE(check.rules, std::size_t(2));
     QCOMPARE(check.results.size(), std::size_t(2));
@@ -133,7 +133,7 @@ void tst_Check::suggestionsKeepLightTextLight()
                                  "tailwind.css");
     const Rules rules = ReadRules(rule.toStdString() + "\n", "rules.txt");
     const CheckResult check =
-        CheckRules({&palette}, rules.rules, std::nullopt, GamutMapping::Css, Precision::Full);
+        CheckRules({&palette}, rules.rules, {}, GamutMapping::Css, Precision::Full);
     QCOMPARE(check.results.size(), std::size_t(1));
     const RuleResult &result = check.results.front();
     QVERIFY(!result.holds);
@@ -181,7 +181,7 @@ void tst_Check::ruleThatCannotBeWorkedOut()
     QCOMPARE(palette.modes.size(), std::size_t(1));
     const Rules rules = ReadRules(
         "black on white: AA\n" + rule.toStdString() + "\nwhite on black: AA\n", "rules.txt");
-    const CheckResult check = CheckRules({&palette, &palette.modes[0]}, rules.rules, std::nullopt,
+    const CheckResult check = CheckRules({&palette, &palette.modes[0]}, rules.rules, {},
                                          GamutMapping::Css, Precision::Full);
     QCOMPARE(check.errors.size(), std::size_t(1));
     QCOMPARE(QString::fromStdString(check.errors.front().Text()), error.replace("txt:1", "txt:2"));
@@ -224,7 +224,7 @@ void tst_Check::unknownNameSaysWhatIsNear()
     const Palette palette = Read(":root { --color-gray-500: #777; --white: #fff; }\n", "c.css");
     const Rules rules = ReadRules("gray-500 on white: AA\n", "rules.txt");
     const CheckResult check =
-        CheckRules({&palette}, rules.rules, std::nullopt, GamutMapping::Css, Precision::Full);
+        CheckRules({&palette}, rules.rules, {}, GamutMapping::Css, Precision::Full);
     QCOMPARE(check.errors.size(), std::size_t(1));
     QCOMPARE(QString::fromStdString(check.errors.front().Text()),
              QStringLiteral("rules.txt:1: unknown colour 'gray-500': neither in the palette nor a "

@@ -90,6 +90,32 @@ void tst_Palette::readers_data()
         << "s.scss"
         << QStringList{"--a=#FFFFFF s.scss:2", "--c=#FFFFFF s.scss:3", "$d=#000000@0.50 s.scss:5",
                        "$f=#000000@0.50 s.scss:6", "s.scss:7 --g: not a colour: 1rem"};
+    // Nested 100,000 deep: the fallbacks of names not set taken in one pass,
+    // and those inside a value refused past their depth, never followed down.
+    const int deep = 100000;
+    QTest::newRow("var() fallbacks 100,000 deep")
+        << ":root {\n  --x: " + QString(QStringLiteral("var(--none, ")).repeated(deep) + "#fff" +
+               QString(u')').repeated(deep) + ";\n}\n"
+        << "s.css" << QStringList{"--x=#FFFFFF s.css:2"};
+    QTest::newRow("var() fallbacks 100,000 deep inside a value")
+        << ":root {\n  --x: 1px solid " + QString(QStringLiteral("var(--none, ")).repeated(deep) +
+               "#fff" + QString(u')').repeated(deep) + ";\n}\n"
+        << "s.css" << QStringList{"s.css:2 --x: its var() fallbacks nest deeper than 64"};
+    QTest::newRow("Sass functions 100,000 deep")
+        << "$x: " + QString(QStringLiteral("lighten(")).repeated(deep) + "#000" +
+               QString(QStringLiteral(", 1%)")).repeated(deep) + ";\n"
+        << "s.scss"
+        << QStringList{
+               "s.scss:1 $x: not a colour: " + QString(QStringLiteral("lighten(")).repeated(10) +
+               QStringLiteral("…: its brackets nest deeper than 32")};
+    // currentColor is meant as a colour, and said with why it is none.
+    QTest::newRow("currentColor, in CSS and in Sass")
+        << ":root {\n  --a: currentColor;\n}\n$b: currentcolor;\n"
+        << "s.scss"
+        << QStringList{"s.scss:2 --a: not a colour: currentColor is the colour of the text where "
+                       "it is used, not a colour of its own",
+                       "s.scss:4 $b: not a colour: currentColor is the colour of the text where it "
+                       "is used, not a colour of its own"};
     QTest::newRow("stylesheet references")
         << "--x: var(--y);\n--y: var(--x);\n--z: var(--none);\n--w: var(--g);\n--g: 2px;\n"
            ".o { --q: red; }\n--v: var(, --g);\n--u: var(--y);\n--t: var(--u);\n"
@@ -271,8 +297,40 @@ void tst_Palette::readers_data()
                "danger.bg=#CC0000 r.json",
                "danger.fg=#FFFFFF r.json",
                "r.json semantic.lost: refers to \"#/colors/green\", which leads to no token",
-               "r.json loop.a: refers to \"#/loop/b\", which leads to no token",
-               "r.json loop.b: refers to \"#/loop/a\", which leads to no token"};
+               "r.json loop.a: refers to itself: loop.a -> loop.b -> loop.a",
+               "r.json loop.b: refers to itself: loop.b -> loop.a -> loop.b"};
+    // As the JSON library reads it: the first place, the last value.
+    QTest::newRow("design tokens: a key given twice")
+        << R"({"a": {"$type": "color", "$value": "#fff"}, "b": {"$type": "color", "$value": "#000"},
+              "a": {"$type": "color", "$value": "#123456"}})"
+        << "r.json" << QStringList{"a=#123456 r.json", "b=#000000 r.json"};
+    // Circles are named and bring in nothing: a group extending what holds
+    // it, two groups extending each other, $refs within values that loop.
+    QTest::newRow("design tokens: circles of $extends and $ref")
+        << R"({"base": {"$type": "color", "ink": {"$value": "#111111"},
+                "inner": {"$extends": "{base}", "paper": {"$value": "#ffffff"}}},
+              "a": {"$type": "color", "$extends": "{b}", "ink": {"$value": "#222222"}},
+              "b": {"$type": "color", "$extends": "{a}", "paper": {"$value": "#eeeeee"}},
+              "c": {"$type": "color", "v": {"$value": {"$ref": "#/c/w"}},
+                "w": {"$value": {"$ref": "#/c/v"}}, "z": {"$value": {"$ref": "#/c/none"}},
+                "spaced": {"$value": "{ base.ink }"}, "current": {"$value": "currentColor"}}})"
+        << "r.json"
+        << QStringList{
+               "base.ink=#111111 r.json",
+               "base.inner.paper=#FFFFFF r.json",
+               "a.paper=#EEEEEE r.json",
+               "a.ink=#222222 r.json",
+               "b.paper=#EEEEEE r.json",
+               "b.ink=#222222 r.json",
+               "c.spaced=#111111 r.json",
+               "r.json base.inner: extends itself: base.inner -> base, which holds base.inner",
+               "r.json a: extends itself: a -> b -> a",
+               "r.json b: extends itself: a -> b -> a",
+               "r.json c.v: refers to itself: c.v -> c.w -> c.v",
+               "r.json c.w: refers to itself: c.w -> c.v -> c.w",
+               "r.json c.z: refers to \"#/c/none\", which leads to no token",
+               "r.json c.current: not a colour: currentColor is the colour of the text where it "
+               "is used, not a colour of its own"};
     // Each level two copies of the one before: 2^40 values from 2 KB.
     QString doubling = QStringLiteral(R"({"g0": {"a": {"$value": "#fff"}})");
     for (int i = 1; i < 40; ++i) {
@@ -739,6 +797,8 @@ void tst_Palette::resolverModifiersAreModes()
     };
     QCOMPARE(names(palette), (QStringList{"color.blue=#3366FF", "color.ink=#111111", "text=#111111",
                                           "page=#FFFFFF"}));
+    // The base is the default context, and goes by its name.
+    QCOMPARE(QString::fromStdString(palette.mode), QStringLiteral("theme: light"));
     QCOMPARE(palette.modes.size(), std::size_t(1));
     QCOMPARE(QString::fromStdString(palette.modes.front().mode), QStringLiteral("theme: dark"));
     QCOMPARE(names(palette.modes.front()), (QStringList{"color.blue=#3366FF", "color.ink=#111111",
@@ -753,6 +813,7 @@ void tst_Palette::resolverModifiersAreModes()
         ReadPalette(undecided, "tokens/app.resolver.json", GamutMapping::Css, load);
     QVERIFY2(first.error.empty(), first.error.c_str());
     QCOMPARE(names(first), names(palette));
+    QCOMPARE(QString::fromStdString(first.mode), QStringLiteral("theme: light"));
     QCOMPARE(first.modes.size(), std::size_t(1));
     QCOMPARE(QString::fromStdString(first.modes.front().mode), QStringLiteral("theme: dark"));
     QCOMPARE(names(first.modes.front()), names(palette.modes.front()));
