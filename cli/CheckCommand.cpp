@@ -18,7 +18,8 @@ namespace {
 // its level, raised one where --level AAA asks.
 DiscoveryReport DiscoverArgument(const Settings &settings, bool raised)
 {
-    OpenedDiscovery opened = DiscoverPairsInFile(settings.file, settings.file, settings.gamut);
+    OpenedDiscovery opened =
+        DiscoverPairsInFile(settings.file, settings.file, settings.gamut, Opening::AsNamed);
     if (!opened.why.empty()) {
         throw Failure{Printable(opened.why)};
     }
