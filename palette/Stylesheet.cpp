@@ -331,9 +331,11 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
                     SassFunctions &functions, Imports &imports, const Within &within);
 
 // "@import url(x.css) layer(base) (prefers-color-scheme: dark)": the file
-// read within the layer and the conditions, as a browser reads it.
-void ReadCssImport(const CssImport &import, const std::string &file, std::vector<Entry> &entries,
-                   SassFunctions &functions, Imports &imports, const Within &within)
+// read within the layer and the conditions, as a browser reads it; one that
+// cannot be read is said, as Sass's is, at the import's line.
+void ReadCssImport(const CssImport &import, const std::string &file, int line,
+                   std::vector<Entry> &entries, SassFunctions &functions, Imports &imports,
+                   const Within &within)
 {
     if (import.name.empty() || import.name.find("://") != std::string::npos) {
         return; // what lies elsewhere
@@ -358,6 +360,10 @@ void ReadCssImport(const CssImport &import, const std::string &file, std::vector
         ++imports.depth;
         ReadStylesheet(WithoutByteOrderMark(*text), path, entries, functions, imports, inner);
         --imports.depth;
+    } else {
+        // The loader cannot say why: the file is missing, or no plain file.
+        imports.missing.push_back({import.name, file + ":" + std::to_string(line),
+                                   "no plain file of that name beside the sheet", ""});
     }
 }
 
@@ -370,7 +376,7 @@ void ReadImports(std::string_view statement, const std::string &file, int line,
         return;
     }
     if (const std::optional<CssImport> css = ReadCssImport(statement)) {
-        ReadCssImport(*css, file, entries, functions, imports, within);
+        ReadCssImport(*css, file, line, entries, functions, imports, within);
         return;
     }
     CssTokenizer tokens(statement);

@@ -65,6 +65,8 @@ private slots:
     void sassByHand_data();
     void sassByHand();
     void importsAreRead();
+    void cssImportsNotReadAreSaid_data();
+    void cssImportsNotReadAreSaid();
     void sassForwardShowsAndHides_data();
     void sassForwardShowsAndHides();
     void resolverModifiersAreModes();
@@ -668,6 +670,47 @@ void tst_Palette::importsAreRead()
     QVERIFY(!asked.join(u' ').contains(u"sass:"));
     QVERIFY(!asked.contains(QStringLiteral("scss/main.scss")));
     QVERIFY(asked.contains(QStringLiteral("scss/_missing.scss")));
+}
+
+void tst_Palette::cssImportsNotReadAreSaid_data()
+{
+    QTest::addColumn<QString>("css");
+    QTest::addColumn<QJsonObject>("files"); // beside s.css
+    QTest::addColumn<QStringList>("skipped");
+    const QString root = QStringLiteral(":root { --a: #000; }\n");
+    QTest::newRow("url() of no file") << "@import url(gone.css);\n" + root << QJsonObject{}
+                                      << QStringList{"s.css:1 gone.css: no plain file of that "
+                                                     "name beside the sheet"};
+    QTest::newRow("a string, in a layer, under a condition")
+        << "@import 'gone.css' layer(base) (prefers-color-scheme: dark);\n" + root << QJsonObject{}
+        << QStringList{"s.css:1 gone.css: no plain file of that name beside the sheet"};
+    QTest::newRow("one within an import, at its own line")
+        << "@import url(a.css);\n" + root
+        << QJsonObject{{"a.css", "\n@import url(gone.css);\n:root { --b: #fff; }\n"}}
+        << QStringList{"a.css:2 gone.css: no plain file of that name beside the sheet"};
+    QTest::newRow("a file found, and one read already, are not said")
+        << "@import url(a.css);\n" + root
+        << QJsonObject{{"a.css", "@import url(s.css);\n@import url(a.css);\n"}} << QStringList{};
+    QTest::newRow("what lies elsewhere is not looked for")
+        << "@import url(https://fonts.example/css);\n" + root << QJsonObject{} << QStringList{};
+}
+
+// A CSS @import that cannot be read is said where it stands, as Sass's is,
+// and the sheet's own colours are read all the same.
+void tst_Palette::cssImportsNotReadAreSaid()
+{
+    QFETCH(QString, css);
+    QFETCH(QJsonObject, files);
+    QFETCH(QStringList, skipped);
+    const Palette palette =
+        ReadPalette(css.toStdString(), "s.css", GamutMapping::Css, FilesBeside(files));
+    QVERIFY2(palette.error.empty(), palette.error.c_str());
+    QVERIFY(palette.Find("--a"));
+    QStringList got;
+    for (const PaletteSkip &skip : palette.skipped) {
+        got << QString::fromStdString(skip.where + " " + skip.name + ": " + skip.reason);
+    }
+    QCOMPARE(got, skipped);
 }
 
 void tst_Palette::sassForwardShowsAndHides_data()
