@@ -220,6 +220,12 @@ struct Imports {
     int depth = 0;
     std::vector<PaletteSkip> missing; // each import that names no file found
     CascadeLayers layers;
+
+    // An import at file's line not read, or a name it could not set, and why.
+    void Missing(std::string name, const std::string &file, int line, std::string why)
+    {
+        missing.push_back({std::move(name), file + ":" + std::to_string(line), std::move(why), ""});
+    }
 };
 
 // Where a sheet is read: within the rules and the layer its import puts it in.
@@ -362,8 +368,7 @@ void ReadCssImport(const CssImport &import, const std::string &file, int line,
         --imports.depth;
     } else {
         // The loader cannot say why: the file is missing, or no plain file.
-        imports.missing.push_back({import.name, file + ":" + std::to_string(line),
-                                   "no plain file of that name beside the sheet", ""});
+        imports.Missing(import.name, file, line, "no plain file of that name beside the sheet");
     }
 }
 
@@ -408,15 +413,13 @@ void ReadImports(std::string_view statement, const std::string &file, int line,
             }
         }
         if (!found && !EndsWith(std::string(name), ".css")) {
-            imports.missing.push_back({std::string(name), file + ":" + std::to_string(line),
-                                       "Can't find stylesheet to import.", ""});
+            imports.Missing(std::string(name), file, line, "Can't find stylesheet to import.");
         }
         // @use … with (…) and @forward … as prefix-*.
         for (const std::string &refused :
              ConfigureSassModule(statement.substr(token.end), entries, from)) {
-            imports.missing.push_back(
-                {refused, file + ":" + std::to_string(line),
-                 "This variable was not declared with !default in the @used module.", ""});
+            imports.Missing(refused, file, line,
+                            "This variable was not declared with !default in the @used module.");
         }
     }
 }
@@ -530,12 +533,10 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
                  said.rfind("@forward", 0) == 0)) {
                 if (css && ruled) {
                     const std::optional<CssImport> late = ReadCssImport(said);
-                    imports.missing.push_back(
-                        {late ? late->name : std::string(Printable(said, 80)),
-                         file + ":" + std::to_string(line),
-                         "not read: imported after the sheet's rules, where browsers ignore "
-                         "@import",
-                         ""});
+                    imports.Missing(late ? late->name : std::string(Printable(said, 80)), file,
+                                    line,
+                                    "not read: imported after the sheet's rules, where browsers "
+                                    "ignore @import");
                 } else {
                     ReadImports(said, file, line, entries, functions, imports, within);
                 }
@@ -644,9 +645,7 @@ void ReadStylesheetPalette(std::string_view text, const std::string &file, Gamut
     ReadStylesheet(text, file, entries, functions, imports, {});
     const std::vector<int> places = imports.layers.Places();
     for (Entry &entry : entries) {
-        if (entry.layer != CascadeLayers::none) {
-            entry.layer = places[static_cast<std::size_t>(entry.layer)];
-        }
+        entry.layer = CascadeLayers::PlaceOf(places, entry.layer);
     }
     EvaluateSassInOrder(entries, functions, mapping);
     ReadModes(std::move(entries), mapping, functions, palette);
