@@ -244,6 +244,19 @@ struct CssImport {
     std::string media;
 };
 
+// What the brackets of the function token in statement hold, trimmed, with
+// after set past them; nothing where they never close.
+std::optional<std::string> Inside(std::string_view statement, const CssToken &function,
+                                  std::size_t &after)
+{
+    const std::size_t close = ClosingBracket(statement, function.end - 1);
+    if (close == std::string_view::npos) {
+        return std::nullopt;
+    }
+    after = close + 1;
+    return std::string(Trimmed(statement.substr(function.end, close - function.end)));
+}
+
 // The import read as CSS writes it, where it is one: url(), or a string with
 // a layer or conditions after it. Sass's "@import 'a', 'b'" is none.
 std::optional<CssImport> ReadCssImport(std::string_view statement)
@@ -286,13 +299,12 @@ std::optional<CssImport> ReadCssImport(std::string_view statement)
         rest = token.end;
         token = tokens.Next();
     } else if (token.kind == CssToken::Function && AsciiLower(token.text) == "layer") {
-        const std::size_t close = ClosingBracket(statement, token.end - 1);
-        if (close == std::string_view::npos) {
+        const std::optional<std::string> layer = Inside(statement, token, rest);
+        if (!layer) {
             return std::nullopt;
         }
         import.layered = true;
-        import.layer = std::string(Trimmed(statement.substr(token.end, close - token.end)));
-        rest = close + 1;
+        import.layer = *layer;
         tokens.MoveTo(rest);
         token = tokens.Next();
     }
@@ -300,12 +312,11 @@ std::optional<CssImport> ReadCssImport(std::string_view statement)
         token = tokens.Next();
     }
     if (token.kind == CssToken::Function && AsciiLower(token.text) == "supports") {
-        const std::size_t close = ClosingBracket(statement, token.end - 1);
-        if (close == std::string_view::npos) {
+        const std::optional<std::string> supports = Inside(statement, token, rest);
+        if (!supports) {
             return std::nullopt;
         }
-        import.supports = std::string(Trimmed(statement.substr(token.end, close - token.end)));
-        rest = close + 1;
+        import.supports = *supports;
     }
     import.media = Collapsed(statement.substr(std::min(rest, statement.size())));
     if (!url && !import.layered && import.supports.empty() && import.media.empty()) {
