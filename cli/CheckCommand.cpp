@@ -72,7 +72,8 @@ private:
 // its level, raised one where --level AAA asks.
 DiscoveryReport DiscoverArgument(const Settings &settings, bool raised)
 {
-    OpenedDiscovery opened = DiscoverPairsInFile(settings.file, settings.file, settings.gamut);
+    OpenedDiscovery opened =
+        DiscoverPairsInFile(settings.file, settings.file, settings.gamut, Opening::AsNamed);
     if (!opened.why.empty()) {
         throw Failure{Printable(opened.why)};
     }

@@ -121,7 +121,7 @@ void SaySkipped(const Palette &palette, const std::string &path, bool verbose)
 
 Palette ReadPaletteArgument(const std::string &path, const Settings &settings)
 {
-    OpenedPalette opened = ReadPaletteFile(path, path, settings.gamut);
+    OpenedPalette opened = ReadPaletteFile(path, path, settings.gamut, Opening::AsNamed);
     if (!opened.why.empty()) {
         throw Failure{Printable(opened.why)};
     }
@@ -142,7 +142,7 @@ Palette ReadPaletteArgument(const std::string &path, const Settings &settings)
 Rules ReadRulesArgument(const std::string &path)
 {
     std::uintmax_t budget = largestPaletteFile;
-    const FileText file = ReadPlainFile(path, budget);
+    const FileText file = ReadNamedFile(path, budget);
     if (!file.text) {
         throw Failure{Printable(file.why)};
     }

@@ -65,9 +65,11 @@ std::vector<int> CascadeLayers::Places() const
 
 bool TakeImportant(std::string &value)
 {
+    constexpr std::string_view important = "important";
     const std::string lower = AsciiLower(value);
-    const std::size_t word = lower.rfind("important");
-    if (word == std::string::npos || !Trimmed(std::string_view(lower).substr(word + 9)).empty()) {
+    const std::size_t word = lower.rfind(important);
+    if (word == std::string::npos ||
+        !Trimmed(std::string_view(lower).substr(word + important.size())).empty()) {
         return false;
     }
     const std::size_t bang = Trimmed(std::string_view(lower).substr(0, word)).size();

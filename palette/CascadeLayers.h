@@ -24,6 +24,11 @@ public:
     // later place beats an earlier one, and a layer's own styles beat those
     // of the layers within it, as unlayered styles beat every layer.
     std::vector<int> Places() const;
+    // The place of the layer id among places, none for unlayered.
+    static int PlaceOf(const std::vector<int> &places, int id)
+    {
+        return id == none ? none : places[static_cast<std::size_t>(id)];
+    }
 
 private:
     int Child(int within, const std::string &name);

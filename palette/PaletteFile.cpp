@@ -43,48 +43,17 @@ struct Descriptor {
 
 const std::string tooLarge = "it is larger than 64 MiB";
 
-} // namespace
-
-FileText ReadPlainFile(const std::string &path, std::uintmax_t &budget)
+// The rest of what fd gives, at most budget bytes of it, which they are taken
+// from; a file that grows as it is read, or a stream that never ends, is
+// still held to the budget.
+FileText ReadToEnd(int fd, const std::string &path, std::uintmax_t &budget, std::size_t expected)
 {
     FileText result;
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        const int error = errno;
-        struct stat link {};
-        if (error == ENOENT && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-            result.why = Refused(path, "it is a symbolic link to a file that does not exist");
-        } else {
-            result.why = Refused(path, std::strerror(error));
-        }
-        return result;
-    }
-    // Told by the name first: a FIFO opened for reading waits for a writer.
-    if (!S_ISREG(info.st_mode)) {
-        result.why = Refused(path, NotPlain(info.st_mode));
-        return result;
-    }
-    if (static_cast<std::uintmax_t>(info.st_size) > budget) {
-        result.why = Refused(path, tooLarge);
-        result.tooLarge = true;
-        return result;
-    }
-    // Without blocking, should it have become a FIFO since.
-    const Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
-    if (file.fd < 0) {
-        result.why = Refused(path, std::strerror(errno));
-        return result;
-    }
-    if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        result.why = Refused(path, NotPlain(info.st_mode));
-        return result;
-    }
     std::string text;
-    text.reserve(static_cast<std::size_t>(info.st_size));
-    // A file that grows as it is read is still held to the budget.
+    text.reserve(expected);
     char chunk[65536];
     for (;;) {
-        const ssize_t got = ::read(file.fd, chunk, sizeof chunk);
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
         if (got < 0 && errno == EINTR) {
             continue;
         }
@@ -107,15 +76,75 @@ FileText ReadPlainFile(const std::string &path, std::uintmax_t &budget)
     return result;
 }
 
+FileText ReadFile(const std::string &path, std::uintmax_t &budget, bool streamsToo)
+{
+    FileText result;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        const int error = errno;
+        struct stat link {};
+        if (error == ENOENT && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+            result.why = Refused(path, "it is a symbolic link to a file that does not exist");
+        } else {
+            result.why = Refused(path, std::strerror(error));
+        }
+        return result;
+    }
+    if (streamsToo && S_ISFIFO(info.st_mode)) {
+        // Opened as cat opens it: a named FIFO waits for its writer.
+        const Descriptor stream{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY)};
+        if (stream.fd < 0) {
+            result.why = Refused(path, std::strerror(errno));
+            return result;
+        }
+        return ReadToEnd(stream.fd, path, budget, 0);
+    }
+    // Told by the name first: a FIFO opened for reading waits for a writer.
+    if (!S_ISREG(info.st_mode)) {
+        result.why = Refused(path, NotPlain(info.st_mode));
+        return result;
+    }
+    if (static_cast<std::uintmax_t>(info.st_size) > budget) {
+        result.why = Refused(path, tooLarge);
+        result.tooLarge = true;
+        return result;
+    }
+    // Without blocking, should it have become a FIFO since.
+    const Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
+    if (file.fd < 0) {
+        result.why = Refused(path, std::strerror(errno));
+        return result;
+    }
+    if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        result.why = Refused(path, NotPlain(info.st_mode));
+        return result;
+    }
+    return ReadToEnd(file.fd, path, budget, static_cast<std::size_t>(info.st_size));
+}
+
+} // namespace
+
+FileText ReadPlainFile(const std::string &path, std::uintmax_t &budget)
+{
+    return ReadFile(path, budget, false);
+}
+
+FileText ReadNamedFile(const std::string &path, std::uintmax_t &budget)
+{
+    return ReadFile(path, budget, true);
+}
+
 namespace {
 
 // The file in path read by read(text, load) within one budget of
 // largestPaletteFile bytes, imports and all; what went wrong, or "".
 template <typename Read>
-std::string ReadWithImports(const std::string &path, const std::string &name, const Read &read)
+std::string ReadWithImports(const std::string &path, const std::string &name, Opening opening,
+                            const Read &read)
 {
     std::uintmax_t budget = largestPaletteFile;
-    FileText file = ReadPlainFile(path, budget);
+    FileText file =
+        opening == Opening::AsNamed ? ReadNamedFile(path, budget) : ReadPlainFile(path, budget);
     if (!file.text) {
         return file.why;
     }
@@ -155,7 +184,7 @@ std::string ReadWithImports(const std::string &path, const std::string &name, co
 } // namespace
 
 OpenedPalette ReadPaletteFile(const std::string &path, const std::string &name,
-                              GamutMapping mapping)
+                              GamutMapping mapping, Opening opening)
 {
     // A folder of Tokens Studio's sets is read through its $metadata.json,
     // else its $themes.json; any other folder is refused as before.
@@ -174,20 +203,20 @@ OpenedPalette ReadPaletteFile(const std::string &path, const std::string &name,
         }
     }
     OpenedPalette opened;
-    opened.why =
-        ReadWithImports(file, shown, [&](const std::string &text, const PaletteLoader &load) {
-            opened.palette = ReadPalette(text, shown, mapping, load);
-        });
+    opened.why = ReadWithImports(file, shown, opening,
+                                 [&](const std::string &text, const PaletteLoader &load) {
+                                     opened.palette = ReadPalette(text, shown, mapping, load);
+                                 });
     return opened;
 }
 
 OpenedDiscovery DiscoverPairsInFile(const std::string &path, const std::string &name,
-                                    GamutMapping mapping)
+                                    GamutMapping mapping, Opening opening)
 {
     OpenedDiscovery opened;
-    opened.why =
-        ReadWithImports(path, name, [&](const std::string &text, const PaletteLoader &load) {
-            opened.discovery = DiscoverPairs(text, name, mapping, load);
-        });
+    opened.why = ReadWithImports(path, name, opening,
+                                 [&](const std::string &text, const PaletteLoader &load) {
+                                     opened.discovery = DiscoverPairs(text, name, mapping, load);
+                                 });
     return opened;
 }

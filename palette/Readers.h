@@ -34,9 +34,9 @@ struct Var {
 // The first var() in text from from on (Cascade.cpp).
 std::optional<Var> NextVar(std::string_view text, std::size_t from);
 
-// Design tokens, resolver documents and Tokens Studio's exports: the
-// document parsed, its format told, its reader called (Palette.cpp, over
-// TokenJson.h).
+// Design tokens, resolver documents and Tokens Studio's exports have their
+// readers in TokenJson.h, over the one parse of the document in Palette.cpp.
+
 // GIMP palettes (Gimp.cpp).
 void ReadGimp(std::string_view text, const std::string &file, std::vector<Entry> &entries,
               Palette &palette);

@@ -31,9 +31,7 @@ public:
         Block(tokens, {}, "", 0);
         const std::vector<int> places = layers_.Places();
         for (Rule &rule : rules_) {
-            rule.layer = rule.layer == CascadeLayers::none
-                             ? rule.layer
-                             : places[static_cast<std::size_t>(rule.layer)];
+            rule.layer = CascadeLayers::PlaceOf(places, rule.layer);
         }
         rules_.shrink_to_fit();
         return std::move(rules_);

@@ -220,6 +220,12 @@ struct Imports {
     int depth = 0;
     std::vector<PaletteSkip> missing; // each import that names no file found
     CascadeLayers layers;
+
+    // An import at file's line not read, or a name it could not set, and why.
+    void Missing(std::string name, const std::string &file, int line, std::string why)
+    {
+        missing.push_back({std::move(name), file + ":" + std::to_string(line), std::move(why), ""});
+    }
 };
 
 // Where a sheet is read: within the rules and the layer its import puts it in.
@@ -237,6 +243,19 @@ struct CssImport {
     std::string supports;
     std::string media;
 };
+
+// What the brackets of the function token in statement hold, trimmed, with
+// after set past them; nothing where they never close.
+std::optional<std::string> Inside(std::string_view statement, const CssToken &function,
+                                  std::size_t &after)
+{
+    const std::size_t close = ClosingBracket(statement, function.end - 1);
+    if (close == std::string_view::npos) {
+        return std::nullopt;
+    }
+    after = close + 1;
+    return std::string(Trimmed(statement.substr(function.end, close - function.end)));
+}
 
 // The import read as CSS writes it, where it is one: url(), or a string with
 // a layer or conditions after it. Sass's "@import 'a', 'b'" is none.
@@ -280,13 +299,12 @@ std::optional<CssImport> ReadCssImport(std::string_view statement)
         rest = token.end;
         token = tokens.Next();
     } else if (token.kind == CssToken::Function && AsciiLower(token.text) == "layer") {
-        const std::size_t close = ClosingBracket(statement, token.end - 1);
-        if (close == std::string_view::npos) {
+        const std::optional<std::string> layer = Inside(statement, token, rest);
+        if (!layer) {
             return std::nullopt;
         }
         import.layered = true;
-        import.layer = std::string(Trimmed(statement.substr(token.end, close - token.end)));
-        rest = close + 1;
+        import.layer = *layer;
         tokens.MoveTo(rest);
         token = tokens.Next();
     }
@@ -294,12 +312,11 @@ std::optional<CssImport> ReadCssImport(std::string_view statement)
         token = tokens.Next();
     }
     if (token.kind == CssToken::Function && AsciiLower(token.text) == "supports") {
-        const std::size_t close = ClosingBracket(statement, token.end - 1);
-        if (close == std::string_view::npos) {
+        const std::optional<std::string> supports = Inside(statement, token, rest);
+        if (!supports) {
             return std::nullopt;
         }
-        import.supports = std::string(Trimmed(statement.substr(token.end, close - token.end)));
-        rest = close + 1;
+        import.supports = *supports;
     }
     import.media = Collapsed(statement.substr(std::min(rest, statement.size())));
     if (!url && !import.layered && import.supports.empty() && import.media.empty()) {
@@ -331,9 +348,11 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
                     SassFunctions &functions, Imports &imports, const Within &within);
 
 // "@import url(x.css) layer(base) (prefers-color-scheme: dark)": the file
-// read within the layer and the conditions, as a browser reads it.
-void ReadCssImport(const CssImport &import, const std::string &file, std::vector<Entry> &entries,
-                   SassFunctions &functions, Imports &imports, const Within &within)
+// read within the layer and the conditions, as a browser reads it; one that
+// cannot be read is said, as Sass's is, at the import's line.
+void ReadCssImport(const CssImport &import, const std::string &file, int line,
+                   std::vector<Entry> &entries, SassFunctions &functions, Imports &imports,
+                   const Within &within)
 {
     if (import.name.empty() || import.name.find("://") != std::string::npos) {
         return; // what lies elsewhere
@@ -358,6 +377,9 @@ void ReadCssImport(const CssImport &import, const std::string &file, std::vector
         ++imports.depth;
         ReadStylesheet(WithoutByteOrderMark(*text), path, entries, functions, imports, inner);
         --imports.depth;
+    } else {
+        // The loader cannot say why: the file is missing, or no plain file.
+        imports.Missing(import.name, file, line, "no plain file of that name beside the sheet");
     }
 }
 
@@ -370,7 +392,7 @@ void ReadImports(std::string_view statement, const std::string &file, int line,
         return;
     }
     if (const std::optional<CssImport> css = ReadCssImport(statement)) {
-        ReadCssImport(*css, file, entries, functions, imports, within);
+        ReadCssImport(*css, file, line, entries, functions, imports, within);
         return;
     }
     CssTokenizer tokens(statement);
@@ -402,15 +424,13 @@ void ReadImports(std::string_view statement, const std::string &file, int line,
             }
         }
         if (!found && !EndsWith(std::string(name), ".css")) {
-            imports.missing.push_back({std::string(name), file + ":" + std::to_string(line),
-                                       "Can't find stylesheet to import.", ""});
+            imports.Missing(std::string(name), file, line, "Can't find stylesheet to import.");
         }
         // @use … with (…) and @forward … as prefix-*.
         for (const std::string &refused :
              ConfigureSassModule(statement.substr(token.end), entries, from)) {
-            imports.missing.push_back(
-                {refused, file + ":" + std::to_string(line),
-                 "This variable was not declared with !default in the @used module.", ""});
+            imports.Missing(refused, file, line,
+                            "This variable was not declared with !default in the @used module.");
         }
     }
 }
@@ -524,12 +544,10 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
                  said.rfind("@forward", 0) == 0)) {
                 if (css && ruled) {
                     const std::optional<CssImport> late = ReadCssImport(said);
-                    imports.missing.push_back(
-                        {late ? late->name : std::string(Printable(said, 80)),
-                         file + ":" + std::to_string(line),
-                         "not read: imported after the sheet's rules, where browsers ignore "
-                         "@import",
-                         ""});
+                    imports.Missing(late ? late->name : std::string(Printable(said, 80)), file,
+                                    line,
+                                    "not read: imported after the sheet's rules, where browsers "
+                                    "ignore @import");
                 } else {
                     ReadImports(said, file, line, entries, functions, imports, within);
                 }
@@ -644,9 +662,7 @@ void ReadStylesheetPalette(std::string_view text, const std::string &file, Gamut
     ReadStylesheet(text, file, entries, functions, imports, {});
     const std::vector<int> places = imports.layers.Places();
     for (Entry &entry : entries) {
-        if (entry.layer != CascadeLayers::none) {
-            entry.layer = places[static_cast<std::size_t>(entry.layer)];
-        }
+        entry.layer = CascadeLayers::PlaceOf(places, entry.layer);
     }
     EvaluateSassInOrder(entries, functions, mapping);
     ReadModes(std::move(entries), mapping, functions, palette);

@@ -37,6 +37,7 @@ const Json &At(const Json &node, const char *key)
     return found == node.end() ? nothing : *found;
 }
 
+// Whether a token carries $extensions["studio.tokens"].modify.
 bool HasModifier(const Json &node)
 {
     if (!node.is_object() || !node.contains("$extensions")) {
@@ -59,6 +60,8 @@ bool AnyModifier(const Json &document)
     return found;
 }
 
+// The JSON in a file the loader gave, any JSON (a $themes.json is an array),
+// or nothing: the file not there, or error saying why it is no JSON.
 std::optional<Json> ParsedText(const std::optional<std::string> &text, const std::string &file,
                                std::string &error)
 {
@@ -97,42 +100,43 @@ bool SafeSetName(const std::string &name)
     return true;
 }
 
+// Whether metadata's tokenSetOrder names the set.
+bool ListsSet(const std::optional<Json> &metadata, const std::string &set)
+{
+    if (!metadata) {
+        return false;
+    }
+    const Json &order = At(*metadata, "tokenSetOrder");
+    return order.is_array() && std::any_of(order.begin(), order.end(), [&set](const Json &listed) {
+               return listed.is_string() && listed.get<std::string>() == set;
+           });
+}
+
 // The $metadata.json of the export that file is one set of, from its own
 // folder up: the root's folder, or nothing.
 std::optional<std::string> RootOf(const std::string &file, const PaletteLoader &load)
 {
-    if (!load || !EndsWith(file, ".json")) {
+    const std::string json = ".json";
+    if (!load || !EndsWith(file, json)) {
         return std::nullopt;
     }
-    const std::string set = file.substr(0, file.size() - 5);
+    const std::string set = file.substr(0, file.size() - json.size());
     // Sets nest a few folders deep; no further up is looked.
     int up = 0;
     for (std::size_t slash = set.rfind('/'); slash != std::string::npos && up++ < 8;
          slash = slash == 0 ? std::string::npos : set.rfind('/', slash - 1)) {
         const std::string folder = set.substr(0, slash + 1);
         std::string error;
-        const std::optional<Json> metadata =
-            ParsedText(load(folder + metadataFile), folder + metadataFile, error);
-        if (!metadata || !At(*metadata, "tokenSetOrder").is_array()) {
-            continue;
-        }
-        const std::string name = set.substr(slash + 1);
-        for (const Json &listed : At(*metadata, "tokenSetOrder")) {
-            if (listed.is_string() && listed.get<std::string>() == name) {
-                return folder;
-            }
+        if (ListsSet(ParsedText(load(folder + metadataFile), folder + metadataFile, error),
+                     set.substr(slash + 1))) {
+            return folder;
         }
     }
     // A set at the top of a relative path: its root is where it is.
     std::string error;
-    const std::optional<Json> metadata = ParsedText(load(metadataFile), metadataFile, error);
-    if (set.find('/') == std::string::npos && metadata &&
-        At(*metadata, "tokenSetOrder").is_array()) {
-        for (const Json &listed : At(*metadata, "tokenSetOrder")) {
-            if (listed.is_string() && listed.get<std::string>() == set) {
-                return std::string();
-            }
-        }
+    if (set.find('/') == std::string::npos &&
+        ListsSet(ParsedText(load(metadataFile), metadataFile, error), set)) {
+        return std::string();
     }
     return std::nullopt;
 }
@@ -150,6 +154,7 @@ struct Theme {
     std::vector<std::pair<std::size_t, bool>> sets; // the set, and whether it is a source
 };
 
+// An export as read: its sets, the files they came from, and its themes.
 struct Project {
     std::vector<TokenSet> sets; // in $metadata's token-set order
     std::deque<Json> files;     // the sets read from files beside it
@@ -157,6 +162,7 @@ struct Project {
     std::string error;
 };
 
+// The set of that name's index in project.sets; their count where none is.
 std::size_t SetIndex(const Project &project, const std::string &name)
 {
     for (std::size_t i = 0; i < project.sets.size(); ++i) {
@@ -353,13 +359,14 @@ std::vector<Theme> ThemesOf(const Project &project, bool &grouped)
     return out;
 }
 
+// A token of a theme's sets, where it lies in the document.
 struct StudioToken {
     std::string name;
     const std::string *where = nullptr; // its set's file
     const Json *node = nullptr;
     std::string type;
-    bool dtcg = false;
-    bool source = false;
+    bool dtcg = false;   // written with $value, not Style Dictionary's value
+    bool source = false; // from a source set: for references only
 };
 
 // Arithmetic over numbers, as the transforms reduce math ("{space} * 2",
@@ -845,6 +852,7 @@ void ReadTheme(const std::vector<StudioToken> &tokens, GamutMapping mapping, Pal
     }
 }
 
+// Whether two themes give the same colours by the same names, in order.
 bool SameColours(const Palette &a, const Palette &b)
 {
     return a.colours.size() == b.colours.size() &&
@@ -855,13 +863,25 @@ bool SameColours(const Palette &a, const Palette &b)
                       });
 }
 
+// $themes.json or $metadata.json: the file that names an export's sets.
+bool IsExportIndex(const std::string &file)
+{
+    return EndsWith(file, themesFile) || EndsWith(file, metadataFile);
+}
+
+// An export in one file, its sets its top-level keys beside $themes or
+// $metadata's tokenSetOrder.
+bool HasOwnSets(const Json &document)
+{
+    return At(document, "$themes").is_array() ||
+           At(At(document, "$metadata"), "tokenSetOrder").is_array();
+}
+
 } // namespace
 
 bool IsTokensStudio(const Json &document, const std::string &file, const PaletteLoader &load)
 {
-    if (EndsWith(file, themesFile) || EndsWith(file, metadataFile) ||
-        (document.contains("$themes") && At(document, "$themes").is_array()) ||
-        At(At(document, "$metadata"), "tokenSetOrder").is_array()) {
+    if (IsExportIndex(file) || HasOwnSets(document)) {
         return true;
     }
     // A W3C document is never any export's set, nor carries these modifiers.
@@ -872,10 +892,9 @@ void ReadTokensStudio(const Json &document, const std::string &file, GamutMappin
                       const PaletteLoader &load, Palette &palette)
 {
     Project project;
-    if (EndsWith(file, themesFile) || EndsWith(file, metadataFile)) {
+    if (IsExportIndex(file)) {
         project = Files(FolderOf(file), file, document, load);
-    } else if (At(document, "$themes").is_array() ||
-               At(At(document, "$metadata"), "tokenSetOrder").is_array()) {
+    } else if (HasOwnSets(document)) {
         project = SingleFile(document, file);
     } else if (const std::optional<std::string> root = RootOf(file, load)) {
         project = Files(*root, file, document, load);

@@ -28,6 +28,18 @@ export const srgb = (css) => {
 };
 export const hex = (ch) => "#" + ch.map((v) => Math.round(v * 255).toString(16).padStart(2, "0").toUpperCase()).join("");
 
+// The theme a mode names: a class or attribute on html, or the preferred
+// scheme (within a condition every browser here meets).
+export const modeSetup = (mode) => {
+    if (mode === "base") return { scheme: "light" };
+    const media = /^(?:@supports \(.*\) )?@media \(prefers-color-scheme: (light|dark)\)$/.exec(mode);
+    if (media) return { scheme: media[1] };
+    if (mode.startsWith(".")) return { scheme: "light", htmlClass: mode.slice(1) };
+    const attr = /^\[([\w-]+)=["']?([^"'\]]*)["']?\]$/.exec(mode);
+    if (attr) return { scheme: "light", htmlAttr: [attr[1], attr[2]] };
+    throw new Error(`unknown mode ${mode}`);
+};
+
 export const launch = async () => {
     const userDataDir = mkdtempSync(join(tmpdir(), "tintora-discovery-"));
     const args = [

@@ -15,7 +15,7 @@ import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
-import { launch, srgb } from "./browser.mjs";
+import { launch, modeSetup, srgb } from "./browser.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const tests = join(here, "..", "..", "tests", "palette");
@@ -40,18 +40,6 @@ const sheets = [
     // Tailwind CSS 4's layers (theme, base, utilities) under shadcn/ui's unlayered theme.
     { file: "discovery/shadcn-kit-tailwind.min.css", modes: ["base", ".dark"] },
 ];
-
-// The theme a mode names: a class or attribute on html, or the preferred
-// scheme (within a condition every browser here meets).
-const modeSetup = (mode) => {
-    if (mode === "base") return { scheme: "light" };
-    const media = /^(?:@supports \(.*\) )?@media \(prefers-color-scheme: (light|dark)\)$/.exec(mode);
-    if (media) return { scheme: media[1] };
-    if (mode.startsWith(".")) return { scheme: "light", htmlClass: mode.slice(1) };
-    const attr = /^\[([\w-]+)=["']?([^"'\]]*)["']?\]$/.exec(mode);
-    if (attr) return { scheme: "light", htmlAttr: [attr[1], attr[2]] };
-    throw new Error(`unknown mode ${mode}`);
-};
 
 const namesIn = (text) => [...new Set([...text.matchAll(/(--[\w-]+)\s*:/g)].map((m) => m[1]))];
 

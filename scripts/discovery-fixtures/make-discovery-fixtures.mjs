@@ -21,7 +21,7 @@ import { readFileSync, rmSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
-import { hex, launch, srgb } from "./browser.mjs";
+import { hex, launch, modeSetup, srgb } from "./browser.mjs";
 import { fixtures } from "./cases.mjs";
 import { ancestry, declarationsFor } from "./declarations.mjs";
 
@@ -47,17 +47,6 @@ const composite = (layers, canvas) => {
     let acc = onCanvas ? srgb(canvas) : stack.pop();
     while (stack.length) acc = over(stack.pop(), acc);
     return { ...acc, onCanvas };
-};
-
-// The theme a mode names: a class or attribute on html, or the preferred scheme.
-const modeSetup = (mode) => {
-    if (mode === "base") return { scheme: "light" };
-    const media = /^@media \(prefers-color-scheme: (light|dark)\)$/.exec(mode);
-    if (media) return { scheme: media[1] };
-    if (mode.startsWith(".")) return { scheme: "light", htmlClass: mode.slice(1) };
-    const attr = /^\[([\w-]+)=["']?([^"'\]]*)["']?\]$/.exec(mode);
-    if (attr) return { scheme: "light", htmlAttr: [attr[1], attr[2]] };
-    throw new Error(`unknown mode ${mode}`);
 };
 
 const parseStep = (step) => {

@@ -49,6 +49,8 @@ private slots:
     void refusedFiles_data();
     void refusedFiles();
     void cssImportOfNoPlainFileIsPassedOver();
+    void namedStreamsAreRead_data();
+    void namedStreamsAreRead();
     void everyFormatGivesTheSameMatrix();
     void pairExactlyAtItsLevelPasses();
     void outputThatCannotBeWrittenFails_data();
@@ -107,11 +109,16 @@ void tst_Cli::refusedFiles_data()
     QTest::addColumn<QByteArray>("make"); // a shell command run in a new folder
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("err");
-    QTest::newRow("a FIFO") << QByteArray("mkfifo pipe.css") << QStringList{"palette", "pipe.css"}
-                            << "pipe.css cannot be read: it is a FIFO, not a plain file";
-    QTest::newRow("rules in a FIFO") << QByteArray("mkfifo rules && echo '#000 black' >a.txt")
-                                     << QStringList{"check", "a.txt", "--pairs", "rules"}
-                                     << "rules cannot be read: it is a FIFO, not a plain file";
+    QTest::newRow("a folder without Tokens Studio's sets")
+        << QByteArray("mkdir theme.css") << QStringList{"palette", "theme.css"}
+        << "theme.css cannot be read: it is a folder, not a plain file";
+    QTest::newRow("rules in a folder") << QByteArray("mkdir rules && echo '#000 black' >a.txt")
+                                       << QStringList{"check", "a.txt", "--pairs", "rules"}
+                                       << "rules cannot be read: it is a folder, not a plain file";
+    QTest::newRow("rules in a device")
+        << QByteArray("echo '#000 black' >a.txt")
+        << QStringList{"check", "a.txt", "--pairs", "/dev/zero"}
+        << "/dev/zero cannot be read: it is a device, not a plain file";
     QTest::newRow("a dangling link")
         << QByteArray("ln -s later.css theme.css") << QStringList{"palette", "theme.css"}
         << "theme.css cannot be read: it is a symbolic link to a file that does not exist";
@@ -141,9 +148,9 @@ void tst_Cli::refusedFiles_data()
                       "truncate -s 63M part.css")
         << QStringList{"palette", "theme.css"}
         << "theme.css cannot be read: with what it imports (part.css) it is larger than 64 MiB";
-    QTest::newRow("a sheet checked, in a FIFO")
-        << QByteArray("mkfifo pipe.css") << QStringList{"check", "pipe.css"}
-        << "pipe.css cannot be read: it is a FIFO, not a plain file";
+    QTest::newRow("a sheet checked, in a folder")
+        << QByteArray("mkdir sheet.css") << QStringList{"check", "sheet.css"}
+        << "sheet.css cannot be read: it is a folder, not a plain file";
 }
 
 void tst_Cli::refusedFiles()
@@ -181,6 +188,89 @@ void tst_Cli::cssImportOfNoPlainFileIsPassedOver()
     QCOMPARE(run.status, 0);
     QVERIFY2(run.out.contains(QLatin1String("--a")) && run.out.contains(QLatin1String("--b")),
              qPrintable(run.out));
+}
+
+// A file the user names may be a stream, as with cat: a pipe from bash's
+// <(...) seen as /dev/fd/N, or a named FIFO whose writer stops once it has
+// written. Each writer gives up within a deadline, so a reader that never
+// opens its FIFO fails the row rather than leaving it waiting.
+void tst_Cli::namedStreamsAreRead_data()
+{
+    QTest::addColumn<QByteArray>("command"); // bash, in a new folder; $CLI is tintora-cli
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    const QByteArray palette = "printf '#1a1a1a ink\\nwhite paper\\n' >palette.txt && ";
+    const QByteArray sheet = "':root { --a: #000; --b: #fff; }\\nbody { color: var(--a); "
+                             "background: var(--b); }\\n'";
+    // A writer of its own that stops, told to give up in time.
+    const auto writer = [](const QByteArray &fifo, const QByteArray &text) {
+        return "mkfifo " + fifo + " && (timeout 10 sh -c \"printf " + text + " >" + fifo +
+               "\" </dev/null >/dev/null 2>&1 &) && ";
+    };
+    QTest::newRow("rules from <(...)")
+        << palette + "\"$CLI\" check palette.txt --pairs <(printf 'ink on paper: AAA\\n')" << 0
+        << "1 rule, 0 failing\n"
+        << QString();
+    // Its line names the pipe as /dev/fd/N, whichever N bash gives it.
+    QTest::newRow("failing rules from <(...) still fail")
+        << palette + "\"$CLI\" check palette.txt --pairs <(printf 'ink on ink: AA\\n') >out; "
+                     "status=$?; tail -n 1 out; exit $status"
+        << 1 << "1 rule, 1 failing\n"
+        << QString();
+    QTest::newRow("rules in a named FIFO") << palette + writer("rules", "'ink on paper: AAA\\n'") +
+                                                  "\"$CLI\" check palette.txt --pairs rules"
+                                           << 0 << "1 rule, 0 failing\n"
+                                           << QString();
+    QTest::newRow("a palette in a named FIFO")
+        << writer("theme.css", "':root { --a: #000; --b: #fff; }\\n'") +
+               "\"$CLI\" palette theme.css --format csv"
+        << 0 << "fore,back,ratio,level\n\"'--a\",\"'--b\",21.00,AAA\n\"'--b\",\"'--a\",21.00,AAA\n"
+        << QString();
+    QTest::newRow("a sheet checked, in a named FIFO")
+        << writer("sheet.css", sheet) + "\"$CLI\" check sheet.css" << 0
+        << "Mode: base\n1 pair in 1 mode, 0 failing\n"
+        << QString();
+    // A stream is held to the budget as it is read: its end is not waited for.
+    QTest::newRow("rules in a named FIFO of more than 64 MiB")
+        << palette + "mkfifo rules && (timeout 10 sh -c 'head -c 67108865 /dev/zero >rules' "
+                     "</dev/null >/dev/null 2>&1 &) && \"$CLI\" check palette.txt --pairs rules"
+        << 2 << QString() << "tintora-cli: rules cannot be read: it is larger than 64 MiB\n";
+    // What a stream imports is still read as plain files only: a FIFO beside
+    // it is passed over unopened, said, and the sheet's own colours are read.
+    QTest::newRow("a sheet in a named FIFO importing another FIFO")
+        << "mkfifo late.css && " + writer("sheet.css", "'@import url(late.css);\\n'" + sheet) +
+               "\"$CLI\" check sheet.css"
+        << 0 << "Mode: base\n1 pair in 1 mode, 0 failing\n"
+        << QString();
+    QTest::newRow("a palette in a named FIFO importing another FIFO")
+        << "mkfifo late.css && " + writer("sheet.css", "'@import url(late.css);\\n'" + sheet) +
+               "\"$CLI\" palette sheet.css --format csv"
+        << 0 << "fore,back,ratio,level\n\"'--a\",\"'--b\",21.00,AAA\n\"'--b\",\"'--a\",21.00,AAA\n"
+        << "sheet.css:1: skipped late.css: no plain file of that name beside the sheet\n";
+}
+
+void tst_Cli::namedStreamsAreRead()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QTemporaryDir dir;
+    QProcess shell;
+    shell.setWorkingDirectory(dir.path());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("CLI"), QStringLiteral(TINTORA_CLI));
+    shell.setProcessEnvironment(environment);
+    shell.start(QStringLiteral("bash"), {QStringLiteral("-c"), QString::fromUtf8(command)});
+    if (!shell.waitForFinished(15000)) {
+        shell.kill();
+        shell.waitForFinished(1000);
+        QFAIL("still waiting after 15 s");
+    }
+    QCOMPARE(QString::fromUtf8(shell.readAllStandardOutput()), out);
+    QCOMPARE(QString::fromUtf8(shell.readAllStandardError()), err);
+    QCOMPARE(shell.exitCode(), status);
 }
 
 void tst_Cli::everyFormatGivesTheSameMatrix()

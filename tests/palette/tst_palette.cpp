@@ -12,10 +12,10 @@
 #include <map>
 
 namespace {
-// "name=#RRGGBB@alpha" for each colour, and "name: reason" for each skip.
-QStringList Read(const char *text, const char *file)
+// "name=#RRGGBB@alpha where" for each colour and "where name: reason" for
+// each skip, the base's and then each mode's; or the error alone.
+QStringList Listed(const Palette &palette)
 {
-    const Palette palette = ReadPalette(text, file);
     QStringList read;
     if (!palette.error.empty()) {
         return {QStringLiteral("error ") + QString::fromStdString(palette.error)};
@@ -44,6 +44,11 @@ QStringList Read(const char *text, const char *file)
     }
     return read;
 }
+
+QStringList Read(const char *text, const char *file)
+{
+    return Listed(ReadPalette(text, file));
+}
 } // namespace
 
 class tst_Palette : public QObject {
@@ -65,6 +70,8 @@ private slots:
     void sassByHand_data();
     void sassByHand();
     void importsAreRead();
+    void cssImportsNotReadAreSaid_data();
+    void cssImportsNotReadAreSaid();
     void sassForwardShowsAndHides_data();
     void sassForwardShowsAndHides();
     void resolverModifiersAreModes();
@@ -576,6 +583,26 @@ void tst_Palette::sassAsDartSassComputesIt_data()
     }
 }
 
+// A fixture's file in tests/palette/folder read as the palette it is, with
+// the files it imports from beside it.
+static Palette ReadFixture(const QString &folder, const QString &file)
+{
+    const QString in = QStringLiteral(TINTORA_PALETTE_FIXTURES "/") + folder + u'/';
+    const auto read = [&in](const std::string &path) -> std::optional<std::string> {
+        QFile used(in + QString::fromStdString(path));
+        return used.open(QIODevice::ReadOnly)
+                   ? std::optional<std::string>(used.readAll().toStdString())
+                   : std::nullopt;
+    };
+    const std::optional<std::string> text = read(file.toStdString());
+    if (!text) {
+        Palette none;
+        none.error = "the fixture " + file.toStdString() + " cannot be read";
+        return none;
+    }
+    return ReadPalette(*text, file.toStdString(), GamutMapping::Css, read);
+}
+
 // The files of a fixture, each beside s.scss.
 static PaletteLoader FilesBeside(const QJsonObject &files)
 {
@@ -728,6 +755,47 @@ void tst_Palette::importsAreRead()
     QVERIFY(asked.contains(QStringLiteral("scss/_missing.scss")));
 }
 
+void tst_Palette::cssImportsNotReadAreSaid_data()
+{
+    QTest::addColumn<QString>("css");
+    QTest::addColumn<QJsonObject>("files"); // beside s.css
+    QTest::addColumn<QStringList>("skipped");
+    const QString root = QStringLiteral(":root { --a: #000; }\n");
+    QTest::newRow("url() of no file") << "@import url(gone.css);\n" + root << QJsonObject{}
+                                      << QStringList{"s.css:1 gone.css: no plain file of that "
+                                                     "name beside the sheet"};
+    QTest::newRow("a string, in a layer, under a condition")
+        << "@import 'gone.css' layer(base) (prefers-color-scheme: dark);\n" + root << QJsonObject{}
+        << QStringList{"s.css:1 gone.css: no plain file of that name beside the sheet"};
+    QTest::newRow("one within an import, at its own line")
+        << "@import url(a.css);\n" + root
+        << QJsonObject{{"a.css", "\n@import url(gone.css);\n:root { --b: #fff; }\n"}}
+        << QStringList{"a.css:2 gone.css: no plain file of that name beside the sheet"};
+    QTest::newRow("a file found, and one read already, are not said")
+        << "@import url(a.css);\n" + root
+        << QJsonObject{{"a.css", "@import url(s.css);\n@import url(a.css);\n"}} << QStringList{};
+    QTest::newRow("what lies elsewhere is not looked for")
+        << "@import url(https://fonts.example/css);\n" + root << QJsonObject{} << QStringList{};
+}
+
+// A CSS @import that cannot be read is said where it stands, as Sass's is,
+// and the sheet's own colours are read all the same.
+void tst_Palette::cssImportsNotReadAreSaid()
+{
+    QFETCH(QString, css);
+    QFETCH(QJsonObject, files);
+    QFETCH(QStringList, skipped);
+    const Palette palette =
+        ReadPalette(css.toStdString(), "s.css", GamutMapping::Css, FilesBeside(files));
+    QVERIFY2(palette.error.empty(), palette.error.c_str());
+    QVERIFY(palette.Find("--a"));
+    QStringList got;
+    for (const PaletteSkip &skip : palette.skipped) {
+        got << QString::fromStdString(skip.where + " " + skip.name + ": " + skip.reason);
+    }
+    QCOMPARE(got, skipped);
+}
+
 void tst_Palette::sassForwardShowsAndHides_data()
 {
     QTest::addColumn<QString>("forward");
@@ -864,20 +932,7 @@ void tst_Palette::designSystems()
     QFETCH(QJsonObject, colours);
     QFETCH(QStringList, modes);
     QFETCH(QStringList, unread);
-    const QString folder = QStringLiteral(TINTORA_PALETTE_FIXTURES "/design-systems/");
-    QFile text(folder + file);
-    QVERIFY(text.open(QIODevice::ReadOnly));
-    const QByteArray bytes = text.readAll();
-    // The files it uses, beside it.
-    const PaletteLoader load = [&folder](const std::string &path) -> std::optional<std::string> {
-        QFile used(folder + QString::fromStdString(path));
-        return used.open(QIODevice::ReadOnly)
-                   ? std::optional<std::string>(used.readAll().toStdString())
-                   : std::nullopt;
-    };
-    const Palette palette =
-        ReadPalette(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                    file.toStdString(), GamutMapping::Css, load);
+    const Palette palette = ReadFixture(QStringLiteral("design-systems"), file);
     QVERIFY(palette.skipped.end() == std::find_if(palette.skipped.begin(), palette.skipped.end(),
                                                   [](const PaletteSkip &skip) {
                                                       return skip.reason.find("Can't find") !=
@@ -981,19 +1036,7 @@ void tst_Palette::tokensStudioAsItsTransformsResolveIt()
     QFETCH(QString, file);
     QFETCH(int, mode);
     QFETCH(QJsonArray, modes);
-    const QString folder = QStringLiteral(TINTORA_PALETTE_FIXTURES "/tokens-studio/");
-    QFile text(folder + file);
-    QVERIFY(text.open(QIODevice::ReadOnly));
-    const QByteArray bytes = text.readAll();
-    const PaletteLoader load = [&folder](const std::string &path) -> std::optional<std::string> {
-        QFile used(folder + QString::fromStdString(path));
-        return used.open(QIODevice::ReadOnly)
-                   ? std::optional<std::string>(used.readAll().toStdString())
-                   : std::nullopt;
-    };
-    const Palette palette =
-        ReadPalette(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                    file.toStdString(), GamutMapping::Css, load);
+    const Palette palette = ReadFixture(QStringLiteral("tokens-studio"), file);
     QVERIFY2(palette.error.empty(), palette.error.c_str());
     // A file without themes has its base alone.
     QStringList modesRead{QString::fromStdString(palette.mode.empty() ? "base" : palette.mode)};
@@ -1123,24 +1166,9 @@ void tst_Palette::tokensStudioByHand()
     QFETCH(QString, file);
     QFETCH(QJsonObject, files);
     QFETCH(QStringList, read);
-    const Palette palette = ReadPalette(files[file].toString().toStdString(), file.toStdString(),
-                                        GamutMapping::Css, FilesBeside(files));
-    QStringList got;
-    if (!palette.error.empty()) {
-        got << QString::fromStdString("error " + palette.error);
-    }
-    for (const PaletteColour &colour : palette.colours) {
-        QString entry = QString::fromStdString(colour.name) + u'=' +
-                        QString::fromStdString(ReadoutText(colour.colour.colour));
-        if (colour.colour.alpha < 1) {
-            entry += QStringLiteral("@%1").arg(colour.colour.alpha, 0, 'f', 2);
-        }
-        got << entry + u' ' + QString::fromStdString(colour.where);
-    }
-    for (const PaletteSkip &skip : palette.skipped) {
-        got << QString::fromStdString(skip.where + " " + skip.name + ": " + skip.reason);
-    }
-    QCOMPARE(got, read);
+    QCOMPARE(Listed(ReadPalette(files[file].toString().toStdString(), file.toStdString(),
+                                GamutMapping::Css, FilesBeside(files))),
+             read);
 }
 
 // Each value refers twice to the one before: 2^60 bytes, were it all copied.
