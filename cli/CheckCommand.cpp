@@ -134,6 +134,11 @@ DiscoveredResult Judged(const DiscoveredPair &pair, const std::string &mode, boo
                                        : "non-text";
     // As check measures every pair: --8bit rounds the blend.
     result.pair.ratio = ContrastOfPair(pair.fore, pair.back, pair.page, precision).ratio;
+    if (pair.state == ":disabled") {
+        // WCAG sets no contrast for an inactive control: shown, never failing.
+        result.needed = 1;
+        result.level = "none (inactive control)";
+    }
     result.holds = result.pair.ratio >= result.needed;
     return result;
 }

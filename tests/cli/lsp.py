@@ -291,6 +291,9 @@ def test_initialize_and_exit():
 def expected_failing(pairs):
     out = []
     for pair in pairs:
+        # WCAG asks no contrast of an inactive control.
+        if pair["state"] == ":disabled":
+            continue
         needed = 4.5 if pair["kind"] == "text" and not pair["large"] else 3
         # Too near the level to call either way at four decimals.
         if abs(pair["ratio"] - needed) < 0.001:
