@@ -1,5 +1,6 @@
 #include "FormDescription.h"
 
+#include <QApplication>
 #include <QImage>
 
 #include <algorithm>
@@ -32,6 +33,16 @@ void ApplyFormSettings(TForm &form, const TFormSettings &settings)
     form.ScreenCenter = settings.ScreenCenter;
     form.setFont(PixelFont(settings.FontName, settings.FontHeight));
     form.ShowHint = settings.ShowHint;
+}
+
+TFormFontScope::TFormFontScope(const TForm &form) : saved_(QApplication::font())
+{
+    QApplication::setFont(form.font());
+}
+
+TFormFontScope::~TFormFontScope()
+{
+    QApplication::setFont(saved_);
 }
 
 void ApplyControlSettings(QWidget &control, const TControlSettings &settings)

@@ -7,6 +7,7 @@
 #include "GridModel.h"
 #include "MessageWindow.h"
 #include "PaletteFile.h"
+#include "SvgPicture.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -28,7 +29,6 @@
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QStyleOptionHeader>
-#include <QSvgGenerator>
 #include <QTabBar>
 #include <QTableView>
 #include <QTimer>
@@ -614,15 +614,11 @@ QString PaletteWindow::ExportPicture(const QString &path, Picture picture) const
             file.cancelWriting();
             return writer.errorString();
         }
-    } else {
-        QSvgGenerator svg;
-        svg.setOutputDevice(&file);
-        svg.setSize(size);
-        svg.setViewBox(QRect(QPoint(), size));
-        svg.setResolution(96); // its size in millimetres, one pixel to a CSS pixel
-        svg.setTitle(windowTitle());
-        QPainter painter(&svg);
-        PaintPicture(painter);
+    } else if (const QString why = PaintSvg(&file, size, windowTitle(),
+                                            [this](QPainter &painter) { PaintPicture(painter); });
+               !why.isEmpty()) {
+        file.cancelWriting();
+        return why;
     }
     if (!file.commit()) {
         return file.errorString();
