@@ -1,5 +1,7 @@
 #include "FormDescription.h"
 
+#include "Resources.h"
+
 #include <QApplication>
 #include <QImage>
 
@@ -77,7 +79,7 @@ void ApplyControlSettings(TSpeedButton &control, const TControlSettings &setting
 {
     ApplyControlSettings(static_cast<QWidget &>(control), settings);
     if (settings.Glyph) {
-        control.SetGlyph(QImage(settings.Glyph), settings.NumGlyphs);
+        control.SetGlyph(XpmImage(settings.Glyph), settings.NumGlyphs);
     }
 }
 

@@ -168,7 +168,7 @@ TApplication::~TApplication()
 void TApplication::Initialize()
 {
     // The executable's main icon serves every window and the task bar.
-    setWindowIcon(QIcon(QPixmap(MAINICON)));
+    setWindowIcon(QIcon(QPixmap::fromImage(XpmImage(MAINICON))));
 }
 
 void TApplication::Adopt(TForm *form)
