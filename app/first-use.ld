@@ -1,7 +1,8 @@
 /* The code a start does not run, placed after the code it does: the kernel
    reads a program's pages in blocks around each one first touched, so code
-   of the grids, the screen tools, the palette readers and the portal lying
-   among the start's own would be read in and kept at every start. Their
+   of the grids, the screen tools, the palette and CSS colour readers and the
+   portal lying among the start's own would be read in and kept at every
+   start. Their
    static initialisers (.text.startup) run at every start, and stay. Added
    to the linker's own script (INSERT), which places everything else. */
 SECTIONS

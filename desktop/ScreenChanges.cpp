@@ -85,8 +85,9 @@ ScreenChanges::~ScreenChanges()
         return;
     }
     qGuiApp->removeNativeEventFilter(this);
-    if (xcb_connection_t *connection = Connection()) {
-        DamageLibrary().destroy(connection, damage_);
+    const Damage &library = DamageLibrary(); // loaded: it made damage_
+    if (xcb_connection_t *connection = Connection(); connection && library.destroy) {
+        library.destroy(connection, damage_);
         xcb_flush(connection);
     }
 }
