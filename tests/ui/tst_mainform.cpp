@@ -458,6 +458,11 @@ void tst_MainForm::otherWindowsKeepTheDesktopFont()
     QCOMPARE(frmTintora->seFR->findChild<QLineEdit *>()->font(), frmTintora->font());
     QCOMPARE(frmTintora->txtFore->font(), frmTintora->font());
     QVERIFY(frmTintora->font() != desktop);
+    // The desktop's font changes: the main window has the application follow.
+    QApplication::setFont(frmTintora->font());
+    QEvent changed(QEvent::ThemeChange);
+    QApplication::sendEvent(frmTintora, &changed);
+    QCOMPARE(QApplication::font(), desktop);
 }
 
 TINTORA_TEST_MAIN(tst_MainForm)
