@@ -198,6 +198,34 @@ bool GlyphColour(const std::vector<Pixel> &pixels, int width, int height, Pixel 
     return counts.MostInner(*ground, text);
 }
 
+// How many pixels of a colour have a neighbour that differs from them by more
+// than a sixteenth in a channel: the glyphs' cores, beside their edges.
+int SharpPixels(const std::vector<Pixel> &pixels, int width, int height, Pixel colour)
+{
+    const auto sharp = [&](Pixel a, Pixel b) {
+        for (const int shift : {16, 8, 0}) {
+            if (std::abs(Channel(a, shift) - Channel(b, shift)) > 16) {
+                return true;
+            }
+        }
+        return false;
+    };
+    int count = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * width + x;
+            if (pixels[i] != colour) {
+                continue;
+            }
+            count += (x > 0 && sharp(colour, pixels[i - 1])) ||
+                     (x + 1 < width && sharp(colour, pixels[i + 1])) ||
+                     (y > 0 && sharp(colour, pixels[i - width])) ||
+                     (y + 1 < height && sharp(colour, pixels[i + width]));
+        }
+    }
+    return count;
+}
+
 // Whether the region's edge cuts through letters: two or more pixels of the
 // glyphs' core colour on it, that colour standing out from the background.
 bool EdgeCuts(const std::vector<Pixel> &pixels, int width, int height, Pixel cores, Pixel ground)
@@ -672,6 +700,11 @@ MeasuredText MeasureText(const QImage &region)
     Pixel ground = 0;
     Pixel cores = 0;
     if (!GlyphColour(pixels, width, height, &text, &ground, &cores)) {
+        // No letter left whole: strokes of one colour run into the region's
+        // edge, each beside the sharp step of a glyph's edge, where a
+        // gradient's colours change a level at a time.
+        measured.cut = cores != ground && EdgeCuts(pixels, width, height, cores, ground) &&
+                       SharpPixels(pixels, width, height, cores) >= 8;
         return measured;
     }
     // Letters the edge cuts count as background; what passes for text then

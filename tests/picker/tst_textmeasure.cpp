@@ -394,6 +394,9 @@ void tst_TextMeasure::cutRegions_data()
         QTest::addRow("tops cut, on %s", under) << under << QRect(0, 24, 408, 36);
         QTest::addRow("feet cut, on %s", under) << under << QRect(0, 0, 408, 36);
         QTest::addRow("through the middle, on %s", under) << under << QRect(0, 26, 408, 8);
+        QTest::addRow("no letter whole, on %s", under) << under << QRect(0, 33, 408, 27);
+        QTest::addRow("a thin band through the letters, on %s", under)
+            << under << QRect(0, 22, 408, 3);
         QTest::addRow("last letters cut, on %s", under) << under << QRect(0, 0, 0, 60);
         QTest::addRow("first letters cut, on %s", under) << under << QRect(-1, 0, 0, 60);
     }
@@ -441,6 +444,13 @@ void tst_TextMeasure::cutRegions()
         QCOMPARE(measured.back, full.back);
         QVERIFY(std::abs(measured.lowest - full.lowest) <= 0.05);
         return;
+    }
+    // A known limit, kept here so that a better measure shows as a pass.
+    if (QByteArray(QTest::currentDataTag()).startsWith("a thin band") && under.contains(u' ')) {
+        QEXPECT_FAIL("",
+                     "in a band as thin as this the letters' colour is the most of its edge, "
+                     "taken for the background of a gradient: it says there is no text",
+                     Continue);
     }
     QCOMPARE(doubt, QStringLiteral("The region cuts through the letters: the colours stay as "
                                    "they were. Include whole letters in the rectangle."));
@@ -513,8 +523,14 @@ void tst_TextMeasure::regionsWithoutText()
 {
     QFETCH(QImage, region);
     const MeasuredText measured = MeasureText(region);
-    // Whatever it takes for text, it gives no pair.
-    QVERIFY(!MeasureDoubt(measured).isEmpty());
+    // Whatever it takes for text, it gives no pair; and it says there is no
+    // text, not that letters are cut, where the picture is smooth.
+    const QString doubt = MeasureDoubt(measured);
+    QVERIFY(!doubt.isEmpty());
+    if (QByteArray(QTest::currentDataTag()) != "a photograph") {
+        QCOMPARE(doubt,
+                 QStringLiteral("There is no text in that region: the colours stay as they were."));
+    }
     QEXPECT_FAIL("a photograph", "a patch of fur can pass for a letter", Continue);
     QVERIFY(!measured.found);
 }
