@@ -1,10 +1,10 @@
 /* The code a start does not run, placed after the code it does: the kernel
    reads a program's pages in blocks around each one first touched, so code
-   of the grids, the screen tools, the palette and CSS colour readers and the
-   portal lying among the start's own would be read in and kept at every
-   start. Their
-   static initialisers (.text.startup) run at every start, and stay. Added
-   to the linker's own script (INSERT), which places everything else. */
+   of the grids, the screen tools, the palette and CSS colour readers, make
+   readable and the portal lying among the start's own would be read in and
+   kept at every start. Their static initialisers (.text.startup) run at
+   every start, and stay with the start's code. Added to the linker's own
+   script (INSERT), which places everything else. */
 SECTIONS
 {
     .text.first_use :
@@ -24,6 +24,7 @@ SECTIONS
         *libtintora_toolkit.a:SvgPicture.cpp.o(.text .text.[!s]*)
         *libtintora_colour.a:Css*.cpp.o(.text .text.[!s]*)
         *libtintora_colour.a:ColourSpaces.cpp.o(.text .text.[!s]*)
+        *libtintora_colour.a:Composite.cpp.o(.text .text.[!s]*)
     }
 }
 INSERT AFTER .text;
