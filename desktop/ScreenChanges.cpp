@@ -1,6 +1,7 @@
 #include "ScreenChanges.h"
 
 #include <QGuiApplication>
+#include <QLibrary>
 
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
@@ -15,22 +16,55 @@ xcb_connection_t *Connection()
     return x11 ? x11->connection() : nullptr;
 }
 
+// The DAMAGE extension's library, loaded at the first live view rather than
+// at every start; all null where it cannot be loaded.
+struct Damage {
+    xcb_extension_t *id = nullptr;
+    decltype(&xcb_damage_query_version) queryVersion = nullptr;
+    decltype(&xcb_damage_query_version_reply) queryVersionReply = nullptr;
+    decltype(&xcb_damage_create) create = nullptr;
+    decltype(&xcb_damage_destroy) destroy = nullptr;
+};
+
+const Damage &DamageLibrary()
+{
+    static const Damage damage = [] {
+        QLibrary library(QStringLiteral("xcb-damage"), 0);
+        Damage loaded;
+        loaded.id = reinterpret_cast<xcb_extension_t *>(library.resolve("xcb_damage_id"));
+        loaded.queryVersion = reinterpret_cast<decltype(&xcb_damage_query_version)>(
+            library.resolve("xcb_damage_query_version"));
+        loaded.queryVersionReply = reinterpret_cast<decltype(&xcb_damage_query_version_reply)>(
+            library.resolve("xcb_damage_query_version_reply"));
+        loaded.create =
+            reinterpret_cast<decltype(&xcb_damage_create)>(library.resolve("xcb_damage_create"));
+        loaded.destroy =
+            reinterpret_cast<decltype(&xcb_damage_destroy)>(library.resolve("xcb_damage_destroy"));
+        if (!loaded.id || !loaded.queryVersion || !loaded.queryVersionReply || !loaded.create ||
+            !loaded.destroy) {
+            return Damage();
+        }
+        return loaded;
+    }();
+    return damage;
+}
+
 } // namespace
 
 ScreenChanges::ScreenChanges(QObject *parent) : QObject(parent)
 {
     xcb_connection_t *connection = Connection();
-    if (!connection) {
+    const Damage &library = DamageLibrary();
+    if (!connection || !library.id) {
         return;
     }
-    const xcb_query_extension_reply_t *extension =
-        xcb_get_extension_data(connection, &xcb_damage_id);
+    const xcb_query_extension_reply_t *extension = xcb_get_extension_data(connection, library.id);
     if (!extension || !extension->present) {
         return;
     }
     // The version must be asked before the extension answers anything else.
-    xcb_damage_query_version_reply_t *version = xcb_damage_query_version_reply(
-        connection, xcb_damage_query_version(connection, 1, 1), nullptr);
+    xcb_damage_query_version_reply_t *version =
+        library.queryVersionReply(connection, library.queryVersion(connection, 1, 1), nullptr);
     if (!version) {
         return;
     }
@@ -40,7 +74,7 @@ ScreenChanges::ScreenChanges(QObject *parent) : QObject(parent)
     damage_ = xcb_generate_id(connection);
     // Every rectangle drawn anywhere on the screen, as it is drawn: the root
     // window's damage holds its children's.
-    xcb_damage_create(connection, damage_, screen->root, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+    library.create(connection, damage_, screen->root, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
     xcb_flush(connection);
     qGuiApp->installNativeEventFilter(this);
 }
@@ -51,8 +85,9 @@ ScreenChanges::~ScreenChanges()
         return;
     }
     qGuiApp->removeNativeEventFilter(this);
-    if (xcb_connection_t *connection = Connection()) {
-        xcb_damage_destroy(connection, damage_);
+    const Damage &library = DamageLibrary(); // loaded: it made damage_
+    if (xcb_connection_t *connection = Connection(); connection && library.destroy) {
+        library.destroy(connection, damage_);
         xcb_flush(connection);
     }
 }

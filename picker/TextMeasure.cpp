@@ -17,6 +17,10 @@ namespace {
 
 using Pixel = std::uint32_t; // 0xRRGGBB
 
+// Text and background closer than this cannot be told apart with any
+// certainty: anti-aliasing and texture are as far from either.
+constexpr double leastRatio = 1.5;
+
 int Channel(Pixel pixel, int shift)
 {
     return static_cast<int>((pixel >> shift) & 0xFF);
@@ -78,6 +82,30 @@ public:
         return best > 0;
     }
 
+    // Of every colour of 3 pixels or more, inner or outer, the one whose
+    // pixels stand out most from the background: the glyphs' cores, even
+    // where the region's edge cuts them.
+    bool MostOverall(Pixel ground, Pixel *colour) const
+    {
+        double best = 0;
+        for (std::size_t i = 0; i < keys_.size(); ++i) {
+            const int count = inner_[i] + outer_[i];
+            if (keys_[i] == empty || count < 3) {
+                continue;
+            }
+            double distance = 0;
+            for (const int shift : {16, 8, 0}) {
+                const int d = Channel(keys_[i], shift) - Channel(ground, shift);
+                distance += d * d;
+            }
+            if (count * distance > best) {
+                best = count * distance;
+                *colour = keys_[i];
+            }
+        }
+        return best > 0;
+    }
+
     // The colour with the most outer pixels: the background, or the most of it.
     Pixel MostOuter() const
     {
@@ -126,9 +154,10 @@ void Join(std::vector<int> &parent, int a, int b)
 
 // The glyphs' colour: of the patches that stay clear of the region's edge,
 // the colour of the most pixels standing out from the background; and the
-// background's colour, or that of most of it.
+// background's colour, or that of most of it. cores: the colour standing out
+// most wherever its patches lie, edge or not.
 bool GlyphColour(const std::vector<Pixel> &pixels, int width, int height, Pixel *text,
-                 Pixel *ground)
+                 Pixel *ground, Pixel *cores)
 {
     const int count = width * height;
     std::vector<int> parent(count, -1);
@@ -164,7 +193,59 @@ bool GlyphColour(const std::vector<Pixel> &pixels, int width, int height, Pixel 
         }
     }
     *ground = counts.MostOuter();
+    *cores = *ground;
+    counts.MostOverall(*ground, cores);
     return counts.MostInner(*ground, text);
+}
+
+// How many pixels of a colour have a neighbour that differs from them by more
+// than a sixteenth in a channel: the glyphs' cores, beside their edges.
+int SharpPixels(const std::vector<Pixel> &pixels, int width, int height, Pixel colour)
+{
+    const auto sharp = [&](Pixel a, Pixel b) {
+        for (const int shift : {16, 8, 0}) {
+            if (std::abs(Channel(a, shift) - Channel(b, shift)) > 16) {
+                return true;
+            }
+        }
+        return false;
+    };
+    int count = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * width + x;
+            if (pixels[i] != colour) {
+                continue;
+            }
+            count += (x > 0 && sharp(colour, pixels[i - 1])) ||
+                     (x + 1 < width && sharp(colour, pixels[i + 1])) ||
+                     (y > 0 && sharp(colour, pixels[i - width])) ||
+                     (y + 1 < height && sharp(colour, pixels[i + width]));
+        }
+    }
+    return count;
+}
+
+// Whether the region's edge cuts through letters: two or more pixels of the
+// glyphs' core colour on it, that colour standing out from the background.
+bool EdgeCuts(const std::vector<Pixel> &pixels, int width, int height, Pixel cores, Pixel ground)
+{
+    if (ContrastRatio(RgbOf(cores), RgbOf(ground)) < leastRatio) {
+        return false;
+    }
+    int on = 0;
+    const auto at = [&](int x, int y) {
+        on += pixels[static_cast<std::size_t>(y) * width + x] == cores;
+    };
+    for (int x = 0; x < width; ++x) {
+        at(x, 0);
+        at(x, height - 1);
+    }
+    for (int y = 1; y + 1 < height; ++y) {
+        at(0, y);
+        at(width - 1, y);
+    }
+    return on >= 2;
 }
 
 // The mask (set pixels hold 1) grown by across pixels to each side and by
@@ -617,9 +698,19 @@ MeasuredText MeasureText(const QImage &region)
     }
     Pixel text = 0;
     Pixel ground = 0;
-    if (!GlyphColour(pixels, width, height, &text, &ground)) {
+    Pixel cores = 0;
+    if (!GlyphColour(pixels, width, height, &text, &ground, &cores)) {
+        // No letter left whole: strokes of one colour run into the region's
+        // edge, each beside the sharp step of a glyph's edge, where a
+        // gradient's colours change a level at a time.
+        measured.cut = cores != ground && EdgeCuts(pixels, width, height, cores, ground) &&
+                       SharpPixels(pixels, width, height, cores) >= 8;
         return measured;
     }
+    // Letters the edge cuts count as background; what passes for text then
+    // may be a speck that hardly stands out from it, where their cores do.
+    measured.cut = cores != text && EdgeCuts(pixels, width, height, cores, ground) &&
+                   ContrastRatio(RgbOf(text), RgbOf(ground)) < leastRatio;
     const Steps steps = StepsOf(pixels, width, height);
     std::vector<char> strong = StrongPixels(pixels, width, height, steps.steep, text);
     std::vector<char> near = Grown(strong, width, height, edgeReach);
@@ -630,6 +721,9 @@ MeasuredText MeasureText(const QImage &region)
     // The background: pixels within two of the text's that it does not touch.
     const std::vector<char> ink = InkOf(pixels, width, height, steps.edges, text, strong, near);
     const std::vector<char> reach = Grown(ink, width, height, 2);
+    // Within two of the surest pixels lie no more than the background the
+    // glyphs truly touch: the worst there is the most the worst place reads.
+    const std::vector<char> sure = Grown(strong, width, height, 2);
     std::array<double, 256> linear{};
     for (int c = 0; c < 256; ++c) {
         linear[c] = LinearChannel(static_cast<Component>(c));
@@ -643,6 +737,7 @@ MeasuredText MeasureText(const QImage &region)
     int votes = 0;
     int backCount = 0;
     int farthest = 0;
+    bool atMost = false;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const std::size_t i = static_cast<std::size_t>(y) * width + x;
@@ -666,6 +761,10 @@ MeasuredText MeasureText(const QImage &region)
                 measured.worstAt = QPoint(x, y);
             }
             measured.highest = measured.found ? std::max(measured.highest, ratio) : ratio;
+            if (sure[i] && (!atMost || ratio < measured.lowestAtMost)) {
+                measured.lowestAtMost = ratio;
+                atMost = true;
+            }
             measured.found = true;
         }
     }
@@ -673,6 +772,9 @@ MeasuredText MeasureText(const QImage &region)
     constexpr int leastDifference = 16;
     if (!measured.found || farthest < leastDifference) {
         return MeasuredText();
+    }
+    if (!atMost) {
+        measured.lowestAtMost = measured.lowest;
     }
     measured.text = RgbOf(text);
     // A background of one colour but for stray pixels (the faintest subpixel
@@ -687,6 +789,7 @@ MeasuredText MeasureText(const QImage &region)
     if (usualCount * 10 >= backCount * 9) {
         measured.back = RgbOf(usual);
         measured.lowest = measured.highest = ContrastRatio(measured.text, measured.back);
+        measured.lowestAtMost = measured.lowest;
         measured.varying = false;
         for (int i = 0; i < width * height; ++i) {
             if (reach[i] && !ink[i] && pixels[i] == usual) {
@@ -696,7 +799,10 @@ MeasuredText MeasureText(const QImage &region)
         }
         return measured;
     }
+    // On a varying background the worst place may lie beyond a letter the
+    // edge cuts; on one colour, the line reads as its letters within do.
     measured.varying = true;
+    measured.cut = measured.cut || EdgeCuts(pixels, width, height, text, ground);
     return measured;
 }
 
@@ -710,4 +816,30 @@ QString MeasuredMessage(const MeasuredText &measured)
     return QString::fromStdString(pair + ", the worst of a varying background (" +
                                   RatioText(measured.lowest) + " to " +
                                   RatioText(measured.highest) + ")");
+}
+
+QString MeasureDoubt(const MeasuredText &measured)
+{
+    const QString unchanged = QStringLiteral(": the colours stay as they were.");
+    if (measured.cut) {
+        return QStringLiteral("The region cuts through the letters") + unchanged +
+               QStringLiteral(" Include whole letters in the rectangle.");
+    }
+    if (!measured.found) {
+        return QStringLiteral("There is no text in that region") + unchanged;
+    }
+    if (measured.lowestAtMost < leastRatio) {
+        return QStringLiteral("The text and its background are too alike to tell apart (%1)")
+                   .arg(QString::fromStdString(RatioText(measured.lowestAtMost))) +
+               unchanged;
+    }
+    if (measured.Unsure()) {
+        return QStringLiteral("Text %1 on a varying background: unsure of its worst place, "
+                              "which reads between %2 and %3")
+                   .arg(QString::fromStdString(ReadoutText(measured.text)),
+                        QString::fromStdString(RatioText(measured.lowest)),
+                        QString::fromStdString(RatioText(measured.lowestAtMost))) +
+               unchanged;
+    }
+    return {};
 }

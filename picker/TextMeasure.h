@@ -6,6 +6,8 @@
 #include <QPoint>
 #include <QString>
 
+#include <algorithm>
+
 // What text in a region of the screen reads as: the colour of its glyphs and
 // of the background beside them, where the worst place decides.
 struct MeasuredText {
@@ -16,7 +18,23 @@ struct MeasuredText {
     double lowest = 1;
     double highest = 1;
     bool varying = false;
+    // The most the worst place may read: the lowest among the pixels within
+    // two of the glyphs' surest pixels. Where it stands apart from lowest,
+    // a varying background leaves the worst place unsure between the two.
+    double lowestAtMost = 1;
+    // The region's edge cuts through letters: pixels of a colour that stands
+    // out from the background, as the glyphs' cores do, lie on it.
+    bool cut = false;
+
+    // Unsure by more than 0.05, and more than a smooth gradient changes
+    // over the two pixels between the two (2 %).
+    bool Unsure() const { return varying && lowestAtMost - lowest > std::max(0.05, lowest * 0.02); }
 };
+
+// Why a measure gives no pair to set, in words for the user: no text, letters
+// cut by the region's edge, text and background within 1.5:1 of each other,
+// or a worst place it cannot be sure of. Empty where the pair is sure.
+QString MeasureDoubt(const MeasuredText &measured);
 
 // Finds the text in a region: its glyphs' core colour, leaving out the
 // anti-aliased edges (mixtures of text and background, grey or subpixel), and

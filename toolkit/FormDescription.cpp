@@ -1,5 +1,8 @@
 #include "FormDescription.h"
 
+#include "Resources.h"
+
+#include <QApplication>
 #include <QImage>
 
 #include <algorithm>
@@ -34,6 +37,16 @@ void ApplyFormSettings(TForm &form, const TFormSettings &settings)
     form.ShowHint = settings.ShowHint;
 }
 
+TFormFontScope::TFormFontScope(const TForm &form) : saved_(QApplication::font())
+{
+    QApplication::setFont(form.font());
+}
+
+TFormFontScope::~TFormFontScope()
+{
+    QApplication::setFont(saved_);
+}
+
 void ApplyControlSettings(QWidget &control, const TControlSettings &settings)
 {
     control.setObjectName(QString::fromLatin1(settings.Name));
@@ -66,7 +79,7 @@ void ApplyControlSettings(TSpeedButton &control, const TControlSettings &setting
 {
     ApplyControlSettings(static_cast<QWidget &>(control), settings);
     if (settings.Glyph) {
-        control.SetGlyph(QImage(settings.Glyph), settings.NumGlyphs);
+        control.SetGlyph(XpmImage(settings.Glyph), settings.NumGlyphs);
     }
 }
 

@@ -140,6 +140,21 @@ void SetTabOrder(const std::vector<std::pair<int, QWidget *>> &order);
 void SetFocusControl(QWidget *label, QWidget *control);
 void EnableContextPopup(TForm &form, QWidget &control);
 
+// While the form's controls are made, the application's font is the form's:
+// a line edit lays out its empty text in the application's font as it is
+// made, which would load the desktop's face at every start though the window
+// never draws with it. Other windows load it when they are first made.
+class TFormFontScope {
+public:
+    explicit TFormFontScope(const TForm &form);
+    ~TFormFontScope();
+    TFormFontScope(const TFormFontScope &) = delete;
+    TFormFontScope &operator=(const TFormFontScope &) = delete;
+
+private:
+    QFont saved_;
+};
+
 template <class Form> void Bind(TImage *c, Form *f, void (Form::*h)(QObject *))
 {
     QObject::connect(c, &TImage::OnClick, f, h);
@@ -161,6 +176,7 @@ template <class Form, class Control> void Bind(Control *, Form *, void (Form::*)
 template <class Form> void LoadForm(Form &form, const TFormDescription<Form> &description)
 {
     ApplyFormSettings(form, description.settings);
+    const TFormFontScope fontScope(form);
     if (description.onCreate) {
         QObject::connect(&form, &TForm::OnCreate, &form, description.onCreate);
     }

@@ -3,6 +3,7 @@
 #include "Graphics.h"
 #include "Resources.h"
 
+#include <QFontDatabase>
 #include <QIcon>
 #include <QPixmap>
 #include <QResizeEvent>
@@ -135,6 +136,16 @@ void TForm::SetStayOnTop(bool onTop)
     }
 }
 
+bool TForm::event(QEvent *event)
+{
+    // The application's font, once set while the controls were made, no
+    // longer follows the desktop's by itself: the main window has it follow.
+    if (event->type() == QEvent::ThemeChange && Application && Application->MainForm() == this) {
+        QApplication::setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+    }
+    return QWidget::event(event);
+}
+
 void TForm::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);
@@ -157,7 +168,7 @@ TApplication::~TApplication()
 void TApplication::Initialize()
 {
     // The executable's main icon serves every window and the task bar.
-    setWindowIcon(QIcon(QPixmap(MAINICON)));
+    setWindowIcon(QIcon(QPixmap::fromImage(XpmImage(MAINICON))));
 }
 
 void TApplication::Adopt(TForm *form)

@@ -57,6 +57,7 @@ signals:
     void OnContextPopup(QObject *Sender, QPoint MousePos);
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 

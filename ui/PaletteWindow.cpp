@@ -9,6 +9,7 @@
 #include "PaletteFile.h"
 #include "Placement.h"
 #include "StdCtrls.h"
+#include "SvgPicture.h"
 #include "Tables.h"
 
 #include <QComboBox>
@@ -32,7 +33,6 @@
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QStyleOptionHeader>
-#include <QSvgGenerator>
 #include <QTabBar>
 #include <QTableView>
 #include <QTimer>
@@ -705,15 +705,11 @@ QString PaletteWindow::ExportPicture(const QString &path, Picture picture) const
             file.cancelWriting();
             return writer.errorString();
         }
-    } else {
-        QSvgGenerator svg;
-        svg.setOutputDevice(&file);
-        svg.setSize(size);
-        svg.setViewBox(QRect(QPoint(), size));
-        svg.setResolution(96); // its size in millimetres, one pixel to a CSS pixel
-        svg.setTitle(windowTitle());
-        QPainter painter(&svg);
-        PaintPicture(painter);
+    } else if (const QString why = PaintSvg(&file, size, windowTitle(),
+                                            [this](QPainter &painter) { PaintPicture(painter); });
+               !why.isEmpty()) {
+        file.cancelWriting();
+        return why;
     }
     if (!file.commit()) {
         return file.errorString();

@@ -83,9 +83,9 @@ bool ScreenTools::StartRegion(RegionFor purpose)
 void ScreenTools::MeasureRegion(const QImage &region)
 {
     const MeasuredText measured = ::MeasureText(region);
-    if (!measured.found) {
-        ShowMessage(window_, QStringLiteral("There is no text in that region: the colours stay "
-                                            "as they were."));
+    // A pair it is not sure of is never set: it says why instead.
+    if (const QString doubt = MeasureDoubt(measured); !doubt.isEmpty()) {
+        ShowMessage(window_, doubt);
         return;
     }
     emit Measured(measured.text, measured.back);

@@ -35,6 +35,8 @@ private slots:
     void measureByKeysOverText();
     void measuredGradientRingsTheWorstPlace();
     void regionWithoutTextChangesNothing();
+    void doubtfulRegionsChangeNothing_data();
+    void doubtfulRegionsChangeNothing();
     void closingTheWindowEndsTheChoice();
     void aPickDuringAChoiceIsRefused();
     void seenScreenReadsAgainstTheBackColour();
@@ -308,7 +310,7 @@ void tst_Picker::measureByKeysOverText()
 void tst_Picker::measuredGradientRingsTheWorstPlace()
 {
     frmTintora->Screen->MeasureRegion(TextOverGradient());
-    QCOMPARE(frmTintora->txtFore->Text(), QStringLiteral("#202020"));
+    QVERIFY2(frmTintora->txtFore->Text() == QStringLiteral("#202020"), qPrintable(ShownMessage()));
     const QString message = ShownMessage();
     QVERIFY2(message.startsWith(QStringLiteral("Text #202020 on #")) &&
                  message.contains(QStringLiteral(", the worst of a varying background (")),
@@ -337,6 +339,67 @@ void tst_Picker::regionWithoutTextChangesNothing()
              QStringLiteral("There is no text in that region: the colours stay as they were."));
     QCOMPARE(frmTintora->txtFore->Text(), QStringLiteral("#000000"));
     QCOMPARE(frmTintora->txtBack->Text(), QStringLiteral("#FFFFFF"));
+    QVERIFY(!frmTintora->Screen->MeasureView());
+}
+
+// What the measure cannot be sure of sets no pair: the fields keep their
+// colours and the message says why.
+void tst_Picker::doubtfulRegionsChangeNothing_data()
+{
+    QTest::addColumn<QImage>("region");
+    QTest::addColumn<QString>("said"); // the message, or its start where it ends in ratios
+    const auto lettered = [](QColor back, QColor text) {
+        QImage image(300, 60, QImage::Format_RGB32);
+        image.fill(back);
+        QPainter painter(&image);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(24);
+        painter.setFont(font);
+        painter.setPen(text);
+        painter.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("Measure me"));
+        return image;
+    };
+    // The tops of the letters cut off, over a gradient: the worst place
+    // could lie beyond the rectangle.
+    QTest::newRow("letters cut") << TextOverGradient().copy(0, 30, 300, 30)
+                                 << QStringLiteral("The region cuts through the letters: the "
+                                                   "colours stay as they were. Include whole "
+                                                   "letters in the rectangle.");
+    QTest::newRow("too alike") << lettered(QColor(0xEE, 0xE5, 0xC8), QColor(0xD8, 0xCF, 0xB0))
+                               << QStringLiteral("The text and its background are too alike to "
+                                                 "tell apart (1.");
+    // White text over a darkened photograph the measure was not made on.
+    QImage photo = QImage(QStringLiteral(TINTORA_PICKER_FIXTURES "/unseen/coffee.png"))
+                       .scaled(408, 60, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                       .convertToFormat(QImage::Format_RGB32);
+    {
+        QPainter painter(&photo);
+        painter.fillRect(photo.rect(), QColor(0, 0, 0, 140));
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(24);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(photo.rect(), Qt::AlignCenter, QStringLiteral("Handgloves & Quartz"));
+    }
+    QTest::newRow("unsure worst place")
+        << photo
+        << QStringLiteral("Text #FFFFFF on a varying background: unsure of its worst place, "
+                          "which reads between ");
+}
+
+void tst_Picker::doubtfulRegionsChangeNothing()
+{
+    QFETCH(QImage, region);
+    QFETCH(QString, said);
+    Retype(frmTintora->seFG, QStringLiteral("128")); // fore #008000
+    frmTintora->Screen->MeasureRegion(region);
+    QVERIFY2(ShownMessage().startsWith(said), qPrintable(ShownMessage()));
+    QVERIFY(ShownMessage().endsWith(QStringLiteral("as they were.")) ||
+            ShownMessage().endsWith(QStringLiteral("in the rectangle.")));
+    QCOMPARE(frmTintora->txtFore->Text(), QStringLiteral("#008000"));
+    QCOMPARE(frmTintora->txtBack->Text(), QStringLiteral("#FFFFFF"));
+    QCOMPARE(frmTintora->seFG->Value(), 128);
+    QCOMPARE(frmTintora->seBR->Value(), 255);
     QVERIFY(!frmTintora->Screen->MeasureView());
 }
 

@@ -24,6 +24,12 @@ private slots:
     void solidBackgrounds();
     void varyingBackgrounds_data();
     void varyingBackgrounds();
+    void cutRegions_data();
+    void cutRegions();
+    void tooAlike_data();
+    void tooAlike();
+    void unseenPhotographs_data();
+    void unseenPhotographs();
     void regionsWithoutText_data();
     void regionsWithoutText();
     void message();
@@ -182,11 +188,11 @@ QSize RegionFor(int pixelSize)
     return {pixelSize * 17, pixelSize * 2 + 12};
 }
 
-QImage Photograph(QSize size)
+QImage Photograph(QSize size, const QString &name = QStringLiteral("chelsea.png"))
 {
-    const QImage photo(QStringLiteral(TINTORA_PICKER_FIXTURES "/chelsea.png"));
+    const QImage photo(QStringLiteral(TINTORA_PICKER_FIXTURES "/") + name);
     if (photo.isNull()) {
-        qFatal("cannot read the photograph");
+        qFatal("cannot read the photograph %s", qPrintable(name));
     }
     return photo.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
         .convertToFormat(QImage::Format_RGB32);
@@ -307,6 +313,183 @@ void tst_TextMeasure::varyingBackgrounds()
     QVERIFY(measured.highest >= measured.lowest);
 }
 
+// Photographs the measure was never developed on (unseen/): the worst place
+// is the drawn truth within 0.05, or the measure says it is unsure and gives
+// a range that holds the truth.
+void tst_TextMeasure::unseenPhotographs_data()
+{
+    QTest::addColumn<QString>("photo");
+    QTest::addColumn<int>("pixelSize");
+    QTest::addColumn<int>("smoothing");
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<QColor>("veil"); // laid over the photograph first, as designers do
+    for (const char *photo : {"astronaut", "coffee", "rocket"}) {
+        for (const int size : {16, 24, 48}) {
+            for (const auto smoothing : {Smoothing::Grey, Smoothing::Subpixel}) {
+                const char *how = smoothing == Smoothing::Grey ? "grey" : "subpixel";
+                const auto add = [&](const char *text, const char *veil, QColor colour) {
+                    QTest::addRow("%s, %d px %s, %s, %s", photo, size, text, veil, how)
+                        << QStringLiteral("unseen/%1.png").arg(QLatin1String(photo)) << size
+                        << static_cast<int>(smoothing) << QColor(text) << colour;
+                };
+                add("#FFFFFF", "darkened", QColor(0, 0, 0, 140));
+                add("#000000", "lightened", QColor(255, 255, 255, 150));
+                add("#FFFFFF", "bare", QColor(Qt::transparent));
+                add("#FFD700", "bare", QColor(Qt::transparent));
+            }
+        }
+    }
+}
+
+void tst_TextMeasure::unseenPhotographs()
+{
+    QFETCH(QString, photo);
+    QFETCH(int, pixelSize);
+    QFETCH(int, smoothing);
+    QFETCH(QColor, text);
+    QFETCH(QColor, veil);
+    const QSize size = RegionFor(pixelSize);
+    QImage background = Photograph(size, photo);
+    QPainter(&background).fillRect(background.rect(), veil);
+    const Coverage coverage =
+        CoverageOf(sample, pixelSize, size, static_cast<Smoothing>(smoothing));
+    const MeasuredText measured = MeasureText(Drawn(coverage, background, text));
+    const double truth = TrueLowest(coverage, background, text);
+    const QString doubt = MeasureDoubt(measured);
+    const QString seen = QStringLiteral("measured %1 to %2, drawn %3: %4")
+                             .arg(measured.lowest, 0, 'f', 3)
+                             .arg(measured.lowestAtMost, 0, 'f', 3)
+                             .arg(truth, 0, 'f', 3)
+                             .arg(doubt);
+    // Too alike to tell apart, it refuses; else the truth lies within 0.05
+    // of what it says: one ratio where sure, the range where unsure.
+    if (doubt.startsWith(QLatin1String("The text and its background are too alike"))) {
+        QVERIFY2(truth < 1.55, qPrintable(seen));
+        return;
+    }
+    QVERIFY2(measured.found && !measured.cut, qPrintable(seen));
+    QCOMPARE(QString::fromStdString(ReadoutText(measured.text)), text.name().toUpper());
+    QCOMPARE(measured.Unsure(), !doubt.isEmpty());
+    const double most = measured.Unsure() ? measured.lowestAtMost : measured.lowest;
+    // A known limit, kept here so that a better measure shows as a pass.
+    if (QByteArray(QTest::currentDataTag()).startsWith("coffee, 16 px #FFFFFF, darkened")) {
+        QEXPECT_FAIL("",
+                     "froth as light as the strokes beside a small glyph is taken for it: "
+                     "the worst reads 5.21:1 where it is 5.16:1",
+                     Continue);
+    }
+    QVERIFY2(truth >= measured.lowest - 0.05 && truth <= most + 0.05, qPrintable(seen));
+}
+
+// A line of text, and the rectangle a user drew over it: cutting through the
+// letters, it reads as the whole line does or says so and gives nothing;
+// never a pair of two shades of the background.
+void tst_TextMeasure::cutRegions_data()
+{
+    QTest::addColumn<QString>("under"); // a colour, or a gradient's two ends
+    // Of the line's 24 px region, 408 by 60; width 0: up to a column through a
+    // letter past x 300, or with x -1 from one past x 40.
+    QTest::addColumn<QRect>("cut");
+    for (const char *under : {"#EEE5C8", "#FFFFFF #7A7A7A", "#A0E0FF #FFE0A0"}) {
+        QTest::addRow("tops cut, on %s", under) << under << QRect(0, 24, 408, 36);
+        QTest::addRow("feet cut, on %s", under) << under << QRect(0, 0, 408, 36);
+        QTest::addRow("through the middle, on %s", under) << under << QRect(0, 26, 408, 8);
+        QTest::addRow("no letter whole, on %s", under) << under << QRect(0, 33, 408, 27);
+        QTest::addRow("a thin band through the letters, on %s", under)
+            << under << QRect(0, 22, 408, 3);
+        QTest::addRow("last letters cut, on %s", under) << under << QRect(0, 0, 0, 60);
+        QTest::addRow("first letters cut, on %s", under) << under << QRect(-1, 0, 0, 60);
+    }
+}
+
+void tst_TextMeasure::cutRegions()
+{
+    QFETCH(QString, under);
+    QFETCH(QRect, cut);
+    const QSize size = RegionFor(24);
+    QImage background(size, QImage::Format_RGB32);
+    {
+        QPainter painter(&background);
+        QLinearGradient gradient(0, 0, size.width(), size.height());
+        gradient.setColorAt(0, QColor(under.section(u' ', 0, 0)));
+        gradient.setColorAt(1, QColor(under.section(u' ', -1)));
+        painter.fillRect(background.rect(), gradient);
+    }
+    const QColor text(0x2B, 0x2B, 0x6B);
+    const QImage line = Drawn(CoverageOf(sample, 24, size, Smoothing::Grey), background, text);
+    const MeasuredText full = MeasureText(line);
+    QVERIFY(full.found && !full.cut && MeasureDoubt(full).isEmpty());
+    const auto throughLetter = [&line, text](int x) {
+        const auto cores = [&](int column) {
+            int count = 0;
+            for (int y = 0; y < line.height(); ++y) {
+                count += line.pixelColor(column, y) == text;
+            }
+            return count;
+        };
+        while (cores(x) < 3) {
+            ++x;
+        }
+        return x;
+    };
+    if (cut.x() < 0) {
+        cut = QRect(QPoint(throughLetter(40), 0), QPoint(size.width() - 1, size.height() - 1));
+    } else if (cut.width() == 0) {
+        cut.setWidth(throughLetter(300) + 1);
+    }
+    const MeasuredText measured = MeasureText(line.copy(cut));
+    const QString doubt = MeasureDoubt(measured);
+    if (doubt.isEmpty()) {
+        QCOMPARE(measured.text, full.text);
+        QCOMPARE(measured.back, full.back);
+        QVERIFY(std::abs(measured.lowest - full.lowest) <= 0.05);
+        return;
+    }
+    // A known limit, kept here so that a better measure shows as a pass.
+    if (QByteArray(QTest::currentDataTag()).startsWith("a thin band") && under.contains(u' ')) {
+        QEXPECT_FAIL("",
+                     "in a band as thin as this the letters' colour is the most of its edge, "
+                     "taken for the background of a gradient: it says there is no text",
+                     Continue);
+    }
+    QCOMPARE(doubt, QStringLiteral("The region cuts through the letters: the colours stay as "
+                                   "they were. Include whole letters in the rectangle."));
+}
+
+// Text within 1.5:1 of its background is refused, saying why; just past it,
+// measured.
+void tst_TextMeasure::tooAlike_data()
+{
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<QColor>("back");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("cream on cream, 1.05:1") << QColor("#D8CFB0") << QColor("#EEE5C8") << true;
+    QTest::newRow("grey on grey, 1.43:1") << QColor("#6F6F6F") << QColor("#858585") << true;
+    QTest::newRow("grey on grey, 1.59:1") << QColor("#6A6A6A") << QColor("#8A8A8A") << false;
+}
+
+void tst_TextMeasure::tooAlike()
+{
+    QFETCH(QColor, text);
+    QFETCH(QColor, back);
+    QFETCH(bool, refused);
+    const QSize size = RegionFor(24);
+    QImage background(size, QImage::Format_RGB32);
+    background.fill(back);
+    const MeasuredText measured =
+        MeasureText(Drawn(CoverageOf(sample, 24, size, Smoothing::Grey), background, text));
+    const double ratio = ContrastRatio(RgbOf(text), RgbOf(back));
+    QVERIFY(measured.found);
+    if (!refused) {
+        QCOMPARE(MeasureDoubt(measured), QString());
+        return;
+    }
+    QCOMPARE(MeasureDoubt(measured),
+             QStringLiteral("The text and its background are too alike to tell apart (%1): the "
+                            "colours stay as they were.")
+                 .arg(QString::fromStdString(RatioText(ratio))));
+}
+
 void tst_TextMeasure::regionsWithoutText_data()
 {
     QTest::addColumn<QImage>("region");
@@ -339,8 +522,17 @@ void tst_TextMeasure::regionsWithoutText_data()
 void tst_TextMeasure::regionsWithoutText()
 {
     QFETCH(QImage, region);
+    const MeasuredText measured = MeasureText(region);
+    // Whatever it takes for text, it gives no pair; and it says there is no
+    // text, not that letters are cut, where the picture is smooth.
+    const QString doubt = MeasureDoubt(measured);
+    QVERIFY(!doubt.isEmpty());
+    if (QByteArray(QTest::currentDataTag()) != "a photograph") {
+        QCOMPARE(doubt,
+                 QStringLiteral("There is no text in that region: the colours stay as they were."));
+    }
     QEXPECT_FAIL("a photograph", "a patch of fur can pass for a letter", Continue);
-    QVERIFY(!MeasureText(region).found);
+    QVERIFY(!measured.found);
 }
 
 void tst_TextMeasure::message()

@@ -154,6 +154,20 @@ measured=$(xdotool search --onlyvisible --name '^Measured text$' | head -n 1)
 retry 50 sh -c "! xdotool search --onlyvisible --name '^Measured text\$' >/dev/null 2>&1" ||
     fail "the window of the region measured stayed"
 
+# A region inside the back swatch, of one colour: no text, and it says so.
+xdotool mousemove --window "$window" 150 108
+xdotool key --clearmodifiers ctrl+shift+m
+retry 50 picking || fail "Ctrl+Shift+M started no choice of a region"
+sleep 1
+xdotool key Return
+sleep 1
+xdotool mousemove --window "$window" 258 124
+sleep 1
+xdotool key Return
+retry 50 can_grab || fail "the choice kept the pointer"
+hears "notification There is no text in that region: the colours stay as they were."
+pass "a measure refused is heard: no text in the region"
+
 # A grid cell: the grid opens on the first pair; the arrow keys move among
 # them, each read as a sentence with its verdict.
 xdotool key --clearmodifiers ctrl+shift+o

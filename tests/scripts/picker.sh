@@ -121,6 +121,22 @@ xdotool mousemove --sync $((X + 40 * scale)) $((Y + 82 * scale)) click 1
 retry 50 clipboard_is '#202020' || fail "the fore readout holds $(xclip -o -selection clipboard 2>&1), not #202020"
 pass "the keys choose a region over a gradient: the text, and the worst of the background"
 
+# A rectangle whose top edge cuts through the letters, over the gradient:
+# the worst place could lie beyond it, so it sets nothing and says so. The
+# window of the region measured is closed first, to leave the band clear.
+measured=$(xdotool search --onlyvisible --name '^Measured text$' | head -n 1)
+[ -n "$measured" ] && /usr/bin/python3 "$here/../picker/xhelper.py" close "$measured"
+retry 50 sh -c "! xdotool search --onlyvisible --name '^Measured text\$' >/dev/null 2>&1" ||
+    fail "the window of the region measured stayed"
+start ctrl+shift+m
+xdotool mousemove --sync 90 150 mousedown 1 mousemove --sync 400 180 mousemove --sync 710 210 mouseup 1
+released "a drag through the letters"
+retry 50 message_shown '^The region cuts through the letters: the colours stay as they were\. Include whole letters in the rectangle\.$' ||
+    fail "no word that the region cuts through the letters"
+xdotool mousemove --sync $((X + 40 * scale)) $((Y + 82 * scale)) click 1
+retry 50 clipboard_is '#202020' || fail "a region cutting the letters changed the fore colour"
+pass "a rectangle cutting through the letters says so and changes nothing"
+
 start ctrl+shift+m
 xdotool mousemove --sync 20 300 mousedown 1 mousemove --sync 90 400 mouseup 1
 released "a drag over no text"
@@ -201,9 +217,15 @@ green=$(seen protanopia 100 '#00AA00')
 retry 50 view_shows 10 10 "$green" || fail "the view shows $shown where the green ground is $green to protanopia"
 pass "Ctrl+Shift+E and a drag show the region as protanopia sees it: green as $green"
 
-before=$(cpu_ticks)
-sleep 3
-idle=$(($(cpu_ticks) - before))
+# A new window of ours is placed again for its first 3 s, once the window
+# manager's frames are known; what counts is what follows: of three spans of
+# 3 s, one must be idle (a view that polls the screen is never idle).
+for span in 1 2 3; do
+    before=$(cpu_ticks)
+    sleep 3
+    idle=$(($(cpu_ticks) - before))
+    [ "$idle" -le 1 ] && break
+done
 [ "$idle" -le 1 ] || fail "the view took $idle ticks of CPU in 3 s while nothing changed"
 pass "while nothing changes the view takes no CPU ($idle ticks in 3 s)"
 

@@ -6,6 +6,7 @@
 #include "TestMain.h"
 
 #include <QClipboard>
+#include <QFontDatabase>
 #include <QWindow>
 
 #include <QAccessible>
@@ -41,6 +42,7 @@ private slots:
     void screenReaderNames_data();
     void screenReaderNames();
     void readoutDescriptionFollowsItsText();
+    void otherWindowsKeepTheDesktopFont();
 };
 
 using namespace Fixture;
@@ -443,6 +445,24 @@ void tst_MainForm::readoutDescriptionFollowsItsText()
     QCOMPARE(readout->text(QAccessible::Description),
              QStringLiteral("Foreground colour #FF800A, click to copy"));
     QCOMPARE(readout->text(QAccessible::Value), QStringLiteral("#FF800A"));
+}
+
+// The window's controls are made in its own font; every other window still
+// opens in the desktop's.
+void tst_MainForm::otherWindowsKeepTheDesktopFont()
+{
+    const QFont desktop = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    QCOMPARE(QApplication::font(), desktop);
+    QWidget other;
+    QCOMPARE(other.font(), desktop);
+    QCOMPARE(frmTintora->seFR->findChild<QLineEdit *>()->font(), frmTintora->font());
+    QCOMPARE(frmTintora->txtFore->font(), frmTintora->font());
+    QVERIFY(frmTintora->font() != desktop);
+    // The desktop's font changes: the main window has the application follow.
+    QApplication::setFont(frmTintora->font());
+    QEvent changed(QEvent::ThemeChange);
+    QApplication::sendEvent(frmTintora, &changed);
+    QCOMPARE(QApplication::font(), desktop);
 }
 
 TINTORA_TEST_MAIN(tst_MainForm)
