@@ -617,6 +617,41 @@ def test_document_colours():
                   abs(found[0]["color"]["alpha"] - expected["alpha"]) < 1e-6,
                   "%s: %r, dart-sass %r" % (name, found[0]["color"], expected))
 
+        # A Sass map's entries that Sass computes, over each written value;
+        # a reference alone, or a literal read already, gets no second swatch.
+        with open(os.path.join(TESTS, "palette", "sass.json"), encoding="utf-8") as file:
+            sass_cases = json.load(file)["cases"]
+        theme = sass_cases[2]
+        scss = theme["scss"]
+        uri = server.open("/nowhere/theme.scss", scss, "scss")
+        colours = server.result("textDocument/documentColor", {"textDocument": {"uri": uri}})
+        at = scss.index("tint-color($blue, 10%)")
+        span = {"start": position_of(scss, at), "end": position_of(scss, at + len("tint-color($blue, 10%)"))}
+        found = [c for c in colours if c["range"] == span]
+        expected = theme["colours"]["$theme-colors.info"]
+        check(len(found) == 1 and all(abs(found[0]["color"][c] * 255 - e) < 0.01 for c, e in
+                                      zip(("red", "green", "blue"), expected["rgb"])),
+              "the map's info over its value, as dart-sass computed it: %r" % colours)
+        primary = scss.index('"primary": $primary') + len('"primary": ')
+        check(not [c for c in colours if c["range"]["start"] == position_of(scss, primary)],
+              "no swatch on a reference alone: %r" % colours)
+        # The same calls as dart-sass computed for $dark and $light, in a map nested on one
+        # line, the inner key named as an outer one.
+        base = sass_cases[0]["colours"]
+        scss = '$base: #336699;\n$m: ("a": #fff, "d": darken($base, 10%), "n": ("d": lighten($base, 20%)));\n'
+        uri = server.open("/nowhere/map.scss", scss, "scss")
+        colours = server.result("textDocument/documentColor", {"textDocument": {"uri": uri}})
+        for written, name in (("darken($base, 10%)", "$dark"), ("lighten($base, 20%)", "$light")):
+            at = scss.index(written)
+            span = {"start": position_of(scss, at), "end": position_of(scss, at + len(written))}
+            found = [c for c in colours if c["range"] == span]
+            check(len(found) == 1 and all(abs(found[0]["color"][c] * 255 - e) < 0.01 for c, e in
+                                          zip(("red", "green", "blue"), base[name]["rgb"])),
+                  "%s in the map, as dart-sass's %s: %r" % (written, name, colours))
+        at = scss.index("#fff")
+        check(len([c for c in colours if c["range"]["start"] == position_of(scss, at)]) == 1,
+              "#fff once: %r" % colours)
+
         # A rules file's CSS colours, not its names or its comments.
         with open(os.path.join(HERE, "rules.txt"), encoding="utf-8") as file:
             rules = file.read()
