@@ -439,10 +439,15 @@ nlohmann::ordered_json Number(double value, int decimals)
     return rounded;
 }
 
-// The colour object again, in its own space with the fewest decimals that
-// the token reader reads back as this colour; its hex kept in step.
-std::optional<std::string> ObjectFor(const std::string &written, const Rgb &rgb, double alpha,
-                                     std::string_view indent)
+json Presentation(const std::string &form, const Range &range)
+{
+    return {{"label", form}, {"textEdit", {{"range", ToJson(range)}, {"newText", form}}}};
+}
+
+} // namespace
+
+std::optional<std::string> ColourObjectText(const std::string &written, const Rgb &rgb,
+                                            double alpha, std::string_view indent)
 {
     nlohmann::ordered_json object = nlohmann::ordered_json::parse(written, nullptr, false);
     if (!object.is_object() || !object.contains("colorSpace") ||
@@ -499,13 +504,6 @@ std::optional<std::string> ObjectFor(const std::string &written, const Rgb &rgb,
     return std::nullopt;
 }
 
-json Presentation(const std::string &form, const Range &range)
-{
-    return {{"label", form}, {"textEdit", {{"range", ToJson(range)}, {"newText", form}}}};
-}
-
-} // namespace
-
 json ColourPresentations(const Document &document, const json &params)
 {
     const json &colour = params.at("color");
@@ -531,6 +529,9 @@ json ColourPresentations(const Document &document, const json &params)
     // A colour object stays an object, in its own space; where the file's
     // other colours are strings, a string may take its place.
     if (!written.empty() && written.front() == '{') {
+        if (KindOf(document) != DocumentKind::Tokens) {
+            return out;
+        }
         if (unchangedWide(ColourObject(asWritten))) {
             out.push_back(Presentation(asWritten, range));
         }
@@ -538,7 +539,8 @@ json ColourPresentations(const Document &document, const json &params)
         const std::string_view line = std::string_view(document.Text()).substr(lineStart);
         const std::string_view indent =
             line.substr(0, std::min(line.find_first_not_of(" \t"), start - lineStart));
-        if (const std::optional<std::string> object = ObjectFor(asWritten, rgb, alpha, indent);
+        if (const std::optional<std::string> object =
+                ColourObjectText(asWritten, rgb, alpha, indent);
             object) {
             out.push_back(Presentation(*object, range));
         }

@@ -805,7 +805,7 @@ def test_colour_presentations():
         case = next(c for c in colour_cases() + json.load(open(os.path.join(TESTS, "colour", "css-colour-4.json"),
                                                                 encoding="utf-8"))["cases"]
                     if c["css"] == "oklch(0.7 0.4 145)")
-        wide = '{ "colorSpace": "oklch", "components": [0.7, 0.4, 145] }'
+        wide = '{\n      "colorSpace": "oklch",\n      "components": [0.7, 0.4, 145]\n    }'
         tokens = '{\n  "wide": {\n    "$type": "color",\n    "$value": %s\n  }\n}\n' % wide
         uri = server.open("/nowhere/wide.tokens.json", tokens, "json")
         start = tokens.index(wide)
@@ -814,7 +814,9 @@ def test_colour_presentations():
                                         zip(("red", "green", "blue"), case["mapped"])), "oklch object: %r" % colours)
         forms = presentations(server, uri, tokens, start, start + len(wide), case["mapped"], 1)
         check([f["label"] for f in forms][0] == wide and len(forms) == 2, "as written first, no string form: %r" % forms)
-        check(json.loads(forms[1]["label"])["colorSpace"] == "oklch", "still oklch: %r" % forms[1])
+        check(json.loads(forms[1]["label"])["colorSpace"] == "oklch" and
+              all(line.startswith("    ") for line in forms[1]["label"].split("\n")[1:]),
+              "still oklch, over lines at the object's indentation: %r" % forms[1])
         round_trips(server, uri, tokens, forms, case["hex"], 1)
         server.finish()
     finally:
