@@ -10,11 +10,14 @@
 #include "Text.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <iterator>
 #include <optional>
 #include <set>
+#include <unordered_map>
 
 namespace Lsp {
 
@@ -255,47 +258,75 @@ std::string_view VariableValue(std::string_view own, const std::string &name)
     return Trimmed(value);
 }
 
+// A line's map keys ("key": or key:), each name with the places of its
+// colons in order, read once a line: a map written on one line may hold
+// thousands.
+using LineKeys = std::unordered_map<std::string_view, std::vector<std::size_t>>;
+
+LineKeys KeysOf(std::string_view own)
+{
+    LineKeys keys;
+    // The key's own characters from..to, written from before up to after.
+    const auto record = [&](std::size_t from, std::size_t to, std::size_t before,
+                            std::size_t after) {
+        while (after < own.size() && IsWhiteSpace(own[after])) {
+            ++after;
+        }
+        const char left = before == 0 ? ' ' : own[before - 1];
+        if (after < own.size() && own[after] == ':' &&
+            (left == '(' || left == ',' || IsWhiteSpace(left))) {
+            keys[own.substr(from, to - from)].push_back(after);
+        }
+    };
+    for (std::size_t at = 0; at < own.size();) {
+        const char c = own[at];
+        if (c == '"' || c == '\'') {
+            const std::size_t close = own.find(c, at + 1);
+            if (close == std::string_view::npos) {
+                break;
+            }
+            record(at + 1, close, at, close + 1);
+            at = close + 1;
+        } else if (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-') {
+            std::size_t end = at;
+            while (end < own.size() && (std::isalnum(static_cast<unsigned char>(own[end])) ||
+                                        own[end] == '_' || own[end] == '-')) {
+                ++end;
+            }
+            record(at, end, at, end);
+            at = end;
+        } else {
+            ++at;
+        }
+    }
+    return keys;
+}
+
 // Where a map's entry ($map.key, $map.outer.inner) writes its value on the
-// line its key stands on: after the key's colon, up to the comma or the
-// bracket that ends it; empty where it is not found.
-std::string_view MapValue(std::string_view own, const std::string &name)
+// line its key stands on: after the key's colon (each key after its outer
+// one's), up to the comma or the bracket that ends it; empty where it is
+// not found.
+std::string_view MapValue(std::string_view own, const LineKeys &keys, const std::string &name)
 {
     std::size_t from = 0;
     std::size_t colon = std::string_view::npos;
     for (std::size_t dot = name.find('.'); dot != std::string::npos;) {
         const std::size_t next = name.find('.', dot + 1);
-        const std::string key =
-            name.substr(dot + 1, next == std::string::npos ? next : next - dot - 1);
+        const std::string_view key = std::string_view(name).substr(
+            dot + 1, next == std::string::npos ? next : next - dot - 1);
         dot = next;
-        std::size_t found = std::string_view::npos;
-        for (std::size_t at = own.find(key, from); at != std::string_view::npos;
-             at = own.find(key, at + 1)) {
-            std::size_t before = at;
-            std::size_t after = at + key.size();
-            if (before > 0 && after < own.size() &&
-                (own[before - 1] == '"' || own[before - 1] == '\'') &&
-                own[after] == own[before - 1]) {
-                --before;
-                ++after;
-            }
-            while (after < own.size() && IsWhiteSpace(own[after])) {
-                ++after;
-            }
-            const char left = before == 0 ? ' ' : own[before - 1];
-            if (after < own.size() && own[after] == ':' &&
-                (left == '(' || left == ',' || IsWhiteSpace(left))) {
-                found = after;
-                break;
-            }
-        }
-        if (found == std::string_view::npos) {
+        const auto places = keys.find(key);
+        const auto place = places == keys.end() ? std::vector<std::size_t>::const_iterator()
+                                                : std::lower_bound(places->second.begin(),
+                                                                   places->second.end(), from);
+        if (places == keys.end() || place == places->second.end()) {
             if (dot == std::string::npos) {
                 return {};
             }
             continue; // the outer key on a line of its own: the inner one is here
         }
-        colon = found;
-        from = found + 1;
+        colon = *place;
+        from = colon + 1;
     }
     if (colon == std::string_view::npos) {
         return {};
@@ -341,6 +372,7 @@ void SassColours(const Document &document, const Documents &documents,
         return; // no computed colours, where Sass cannot be read
     }
     const std::size_t found = out.size();
+    std::unordered_map<int, LineKeys> lines;
     for (const PaletteColour &colour : palette.colours) {
         const std::size_t colon = colour.where.rfind(':');
         if (colour.name.rfind('$', 0) != 0 || colon == std::string::npos ||
@@ -352,18 +384,28 @@ void SassColours(const Document &document, const Documents &documents,
         std::size_t end = text.find('\n', start);
         end = end == std::string::npos ? text.size() : end;
         const std::string_view own = std::string_view(text).substr(start, end - start);
-        const std::string_view value = colour.name.find('.') == std::string::npos
-                                           ? VariableValue(own, colour.name)
-                                           : MapValue(own, colour.name);
+        std::string_view value;
+        if (colour.name.find('.') == std::string::npos) {
+            value = VariableValue(own, colour.name);
+        } else {
+            auto keys = lines.find(line);
+            if (keys == lines.end()) {
+                keys = lines.emplace(line, KeysOf(own)).first;
+            }
+            value = MapValue(own, keys->second, colour.name);
+        }
         // A reference alone writes no colour of its own; a call computes one.
         if (value.empty() || value.find('(') == std::string_view::npos) {
             continue;
         }
         const std::size_t from = start + static_cast<std::size_t>(value.data() - own.data());
         const std::size_t to = from + value.size();
-        const bool read =
-            std::any_of(out.begin(), out.begin() + static_cast<long>(found),
-                        [&](const FoundColour &c) { return c.start <= from && to <= c.end; });
+        // The colours read as written lie apart in the text's order: only the
+        // last to start at or before the value can hold it.
+        const auto after =
+            std::upper_bound(out.begin(), out.begin() + static_cast<long>(found), from,
+                             [](std::size_t at, const FoundColour &c) { return at < c.start; });
+        const bool read = after != out.begin() && to <= std::prev(after)->end;
         if (!read) {
             out.push_back({from, to, colour.colour});
         }

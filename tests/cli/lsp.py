@@ -638,7 +638,7 @@ def test_document_colours():
         # The same calls as dart-sass computed for $dark and $light, in a map nested on one
         # line, the inner key named as an outer one.
         base = sass_cases[0]["colours"]
-        scss = '$base: #336699;\n$m: ("a": #fff, "d": darken($base, 10%), "n": ("d": lighten($base, 20%)));\n'
+        scss = '$base: #336699;\n$m: ("a": #fff, "d": darken($base, 10%), "n": ("d": lighten($base, 20%)), "r": rgb(51 102 153));\n'
         uri = server.open("/nowhere/map.scss", scss, "scss")
         colours = server.result("textDocument/documentColor", {"textDocument": {"uri": uri}})
         for written, name in (("darken($base, 10%)", "$dark"), ("lighten($base, 20%)", "$light")):
@@ -648,9 +648,10 @@ def test_document_colours():
             check(len(found) == 1 and all(abs(found[0]["color"][c] * 255 - e) < 0.01 for c, e in
                                           zip(("red", "green", "blue"), base[name]["rgb"])),
                   "%s in the map, as dart-sass's %s: %r" % (written, name, colours))
-        at = scss.index("#fff")
-        check(len([c for c in colours if c["range"]["start"] == position_of(scss, at)]) == 1,
-              "#fff once: %r" % colours)
+        for literal in ("#fff", "rgb(51 102 153)"):
+            at = scss.index(literal)
+            check(len([c for c in colours if c["range"]["start"] == position_of(scss, at)]) == 1,
+                  "%s once: %r" % (literal, colours))
 
         # A rules file's CSS colours, not its names or its comments.
         with open(os.path.join(HERE, "rules.txt"), encoding="utf-8") as file:
