@@ -546,6 +546,22 @@ std::optional<std::string> ColourObjectText(const std::string &written, const Rg
     return std::nullopt;
 }
 
+// Hex, rgb(), hsl() and oklch(), the one that like was written in first.
+std::vector<std::string> FormsFor(const Rgb &rgb, double alpha, const std::string &like)
+{
+    std::vector<std::string> forms{HexText(ColourOf(rgb, alpha)), RgbText(rgb, alpha),
+                                   HslText(rgb, alpha), OklchText(rgb, alpha)};
+    const auto own = std::find_if(forms.begin(), forms.end(), [&](const std::string &form) {
+        const std::string head = AsciiLower(form.substr(0, form.find_first_of("(#") + 1));
+        return like.rfind(head, 0) == 0 || (head == "rgb(" && like.rfind("rgba(", 0) == 0) ||
+               (head == "hsl(" && like.rfind("hsla(", 0) == 0);
+    });
+    if (own != forms.end()) {
+        std::rotate(forms.begin(), own, own + 1);
+    }
+    return forms;
+}
+
 json ColourPresentations(const Document &document, const json &params)
 {
     const json &colour = params.at("color");
@@ -588,25 +604,18 @@ json ColourPresentations(const Document &document, const json &params)
         }
         std::vector<FoundColour> found;
         JsonColours(document.Text(), found);
-        const bool strings = std::any_of(found.begin(), found.end(), [&](const FoundColour &f) {
+        // A string in the syntax the file's first colour string is written in.
+        const auto string = std::find_if(found.begin(), found.end(), [&](const FoundColour &f) {
             return f.start > 0 && document.Text()[f.start - 1] == '"';
         });
-        if (strings) {
-            out.push_back(Presentation('"' + HexText(ColourOf(rgb, alpha)) + '"', range));
+        if (string != found.end()) {
+            const std::string like =
+                AsciiLower(document.Text().substr(string->start, string->end - string->start));
+            out.push_back(Presentation(json(FormsFor(rgb, alpha, like).front()).dump(), range));
         }
         return out;
     }
-    std::vector<std::string> forms{HexText(ColourOf(rgb, alpha)), RgbText(rgb, alpha),
-                                   HslText(rgb, alpha), OklchText(rgb, alpha)};
-    // The document's own syntax first.
-    const auto own = std::find_if(forms.begin(), forms.end(), [&](const std::string &form) {
-        const std::string head = AsciiLower(form.substr(0, form.find_first_of("(#") + 1));
-        return written.rfind(head, 0) == 0 || (head == "rgb(" && written.rfind("rgba(", 0) == 0) ||
-               (head == "hsl(" && written.rfind("hsla(", 0) == 0);
-    });
-    if (own != forms.end()) {
-        std::rotate(forms.begin(), own, own + 1);
-    }
+    std::vector<std::string> forms = FormsFor(rgb, alpha, written);
     if (unchangedWide(ReadCssColour(asWritten))) {
         forms.insert(forms.begin(), asWritten);
     }

@@ -807,14 +807,16 @@ def test_colour_presentations():
                                                                 encoding="utf-8"))["cases"]
                     if c["css"] == "oklch(0.7 0.4 145)")
         wide = '{\n      "colorSpace": "oklch",\n      "components": [0.7, 0.4, 145]\n    }'
-        tokens = '{\n  "wide": {\n    "$type": "color",\n    "$value": %s\n  }\n}\n' % wide
+        tokens = ('{\n  "wide": {\n    "$type": "color",\n    "$value": %s\n  },\n'
+                  '  "plain": { "$type": "color", "$value": "oklch(50%% 0.1 30)" }\n}\n' % wide)
         uri = server.open("/nowhere/wide.tokens.json", tokens, "json")
         start = tokens.index(wide)
         colours = server.result("textDocument/documentColor", {"textDocument": {"uri": uri}})
-        check(len(colours) == 1 and all(abs(colours[0]["color"][c] - e) < 1e-4 for c, e in
+        check(len(colours) == 2 and all(abs(colours[0]["color"][c] - e) < 1e-4 for c, e in
                                         zip(("red", "green", "blue"), case["mapped"])), "oklch object: %r" % colours)
         forms = presentations(server, uri, tokens, start, start + len(wide), case["mapped"], 1)
-        check([f["label"] for f in forms][0] == wide and len(forms) == 2, "as written first, no string form: %r" % forms)
+        check([f["label"] for f in forms][0] == wide and len(forms) == 3 and forms[2]["label"].startswith('"oklch('),
+              "as written first, then an object, then a string as the file's other string: %r" % forms)
         check(json.loads(forms[1]["label"])["colorSpace"] == "oklch" and
               all(line.startswith("    ") for line in forms[1]["label"].split("\n")[1:]),
               "still oklch, over lines at the object's indentation: %r" % forms[1])
