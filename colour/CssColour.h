@@ -66,13 +66,16 @@ CssParse ParseCssColour(std::string_view text);
 
 // "#RRGGBB", or "#RRGGBBAA" for a colour that lets what is under it show through.
 std::string HexText(const CssColour &colour);
-std::string RgbText(const Rgb &colour); // "rgb(255, 128, 10)"
+// A translucent colour (an alpha that is not 255 of 255) is written in the
+// space syntax with "/ alpha", the fewest decimals that keep its 8-bit alpha:
+// "rgb(255 128 10 / 0.5)".
+std::string RgbText(const Rgb &colour, double alpha = 1); // "rgb(255, 128, 10)"
 // "hsl(29, 100%, 52%)": whole numbers where they read back as the same colour,
 // else the fewest decimals that do.
-std::string HslText(const Rgb &colour);
+std::string HslText(const Rgb &colour, double alpha = 1);
 // "oklch(62.8% 0.2577 29.23)": the fewest decimals that read back as this
 // very colour, inside sRGB.
-std::string OklchText(const Rgb &colour);
+std::string OklchText(const Rgb &colour, double alpha = 1);
 // colour written as original writes its colour, for an edit that keeps a
 // file's own syntax: hex in its case and length (#rgb where the colour has
 // one), rgb() and hsl() with commas or spaces as it has them, oklch(); any

@@ -26,10 +26,51 @@ std::string HexText(const CssColour &colour)
     return text;
 }
 
-std::string RgbText(const Rgb &colour)
+namespace {
+
+// An alpha that rounds to 255 of 255 lets nothing show through.
+bool Opaque(double alpha)
 {
-    return "rgb(" + std::to_string(colour.Red) + ", " + std::to_string(colour.Green) + ", " +
-           std::to_string(colour.Blue) + ")";
+    return !(alpha < 1) || ToByte(std::max(alpha, 0.0) * 255) == 255;
+}
+
+// An opaque form with the alpha added: the comma syntax takes no "/ alpha",
+// so a translucent colour is written in the space syntax.
+std::string WithAlpha(std::string opaque, double alpha)
+{
+    if (Opaque(alpha)) {
+        return opaque;
+    }
+    alpha = std::max(alpha, 0.0);
+    const Component byte = ToByte(alpha * 255);
+    for (std::size_t comma = opaque.find(", "); comma != std::string::npos;
+         comma = opaque.find(", ", comma)) {
+        opaque.erase(comma, 1);
+    }
+    // Three decimals tell every 8-bit alpha apart; fewer where they do.
+    std::string shown;
+    for (int decimals = 0; decimals <= 3; ++decimals) {
+        const double scale = std::pow(10.0, decimals);
+        const double rounded = std::round(alpha * scale) / scale;
+        if (ToByte(rounded * 255) == byte || decimals == 3) {
+            std::array<char, 32> text{};
+            const auto result = std::to_chars(text.data(), text.data() + text.size(), rounded,
+                                              std::chars_format::fixed, decimals);
+            shown.assign(text.data(), result.ptr);
+            break;
+        }
+    }
+    opaque.insert(opaque.size() - 1, " / " + shown);
+    return opaque;
+}
+
+} // namespace
+
+std::string RgbText(const Rgb &colour, double alpha)
+{
+    return WithAlpha("rgb(" + std::to_string(colour.Red) + ", " + std::to_string(colour.Green) +
+                         ", " + std::to_string(colour.Blue) + ")",
+                     alpha);
 }
 
 namespace {
@@ -62,8 +103,11 @@ std::string HslWith(double hue, double saturation, double lightness, const int d
 
 } // namespace
 
-std::string HslText(const Rgb &colour)
+std::string HslText(const Rgb &colour, double alpha)
 {
+    if (!Opaque(alpha)) {
+        return WithAlpha(HslText(colour), alpha);
+    }
     const double r = colour.Red / 255.0;
     const double g = colour.Green / 255.0;
     const double b = colour.Blue / 255.0;
@@ -120,8 +164,11 @@ std::string HslText(const Rgb &colour)
     return HslWith(exact[0], exact[1], exact[2], all);
 }
 
-std::string OklchText(const Rgb &colour)
+std::string OklchText(const Rgb &colour, double alpha)
 {
+    if (!Opaque(alpha)) {
+        return WithAlpha(OklchText(colour), alpha);
+    }
     const Coords oklch = Convert(Space::Srgb, Space::Oklch,
                                  {colour.Red / 255.0, colour.Green / 255.0, colour.Blue / 255.0});
     // Lightness in percent, chroma, hue: rounded as shown, each tried in

@@ -14,6 +14,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace Lsp {
@@ -29,6 +32,14 @@ struct FoundColour {
 std::vector<FoundColour> ColoursIn(const Document &document, const Documents &documents);
 
 nlohmann::json DocumentColours(const Document &document, const Documents &documents);
+// A design token's colour object written again for another colour: its own
+// colour space, with the fewest decimals that the token reader reads back as
+// this colour, its hex kept in step, its other keys and their order kept;
+// laid out over lines (indented by indent) where it was. None where the
+// object is not one or its space is not known.
+std::optional<std::string> ColourObjectText(const std::string &written, const Rgb &rgb,
+                                            double alpha, std::string_view indent);
+
 nlohmann::json ColourPresentations(const Document &document, const nlohmann::json &params);
 
 } // namespace Lsp

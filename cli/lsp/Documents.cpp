@@ -35,6 +35,15 @@ void Document::Index()
          at = text_.find('\n', at + 1)) {
         lineStarts_.push_back(at + 1);
     }
+    asciiLines_.assign(lineStarts_.size(), true);
+    for (std::size_t line = 0, at = 0; at < text_.size(); ++at) {
+        if (line + 1 < lineStarts_.size() && at == lineStarts_[line + 1]) {
+            ++line;
+        }
+        if (static_cast<unsigned char>(text_[at]) >= 0x80) {
+            asciiLines_[line] = false;
+        }
+    }
 }
 
 void Document::Change(const std::optional<Range> &range, std::string_view text, int version)
@@ -78,6 +87,11 @@ Position Document::At(std::size_t offset) const
     offset = std::min(offset, text_.size());
     const auto next = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset);
     const std::size_t line = static_cast<std::size_t>(next - lineStarts_.begin()) - 1;
+    // A minified sheet is one line of thousands of colours: where the line
+    // is ASCII, its bytes are its units.
+    if (asciiLines_[line]) {
+        return {static_cast<int>(line), static_cast<int>(offset - lineStarts_[line])};
+    }
     int units = 0;
     for (std::size_t at = lineStarts_[line]; at < offset;) {
         const std::size_t length = CharacterLength(static_cast<unsigned char>(text_[at]));

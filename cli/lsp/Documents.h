@@ -51,6 +51,7 @@ private:
     std::string text_;
     int version_ = 0;
     std::vector<std::size_t> lineStarts_;
+    std::vector<bool> asciiLines_; // a line without a byte past ASCII
 };
 
 // The path a file: URI names, its %XX decoded; "" for any other URI.

@@ -620,6 +620,42 @@ def test_document_colours():
                   abs(found[0]["color"]["alpha"] - expected["alpha"]) < 1e-6,
                   "%s: %r, dart-sass %r" % (name, found[0]["color"], expected))
 
+        # A Sass map's entries that Sass computes, over each written value;
+        # a reference alone, or a literal read already, gets no second swatch.
+        with open(os.path.join(TESTS, "palette", "sass.json"), encoding="utf-8") as file:
+            sass_cases = json.load(file)["cases"]
+        theme = sass_cases[2]
+        scss = theme["scss"]
+        uri = server.open("/nowhere/theme.scss", scss, "scss")
+        colours = server.result("textDocument/documentColor", {"textDocument": {"uri": uri}})
+        at = scss.index("tint-color($blue, 10%)")
+        span = {"start": position_of(scss, at), "end": position_of(scss, at + len("tint-color($blue, 10%)"))}
+        found = [c for c in colours if c["range"] == span]
+        expected = theme["colours"]["$theme-colors.info"]
+        check(len(found) == 1 and all(abs(found[0]["color"][c] * 255 - e) < 0.01 for c, e in
+                                      zip(("red", "green", "blue"), expected["rgb"])),
+              "the map's info over its value, as dart-sass computed it: %r" % colours)
+        primary = scss.index('"primary": $primary') + len('"primary": ')
+        check(not [c for c in colours if c["range"]["start"] == position_of(scss, primary)],
+              "no swatch on a reference alone: %r" % colours)
+        # The same calls as dart-sass computed for $dark and $light, in a map nested on one
+        # line, the inner key named as an outer one.
+        base = sass_cases[0]["colours"]
+        scss = '$base: #336699;\n$m: ("a": #fff, "d": darken($base, 10%), "n": ("d": lighten($base, 20%)), "r": rgb(51 102 153));\n'
+        uri = server.open("/nowhere/map.scss", scss, "scss")
+        colours = server.result("textDocument/documentColor", {"textDocument": {"uri": uri}})
+        for written, name in (("darken($base, 10%)", "$dark"), ("lighten($base, 20%)", "$light")):
+            at = scss.index(written)
+            span = {"start": position_of(scss, at), "end": position_of(scss, at + len(written))}
+            found = [c for c in colours if c["range"] == span]
+            check(len(found) == 1 and all(abs(found[0]["color"][c] * 255 - e) < 0.01 for c, e in
+                                          zip(("red", "green", "blue"), base[name]["rgb"])),
+                  "%s in the map, as dart-sass's %s: %r" % (written, name, colours))
+        for literal in ("#fff", "rgb(51 102 153)"):
+            at = scss.index(literal)
+            check(len([c for c in colours if c["range"]["start"] == position_of(scss, at)]) == 1,
+                  "%s once: %r" % (literal, colours))
+
         # A rules file's CSS colours, not its names or its comments.
         with open(os.path.join(HERE, "rules.txt"), encoding="utf-8") as file:
             rules = file.read()
@@ -643,6 +679,151 @@ def test_document_colours():
         check(labels == [oklch, "#FF800A", "rgb(255, 128, 10)", "hsl(28.9, 100%, 52%)"],
               "presentations: %r" % labels)
         check(all(f["textEdit"] == {"range": span, "newText": f["label"]} for f in forms), "edits")
+        server.finish()
+    finally:
+        server.kill()
+
+
+def offset_of(text, position):
+    """The character offset of a protocol position in text."""
+    start = 0
+    for _ in range(position["line"]):
+        start = text.index("\n", start) + 1
+    at, count = start, 0
+    while count < position["character"]:
+        count += units(text[at])
+        at += 1
+    return at
+
+
+def byte_of(unit):
+    return int(unit * 255 + 0.5)
+
+
+def hex_of(rgb, alpha=1):
+    """#RRGGBB, and AA where the colour lets anything through."""
+    text = "#" + "".join("%02X" % byte_of(c) for c in rgb)
+    return text + ("%02X" % byte_of(alpha) if byte_of(alpha) < 255 else "")
+
+
+def swatch_hex(colour):
+    return hex_of([colour[c] for c in ("red", "green", "blue")], colour["alpha"])
+
+
+def presentations(server, uri, text, start, end, rgb, alpha):
+    span = {"start": position_of(text, start), "end": position_of(text, end)}
+    forms = server.result("textDocument/colorPresentation", {
+        "textDocument": {"uri": uri}, "range": span,
+        "color": {"red": rgb[0], "green": rgb[1], "blue": rgb[2], "alpha": alpha}})
+    check(forms and all(f["textEdit"]["range"] == span and f["textEdit"]["newText"] == f["label"] for f in forms),
+          "each edit covers the colour exactly: %r" % forms)
+    return forms
+
+
+def round_trips(server, uri, text, forms, expected, version):
+    """Each presentation applied in turn: documentColor reads it back over
+    exactly the new text as the colour asked for (8-bit, as pickers hand
+    colours over); the text put back after each."""
+    for form in forms:
+        edit = form["textEdit"]
+        start, end = offset_of(text, edit["range"]["start"]), offset_of(text, edit["range"]["end"])
+        after = text[:start] + edit["newText"] + text[end:]
+        version += 1
+        server.change(uri, version, [{"text": after}])
+        colours = server.result("textDocument/documentColor", {"textDocument": {"uri": uri}})
+        inner = 1 if edit["newText"].startswith('"') else 0  # a token's string: its swatch inside the quotes
+        span = {"start": position_of(after, start + inner),
+                "end": position_of(after, start + len(edit["newText"]) - inner)}
+        found = [c for c in colours if c["range"] == span]
+        check(len(found) == 1 and swatch_hex(found[0]["color"]) == expected,
+              "%s reads back as %r, not %s (among %r)" % (edit["newText"], found, expected, colours))
+    version += 1
+    server.change(uri, version, [{"text": text}])
+    return version
+
+
+def test_colour_presentations():
+    """Every form a picker is offered, translucent and outside sRGB too, as
+    colorjs.io reads each colour, round-trips through documentColor."""
+    cases = colour_cases()
+    check(any(c["alpha"] < 1 for c in cases) and any(not c["inGamut"] for c in cases), "kinds of colour")
+    server = Server()
+    try:
+        server.initialize()
+        for i, case in enumerate(cases):
+            css = case["css"]
+            sheet = "/* é 🎨 */ .x { color: %s; }\n" % css
+            uri = server.open("/nowhere/present%d.css" % i, sheet)
+            at = sheet.index(css)
+            forms = presentations(server, uri, sheet, at, at + len(css), case["mapped"], case["alpha"])
+            labels = [f["label"] for f in forms]
+            expected = hex_of(case["mapped"], case["alpha"])
+            check(expected in labels, "%s: %s among %r" % (css, expected, labels))
+            made = [l for l in labels if l != css]
+            check([l.split("(")[0] for l in made if not l.startswith("#")] and
+                  sorted(l.split("(")[0] for l in made if not l.startswith("#")) == ["hsl", "oklch", "rgb"],
+                  "%s: rgb(), hsl() and oklch(): %r" % (css, labels))
+            for label in made:
+                if label.startswith("#"):
+                    continue
+                alpha = label[label.index(" / ") + 3:-1] if " / " in label else None
+                check((alpha is None) == (case["alpha"] == 1) and "," not in (label if alpha else ""),
+                      "%s: alpha after a slash, in the space syntax, where it has one: %s" % (css, label))
+                check(alpha is None or alpha == ("%g" % case["alpha"]), "%s: alpha %r" % (css, alpha))
+            head = css.split("(")[0].replace("rgba", "rgb").replace("hsla", "hsl")
+            if not case["inGamut"]:
+                # Outside sRGB, shown mapped: handed back unchanged, it stays as written.
+                check(labels[0] == css, "%s stays as written first: %r" % (css, labels))
+            elif head in ("rgb", "hsl", "oklch"):
+                check(labels[0].startswith(head + "("), "%s: its own syntax first: %r" % (css, labels))
+            round_trips(server, uri, sheet, forms, expected, 1)
+            # A colour the picker changed is no longer the original: no copy of it.
+            if not case["inGamut"]:
+                changed = [min(1, c + 2 / 255) if c < 0.5 else c - 2 / 255 for c in case["mapped"]]
+                forms = presentations(server, uri, sheet, at, at + len(css), changed, case["alpha"])
+                check(css not in [f["label"] for f in forms], "%s changed: %r" % (css, forms))
+
+        # Translucent: the fewest decimals that keep the 8-bit alpha.
+        sheet = ".x { color: rgba(255, 128, 10, 0.9); }\n"
+        uri = server.open("/nowhere/alpha.css", sheet)
+        at = sheet.index("rgba(")
+        forms = presentations(server, uri, sheet, at, sheet.index(";"), [1, 128 / 255, 10 / 255], 64 / 255)
+        check([f["label"] for f in forms][:3] == ["rgb(255 128 10 / 0.25)", "#FF800A40", "hsl(28.9 100% 52% / 0.25)"],
+              "translucent forms: %r" % [f["label"] for f in forms])
+
+        # A token file's colour object: an object again, in its own space, its
+        # hex in step; and, as the file's other tokens are strings, a string.
+        with open(os.path.join(HERE, "tokens.json"), encoding="utf-8") as file:
+            tokens = file.read().replace('[0, 0.4, 0.8] }', '[0, 0.4, 0.8], "hex": "#0066cc" }')
+        uri = server.open("/nowhere/present.tokens.json", tokens, "json")
+        start = tokens.index('{ "colorSpace"')
+        end = tokens.index("}", start) + 1
+        forms = presentations(server, uri, tokens, start, end, [1, 128 / 255, 10 / 255], 0.5)
+        check(len(forms) == 2 and forms[1]["label"] == '"#FF800A80"', "an object, then a string: %r" % forms)
+        written = json.loads(forms[0]["label"])
+        check(written == {"colorSpace": "srgb", "components": [1, 0.5, 0.04], "hex": "#ff800a", "alpha": 0.5},
+              "the object in sRGB, fewest decimals: %r" % written)
+        version = round_trips(server, uri, tokens, forms, "#FF800A80", 1)
+
+        # An object outside sRGB (colorjs.io's oklch(0.7 0.4 145)) stays as written.
+        case = next(c for c in colour_cases() + json.load(open(os.path.join(TESTS, "colour", "css-colour-4.json"),
+                                                                encoding="utf-8"))["cases"]
+                    if c["css"] == "oklch(0.7 0.4 145)")
+        wide = '{\n      "colorSpace": "oklch",\n      "components": [0.7, 0.4, 145]\n    }'
+        tokens = ('{\n  "wide": {\n    "$type": "color",\n    "$value": %s\n  },\n'
+                  '  "plain": { "$type": "color", "$value": "oklch(50%% 0.1 30)" }\n}\n' % wide)
+        uri = server.open("/nowhere/wide.tokens.json", tokens, "json")
+        start = tokens.index(wide)
+        colours = server.result("textDocument/documentColor", {"textDocument": {"uri": uri}})
+        check(len(colours) == 2 and all(abs(colours[0]["color"][c] - e) < 1e-4 for c, e in
+                                        zip(("red", "green", "blue"), case["mapped"])), "oklch object: %r" % colours)
+        forms = presentations(server, uri, tokens, start, start + len(wide), case["mapped"], 1)
+        check([f["label"] for f in forms][0] == wide and len(forms) == 3 and forms[2]["label"].startswith('"oklch('),
+              "as written first, then an object, then a string as the file's other string: %r" % forms)
+        check(json.loads(forms[1]["label"])["colorSpace"] == "oklch" and
+              all(line.startswith("    ") for line in forms[1]["label"].split("\n")[1:]),
+              "still oklch, over lines at the object's indentation: %r" % forms[1])
+        round_trips(server, uri, tokens, forms, case["hex"], 1)
         server.finish()
     finally:
         server.kill()
@@ -750,7 +931,7 @@ def test_bad_input():
 
 
 TESTS_RUN = [test_initialize_and_exit, test_stylesheet_diagnostics, test_modes, test_changes,
-             test_rules_and_tokens, test_document_colours, test_hover, test_bad_input]
+             test_rules_and_tokens, test_document_colours, test_colour_presentations, test_hover, test_bad_input]
 
 
 def main():

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <cmath>
 #include <thread>
 #include <vector>
 
@@ -26,6 +27,7 @@ private slots:
     void opaqueOnly();
     void namesMatchQt();
     void everyCopyFormReadsBack();
+    void translucentFormsReadBack();
     void colourSpaces_data();
     void colourSpaces();
     void colourSpacesByHand_data();
@@ -234,6 +236,43 @@ void tst_CssColour::everyCopyFormReadsBack()
              QStringLiteral("oklch(62.8% 0.25768 29.23)"));
     QCOMPARE(QString::fromStdString(OklchText({255, 128, 10})),
              QStringLiteral("oklch(73.2% 0.1849 52.5)"));
+}
+
+// Every 8-bit alpha, in each form with an alpha: the space syntax with
+// "/ alpha", read back as the same colour and alpha, with the fewest decimals
+// that keep the alpha; an opaque colour's form as it always was.
+void tst_CssColour::translucentFormsReadBack()
+{
+    for (const Rgb &c : {Rgb{255, 128, 10}, Rgb{0, 0, 1}, Rgb{128, 128, 128}}) {
+        QCOMPARE(RgbText(c, 1), RgbText(c));
+        QCOMPARE(HslText(c, 1), HslText(c));
+        QCOMPARE(OklchText(c, 1), OklchText(c));
+        for (int byte = 0; byte < 255; ++byte) {
+            const double alpha = byte / 255.0;
+            for (const std::string &text :
+                 {RgbText(c, alpha), HslText(c, alpha), OklchText(c, alpha)}) {
+                const QString shown = QString::fromStdString(text);
+                const CssColour back = ReadCssColour(text);
+                QVERIFY2(back.ok && !back.mapped && back.colour == c &&
+                             std::lround(back.alpha * 255) == byte && !shown.contains(','),
+                         qPrintable(shown));
+                const QString written = shown.section(QStringLiteral(" / "), 1).chopped(1);
+                const int decimals =
+                    written.contains('.') ? int(written.size() - written.indexOf('.') - 1) : 0;
+                for (int fewer = 0; fewer < decimals; ++fewer) {
+                    const double scale = std::pow(10.0, fewer);
+                    QVERIFY2(std::lround(std::round(alpha * scale) / scale * 255) != byte,
+                             qPrintable(shown + QStringLiteral(": fewer decimals would do")));
+                }
+            }
+        }
+    }
+    QCOMPARE(QString::fromStdString(RgbText({255, 128, 10}, 0.5)),
+             QStringLiteral("rgb(255 128 10 / 0.5)"));
+    QCOMPARE(QString::fromStdString(HslText({255, 128, 10}, 64 / 255.0)),
+             QStringLiteral("hsl(28.9 100% 52% / 0.25)"));
+    QCOMPARE(QString::fromStdString(OklchText({255, 128, 10}, 0)),
+             QStringLiteral("oklch(73.2% 0.1849 52.5 / 0)"));
 }
 
 void tst_CssColour::paste_data()
