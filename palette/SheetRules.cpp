@@ -225,7 +225,8 @@ private:
         declaration.column = static_cast<int>(first - *(line - 1)) + 1;
         declaration.start = first;
         const std::size_t colonAt = text_.find(':', first);
-        const bool escaped = text_.substr(first, colonAt - first).find('\\') != std::string_view::npos;
+        const bool escaped =
+            text_.substr(first, colonAt - first).find('\\') != std::string_view::npos;
         if (plain && colonAt < stop && !escaped) {
             // No comment in it: the value is what lies after the colon, less
             // its white space and any !important.
@@ -247,7 +248,8 @@ private:
             bool past = false; // the colon
             for (CssToken token = written.Next(); token.kind != CssToken::End;
                  token = written.Next()) {
-                if (!past || token.kind == CssToken::WhiteSpace || token.kind == CssToken::Comment) {
+                if (!past || token.kind == CssToken::WhiteSpace ||
+                    token.kind == CssToken::Comment) {
                     past = past || token.kind == CssToken::Colon;
                     continue;
                 }
