@@ -83,14 +83,26 @@ frame "$window"
 ML=$FL MT=$FT MR=$FR MB=$FB
 pass "main window at ${ML},${MT} to ${MR},${MB} on a ${screen_width}x$screen_height screen"
 
-# placed ID WHAT: the window lies wholly on the screen and clear of the main window.
+# on_screen, clear_of_main: the frame last read lies wholly on the screen and clear of the main window.
+on_screen() {
+    [ "$FL" -ge 0 ] && [ "$FT" -ge 0 ] && [ "$FR" -le "$screen_width" ] &&
+        [ "$FB" -le "$screen_height" ]
+}
+clear_of_main() {
+    [ "$FR" -le "$ML" ] || [ "$FL" -ge "$MR" ] || [ "$FB" -le "$MT" ] || [ "$FT" -ge "$MB" ]
+}
+# placed ID WHAT: the window lies wholly on the screen and clear of the main
+# window, once it has come to rest there: it is placed again, for its first
+# seconds, once the window manager's frames are known.
 placed() {
+    retry 50 settled_in_place "$1" || true
     frame "$1"
     where="$FL,$FT to $FR,$FB"
-    [ "$FL" -ge 0 ] && [ "$FT" -ge 0 ] && [ "$FR" -le "$screen_width" ] &&
-        [ "$FB" -le "$screen_height" ] || fail "$2 runs off the screen: $where"
-    [ "$FR" -le "$ML" ] || [ "$FL" -ge "$MR" ] || [ "$FB" -le "$MT" ] || [ "$FT" -ge "$MB" ] ||
-        fail "$2 ($where) lies over the main window ($ML,$MT to $MR,$MB)"
+    on_screen || fail "$2 runs off the screen: $where"
+    clear_of_main || fail "$2 ($where) lies over the main window ($ML,$MT to $MR,$MB)"
+}
+settled_in_place() {
+    settled "$1" && on_screen && clear_of_main
 }
 # window_named PATTERN: sets $found to Tintora's visible window of that name.
 window_named() {
