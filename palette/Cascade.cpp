@@ -417,14 +417,33 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
     std::vector<std::pair<std::string, std::vector<Entry>>> modes;
     std::vector<std::pair<std::string, std::size_t>> setAgain; // base blocks' selectors, how often
     std::unordered_map<std::string, std::string> familyOf; // a variant's selector, its component's
+    // The root's colours, a theme's block setting again a share of them.
+    const std::size_t rootColours =
+        static_cast<std::size_t>(std::count_if(base.begin(), base.end(), [](const Entry &e) {
+            return e.text.empty() || MayBeColour(e.text);
+        }));
     for (Block &block : blocks) {
-        std::size_t ofRoot = 0;
+        std::size_t ofRoot = 0; // colours of the root set again
         std::size_t ofBlocks = 0;
+        bool rootNames = false;
         for (const Entry &entry : block.entries) {
             if (const auto at = inBase.find(entry.name); at != inBase.end()) {
-                ++(base[at->second].selector.empty() ? ofRoot : ofBlocks);
+                const Entry &set = base[at->second];
+                if (!set.selector.empty()) {
+                    ++ofBlocks;
+                    continue;
+                }
+                rootNames = true;
+                if (set.text.empty() || MayBeColour(set.text) || MayBeColour(entry.text)) {
+                    ++ofRoot;
+                }
             }
         }
+        // .btn-outline-primary setting --bs-gradient: none, .focus-ring-primary
+        // one colour of a large root: a component, whose values are its own.
+        // A scheme's query is its theme whatever it sets.
+        const bool fewOfRoot =
+            rootNames && block.selector.front() != '@' && !ThemeShare(ofRoot, rootColours);
         // A component's variant (.btn-primary setting again .btn's names)
         // is the component's too.
         bool variant = ofRoot == 0 && ofBlocks > 0;
@@ -440,7 +459,7 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
         if (variant) {
             familyOf.emplace(block.selector, family); // .btn-primary's own names are .btn's
         }
-        const bool component = block.entries.front().component || variant;
+        const bool component = block.entries.front().component || variant || fewOfRoot;
         if (!component && (ofRoot > 0 || ofBlocks * 2 >= block.entries.size())) {
             for (const Entry &entry : block.entries) {
                 if (const auto at = inBase.find(entry.name); at != inBase.end()) {

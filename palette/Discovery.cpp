@@ -318,6 +318,7 @@ private:
     {
         modes_.push_back({"", "", {}, Scheme::Light});
         std::set<std::string> rootNames;
+        std::set<std::string> rootColours;
         bool lightDark = false;
         for (const Rule &rule : rules_) {
             for (const Declaration &declaration : rule.declarations) {
@@ -330,6 +331,10 @@ private:
             }
             for (const Declaration &declaration : rule.declarations) {
                 rootNames.insert(declaration.property);
+                if (declaration.property.rfind("--", 0) == 0 &&
+                    PaletteReading::MayBeColour(declaration.value)) {
+                    rootColours.insert(declaration.property);
+                }
             }
         }
         const auto saysDark = [](const std::string &name) {
@@ -345,6 +350,17 @@ private:
                 rule.declarations.begin(), rule.declarations.end(), [&](const Declaration &d) {
                     return d.property.rfind("--", 0) == 0 && rootNames.count(d.property);
                 });
+            // .focus-ring-primary setting one colour of a large root, or
+            // .btn-outline-primary --bs-gradient: a component, as the palette reads it.
+            const auto colours = static_cast<std::size_t>(std::count_if(
+                rule.declarations.begin(), rule.declarations.end(), [&](const Declaration &d) {
+                    return d.property.rfind("--", 0) == 0 && rootNames.count(d.property) &&
+                           (rootColours.count(d.property) || PaletteReading::MayBeColour(d.value));
+                }));
+            if (again && rule.media.empty() &&
+                !PaletteReading::ThemeShare(colours, rootColours.size())) {
+                continue;
+            }
             if (!again) {
                 // A scheme's query painting rules of its own is a mode all the same.
                 if (!rule.media.empty() &&

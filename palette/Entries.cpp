@@ -159,6 +159,28 @@ bool LooksLikeColour(std::string_view value)
                        [&name](const char *function) { return name == function; });
 }
 
+bool MayBeColour(std::string_view value)
+{
+    value = Trimmed(value);
+    if (LooksLikeColour(value) || value.find("var(") != std::string_view::npos) {
+        return true;
+    }
+    const std::string lower = AsciiLower(value);
+    return !lower.empty() && lower.find_first_of(" (") == std::string::npos &&
+           (lower == "transparent" || lower == "currentcolor" || ParseCssColour(lower).ok);
+}
+
+bool ThemeShare(std::size_t again, std::size_t colours)
+{
+    // One name in twelve of a large base, and never a single name where the
+    // base has more than two: Bootstrap's dark theme sets again over
+    // half of its root's colours, its focus ring's class one of 76.
+    if (again == 0) {
+        return false;
+    }
+    return again == 1 ? colours <= 2 : again * 12 >= colours;
+}
+
 // The colour of a written value, or why it is none. In a stylesheet or a
 // token, a value plainly not written as a colour is counted, not listed.
 void TakeColour(Entry &entry, std::string_view value, GamutMapping mapping, Scheme scheme,

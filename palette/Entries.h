@@ -46,6 +46,16 @@ std::string CircleText(const std::vector<std::string> &circle, std::size_t from)
 // function of CSS or of Sass.
 bool LooksLikeColour(std::string_view value);
 
+// Whether a custom property's value as written may be a colour: written as
+// one, a colour's name, or a var() that may lead to one (none, 0.5rem and a
+// gradient are not).
+bool MayBeColour(std::string_view value);
+
+// Whether a block setting again `again` of the base's `colours` colour names
+// is a theme: a theme sets again many of its base's colours, a component's
+// class (.focus-ring-primary, .btn-close-white) one or two of them.
+bool ThemeShare(std::size_t again, std::size_t colours);
+
 // The colour of a written value, or why it is none. In a stylesheet or a
 // token, a value plainly not written as a colour is counted, not listed.
 void TakeColour(Entry &entry, std::string_view value, GamutMapping mapping,

@@ -187,6 +187,15 @@ void tst_Discovery::pairs_data()
                "[] .muted text #666666 on #FFFFFF 4.5 3:10",
                "[@media (prefers-color-scheme: dark)] body text #EEEEEE on #111111 4.5 5:10",
                "[@media (prefers-color-scheme: dark)] .muted text #999999 on #111111 4.5 6:12"};
+    QTest::newRow("a class setting one colour of the root again is no theme; two themes are")
+        << "theme-share.css"
+        << QStringList{"[] body text #212529 on #FFFFFF 4.5 6:8",
+                       "[] .focus-ring-danger:focus outline #DC3545 on #FFFFFF 3 7:28",
+                       "[[data-bs-theme=dark]] body text #DEE2E6 on #212529 4.5 6:8",
+                       "[[data-bs-theme=dark]] .focus-ring-danger:focus outline #DC3545 on #212529 "
+                       "3 7:28",
+                       "[.dark] body text #EEEEEE on #000000 4.5 6:8",
+                       "[.dark] .focus-ring-danger:focus outline #DC3545 on #000000 3 7:28"};
     QTest::newRow("light-dark() with no theme: a mode dark")
         << "lightdark.css"
         << QStringList{"[] .note text #333333 on #FFFFFF 4.5 3:9",

@@ -186,6 +186,22 @@ void tst_Palette::readers_data()
                        "[html[data-theme=dim], [data-bs-theme=x]] --fg=#444444 c.css:3",
                        "[html[data-theme=dim], [data-bs-theme=x]] --bg=#FFFFFF c.css:1",
                        "[html[data-theme=dim], [data-bs-theme=x]] --own=#00FF00 c.css:2"};
+    QTest::newRow("modes: a class setting one colour of the root again is no theme")
+        << ":root{--fg:#212529;--bg:#fff;--link:#0d6efd;--ring:#0d6efd;--grad:linear-gradient(#fff,"
+           "#eee)}\n"
+           ".focus-ring-danger{--ring:#dc3545} .btn-outline-primary{--grad:none}\n"
+           ".dark{--fg:#eee;--bg:#000}\n"
+        << "s.css"
+        << QStringList{"--fg=#212529 s.css:1",
+                       "--bg=#FFFFFF s.css:1",
+                       "--link=#0D6EFD s.css:1",
+                       "--ring=#0D6EFD s.css:1",
+                       "s.css:1 --grad: not a colour: linear-gradient(#fff,#eee)",
+                       "[.dark] --fg=#EEEEEE s.css:3",
+                       "[.dark] --bg=#000000 s.css:3",
+                       "[.dark] --link=#0D6EFD s.css:1",
+                       "[.dark] --ring=#0D6EFD s.css:1",
+                       "[.dark] s.css:1 --grad: not a colour: linear-gradient(#fff,#eee)"};
     QTest::newRow("modes: a component's variant is no mode, a theme's class is")
         << ".btn { --fg: #000; --bg: #fff; }\n.btn-primary { --fg: #fff; --bg: #00f; --ring: #00f; "
            "}\n"
