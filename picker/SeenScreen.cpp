@@ -164,6 +164,14 @@ void SeenScreen::Place()
                      screen_ ? area_ : QRect(),
                      {},
                      12});
+    } else if (!isVisible() && screen_) {
+        // With no window to keep clear of, still never over the region it
+        // shows: over it, it would see itself.
+        const QRect room = screen_->availableGeometry();
+        const QPoint right(area_.right() + 13, area_.top());
+        const QPoint below(area_.left(), area_.bottom() + 13);
+        move(!room.contains(QRect(right, size())) && room.contains(QRect(below, size())) ? below
+                                                                                         : right);
     }
     show();
     raise();
