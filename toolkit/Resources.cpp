@@ -38,13 +38,13 @@ bool ReadHeader(std::string_view text, int (&values)[4])
 }
 
 // A colour line's visual colour ("c #RRGGBB" or "c None").
-std::optional<QRgb> ReadColour(std::string_view spec)
+std::optional<QRgb> ReadColour(std::string_view line)
 {
-    const std::size_t key = spec.find(" c ");
+    const std::size_t key = line.find(" c ");
     if (key == std::string_view::npos) {
         return std::nullopt;
     }
-    std::string_view value = spec.substr(key + 3);
+    std::string_view value = line.substr(key + 3);
     while (!value.empty() && value.front() == ' ') {
         value.remove_prefix(1);
     }
