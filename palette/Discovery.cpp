@@ -990,6 +990,20 @@ private:
         out.unknown.push_back(std::move(unknown));
     }
 
+    // A border or outline (WCAG 1.4.11's 3:1) on what is around the element,
+    // the rest as the element's own pair has it.
+    void NonText(DiscoveredPair made, DiscoveredPair::Kind kind, const Value &part,
+                 const CssColour &around)
+    {
+        made.kind = kind;
+        made.fore = *part.colour;
+        made.back = around;
+        made.large = false;
+        made.level = 3;
+        made.backStart = made.backEnd = 0;
+        Push(std::move(made), part.declaration, part.written);
+    }
+
     // Each element is emitted once in each state and mode, each kind once.
     void Push(DiscoveredPair pair, const Declaration *at, const Declaration *written)
     {
@@ -1133,14 +1147,7 @@ private:
             // A transparent border draws no boundary.
             const Rgb fill = ownBack.colour ? Over(*ownBack.colour, around) : around;
             if (ContrastOfPair(ColourOf(fill), aroundColour).ratio < 1.1) {
-                DiscoveredPair edge = pair;
-                edge.kind = DiscoveredPair::Border;
-                edge.fore = *border.colour;
-                edge.back = aroundColour;
-                edge.large = false;
-                edge.level = 3;
-                edge.backStart = edge.backEnd = 0;
-                Push(std::move(edge), border.declaration, border.written);
+                NonText(pair, DiscoveredPair::Border, border, aroundColour);
             }
         }
         // An outline is drawn outside the element, on what is around it.
@@ -1149,14 +1156,8 @@ private:
             Unknown(selector, m, outline, out);
         } else if (outline.colour && outline.colour->alpha > 0) {
             // outline: 2px solid transparent shows only where forced colours repaint it.
-            DiscoveredPair ring = std::move(pair); // the last made of it
-            ring.kind = DiscoveredPair::Outline;
-            ring.fore = *outline.colour;
-            ring.back = aroundColour;
-            ring.large = false;
-            ring.level = 3;
-            ring.backStart = ring.backEnd = 0;
-            Push(std::move(ring), outline.declaration, outline.written);
+            NonText(std::move(pair), DiscoveredPair::Outline, outline,
+                    aroundColour); // the last of it
         }
     }
 

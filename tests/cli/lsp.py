@@ -934,10 +934,12 @@ TESTS_RUN = [test_initialize_and_exit, test_stylesheet_diagnostics, test_modes, 
              test_rules_and_tokens, test_document_colours, test_colour_presentations, test_hover, test_bad_input]
 
 
-def main():
+def run(tests):
+    """Runs the tests asked for on the command line (all where none are), and
+    exits 1 where one fails."""
     asked = sys.argv[2:]
     failed = 0
-    for test in TESTS_RUN:
+    for test in tests:
         if asked and test.__name__ not in asked:
             continue
         try:
@@ -953,4 +955,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    run(TESTS_RUN)

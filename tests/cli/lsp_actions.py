@@ -17,7 +17,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from lsp import CLI, Fault, Server, browser_pairs, check, position_of, ratio_text, units, uri_of, wcag  # noqa: E402
+from lsp import CLI, Server, run, browser_pairs, check, position_of, ratio_text, units, uri_of, wcag  # noqa: E402
 
 
 def offset_of(text, position):
@@ -406,20 +406,5 @@ TESTS = [test_make_readable, test_custom_property_elsewhere, test_same_syntax, t
          test_set_up_said_alike]
 
 
-def main():
-    asked = sys.argv[2:]
-    failed = 0
-    for test in TESTS:
-        if asked and test.__name__ not in asked:
-            continue
-        try:
-            test()
-            print("PASS", test.__name__)
-        except Fault as fault:
-            failed += 1
-            print("FAIL", test.__name__ + ":", fault)
-    sys.exit(1 if failed else 0)
-
-
 if __name__ == "__main__":
-    main()
+    run(TESTS)
