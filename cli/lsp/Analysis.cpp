@@ -96,8 +96,8 @@ std::optional<std::pair<std::size_t, std::size_t>> JsonValue(std::string_view te
     return std::nullopt;
 }
 
-// Where a palette's colour of this name is written, following a value that
-// is only a reference (var(--x), $x, {a.b}) to where that one is.
+} // namespace
+
 std::optional<Written> WrittenIn(const Palette &palette, std::string name, Sources &sources,
                                  std::map<std::string, Document> &texts)
 {
@@ -184,6 +184,8 @@ std::optional<Written> WrittenIn(const Palette &palette, std::string name, Sourc
     }
     return written;
 }
+
+namespace {
 
 RulesChecked CheckRulesFile(const std::string &rulesPath, std::string_view text,
                             const WorkspaceSettings &settings, Sources &sources)
