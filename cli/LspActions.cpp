@@ -342,7 +342,10 @@ void SassActions(const Documents &documents, const Document &document,
     written->start += literal->first;
     written->end = written->start + (literal->second - literal->first);
     written->text = written->text.substr(literal->first, literal->second - literal->first);
-    const Where at{&file->second, written->start, written->end};
+    // The file as the editor has it open, under its own URI, else as read.
+    const Document *open = documents.FindPath(written->path);
+    const Where at{open && open->Text() == file->second.Text() ? open : &file->second,
+                   written->start, written->end};
     const CssColour colour = ReadCssColour(written->text);
     bool first = true;
     for (const Target &target : TargetsOf(result.level, result.needed)) {
