@@ -275,6 +275,8 @@ SASS_CASES = [
     ("$ink: #eeeeee;\n$ink: #777777;\n.card { color: $ink; background: #fff; }\n", "\n$ink: ", PASSING_GREY),
     ("$ink: #777777;\n$ink: #eeeeee !default;\n.card { color: $ink; background: #fff; }\n", "$ink: ",
      PASSING_GREY),
+    ("$ink: #eeeeee; $ink: #777777; $ink: #eeeeee !default;\n.card { color: $ink; background: #fff; }\n",
+     "; $ink: ", PASSING_GREY),
     ("$ink: #777777 !default;\n.card { color: $ink; background: #fff; }\n", "$ink: ", PASSING_GREY),
     # A plain alias: the variable that holds the literal.
     ("$grey: #777777;\n$ink: $grey;\n.card { color: $ink; background: #fff; }\n", "$grey: ", PASSING_GREY),
