@@ -9,6 +9,7 @@
 #include "Check.h"
 #include "Composite.h"
 #include "Contrast.h"
+#include "CssTokens.h"
 #include "Entries.h"
 #include "Oklab.h"
 #include "PaletteFile.h"
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <set>
 
 namespace Lsp {
 
@@ -170,9 +172,10 @@ bool Plain(std::string_view part)
 }
 
 // Where in a declaration's value ("1px solid #ddd", "light-dark(#999, #666)")
-// the colour is written: the one plain colour, at the top level or inside
-// light-dark(), that reads as colour; none where none or two do.
-bool FindColour(std::string_view value, std::size_t offset, const CssColour &colour,
+// the colour is written: the one part, at the top level or inside
+// light-dark(), that is it; none where none or two are.
+bool FindColour(std::string_view value, std::size_t offset,
+                const std::function<bool(std::string_view)> &isIt,
                 std::optional<std::pair<std::size_t, std::size_t>> &found)
 {
     int depth = 0;
@@ -192,12 +195,10 @@ bool FindColour(std::string_view value, std::size_t offset, const CssColour &col
         if (AsciiLower(part.substr(0, lightDark.size())) == lightDark && part.back() == ')') {
             const std::string_view inside =
                 part.substr(lightDark.size(), part.size() - lightDark.size() - 1);
-            if (!FindColour(inside, offset + start + lightDark.size(), colour, found)) {
+            if (!FindColour(inside, offset + start + lightDark.size(), isIt, found)) {
                 return false;
             }
-        } else if (const CssColour read = ReadCssColour(part); Plain(part) && read.ok &&
-                                                               read.colour == colour.colour &&
-                                                               read.alpha == colour.alpha) {
+        } else if (isIt(part)) {
             if (found) {
                 return false;
             }
@@ -208,14 +209,24 @@ bool FindColour(std::string_view value, std::size_t offset, const CssColour &col
     return true;
 }
 
-std::optional<std::pair<std::size_t, std::size_t>> ColourWithin(std::string_view value,
-                                                                const CssColour &colour)
+std::optional<std::pair<std::size_t, std::size_t>>
+Within(std::string_view value, const std::function<bool(std::string_view)> &isIt)
 {
     std::optional<std::pair<std::size_t, std::size_t>> found;
-    if (!FindColour(value, 0, colour, found)) {
+    if (!FindColour(value, 0, isIt, found)) {
         return std::nullopt;
     }
     return found;
+}
+
+// The one plain colour in a value that reads as colour.
+std::optional<std::pair<std::size_t, std::size_t>> ColourWithin(std::string_view value,
+                                                                const CssColour &colour)
+{
+    return Within(value, [&colour](std::string_view part) {
+        const CssColour read = ReadCssColour(part);
+        return Plain(part) && read.ok && read.colour == colour.colour && read.alpha == colour.alpha;
+    });
 }
 
 const Palette *ModeOf(const Palette &palette, const std::string &mode)
@@ -246,6 +257,110 @@ const DiscoveredResult *PairOf(const Analysis &analysis, const json &data)
     return nullptr;
 }
 
+bool SamePair(const DiscoveredPair &a, const DiscoveredPair &b)
+{
+    return a.selector == b.selector && a.state == b.state && a.kind == b.kind && a.mode == b.mode;
+}
+
+// Whether the pair reaches ratio once the bytes at hold text: the sheet
+// worked out again whole, as the checker works it out, with what it
+// imports, for a change there may move its back too.
+bool HoldsAfter(const Documents &documents, const Document &sheet, const std::string &sheetPath,
+                const DiscoveredPair &pair, const std::string &path, const Where &at,
+                const std::string &text, double ratio)
+{
+    try {
+        std::string edited(at.document->Text());
+        edited.replace(at.start, at.end - at.start, text);
+        std::set<std::string> reads;
+        Sources sources(documents, reads);
+        const PaletteLoader load = [&](const std::string &file) {
+            return file == path ? std::optional<std::string>(edited) : sources.Text(file);
+        };
+        const Discovery again = DiscoverPairs(path == sheetPath ? edited : sheet.Text(), sheetPath,
+                                              GamutMapping::Css, load);
+        bool found = false;
+        for (const DiscoveredPair &each : again.pairs) {
+            if (SamePair(each, pair)) {
+                found = true;
+                if (each.ratio < ratio) {
+                    return false;
+                }
+            }
+        }
+        return found;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+// The fore colour a Sass variable gives ("color: $ink", "1px solid $ink"),
+// made readable in the assignment in effect where the rule uses it, through
+// plain aliases ($muted: $grey), in this file or a partial it imports: only
+// where that writes a colour out, and each edit leaves the pair passing.
+void SassActions(const Documents &documents, const Document &document,
+                 const DiscoveredResult &result, const Where &use, const json &diagnostic,
+                 json &actions)
+{
+    const DiscoveredPair &pair = result.pair;
+    if (use.document != &document || use.end <= use.start ||
+        use.Text().find('$') == std::string_view::npos) {
+        return;
+    }
+    const std::string path = document.Path().empty() ? document.Uri() : document.Path();
+    std::set<std::string> reads;
+    Sources sources(documents, reads);
+    // Sass evaluates in order: the variables as they stand where it is used.
+    const Palette before = ReadPalette(std::string_view(document.Text()).substr(0, use.start), path,
+                                       GamutMapping::Css, sources.Loader());
+    const std::string fore = HexText(pair.fore);
+    const auto found = Within(use.Text(), [&](std::string_view part) {
+        if (part.size() < 2 || part.front() != '$' || CssNameEnd(part, 1) != part.size()) {
+            return false;
+        }
+        const PaletteColour *colour = before.Find(std::string(part));
+        return colour && HexText(colour->colour) == fore;
+    });
+    if (!found) {
+        return;
+    }
+    std::map<std::string, Document> texts;
+    const std::string name(use.Text().substr(found->first, found->second - found->first));
+    std::optional<Written> written = WrittenIn(before, name, sources, texts);
+    const auto file = written ? texts.find(written->path) : texts.end();
+    if (file == texts.end()) {
+        return;
+    }
+    // The colour written out in that value, as the sheet gives it.
+    const auto literal = Within(written->text, [&](std::string_view part) {
+        const CssColour read = ReadCssColour(part);
+        return Plain(part) && read.ok && HexText(read) == fore;
+    });
+    if (!literal) {
+        return;
+    }
+    written->start += literal->first;
+    written->end = written->start + (literal->second - literal->first);
+    written->text = written->text.substr(literal->first, literal->second - literal->first);
+    // The file as the editor has it open, under its own URI, else as read.
+    const Document *open = documents.FindPath(written->path);
+    const Where at{open && open->Text() == file->second.Text() ? open : &file->second,
+                   written->start, written->end};
+    const CssColour colour = ReadCssColour(written->text);
+    bool first = true;
+    for (const Target &target : TargetsOf(result.level, result.needed)) {
+        const RuleResult judged =
+            JudgedPair(colour, pair.back, target.ratio, Palette{}, pair.page, Precision::Full);
+        const std::optional<std::string> text =
+            ReadableText(CssForm(at.Text()), judged, pair.back, pair.page, target.ratio);
+        if (text &&
+            HoldsAfter(documents, document, path, pair, written->path, at, *text, target.ratio)) {
+            actions.push_back(Action(target.title, diagnostic, at, *text, first));
+            first = false;
+        }
+    }
+}
+
 void SheetActions(const Documents &documents, const Document &document, const Analysis &analysis,
                   std::optional<Palette> &palette, const json &diagnostic, json &actions)
 {
@@ -267,6 +382,7 @@ void SheetActions(const Documents &documents, const Document &document, const An
     const std::optional<std::pair<std::size_t, std::size_t>> within =
         at.end > at.start ? ColourWithin(at.Text(), pair.fore) : std::nullopt;
     if (!within) {
+        SassActions(documents, document, *result, at, diagnostic, actions);
         return;
     }
     at.end = at.start + within->second;

@@ -76,6 +76,16 @@ std::string HslText(const Rgb &colour, double alpha = 1);
 // "oklch(62.8% 0.2577 29.23)": the fewest decimals that read back as this
 // very colour, inside sRGB.
 std::string OklchText(const Rgb &colour, double alpha = 1);
+// The syntax a colour text is written in, from its first character: what
+// a colour written again in the same syntax keeps.
+struct CssSyntax {
+    enum Form { Hex, Rgb, Hsl, Oklch, Other };
+    Form form = Other;     // rgba() is rgb(), hsla() hsl()
+    bool commas = false;   // rgb(1, 2, 3) rather than rgb(1 2 3)
+    bool upper = false;    // hex digits in capitals: #AAA
+    bool shortHex = false; // #rgb or #rgba
+};
+CssSyntax SyntaxOf(std::string_view text);
 // colour written as original writes its colour, for an edit that keeps a
 // file's own syntax: hex in its case and length (#rgb where the colour has
 // one), rgb() and hsl() with commas or spaces as it has them, oklch(); any

@@ -236,28 +236,47 @@ std::string ContrastReport(const Rgb &fore, const Rgb &back)
            "\n" + "Non-text (3:1): " + verdict(3) + "\n";
 }
 
+CssSyntax SyntaxOf(std::string_view text)
+{
+    const std::string lower = AsciiLower(text);
+    const auto starts = [&lower](std::string_view prefix) {
+        return lower.compare(0, prefix.size(), prefix) == 0;
+    };
+    CssSyntax syntax;
+    syntax.commas = lower.find(',') != std::string::npos;
+    if (starts("#")) {
+        syntax.form = CssSyntax::Hex;
+        syntax.upper = text.find_first_of("ABCDEF") != std::string_view::npos;
+        syntax.shortHex = text.size() == 4 || text.size() == 5;
+    } else if (starts("rgb(") || starts("rgba(")) {
+        syntax.form = CssSyntax::Rgb;
+    } else if (starts("hsl(") || starts("hsla(")) {
+        syntax.form = CssSyntax::Hsl;
+    } else if (starts("oklch(")) {
+        syntax.form = CssSyntax::Oklch;
+    }
+    return syntax;
+}
+
 std::string WrittenLike(std::string_view original, const CssColour &colour)
 {
-    const std::string form = AsciiLower(Trimmed(original));
+    const CssSyntax syntax = SyntaxOf(Trimmed(original));
     const bool translucent = colour.alpha < 1;
     const std::string alpha = Decimals(colour.alpha, 4);
-    const auto starts = [&form](std::string_view prefix) {
-        return form.compare(0, prefix.size(), prefix) == 0;
-    };
-    const bool commas = form.find(',') != std::string::npos;
     // The functions' own text, opaque, with the alpha put where the syntax has it.
     const auto withAlpha = [&](std::string text, const char *commaName) {
         if (!translucent) {
             return text;
         }
         text.pop_back();
-        if (!commas) {
+        if (!syntax.commas) {
             return text + " / " + alpha + ")";
         }
         return commaName + text.substr(text.find('(')) + ", " + alpha + ")";
     };
-    if (starts("rgb(") || starts("rgba(")) {
-        if (commas) {
+    switch (syntax.form) {
+    case CssSyntax::Rgb: {
+        if (syntax.commas) {
             return withAlpha(RgbText(colour.colour), "rgba");
         }
         const Rgb &c = colour.colour;
@@ -265,25 +284,27 @@ std::string WrittenLike(std::string_view original, const CssColour &colour)
                              std::to_string(c.Blue) + ")",
                          "rgba");
     }
-    if (starts("hsl(") || starts("hsla(")) {
+    case CssSyntax::Hsl: {
         std::string text = HslText(colour.colour);
-        if (!commas) {
+        if (!syntax.commas) {
             text.erase(std::remove(text.begin(), text.end(), ','), text.end());
         }
         return withAlpha(text, "hsla");
     }
-    if (starts("oklch(")) {
+    case CssSyntax::Oklch:
         return withAlpha(OklchText(colour.colour), "");
+    case CssSyntax::Hex:
+    case CssSyntax::Other:
+        break;
     }
     // Hex in the original's case, and as short as it was where the colour allows.
     std::string hex = HexText(colour);
-    const bool upper = Trimmed(original).find_first_of("ABCDEF") != std::string_view::npos;
-    if (starts("#") && (form.size() == 4 || form.size() == 5)) {
+    if (syntax.shortHex) {
         std::string shorter = "#";
         for (std::size_t i = 1; i + 1 < hex.size() && hex[i] == hex[i + 1]; i += 2) {
             shorter += hex[i];
         }
         hex = shorter.size() * 2 - 1 == hex.size() ? shorter : hex;
     }
-    return upper || !starts("#") ? hex : AsciiLower(hex);
+    return syntax.upper || syntax.form != CssSyntax::Hex ? hex : AsciiLower(hex);
 }

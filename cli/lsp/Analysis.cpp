@@ -96,8 +96,8 @@ std::optional<std::pair<std::size_t, std::size_t>> JsonValue(std::string_view te
     return std::nullopt;
 }
 
-// Where a palette's colour of this name is written, following a value that
-// is only a reference (var(--x), $x, {a.b}) to where that one is.
+} // namespace
+
 std::optional<Written> WrittenIn(const Palette &palette, std::string name, Sources &sources,
                                  std::map<std::string, Document> &texts)
 {
@@ -139,6 +139,7 @@ std::optional<Written> WrittenIn(const Palette &palette, std::string name, Sourc
                 if (after < own.size() && own[after] == ':') {
                     std::string_view rest = own.substr(after + 1);
                     rest = rest.substr(0, rest.find_first_of(";}"));
+                    const bool isDefault = AsciiLower(rest).find("!default") != std::string::npos;
                     for (const char *bang : {"!default", "!important", "!global"}) {
                         if (const std::size_t cut = AsciiLower(rest).find(bang);
                             cut != std::string::npos) {
@@ -148,8 +149,14 @@ std::optional<Written> WrittenIn(const Palette &palette, std::string name, Sourc
                     rest = Trimmed(rest);
                     const std::size_t from =
                         start + static_cast<std::size_t>(rest.data() - own.data());
-                    value = std::pair(from, from + rest.size());
-                    break;
+                    // A Sass variable set again on its line takes the later
+                    // value, save a !default's.
+                    if (!value || !isDefault) {
+                        value = std::pair(from, from + rest.size());
+                    }
+                    if (colour->name.empty() || colour->name.front() != '$') {
+                        break;
+                    }
                 }
             }
         } else if (const auto key = TokenKey(text, colour->name)) {
@@ -184,6 +191,8 @@ std::optional<Written> WrittenIn(const Palette &palette, std::string name, Sourc
     }
     return written;
 }
+
+namespace {
 
 RulesChecked CheckRulesFile(const std::string &rulesPath, std::string_view text,
                             const WorkspaceSettings &settings, Sources &sources)

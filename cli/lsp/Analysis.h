@@ -15,6 +15,7 @@
 #include "Rules.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -71,6 +72,12 @@ struct Written {
     Range range;
     std::string text;
 };
+
+// Where a palette's colour of this name is written, following a value that
+// is only a reference (var(--x), $x, {a.b}) to where that one is; each file
+// read is kept in texts.
+std::optional<Written> WrittenIn(const Palette &palette, std::string name, Sources &sources,
+                                 std::map<std::string, Document> &texts);
 
 // A rules file checked against its palette.
 struct RulesChecked {

@@ -549,14 +549,12 @@ std::optional<std::string> ColourObjectText(const std::string &written, const Rg
 // Hex, rgb(), hsl() and oklch(), the one that like was written in first.
 std::vector<std::string> FormsFor(const Rgb &rgb, double alpha, const std::string &like)
 {
+    // In CssSyntax's order of forms.
     std::vector<std::string> forms{HexText(ColourOf(rgb, alpha)), RgbText(rgb, alpha),
                                    HslText(rgb, alpha), OklchText(rgb, alpha)};
-    const auto own = std::find_if(forms.begin(), forms.end(), [&](const std::string &form) {
-        const std::string head = AsciiLower(form.substr(0, form.find_first_of("(#") + 1));
-        return like.rfind(head, 0) == 0 || (head == "rgb(" && like.rfind("rgba(", 0) == 0) ||
-               (head == "hsl(" && like.rfind("hsla(", 0) == 0);
-    });
-    if (own != forms.end()) {
+    const CssSyntax::Form form = SyntaxOf(like).form;
+    if (form != CssSyntax::Other) {
+        const auto own = forms.begin() + static_cast<std::ptrdiff_t>(form);
         std::rotate(forms.begin(), own, own + 1);
     }
     return forms;

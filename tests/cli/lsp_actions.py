@@ -262,6 +262,104 @@ def test_nothing_to_offer(server):
         check(sheet.actions(bad) == [], "data %r gets nothing" % (data,))
 
 
+def rgb_of(hex_colour):
+    return tuple(int(hex_colour[i:i + 2], 16) for i in (1, 3, 5))
+
+
+# A failing pair whose fore colour a Sass variable gives: each sheet, where
+# the value made readable begins (the end of the first occurrence of the
+# text given), and the AA edit's text (None: whatever reaches 3:1).
+SASS_CASES = [
+    ("$ink: #777777;\n.card { color: $ink; background: #fff; }\n", "$ink: ", PASSING_GREY),
+    # Set twice: the later is in effect; a later !default changes nothing.
+    ("$ink: #eeeeee;\n$ink: #777777;\n.card { color: $ink; background: #fff; }\n", "\n$ink: ", PASSING_GREY),
+    ("$ink: #777777;\n$ink: #eeeeee !default;\n.card { color: $ink; background: #fff; }\n", "$ink: ",
+     PASSING_GREY),
+    ("$ink: #eeeeee; $ink: #777777; $ink: #eeeeee !default;\n.card { color: $ink; background: #fff; }\n",
+     "; $ink: ", PASSING_GREY),
+    ("$ink: #777777 !default;\n.card { color: $ink; background: #fff; }\n", "$ink: ", PASSING_GREY),
+    # A plain alias: the variable that holds the literal.
+    ("$grey: #777777;\n$ink: $grey;\n.card { color: $ink; background: #fff; }\n", "$grey: ", PASSING_GREY),
+    # Its own syntax; a border's colour among its parts.
+    ("$ink: rgb(119 119 119);\n.card { color: $ink; background: #fff; }\n", "$ink: ",
+     "rgb(%d %d %d)" % rgb_of(PASSING_GREY)),
+    ("$line: #dddddd;\n.box { border: 1px solid $line; }\n", "$line: ", None),
+]
+
+
+@with_server
+def test_sass_variable(server):
+    """A Sass variable's fore colour is made readable where the assignment
+    in effect writes it, in its syntax; the edit clears the diagnostic."""
+    for number, (text, before, expected) in enumerate(SASS_CASES):
+        sheet = Sheet(server, text, "variable-%d.scss" % number, "scss")
+        diagnostic = sheet.on("color" if "color" in text else "border")
+        edit = sheet.edit_of(sheet.action(diagnostic, "Make readable (AA)"))
+        at = text.index(before) + len(before)
+        check(edit["range"]["start"] == position_of(text, at), "%r: edited at %r" % (text, edit))
+        check(edit["newText"] == expected if expected else 3 <= wcag(edit["newText"], "#ffffff") < 4.5,
+              "%r: %r" % (text, edit))
+        sheet.apply(sheet.action(diagnostic, "Make readable (AA)"))
+        check(sheet.diagnostics == [], "%r fixed: %r, %r" % (text, sheet.text, sheet.diagnostics))
+
+
+@with_server
+def test_sass_nothing_wrong(server):
+    """No edit where the variable's colour is computed, or where the pair
+    would still fail once the variable changes all it feeds; none of an
+    assignment that comes after the rule."""
+    for text in ("$base: #999999;\n$ink: darken($base, 10%);\n.card { color: $ink; background: #fff; }\n",
+                 "$base: #777777;\n$ink: $base;\n$paper: lighten($base, 45%);\n"
+                 ".card { color: $ink; background: $paper; }\n"):
+        sheet = Sheet(server, text, "computed-%d.scss" % len(text), "scss")
+        titles = [a["title"] for a in sheet.actions(sheet.on("color"))]
+        check(not any(t.startswith("Make readable") for t in titles), "%r: %r" % (text, titles))
+    # Sass gives .card the first; an edit of the second would not be seen there.
+    text = "$ink: #eeeeee;\n.card { color: $ink; background: #fff; }\n$ink: #777777;\n"
+    sheet = Sheet(server, text, "later.scss", "scss")
+    for action in sheet.actions(sheet.on("color")):
+        check(sheet.edit_of(action)["range"]["start"]["line"] == 0, "not the later one: %r" % action)
+
+
+def test_sass_partial():
+    """A variable set in an imported partial is edited there, on the
+    partial's URI; one the sheet sets before the import, whose !default then
+    changes nothing, in the sheet."""
+    folder = tempfile.mkdtemp()
+    server = Server()
+    try:
+        server.initialize(root=folder)
+        partial = "// The theme's colours\n$ink: #777777 !default;\n$paper: #fff;\n"
+        partial_path = os.path.join(folder, "_colours.scss")
+        with open(partial_path, "w", encoding="utf-8") as file:
+            file.write(partial)
+        own = "$ink: #777777;\n@import 'colours';\n.own { color: $ink; background: $paper; }\n"
+        own_uri = server.open(os.path.join(folder, "own.scss"), own, "scss")
+        text = "@import 'colours';\n.card { color: $ink; background: $paper; }\n"
+        uri = server.open(os.path.join(folder, "sheet.scss"), text, "scss")
+        partial_uri = uri_of(partial_path)
+        for sheet_uri, edited_uri, edited_text in ((uri, partial_uri, partial), (own_uri, own_uri, own)):
+            diagnostics = server.diagnostics(sheet_uri)
+            check(len(diagnostics) == 1, "one failing pair: %r" % diagnostics)
+            actions = {a["title"]: a for a in server.result("textDocument/codeAction", {
+                "textDocument": {"uri": sheet_uri}, "range": diagnostics[0]["range"],
+                "context": {"diagnostics": diagnostics}})}
+            changes = actions["Make readable (AA)"]["edit"]["changes"]
+            at = edited_text.index("#777777")
+            check(changes == {edited_uri: [{"range": {"start": position_of(edited_text, at),
+                                                      "end": position_of(edited_text, at + 7)},
+                                            "newText": PASSING_GREY}]}, "%s: %r" % (sheet_uri, changes))
+        # The partial's edit made as the editor makes it: the sheet passes.
+        server.open(partial_path, partial, "scss")
+        server.forget()
+        server.change(partial_uri, 2, [{"text": partial.replace("#777777", PASSING_GREY)}])
+        check(server.diagnostics(uri) == [], "the sheet passes once its partial is edited")
+        check(server.finish() == 0, "exit")
+    finally:
+        server.kill()
+        shutil.rmtree(folder)
+
+
 def edited(text, edits):
     """text with a WorkspaceEdit's edits for it made, the last first."""
     for edit in sorted(edits, key=lambda e: (e["range"]["start"]["line"], e["range"]["start"]["character"]),
@@ -402,7 +500,8 @@ def test_set_up_said_alike():
 
 
 TESTS = [test_make_readable, test_custom_property_elsewhere, test_same_syntax, test_decimals_read_back,
-         test_palette_colour, test_levels, test_nothing_to_offer, test_rules_and_tokens,
+         test_palette_colour, test_levels, test_nothing_to_offer, test_sass_variable,
+         test_sass_nothing_wrong, test_sass_partial, test_rules_and_tokens,
          test_set_up_said_alike]
 
 

@@ -23,7 +23,7 @@ TINTORA_CLI=$cli
 TINTORA_REFERENCES="$here/../palette/discovery/browser.json"
 export HOME XDG_RUNTIME_DIR XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME XDG_STATE_HOME \
     TINTORA_CLI TINTORA_REFERENCES
-cp "$scripts/sheet.css" "$work/project/sheet.css"
+cp "$scripts/sheet.css" "$scripts/card.scss" "$scripts/_colours.scss" "$work/project/"
 cd "$work/project" || exit 1
 
 case $editor in

@@ -1,6 +1,7 @@
 -- Neovim's own LSP client on tintora-cli lsp, as a user meets it: the
 -- sheet opened, its diagnostics read, a pair fixed by typing, a colour
--- hovered, a code action chosen and its edit applied. Run by editors.sh as
+-- hovered, a code action chosen and its edit applied, one in a Sass
+-- partial too. Run by editors.sh as
 --   nvim --headless --clean -n -i NONE +'luafile nvim.lua' sheet.css
 -- with TINTORA_CLI and TINTORA_REFERENCES (the browser's pairs) set. Every
 -- wait has a deadline; the first failure ends Neovim with status 1.
@@ -61,10 +62,12 @@ local function run()
     cmd = { os.getenv('TINTORA_CLI'), 'lsp' },
     root_dir = vim.fn.getcwd(),
   }
+  local client
   if vim.lsp.start then
-    vim.lsp.start(config)
+    client = vim.lsp.start(config)
   else -- Neovim 0.7
-    vim.lsp.buf_attach_client(buffer, vim.lsp.start_client(config))
+    client = vim.lsp.start_client(config)
+    vim.lsp.buf_attach_client(buffer, client)
   end
 
   local function count()
@@ -145,8 +148,29 @@ local function run()
     return count() == 0
   end)
   say('actions: ' .. offered)
+
+  -- A Sass sheet whose grey is a variable its partial sets: the action's
+  -- edit lands in the partial, which Neovim loads to apply it.
+  vim.cmd('edit card.scss')
+  local card = vim.api.nvim_get_current_buf()
+  vim.lsp.buf_attach_client(card, client)
+  wait_for('the Sass sheet\'s diagnostic', function()
+    return #vim.diagnostic.get(card) == 1
+  end)
+  titles = {}
+  vim.api.nvim_win_set_cursor(0, { 3, (vim.fn.getline(3):find('color', 1, true)) })
+  vim.lsp.buf.code_action()
+  wait_for('code actions on the Sass sheet', function()
+    return #titles > 0
+  end)
+  local set = '$ink: ' .. passing.fore .. ' !default;'
+  wait_for('the partial edited to "' .. set .. '"', function()
+    local partial = vim.fn.bufnr('_colours.scss')
+    return partial ~= -1 and vim.api.nvim_buf_get_lines(partial, 1, 2, false)[1] == set
+  end)
   say('ok: Neovim ' .. tostring(vim.version().major) .. '.' .. tostring(vim.version().minor)
-    .. ': diagnostics, an edit clearing one, hover, and a code action clearing the other')
+    .. ': diagnostics, an edit clearing one, hover, a code action clearing the other, '
+    .. 'and one editing a Sass partial')
   vim.cmd('qall!')
 end
 
