@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -678,6 +679,52 @@ bool Strongest(const std::vector<Pixel> &pixels, const std::vector<char> &near, 
     return stepped;
 }
 
+// The least the worst place may read. Pixels taken for the text's edges are
+// left out of the background, but one within a level in every channel of a
+// colour the background beside the glyphs shows may be that background: no
+// more than rounding tells them apart. A band of a picture as light as the
+// strokes, running along a glyph, looks so. The low end of the range counts
+// them; each lies within a level of the background, so the range widens by
+// a level's worth at the most.
+template <typename Ratio>
+double LowestAtLeast(const std::vector<Pixel> &pixels, const std::vector<char> &ink,
+                     const std::vector<char> &strong, const std::vector<char> &reach, double lowest,
+                     Ratio ratio)
+{
+    std::unordered_set<Pixel> background;
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        if (reach[i] && !ink[i]) {
+            background.insert(pixels[i]);
+        }
+    }
+    const auto shown = [&background](Pixel pixel) {
+        for (int r = -1; r <= 1; ++r) {
+            for (int g = -1; g <= 1; ++g) {
+                for (int b = -1; b <= 1; ++b) {
+                    const int red = Channel(pixel, 16) + r;
+                    const int green = Channel(pixel, 8) + g;
+                    const int blue = Channel(pixel, 0) + b;
+                    if (std::min({red, green, blue}) >= 0 && std::max({red, green, blue}) <= 255 &&
+                        background.count(static_cast<Pixel>(red << 16 | green << 8 | blue)) > 0) {
+                        return true;
+                    }
+                }
+            }
+        }
+        return false;
+    };
+    double least = lowest;
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        if (reach[i] && ink[i] && !strong[i]) {
+            const double r = ratio(pixels[i]);
+            if (r < least && shown(pixels[i])) {
+                least = r;
+            }
+        }
+    }
+    return least;
+}
+
 } // namespace
 
 MeasuredText MeasureText(const QImage &region)
@@ -733,6 +780,10 @@ MeasuredText MeasureText(const QImage &region)
                0.0722 * linear[Channel(p, 0)];
     };
     const double textLight = luminance(text) + 0.05;
+    const auto ratioOf = [&luminance, textLight](Pixel p) {
+        const double light = luminance(p) + 0.05;
+        return std::max(light, textLight) / std::min(light, textLight);
+    };
     Pixel usual = 0; // the most common background colour (a majority vote)
     int votes = 0;
     int backCount = 0;
@@ -753,8 +804,7 @@ MeasuredText MeasureText(const QImage &region)
             for (const int shift : {16, 8, 0}) {
                 farthest = std::max(farthest, std::abs(Channel(p, shift) - Channel(text, shift)));
             }
-            const double light = luminance(p) + 0.05;
-            const double ratio = std::max(light, textLight) / std::min(light, textLight);
+            const double ratio = ratioOf(p);
             if (!measured.found || ratio < measured.lowest) {
                 measured.lowest = ratio;
                 measured.back = RgbOf(p);
@@ -776,6 +826,7 @@ MeasuredText MeasureText(const QImage &region)
     if (!atMost) {
         measured.lowestAtMost = measured.lowest;
     }
+    measured.lowestAtLeast = LowestAtLeast(pixels, ink, strong, reach, measured.lowest, ratioOf);
     measured.text = RgbOf(text);
     // A background of one colour but for stray pixels (the faintest subpixel
     // fringes) is that colour.
@@ -789,7 +840,7 @@ MeasuredText MeasureText(const QImage &region)
     if (usualCount * 10 >= backCount * 9) {
         measured.back = RgbOf(usual);
         measured.lowest = measured.highest = ContrastRatio(measured.text, measured.back);
-        measured.lowestAtMost = measured.lowest;
+        measured.lowestAtMost = measured.lowestAtLeast = measured.lowest;
         measured.varying = false;
         for (int i = 0; i < width * height; ++i) {
             if (reach[i] && !ink[i] && pixels[i] == usual) {
@@ -837,7 +888,7 @@ QString MeasureDoubt(const MeasuredText &measured)
         return QStringLiteral("Text %1 on a varying background: unsure of its worst place, "
                               "which reads between %2 and %3")
                    .arg(QString::fromStdString(ReadoutText(measured.text)),
-                        QString::fromStdString(RatioText(measured.lowest)),
+                        QString::fromStdString(RatioText(measured.lowestAtLeast)),
                         QString::fromStdString(RatioText(measured.lowestAtMost))) +
                unchanged;
     }
