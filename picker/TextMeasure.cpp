@@ -47,9 +47,11 @@ public:
         keys_.assign(size, empty);
         inner_.assign(size, 0);
         outer_.assign(size, 0);
+        sharp_.assign(size, 0);
     }
 
-    void Add(Pixel colour, bool outer, int count)
+    // A patch of count pixels, sharp of them beside a sharp step.
+    void Add(Pixel colour, bool outer, int count, int sharp)
     {
         const std::size_t mask = keys_.size() - 1;
         std::size_t at = (colour * 0x9E3779B1U) & mask;
@@ -58,6 +60,7 @@ public:
         }
         keys_[at] = colour;
         (outer ? outer_ : inner_)[at] += count;
+        sharp_[at] += sharp;
     }
 
     // Of the colours with at least 3 inner pixels and more inner than outer
@@ -108,14 +111,24 @@ public:
     }
 
     // The colour with the most outer pixels: the background, or the most of it.
+    // A colour whose pixels lie mostly beside a sharp step is no background
+    // but the letters' cores, where a band as thin as a stroke cuts through
+    // them over a gradient, whose every colour is a thin strip; a
+    // background lies mostly clear of the glyphs' edges.
     Pixel MostOuter() const
     {
         int best = -1;
         Pixel colour = 0;
-        for (std::size_t i = 0; i < keys_.size(); ++i) {
-            if (keys_[i] != empty && outer_[i] > best) {
-                best = outer_[i];
-                colour = keys_[i];
+        for (const bool anySharp : {false, true}) {
+            for (std::size_t i = 0; i < keys_.size(); ++i) {
+                const bool sharp = sharp_[i] * 2 > inner_[i] + outer_[i];
+                if (keys_[i] != empty && (anySharp || !sharp) && outer_[i] > best) {
+                    best = outer_[i];
+                    colour = keys_[i];
+                }
+            }
+            if (best > 0) {
+                break;
             }
         }
         return colour;
@@ -126,6 +139,7 @@ private:
     std::vector<Pixel> keys_;
     std::vector<int> inner_;
     std::vector<int> outer_;
+    std::vector<int> sharp_;
 };
 
 // Patches of one colour, found by union-find: a root holds minus its size.
@@ -151,6 +165,23 @@ void Join(std::vector<int> &parent, int a, int b)
         parent[a] += parent[b];
         parent[b] = a;
     }
+}
+
+// Whether a pixel has a neighbour that differs from it by more than a
+// sixteenth in a channel: a sharp step, as beside a glyph's core.
+bool SharpAt(const std::vector<Pixel> &pixels, int width, int height, int x, int y)
+{
+    const std::size_t i = static_cast<std::size_t>(y) * width + x;
+    const auto differs = [&pixels, i](std::size_t j) {
+        for (const int shift : {16, 8, 0}) {
+            if (std::abs(Channel(pixels[i], shift) - Channel(pixels[j], shift)) > 16) {
+                return true;
+            }
+        }
+        return false;
+    };
+    return (x > 0 && differs(i - 1)) || (x + 1 < width && differs(i + 1)) ||
+           (y > 0 && differs(i - width)) || (y + 1 < height && differs(i + width));
 }
 
 // The glyphs' colour: of the patches that stay clear of the region's edge,
@@ -187,10 +218,16 @@ bool GlyphColour(const std::vector<Pixel> &pixels, int width, int height, Pixel 
     for (int i = 0; i < count; ++i) {
         patches += parent[i] < 0;
     }
+    std::vector<int> sharp(count, 0);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            sharp[Root(parent, y * width + x)] += SharpAt(pixels, width, height, x, y);
+        }
+    }
     PatchCounts counts(static_cast<std::size_t>(patches));
     for (int i = 0; i < count; ++i) {
         if (parent[i] < 0) {
-            counts.Add(pixels[i], edge[i] != 0, -parent[i]);
+            counts.Add(pixels[i], edge[i] != 0, -parent[i], sharp[i]);
         }
     }
     *ground = counts.MostOuter();
@@ -203,25 +240,11 @@ bool GlyphColour(const std::vector<Pixel> &pixels, int width, int height, Pixel 
 // than a sixteenth in a channel: the glyphs' cores, beside their edges.
 int SharpPixels(const std::vector<Pixel> &pixels, int width, int height, Pixel colour)
 {
-    const auto sharp = [&](Pixel a, Pixel b) {
-        for (const int shift : {16, 8, 0}) {
-            if (std::abs(Channel(a, shift) - Channel(b, shift)) > 16) {
-                return true;
-            }
-        }
-        return false;
-    };
     int count = 0;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            const std::size_t i = static_cast<std::size_t>(y) * width + x;
-            if (pixels[i] != colour) {
-                continue;
-            }
-            count += (x > 0 && sharp(colour, pixels[i - 1])) ||
-                     (x + 1 < width && sharp(colour, pixels[i + 1])) ||
-                     (y > 0 && sharp(colour, pixels[i - width])) ||
-                     (y + 1 < height && sharp(colour, pixels[i + width]));
+            count += pixels[static_cast<std::size_t>(y) * width + x] == colour &&
+                     SharpAt(pixels, width, height, x, y);
         }
     }
     return count;
@@ -680,16 +703,18 @@ bool Strongest(const std::vector<Pixel> &pixels, const std::vector<char> &near, 
 }
 
 // The least the worst place may read. Pixels taken for the text's edges are
-// left out of the background, but one within a level in every channel of a
-// colour the background beside the glyphs shows may be that background: no
-// more than rounding tells them apart. A band of a picture as light as the
-// strokes, running along a glyph, looks so. The low end of the range counts
-// them; each lies within a level of the background, so the range widens by
-// a level's worth at the most.
+// left out of the background; on a textured background one within a level
+// in every channel of a colour the background beside the glyphs shows may
+// be that background, for no more than rounding tells them apart. A band of
+// a picture as light as the strokes, running along a glyph, looks so. The
+// low end of the range counts them; each lies within a level of the
+// background, so the range widens by a level's worth at the most. Where
+// the background around is smooth, a level's edge shows against it and is
+// the text's.
 template <typename Ratio>
-double LowestAtLeast(const std::vector<Pixel> &pixels, const std::vector<char> &ink,
-                     const std::vector<char> &strong, const std::vector<char> &reach, double lowest,
-                     Ratio ratio)
+double LowestAtLeast(const std::vector<Pixel> &pixels, int width, int height,
+                     const std::vector<char> &ink, const std::vector<char> &strong,
+                     const std::vector<char> &reach, double lowest, Ratio ratio)
 {
     std::unordered_set<Pixel> background;
     for (std::size_t i = 0; i < pixels.size(); ++i) {
@@ -713,15 +738,20 @@ double LowestAtLeast(const std::vector<Pixel> &pixels, const std::vector<char> &
         }
         return false;
     };
-    double least = lowest;
+    std::vector<char> alike(pixels.size(), 0);
     for (std::size_t i = 0; i < pixels.size(); ++i) {
-        if (reach[i] && ink[i] && !strong[i]) {
-            const double r = ratio(pixels[i]);
-            if (r < least && shown(pixels[i])) {
-                least = r;
-            }
-        }
+        alike[i] = static_cast<char>(reach[i] && ink[i] && !strong[i] &&
+                                     ratio(pixels[i]) < lowest && shown(pixels[i]));
     }
+    double least = lowest;
+    EachWithSurround(
+        pixels, width, height, Grown(strong, width, height, 2, 1),
+        [&alike](std::size_t i) { return alike[i] != 0; },
+        [&](int x, int y, Surround *surround) {
+            if (surround && !surround->Smooth()) {
+                least = std::min(least, ratio(pixels[static_cast<std::size_t>(y) * width + x]));
+            }
+        });
     return least;
 }
 
@@ -826,7 +856,8 @@ MeasuredText MeasureText(const QImage &region)
     if (!atMost) {
         measured.lowestAtMost = measured.lowest;
     }
-    measured.lowestAtLeast = LowestAtLeast(pixels, ink, strong, reach, measured.lowest, ratioOf);
+    measured.lowestAtLeast =
+        LowestAtLeast(pixels, width, height, ink, strong, reach, measured.lowest, ratioOf);
     measured.text = RgbOf(text);
     // A background of one colour but for stray pixels (the faintest subpixel
     // fringes) is that colour.

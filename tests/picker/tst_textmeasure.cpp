@@ -311,6 +311,11 @@ void tst_TextMeasure::varyingBackgrounds()
     // The worst place holds the worst colour, and lies beside the text.
     QCOMPARE(RgbOf(QColor(background.pixel(measured.worstAt))), measured.back);
     QVERIFY(measured.highest >= measured.lowest);
+    // A gradient's steps are told from the text's edges: it is sure of the
+    // worst place, and sets the pair.
+    if (under != QLatin1String("photo")) {
+        QCOMPARE(MeasureDoubt(measured), QString());
+    }
 }
 
 // Over the photograph the measure was developed on and those it never was
@@ -446,13 +451,6 @@ void tst_TextMeasure::cutRegions()
         QCOMPARE(measured.back, full.back);
         QVERIFY(std::abs(measured.lowest - full.lowest) <= 0.05);
         return;
-    }
-    // A known limit, kept here so that a better measure shows as a pass.
-    if (QByteArray(QTest::currentDataTag()).startsWith("a thin band") && under.contains(u' ')) {
-        QEXPECT_FAIL("",
-                     "in a band as thin as this the letters' colour is the most of its edge, "
-                     "taken for the background of a gradient: it says there is no text",
-                     Continue);
     }
     QCOMPARE(doubt, QStringLiteral("The region cuts through the letters: the colours stay as "
                                    "they were. Include whole letters in the rectangle."));
