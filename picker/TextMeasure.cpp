@@ -50,17 +50,20 @@ public:
         sharp_.assign(size, 0);
     }
 
-    // A patch of count pixels, sharp of them beside a sharp step.
-    void Add(Pixel colour, bool outer, int count, int sharp)
+    void Add(Pixel colour, bool outer, int count)
     {
-        const std::size_t mask = keys_.size() - 1;
-        std::size_t at = (colour * 0x9E3779B1U) & mask;
-        while (keys_[at] != colour && keys_[at] != empty) {
-            at = (at + 1) & mask;
-        }
+        const std::size_t at = Slot(colour);
         keys_[at] = colour;
         (outer ? outer_ : inner_)[at] += count;
-        sharp_[at] += sharp;
+    }
+
+    // A pixel of a colour added already lies beside a sharp step.
+    void AddSharp(Pixel colour) { ++sharp_[Slot(colour)]; }
+
+    int Count(Pixel colour) const
+    {
+        const std::size_t at = Slot(colour);
+        return keys_[at] == colour ? inner_[at] + outer_[at] : 0;
     }
 
     // Of the colours with at least 3 inner pixels and more inner than outer
@@ -136,6 +139,16 @@ public:
 
 private:
     static constexpr Pixel empty = 0xFFFFFFFFU; // no 24-bit colour
+
+    std::size_t Slot(Pixel colour) const
+    {
+        const std::size_t mask = keys_.size() - 1;
+        std::size_t at = (colour * 0x9E3779B1U) & mask;
+        while (keys_[at] != colour && keys_[at] != empty) {
+            at = (at + 1) & mask;
+        }
+        return at;
+    }
     std::vector<Pixel> keys_;
     std::vector<int> inner_;
     std::vector<int> outer_;
@@ -167,21 +180,41 @@ void Join(std::vector<int> &parent, int a, int b)
     }
 }
 
-// Whether a pixel has a neighbour that differs from it by more than a
-// sixteenth in a channel: a sharp step, as beside a glyph's core.
-bool SharpAt(const std::vector<Pixel> &pixels, int width, int height, int x, int y)
+// Whether two pixels differ by more than a sixteenth in a channel: a sharp
+// step, as beside a glyph's core.
+bool Sharp(Pixel a, Pixel b)
+{
+    for (const int shift : {16, 8, 0}) {
+        if (std::abs(Channel(a, shift) - Channel(b, shift)) > 16) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether the pixel at x, y, of that colour, has a neighbour a sharp step
+// from it.
+bool SharpAt(const std::vector<Pixel> &pixels, int width, int height, int x, int y, Pixel colour)
 {
     const std::size_t i = static_cast<std::size_t>(y) * width + x;
-    const auto differs = [&pixels, i](std::size_t j) {
-        for (const int shift : {16, 8, 0}) {
-            if (std::abs(Channel(pixels[i], shift) - Channel(pixels[j], shift)) > 16) {
-                return true;
-            }
+    return (x > 0 && Sharp(colour, pixels[i - 1])) ||
+           (x + 1 < width && Sharp(colour, pixels[i + 1])) ||
+           (y > 0 && Sharp(colour, pixels[i - width])) ||
+           (y + 1 < height && Sharp(colour, pixels[i + width]));
+}
+
+// How many pixels of a colour have a neighbour that differs from them by more
+// than a sixteenth in a channel: the glyphs' cores, beside their edges.
+int SharpPixels(const std::vector<Pixel> &pixels, int width, int height, Pixel colour)
+{
+    int count = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            count += pixels[static_cast<std::size_t>(y) * width + x] == colour &&
+                     SharpAt(pixels, width, height, x, y, colour);
         }
-        return false;
-    };
-    return (x > 0 && differs(i - 1)) || (x + 1 < width && differs(i + 1)) ||
-           (y > 0 && differs(i - width)) || (y + 1 < height && differs(i + width));
+    }
+    return count;
 }
 
 // The glyphs' colour: of the patches that stay clear of the region's edge,
@@ -218,36 +251,28 @@ bool GlyphColour(const std::vector<Pixel> &pixels, int width, int height, Pixel 
     for (int i = 0; i < count; ++i) {
         patches += parent[i] < 0;
     }
-    std::vector<int> sharp(count, 0);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            sharp[Root(parent, y * width + x)] += SharpAt(pixels, width, height, x, y);
-        }
-    }
     PatchCounts counts(static_cast<std::size_t>(patches));
     for (int i = 0; i < count; ++i) {
         if (parent[i] < 0) {
-            counts.Add(pixels[i], edge[i] != 0, -parent[i], sharp[i]);
+            counts.Add(pixels[i], edge[i] != 0, -parent[i]);
         }
     }
     *ground = counts.MostOuter();
+    // Only where that is mostly beside sharp steps do the others' steps count.
+    if (SharpPixels(pixels, width, height, *ground) * 2 > counts.Count(*ground)) {
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const Pixel colour = pixels[static_cast<std::size_t>(y) * width + x];
+                if (SharpAt(pixels, width, height, x, y, colour)) {
+                    counts.AddSharp(colour);
+                }
+            }
+        }
+        *ground = counts.MostOuter();
+    }
     *cores = *ground;
     counts.MostOverall(*ground, cores);
     return counts.MostInner(*ground, text);
-}
-
-// How many pixels of a colour have a neighbour that differs from them by more
-// than a sixteenth in a channel: the glyphs' cores, beside their edges.
-int SharpPixels(const std::vector<Pixel> &pixels, int width, int height, Pixel colour)
-{
-    int count = 0;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            count += pixels[static_cast<std::size_t>(y) * width + x] == colour &&
-                     SharpAt(pixels, width, height, x, y);
-        }
-    }
-    return count;
 }
 
 // Whether the region's edge cuts through letters: two or more pixels of the
@@ -608,15 +633,13 @@ void EachWithSurround(const std::vector<Pixel> &pixels, int width, int height,
 
 // The pixels the text touches: the strong ones, and near them those that lean
 // towards the text from the background around them. That background is read
-// from pixels clear of the glyphs' reach (one pixel up or down, two across,
-// as subpixel smoothing spreads), so that the fine texture of a photograph is
-// not taken for edges; where none are near, the pixel lies between glyphs
-// and is theirs.
+// from pixels clear of the glyphs' reach (zone), so that the fine texture
+// of a photograph is not taken for edges; where none are near, the pixel
+// lies between glyphs and is theirs.
 std::vector<char> InkOf(const std::vector<Pixel> &pixels, int width, int height,
                         const std::vector<char> &edges, Pixel text, const std::vector<char> &strong,
-                        const std::vector<char> &near)
+                        const std::vector<char> &near, const std::vector<char> &zone)
 {
-    const std::vector<char> zone = Grown(strong, width, height, 2, 1);
     std::vector<char> ink = strong;
     // A pixel that differs from its neighbours by a step of a smooth
     // background at most is no edge but the faintest, found below.
@@ -711,16 +734,39 @@ bool Strongest(const std::vector<Pixel> &pixels, const std::vector<char> &near, 
 // background, so the range widens by a level's worth at the most. Where
 // the background around is smooth, a level's edge shows against it and is
 // the text's.
-template <typename Ratio>
+template <typename Light>
 double LowestAtLeast(const std::vector<Pixel> &pixels, int width, int height,
                      const std::vector<char> &ink, const std::vector<char> &strong,
-                     const std::vector<char> &reach, double lowest, Ratio ratio)
+                     const std::vector<char> &zone, const std::vector<char> &reach, double lowest,
+                     Light light, double textLight)
 {
+    // Only a level from the lowest's light do a pixel below it and a colour
+    // of the background lie within a level of each other. A level in every
+    // channel moves the light by a 110th at the most.
+    constexpr double levelLight = 1.0 / 110;
+    const double lighter = textLight * lowest; // the lowest's light, either side
+    const double darker = textLight / lowest;
+    const auto nearLowest = [&](double l) {
+        return std::abs(l - lighter) <= levelLight || std::abs(l - darker) <= levelLight;
+    };
     std::unordered_set<Pixel> background;
+    std::vector<std::size_t> edges; // taken for the text's, below the lowest
     for (std::size_t i = 0; i < pixels.size(); ++i) {
-        if (reach[i] && !ink[i]) {
-            background.insert(pixels[i]);
+        if (!reach[i] || strong[i]) {
+            continue;
         }
+        const double l = light(pixels[i]);
+        if (!nearLowest(l)) {
+            continue;
+        }
+        if (!ink[i]) {
+            background.insert(pixels[i]);
+        } else if (l > darker && l < lighter) {
+            edges.push_back(i);
+        }
+    }
+    if (background.empty() || edges.empty()) {
+        return lowest;
     }
     const auto shown = [&background](Pixel pixel) {
         for (int r = -1; r <= 1; ++r) {
@@ -739,17 +785,21 @@ double LowestAtLeast(const std::vector<Pixel> &pixels, int width, int height,
         return false;
     };
     std::vector<char> alike(pixels.size(), 0);
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        alike[i] = static_cast<char>(reach[i] && ink[i] && !strong[i] &&
-                                     ratio(pixels[i]) < lowest && shown(pixels[i]));
+    bool any = false;
+    for (const std::size_t i : edges) {
+        alike[i] = static_cast<char>(shown(pixels[i]));
+        any = any || alike[i];
     }
     double least = lowest;
+    if (!any) {
+        return least;
+    }
     EachWithSurround(
-        pixels, width, height, Grown(strong, width, height, 2, 1),
-        [&alike](std::size_t i) { return alike[i] != 0; },
+        pixels, width, height, zone, [&alike](std::size_t i) { return alike[i] != 0; },
         [&](int x, int y, Surround *surround) {
             if (surround && !surround->Smooth()) {
-                least = std::min(least, ratio(pixels[static_cast<std::size_t>(y) * width + x]));
+                const double l = light(pixels[static_cast<std::size_t>(y) * width + x]);
+                least = std::min(least, std::max(l, textLight) / std::min(l, textLight));
             }
         });
     return least;
@@ -795,8 +845,12 @@ MeasuredText MeasureText(const QImage &region)
         strong = StrongPixels(pixels, width, height, steps.steep, text);
         near = Grown(strong, width, height, edgeReach);
     }
+    // The glyphs' reach: one pixel up or down, two across, as subpixel
+    // smoothing spreads.
+    const std::vector<char> zone = Grown(strong, width, height, 2, 1);
     // The background: pixels within two of the text's that it does not touch.
-    const std::vector<char> ink = InkOf(pixels, width, height, steps.edges, text, strong, near);
+    const std::vector<char> ink =
+        InkOf(pixels, width, height, steps.edges, text, strong, near, zone);
     const std::vector<char> reach = Grown(ink, width, height, 2);
     // Within two of the surest pixels lie no more than the background the
     // glyphs truly touch: the worst there is the most the worst place reads.
@@ -810,8 +864,9 @@ MeasuredText MeasureText(const QImage &region)
                0.0722 * linear[Channel(p, 0)];
     };
     const double textLight = luminance(text) + 0.05;
-    const auto ratioOf = [&luminance, textLight](Pixel p) {
-        const double light = luminance(p) + 0.05;
+    const auto lightOf = [&luminance](Pixel p) { return luminance(p) + 0.05; };
+    const auto ratioOf = [&lightOf, textLight](Pixel p) {
+        const double light = lightOf(p);
         return std::max(light, textLight) / std::min(light, textLight);
     };
     Pixel usual = 0; // the most common background colour (a majority vote)
@@ -856,8 +911,8 @@ MeasuredText MeasureText(const QImage &region)
     if (!atMost) {
         measured.lowestAtMost = measured.lowest;
     }
-    measured.lowestAtLeast =
-        LowestAtLeast(pixels, width, height, ink, strong, reach, measured.lowest, ratioOf);
+    measured.lowestAtLeast = LowestAtLeast(pixels, width, height, ink, strong, zone, reach,
+                                           measured.lowest, lightOf, textLight);
     measured.text = RgbOf(text);
     // A background of one colour but for stray pixels (the faintest subpixel
     // fringes) is that colour.
