@@ -60,6 +60,7 @@ public:
     // A pixel of a colour added already lies beside a sharp step.
     void AddSharp(Pixel colour) { ++sharp_[Slot(colour)]; }
 
+    // How many pixels of a colour the region holds.
     int Count(Pixel colour) const
     {
         const std::size_t at = Slot(colour);
@@ -258,7 +259,8 @@ bool GlyphColour(const std::vector<Pixel> &pixels, int width, int height, Pixel 
         }
     }
     *ground = counts.MostOuter();
-    // Only where that is mostly beside sharp steps do the others' steps count.
+    // The most of the edge, mostly beside sharp steps, may be the letters'
+    // cores: only then is every colour's count of them needed, to choose again.
     if (SharpPixels(pixels, width, height, *ground) * 2 > counts.Count(*ground)) {
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
@@ -750,7 +752,7 @@ double LowestAtLeast(const std::vector<Pixel> &pixels, int width, int height,
         return std::abs(l - lighter) <= levelLight || std::abs(l - darker) <= levelLight;
     };
     std::unordered_set<Pixel> background;
-    std::vector<std::size_t> edges; // taken for the text's, below the lowest
+    std::vector<std::size_t> taken; // for the text's, below the lowest
     for (std::size_t i = 0; i < pixels.size(); ++i) {
         if (!reach[i] || strong[i]) {
             continue;
@@ -762,10 +764,10 @@ double LowestAtLeast(const std::vector<Pixel> &pixels, int width, int height,
         if (!ink[i]) {
             background.insert(pixels[i]);
         } else if (l > darker && l < lighter) {
-            edges.push_back(i);
+            taken.push_back(i);
         }
     }
-    if (background.empty() || edges.empty()) {
+    if (background.empty() || taken.empty()) {
         return lowest;
     }
     const auto shown = [&background](Pixel pixel) {
@@ -786,7 +788,7 @@ double LowestAtLeast(const std::vector<Pixel> &pixels, int width, int height,
     };
     std::vector<char> alike(pixels.size(), 0);
     bool any = false;
-    for (const std::size_t i : edges) {
+    for (const std::size_t i : taken) {
         alike[i] = static_cast<char>(shown(pixels[i]));
         any = any || alike[i];
     }

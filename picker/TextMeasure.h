@@ -19,8 +19,9 @@ struct MeasuredText {
     double highest = 1;
     bool varying = false;
     // The most the worst place may read: the lowest among the pixels within
-    // two of the glyphs' surest pixels. Where it stands apart from lowest,
-    // a varying background leaves the worst place unsure between the two.
+    // two of the glyphs' surest pixels. Where it stands apart from
+    // lowestAtLeast, a varying background leaves the worst place unsure
+    // between the two.
     double lowestAtMost = 1;
     // The least it may read: the lowest among the background and the pixels
     // beside the glyphs that may be background though taken for theirs.
