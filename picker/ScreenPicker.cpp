@@ -3,10 +3,10 @@
 #include "Contrast.h"
 #include "Graphics.h"
 #include "Portal.h"
+#include "ScreenTool.h"
 
 #include <QCursor>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -36,10 +36,7 @@ struct DevicePixel {
 // pixel holds several.
 DevicePixel PixelUnder(QPointF global)
 {
-    QScreen *screen = QGuiApplication::screenAt(global.toPoint());
-    if (!screen) {
-        screen = QGuiApplication::primaryScreen();
-    }
+    QScreen *screen = ScreenAt(global.toPoint());
     const qreal ratio = screen->devicePixelRatio();
     const QPointF local = global - QPointF(screen->geometry().topLeft());
     const QSize size = screen->geometry().size() * ratio;
@@ -97,17 +94,13 @@ Rgb RgbOf(QRgb pixel)
 // The pointer as a crosshair over every screen, and beside it the pixels
 // around it enlarged, the centre one marked, with its hex and contrast. It
 // holds the pointer and the keyboard until the pick ends, however it ends.
-class Loupe : public QWidget {
+class Loupe : public Overlay {
 public:
     static constexpr int radius = 5;
     static constexpr int zoom = 9;
 
-    explicit Loupe(Rgb against)
-        : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-          against_(against)
+    explicit Loupe(Rgb against) : against_(against)
     {
-        setAttribute(Qt::WA_ShowWithoutActivating);
-        setMouseTracking(true); // follows the pointer with no button down
         setAccessibleName(QStringLiteral("Colour under the pointer"));
         const int side = (2 * radius + 1) * zoom;
         // As wide as the widest caption ("#RRGGBB  21.00:1": ten digits) in its font.
@@ -124,13 +117,8 @@ public:
     void Begin()
     {
         MoveTo(PixelUnder(QCursor::pos()));
-        show();
-        grabMouse(Qt::CrossCursor);
-        grabKeyboard();
+        Hold();
     }
-
-    // Ends the pick without a colour.
-    void Cancel() { Finish(false); }
 
     // Once, when the pick ends: the grabs are let go already.
     std::function<void(bool picked, QRgb pixel)> Done;
@@ -167,37 +155,7 @@ protected:
     }
     void mousePressEvent(QMouseEvent *event) override { event->accept(); }
 
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        const int step = event->modifiers() & Qt::ShiftModifier ? 10 : 1;
-        switch (event->key()) {
-        case Qt::Key_Left:
-            Step(QPoint(-step, 0));
-            break;
-        case Qt::Key_Right:
-            Step(QPoint(step, 0));
-            break;
-        case Qt::Key_Up:
-            Step(QPoint(0, -step));
-            break;
-        case Qt::Key_Down:
-            Step(QPoint(0, step));
-            break;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Space:
-            Finish(true);
-            break;
-        case Qt::Key_Escape:
-            Finish(false);
-            break;
-        default:
-            break;
-        }
-    }
-
-private:
-    void Step(QPoint by)
+    void Step(QPoint by) override
     {
         // By device pixels, onto the next screen where one lies beyond the edge.
         DevicePixel next = pixel_;
@@ -220,6 +178,19 @@ private:
         QCursor::setPos(pixel_.screen, moved_);
     }
 
+    void Confirm() override { Finish(true); }
+
+    void Finish(bool picked) override
+    {
+        if (!Release()) {
+            return;
+        }
+        if (Done) {
+            Done(picked, centre_);
+        }
+    }
+
+private:
     void Follow(QPointF global)
     {
         const DevicePixel under = PixelUnder(global);
@@ -251,27 +222,12 @@ private:
         update();
     }
 
-    void Finish(bool picked)
-    {
-        if (finished_) {
-            return;
-        }
-        finished_ = true;
-        releaseKeyboard();
-        releaseMouse();
-        hide();
-        if (Done) {
-            Done(picked, centre_);
-        }
-    }
-
     Rgb against_;
     DevicePixel pixel_;
     QPoint moved_{-1, -1};
     QImage pixels_;
     QRgb centre_ = 0;
     QString caption_;
-    bool finished_ = false;
 };
 
 } // namespace
@@ -280,9 +236,7 @@ ScreenPicker::ScreenPicker(QWidget *owner) : QObject(owner), owner_(owner)
 {
     Deadline = DesktopDeadline();
     // The window going away (closed, hidden) ends the pick, and every grab with it.
-    if (owner_) {
-        owner_->window()->installEventFilter(this);
-    }
+    EndWithWindow(owner_, this, [this] { Cancel(); });
 }
 
 ScreenPicker::~ScreenPicker()
@@ -290,14 +244,6 @@ ScreenPicker::~ScreenPicker()
     // Silently: the window that would hear of it is going too. The loupe lets
     // go of its grabs as it goes, and the portal closes its request.
     delete loupe_;
-}
-
-bool ScreenPicker::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::Hide || event->type() == QEvent::Close) {
-        Cancel();
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 bool ScreenPicker::Start()
@@ -316,9 +262,7 @@ bool ScreenPicker::Start()
                 [this](PortalPicker::Result result, const QColor &colour, const QString &why) {
                     PortalFinished(result, colour, why);
                 });
-        deadline_ = new QTimer(this);
-        deadline_->setSingleShot(true);
-        connect(deadline_, &QTimer::timeout, this, [this] {
+        deadline_ = DesktopTimer(this, [this] {
             End();
             portal_->Cancel();
             emit Failed(QStringLiteral("The desktop's colour picker did not answer in time."));

@@ -40,9 +40,6 @@ signals:
     // Nothing could pick, or the desktop refused: why, for the user.
     void Failed(const QString &why);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void StartLoupe();
     void PortalFinished(int result, const QColor &colour, const QString &why);

@@ -1,10 +1,10 @@
 #include "ScreenRegion.h"
 
 #include "Portal.h"
+#include "ScreenTool.h"
 
 #include <QCursor>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -21,14 +21,11 @@ namespace {
 
 // The still of one screen, over the whole of it, with the rectangle being
 // chosen clear and the rest dimmed.
-class Chooser : public QWidget {
+class Chooser : public Overlay {
 public:
     Chooser(QScreen *screen, QPixmap still, const QString &what)
-        : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-          still_(std::move(still)), what_(what)
+        : still_(std::move(still)), what_(what)
     {
-        setAttribute(Qt::WA_ShowWithoutActivating);
-        setMouseTracking(true);
         setAccessibleName(QStringLiteral("Choose ") + what);
         setWindowTitle(accessibleName());
         setGeometry(screen->geometry());
@@ -38,14 +35,7 @@ public:
 
     std::function<void(bool chosen, const QImage &region, const QRect &area)> Done;
 
-    void Begin()
-    {
-        show();
-        grabMouse(Qt::CrossCursor);
-        grabKeyboard();
-    }
-
-    void Cancel() { Finish(false); }
+    void Begin() { Hold(); }
 
 protected:
     void paintEvent(QPaintEvent * /*event*/) override
@@ -118,47 +108,7 @@ protected:
         update();
     }
 
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        const int step = event->modifiers() & Qt::ShiftModifier ? 10 : 1;
-        switch (event->key()) {
-        case Qt::Key_Left:
-            Step(QPoint(-step, 0));
-            break;
-        case Qt::Key_Right:
-            Step(QPoint(step, 0));
-            break;
-        case Qt::Key_Up:
-            Step(QPoint(0, -step));
-            break;
-        case Qt::Key_Down:
-            Step(QPoint(0, step));
-            break;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Space:
-            if (!anchored_) {
-                anchor_ = point_;
-                anchored_ = true;
-                Describe();
-                update();
-            } else if (Rectangle().width() >= 3 && Rectangle().height() >= 3) {
-                Finish(true);
-            }
-            break;
-        case Qt::Key_Escape:
-            Finish(false);
-            break;
-        default:
-            break;
-        }
-    }
-
-private:
-    // The rectangle from the anchor to the point, both corners inside.
-    QRect Rectangle() const { return QRect(anchor_, point_).normalized().intersected(rect()); }
-
-    void Step(QPoint by)
+    void Step(QPoint by) override
     {
         // The crosshair drawn here marks the point; the pointer stays put, so
         // that no motion of its own, arriving late, can undo a step.
@@ -167,6 +117,43 @@ private:
         Describe();
         update();
     }
+
+    // The first corner, then the rectangle to the second.
+    void Confirm() override
+    {
+        if (!anchored_) {
+            anchor_ = point_;
+            anchored_ = true;
+            Describe();
+            update();
+        } else if (Rectangle().width() >= 3 && Rectangle().height() >= 3) {
+            Finish(true);
+        }
+    }
+
+    void Finish(bool chosen) override
+    {
+        if (!Release()) {
+            return;
+        }
+        QImage region;
+        if (chosen) {
+            // In the still's own pixels: a scaled screen has more than ours.
+            const qreal ratio = still_.devicePixelRatio();
+            const QRect logical = Rectangle();
+            const QRect device(
+                QPoint(qRound(logical.x() * ratio), qRound(logical.y() * ratio)),
+                QSize(qRound(logical.width() * ratio), qRound(logical.height() * ratio)));
+            region = still_.toImage().copy(device);
+        }
+        if (Done) {
+            Done(chosen, region, chosen ? Rectangle().translated(pos()) : QRect());
+        }
+    }
+
+private:
+    // The rectangle from the anchor to the point, both corners inside.
+    QRect Rectangle() const { return QRect(anchor_, point_).normalized().intersected(rect()); }
 
     // For assistive technology: where the choice stands.
     void Describe()
@@ -183,36 +170,11 @@ private:
                                      .arg(chosen.y()));
     }
 
-    void Finish(bool chosen)
-    {
-        if (finished_) {
-            return;
-        }
-        finished_ = true;
-        releaseKeyboard();
-        releaseMouse();
-        hide();
-        QImage region;
-        if (chosen) {
-            // In the still's own pixels: a scaled screen has more than ours.
-            const qreal ratio = still_.devicePixelRatio();
-            const QRect logical = Rectangle();
-            const QRect device(
-                QPoint(qRound(logical.x() * ratio), qRound(logical.y() * ratio)),
-                QSize(qRound(logical.width() * ratio), qRound(logical.height() * ratio)));
-            region = still_.toImage().copy(device);
-        }
-        if (Done) {
-            Done(chosen, region, chosen ? Rectangle().translated(pos()) : QRect());
-        }
-    }
-
     QPixmap still_;
     QString what_;
     QPoint anchor_;
     QPoint point_;
     bool anchored_ = false;
-    bool finished_ = false;
 };
 
 } // namespace
@@ -221,22 +183,12 @@ ScreenRegion::ScreenRegion(QWidget *owner) : QObject(owner), owner_(owner)
 {
     Deadline = DesktopDeadline();
     // The window going away ends the choice, and its grabs with it.
-    if (owner_) {
-        owner_->window()->installEventFilter(this);
-    }
+    EndWithWindow(owner_, this, [this] { Cancel(); });
 }
 
 ScreenRegion::~ScreenRegion()
 {
     delete chooser_;
-}
-
-bool ScreenRegion::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::Hide || event->type() == QEvent::Close) {
-        Cancel();
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 bool ScreenRegion::Start(const QString &what)
@@ -252,9 +204,7 @@ bool ScreenRegion::Start(const QString &what)
             connect(portal_, &PortalPicker::Finished, this,
                     [this](PortalPicker::Result result, const QColor & /*colour*/,
                            const QString &why) { DesktopAnswered(result, why); });
-            deadline_ = new QTimer(this);
-            deadline_->setSingleShot(true);
-            connect(deadline_, &QTimer::timeout, this, [this] {
+            deadline_ = DesktopTimer(this, [this] {
                 asking_ = false;
                 portal_->Cancel();
                 emit Failed(QStringLiteral("The desktop's screenshot did not come in time."));
@@ -265,10 +215,7 @@ bool ScreenRegion::Start(const QString &what)
         portal_->StartScreenshot(owner_);
         return true;
     }
-    QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
-    if (!screen) {
-        screen = QGuiApplication::primaryScreen();
-    }
+    QScreen *screen = ScreenAt(QCursor::pos());
     // Taken before anything of ours covers the screen.
     Choose(screen ? screen->grabWindow(0) : QPixmap(), false);
     return true;
@@ -305,10 +252,7 @@ void ScreenRegion::DesktopAnswered(int result, const QString &why)
 
 void ScreenRegion::Choose(QPixmap still, bool fromDesktop)
 {
-    QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
-    if (!screen) {
-        screen = QGuiApplication::primaryScreen();
-    }
+    QScreen *screen = ScreenAt(QCursor::pos());
     if (!screen || still.isNull()) {
         emit Failed(QStringLiteral("The screen could not be read."));
         return;

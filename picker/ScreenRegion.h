@@ -42,9 +42,6 @@ signals:
     void Cancelled();
     void Failed(const QString &why);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void Choose(QPixmap still, bool fromDesktop);
     void DesktopAnswered(int result, const QString &why);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -46,17 +47,24 @@ public:
         keys_.assign(size, empty);
         inner_.assign(size, 0);
         outer_.assign(size, 0);
+        sharp_.assign(size, 0);
     }
 
     void Add(Pixel colour, bool outer, int count)
     {
-        const std::size_t mask = keys_.size() - 1;
-        std::size_t at = (colour * 0x9E3779B1U) & mask;
-        while (keys_[at] != colour && keys_[at] != empty) {
-            at = (at + 1) & mask;
-        }
+        const std::size_t at = Slot(colour);
         keys_[at] = colour;
         (outer ? outer_ : inner_)[at] += count;
+    }
+
+    // A pixel of a colour added already lies beside a sharp step.
+    void AddSharp(Pixel colour) { ++sharp_[Slot(colour)]; }
+
+    // How many pixels of a colour the region holds.
+    int Count(Pixel colour) const
+    {
+        const std::size_t at = Slot(colour);
+        return keys_[at] == colour ? inner_[at] + outer_[at] : 0;
     }
 
     // Of the colours with at least 3 inner pixels and more inner than outer
@@ -107,14 +115,24 @@ public:
     }
 
     // The colour with the most outer pixels: the background, or the most of it.
+    // A colour whose pixels lie mostly beside a sharp step is no background
+    // but the letters' cores, where a band as thin as a stroke cuts through
+    // them over a gradient, whose every colour is a thin strip; a
+    // background lies mostly clear of the glyphs' edges.
     Pixel MostOuter() const
     {
         int best = -1;
         Pixel colour = 0;
-        for (std::size_t i = 0; i < keys_.size(); ++i) {
-            if (keys_[i] != empty && outer_[i] > best) {
-                best = outer_[i];
-                colour = keys_[i];
+        for (const bool anySharp : {false, true}) {
+            for (std::size_t i = 0; i < keys_.size(); ++i) {
+                const bool sharp = sharp_[i] * 2 > inner_[i] + outer_[i];
+                if (keys_[i] != empty && (anySharp || !sharp) && outer_[i] > best) {
+                    best = outer_[i];
+                    colour = keys_[i];
+                }
+            }
+            if (best > 0) {
+                break;
             }
         }
         return colour;
@@ -122,9 +140,20 @@ public:
 
 private:
     static constexpr Pixel empty = 0xFFFFFFFFU; // no 24-bit colour
+
+    std::size_t Slot(Pixel colour) const
+    {
+        const std::size_t mask = keys_.size() - 1;
+        std::size_t at = (colour * 0x9E3779B1U) & mask;
+        while (keys_[at] != colour && keys_[at] != empty) {
+            at = (at + 1) & mask;
+        }
+        return at;
+    }
     std::vector<Pixel> keys_;
     std::vector<int> inner_;
     std::vector<int> outer_;
+    std::vector<int> sharp_;
 };
 
 // Patches of one colour, found by union-find: a root holds minus its size.
@@ -150,6 +179,43 @@ void Join(std::vector<int> &parent, int a, int b)
         parent[a] += parent[b];
         parent[b] = a;
     }
+}
+
+// Whether two pixels differ by more than a sixteenth in a channel: a sharp
+// step, as beside a glyph's core.
+bool Sharp(Pixel a, Pixel b)
+{
+    for (const int shift : {16, 8, 0}) {
+        if (std::abs(Channel(a, shift) - Channel(b, shift)) > 16) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether the pixel at x, y, of that colour, has a neighbour a sharp step
+// from it.
+bool SharpAt(const std::vector<Pixel> &pixels, int width, int height, int x, int y, Pixel colour)
+{
+    const std::size_t i = static_cast<std::size_t>(y) * width + x;
+    return (x > 0 && Sharp(colour, pixels[i - 1])) ||
+           (x + 1 < width && Sharp(colour, pixels[i + 1])) ||
+           (y > 0 && Sharp(colour, pixels[i - width])) ||
+           (y + 1 < height && Sharp(colour, pixels[i + width]));
+}
+
+// How many pixels of a colour have a neighbour that differs from them by more
+// than a sixteenth in a channel: the glyphs' cores, beside their edges.
+int SharpPixels(const std::vector<Pixel> &pixels, int width, int height, Pixel colour)
+{
+    int count = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            count += pixels[static_cast<std::size_t>(y) * width + x] == colour &&
+                     SharpAt(pixels, width, height, x, y, colour);
+        }
+    }
+    return count;
 }
 
 // The glyphs' colour: of the patches that stay clear of the region's edge,
@@ -193,37 +259,22 @@ bool GlyphColour(const std::vector<Pixel> &pixels, int width, int height, Pixel 
         }
     }
     *ground = counts.MostOuter();
+    // The most of the edge, mostly beside sharp steps, may be the letters'
+    // cores: only then is every colour's count of them needed, to choose again.
+    if (SharpPixels(pixels, width, height, *ground) * 2 > counts.Count(*ground)) {
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const Pixel colour = pixels[static_cast<std::size_t>(y) * width + x];
+                if (SharpAt(pixels, width, height, x, y, colour)) {
+                    counts.AddSharp(colour);
+                }
+            }
+        }
+        *ground = counts.MostOuter();
+    }
     *cores = *ground;
     counts.MostOverall(*ground, cores);
     return counts.MostInner(*ground, text);
-}
-
-// How many pixels of a colour have a neighbour that differs from them by more
-// than a sixteenth in a channel: the glyphs' cores, beside their edges.
-int SharpPixels(const std::vector<Pixel> &pixels, int width, int height, Pixel colour)
-{
-    const auto sharp = [&](Pixel a, Pixel b) {
-        for (const int shift : {16, 8, 0}) {
-            if (std::abs(Channel(a, shift) - Channel(b, shift)) > 16) {
-                return true;
-            }
-        }
-        return false;
-    };
-    int count = 0;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const std::size_t i = static_cast<std::size_t>(y) * width + x;
-            if (pixels[i] != colour) {
-                continue;
-            }
-            count += (x > 0 && sharp(colour, pixels[i - 1])) ||
-                     (x + 1 < width && sharp(colour, pixels[i + 1])) ||
-                     (y > 0 && sharp(colour, pixels[i - width])) ||
-                     (y + 1 < height && sharp(colour, pixels[i + width]));
-        }
-    }
-    return count;
 }
 
 // Whether the region's edge cuts through letters: two or more pixels of the
@@ -584,15 +635,13 @@ void EachWithSurround(const std::vector<Pixel> &pixels, int width, int height,
 
 // The pixels the text touches: the strong ones, and near them those that lean
 // towards the text from the background around them. That background is read
-// from pixels clear of the glyphs' reach (one pixel up or down, two across,
-// as subpixel smoothing spreads), so that the fine texture of a photograph is
-// not taken for edges; where none are near, the pixel lies between glyphs
-// and is theirs.
+// from pixels clear of the glyphs' reach (zone), so that the fine texture
+// of a photograph is not taken for edges; where none are near, the pixel
+// lies between glyphs and is theirs.
 std::vector<char> InkOf(const std::vector<Pixel> &pixels, int width, int height,
                         const std::vector<char> &edges, Pixel text, const std::vector<char> &strong,
-                        const std::vector<char> &near)
+                        const std::vector<char> &near, const std::vector<char> &zone)
 {
-    const std::vector<char> zone = Grown(strong, width, height, 2, 1);
     std::vector<char> ink = strong;
     // A pixel that differs from its neighbours by a step of a smooth
     // background at most is no edge but the faintest, found below.
@@ -678,6 +727,86 @@ bool Strongest(const std::vector<Pixel> &pixels, const std::vector<char> &near, 
     return stepped;
 }
 
+// The least the worst place may read. Pixels taken for the text's edges are
+// left out of the background; on a textured background one within a level
+// in every channel of a colour the background beside the glyphs shows may
+// be that background, for no more than rounding tells them apart. A band of
+// a picture as light as the strokes, running along a glyph, looks so. The
+// low end of the range counts them; each lies within a level of the
+// background, so the range widens by a level's worth at the most. Where
+// the background around is smooth, a level's edge shows against it and is
+// the text's.
+template <typename Light>
+double LowestAtLeast(const std::vector<Pixel> &pixels, int width, int height,
+                     const std::vector<char> &ink, const std::vector<char> &strong,
+                     const std::vector<char> &zone, const std::vector<char> &reach, double lowest,
+                     Light light, double textLight)
+{
+    // Only a level from the lowest's light do a pixel below it and a colour
+    // of the background lie within a level of each other. A level in every
+    // channel moves the light by a 110th at the most.
+    constexpr double levelLight = 1.0 / 110;
+    const double lighter = textLight * lowest; // the lowest's light, either side
+    const double darker = textLight / lowest;
+    const auto nearLowest = [&](double l) {
+        return std::abs(l - lighter) <= levelLight || std::abs(l - darker) <= levelLight;
+    };
+    std::unordered_set<Pixel> background;
+    std::vector<std::size_t> taken; // for the text's, below the lowest
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        if (!reach[i] || strong[i]) {
+            continue;
+        }
+        const double l = light(pixels[i]);
+        if (!nearLowest(l)) {
+            continue;
+        }
+        if (!ink[i]) {
+            background.insert(pixels[i]);
+        } else if (l > darker && l < lighter) {
+            taken.push_back(i);
+        }
+    }
+    if (background.empty() || taken.empty()) {
+        return lowest;
+    }
+    const auto shown = [&background](Pixel pixel) {
+        for (int r = -1; r <= 1; ++r) {
+            for (int g = -1; g <= 1; ++g) {
+                for (int b = -1; b <= 1; ++b) {
+                    const int red = Channel(pixel, 16) + r;
+                    const int green = Channel(pixel, 8) + g;
+                    const int blue = Channel(pixel, 0) + b;
+                    if (std::min({red, green, blue}) >= 0 && std::max({red, green, blue}) <= 255 &&
+                        background.count(static_cast<Pixel>(red << 16 | green << 8 | blue)) > 0) {
+                        return true;
+                    }
+                }
+            }
+        }
+        return false;
+    };
+    std::vector<char> alike(pixels.size(), 0);
+    bool any = false;
+    for (const std::size_t i : taken) {
+        alike[i] = static_cast<char>(shown(pixels[i]));
+        any = any || alike[i];
+    }
+    double least = lowest;
+    if (!any) {
+        return least;
+    }
+    EachWithSurround(
+        pixels, width, height, zone, [&alike](std::size_t i) { return alike[i] != 0; },
+        [&](int x, int y, Surround *surround) {
+            if (surround && !surround->Smooth()) {
+                const double l = light(pixels[static_cast<std::size_t>(y) * width + x]);
+                least = std::min(least, std::max(l, textLight) / std::min(l, textLight));
+            }
+        });
+    return least;
+}
+
 } // namespace
 
 MeasuredText MeasureText(const QImage &region)
@@ -718,8 +847,12 @@ MeasuredText MeasureText(const QImage &region)
         strong = StrongPixels(pixels, width, height, steps.steep, text);
         near = Grown(strong, width, height, edgeReach);
     }
+    // The glyphs' reach: one pixel up or down, two across, as subpixel
+    // smoothing spreads.
+    const std::vector<char> zone = Grown(strong, width, height, 2, 1);
     // The background: pixels within two of the text's that it does not touch.
-    const std::vector<char> ink = InkOf(pixels, width, height, steps.edges, text, strong, near);
+    const std::vector<char> ink =
+        InkOf(pixels, width, height, steps.edges, text, strong, near, zone);
     const std::vector<char> reach = Grown(ink, width, height, 2);
     // Within two of the surest pixels lie no more than the background the
     // glyphs truly touch: the worst there is the most the worst place reads.
@@ -733,6 +866,11 @@ MeasuredText MeasureText(const QImage &region)
                0.0722 * linear[Channel(p, 0)];
     };
     const double textLight = luminance(text) + 0.05;
+    const auto lightOf = [&luminance](Pixel p) { return luminance(p) + 0.05; };
+    const auto ratioOf = [&lightOf, textLight](Pixel p) {
+        const double light = lightOf(p);
+        return std::max(light, textLight) / std::min(light, textLight);
+    };
     Pixel usual = 0; // the most common background colour (a majority vote)
     int votes = 0;
     int backCount = 0;
@@ -753,8 +891,7 @@ MeasuredText MeasureText(const QImage &region)
             for (const int shift : {16, 8, 0}) {
                 farthest = std::max(farthest, std::abs(Channel(p, shift) - Channel(text, shift)));
             }
-            const double light = luminance(p) + 0.05;
-            const double ratio = std::max(light, textLight) / std::min(light, textLight);
+            const double ratio = ratioOf(p);
             if (!measured.found || ratio < measured.lowest) {
                 measured.lowest = ratio;
                 measured.back = RgbOf(p);
@@ -776,6 +913,8 @@ MeasuredText MeasureText(const QImage &region)
     if (!atMost) {
         measured.lowestAtMost = measured.lowest;
     }
+    measured.lowestAtLeast = LowestAtLeast(pixels, width, height, ink, strong, zone, reach,
+                                           measured.lowest, lightOf, textLight);
     measured.text = RgbOf(text);
     // A background of one colour but for stray pixels (the faintest subpixel
     // fringes) is that colour.
@@ -789,7 +928,7 @@ MeasuredText MeasureText(const QImage &region)
     if (usualCount * 10 >= backCount * 9) {
         measured.back = RgbOf(usual);
         measured.lowest = measured.highest = ContrastRatio(measured.text, measured.back);
-        measured.lowestAtMost = measured.lowest;
+        measured.lowestAtMost = measured.lowestAtLeast = measured.lowest;
         measured.varying = false;
         for (int i = 0; i < width * height; ++i) {
             if (reach[i] && !ink[i] && pixels[i] == usual) {
@@ -837,7 +976,7 @@ QString MeasureDoubt(const MeasuredText &measured)
         return QStringLiteral("Text %1 on a varying background: unsure of its worst place, "
                               "which reads between %2 and %3")
                    .arg(QString::fromStdString(ReadoutText(measured.text)),
-                        QString::fromStdString(RatioText(measured.lowest)),
+                        QString::fromStdString(RatioText(measured.lowestAtLeast)),
                         QString::fromStdString(RatioText(measured.lowestAtMost))) +
                unchanged;
     }

@@ -19,16 +19,23 @@ struct MeasuredText {
     double highest = 1;
     bool varying = false;
     // The most the worst place may read: the lowest among the pixels within
-    // two of the glyphs' surest pixels. Where it stands apart from lowest,
-    // a varying background leaves the worst place unsure between the two.
+    // two of the glyphs' surest pixels. Where it stands apart from
+    // lowestAtLeast, a varying background leaves the worst place unsure
+    // between the two.
     double lowestAtMost = 1;
+    // The least it may read: the lowest among the background and the pixels
+    // beside the glyphs that may be background though taken for theirs.
+    double lowestAtLeast = 1;
     // The region's edge cuts through letters: pixels of a colour that stands
     // out from the background, as the glyphs' cores do, lie on it.
     bool cut = false;
 
     // Unsure by more than 0.05, and more than a smooth gradient changes
     // over the two pixels between the two (2 %).
-    bool Unsure() const { return varying && lowestAtMost - lowest > std::max(0.05, lowest * 0.02); }
+    bool Unsure() const
+    {
+        return varying && lowestAtMost - lowestAtLeast > std::max(0.05, lowest * 0.02);
+    }
 };
 
 // Why a measure gives no pair to set, in words for the user: no text, letters

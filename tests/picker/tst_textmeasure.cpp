@@ -28,8 +28,8 @@ private slots:
     void cutRegions();
     void tooAlike_data();
     void tooAlike();
-    void unseenPhotographs_data();
-    void unseenPhotographs();
+    void photographs_data();
+    void photographs();
     void regionsWithoutText_data();
     void regionsWithoutText();
     void message();
@@ -311,25 +311,30 @@ void tst_TextMeasure::varyingBackgrounds()
     // The worst place holds the worst colour, and lies beside the text.
     QCOMPARE(RgbOf(QColor(background.pixel(measured.worstAt))), measured.back);
     QVERIFY(measured.highest >= measured.lowest);
+    // A gradient's steps are told from the text's edges: it is sure of the
+    // worst place, and sets the pair.
+    if (under != QLatin1String("photo")) {
+        QCOMPARE(MeasureDoubt(measured), QString());
+    }
 }
 
-// Photographs the measure was never developed on (unseen/): the worst place
-// is the drawn truth within 0.05, or the measure says it is unsure and gives
-// a range that holds the truth.
-void tst_TextMeasure::unseenPhotographs_data()
+// Over the photograph the measure was developed on and those it never was
+// (unseen/): the worst place is the drawn truth within 0.05, or the measure
+// says it is unsure and gives a range that holds the truth.
+void tst_TextMeasure::photographs_data()
 {
     QTest::addColumn<QString>("photo");
     QTest::addColumn<int>("pixelSize");
     QTest::addColumn<int>("smoothing");
     QTest::addColumn<QColor>("text");
     QTest::addColumn<QColor>("veil"); // laid over the photograph first, as designers do
-    for (const char *photo : {"astronaut", "coffee", "rocket"}) {
+    for (const char *photo : {"chelsea", "unseen/astronaut", "unseen/coffee", "unseen/rocket"}) {
         for (const int size : {16, 24, 48}) {
             for (const auto smoothing : {Smoothing::Grey, Smoothing::Subpixel}) {
                 const char *how = smoothing == Smoothing::Grey ? "grey" : "subpixel";
                 const auto add = [&](const char *text, const char *veil, QColor colour) {
                     QTest::addRow("%s, %d px %s, %s, %s", photo, size, text, veil, how)
-                        << QStringLiteral("unseen/%1.png").arg(QLatin1String(photo)) << size
+                        << QStringLiteral("%1.png").arg(QLatin1String(photo)) << size
                         << static_cast<int>(smoothing) << QColor(text) << colour;
                 };
                 add("#FFFFFF", "darkened", QColor(0, 0, 0, 140));
@@ -341,7 +346,7 @@ void tst_TextMeasure::unseenPhotographs_data()
     }
 }
 
-void tst_TextMeasure::unseenPhotographs()
+void tst_TextMeasure::photographs()
 {
     QFETCH(QString, photo);
     QFETCH(int, pixelSize);
@@ -356,8 +361,9 @@ void tst_TextMeasure::unseenPhotographs()
     const MeasuredText measured = MeasureText(Drawn(coverage, background, text));
     const double truth = TrueLowest(coverage, background, text);
     const QString doubt = MeasureDoubt(measured);
-    const QString seen = QStringLiteral("measured %1 to %2, drawn %3: %4")
+    const QString seen = QStringLiteral("measured %1 (%2 to %3), drawn %4: %5")
                              .arg(measured.lowest, 0, 'f', 3)
+                             .arg(measured.lowestAtLeast, 0, 'f', 3)
                              .arg(measured.lowestAtMost, 0, 'f', 3)
                              .arg(truth, 0, 'f', 3)
                              .arg(doubt);
@@ -368,17 +374,18 @@ void tst_TextMeasure::unseenPhotographs()
         return;
     }
     QVERIFY2(measured.found && !measured.cut, qPrintable(seen));
-    QCOMPARE(QString::fromStdString(ReadoutText(measured.text)), text.name().toUpper());
-    QCOMPARE(measured.Unsure(), !doubt.isEmpty());
-    const double most = measured.Unsure() ? measured.lowestAtMost : measured.lowest;
     // A known limit, kept here so that a better measure shows as a pass.
-    if (QByteArray(QTest::currentDataTag()).startsWith("coffee, 16 px #FFFFFF, darkened")) {
+    if (QByteArray(QTest::currentDataTag()) == "chelsea, 16 px #FFD700, bare, subpixel") {
         QEXPECT_FAIL("",
-                     "froth as light as the strokes beside a small glyph is taken for it: "
-                     "the worst reads 5.21:1 where it is 5.16:1",
+                     "pixels whose blue subpixel is not wholly covered stand out from the fur a "
+                     "shade more than the gold, and the text reads #FFD702",
                      Continue);
     }
-    QVERIFY2(truth >= measured.lowest - 0.05 && truth <= most + 0.05, qPrintable(seen));
+    QCOMPARE(QString::fromStdString(ReadoutText(measured.text)), text.name().toUpper());
+    QCOMPARE(measured.Unsure(), !doubt.isEmpty());
+    const double least = measured.Unsure() ? measured.lowestAtLeast : measured.lowest;
+    const double most = measured.Unsure() ? measured.lowestAtMost : measured.lowest;
+    QVERIFY2(truth >= least - 0.05 && truth <= most + 0.05, qPrintable(seen));
 }
 
 // A line of text, and the rectangle a user drew over it: cutting through the
@@ -444,13 +451,6 @@ void tst_TextMeasure::cutRegions()
         QCOMPARE(measured.back, full.back);
         QVERIFY(std::abs(measured.lowest - full.lowest) <= 0.05);
         return;
-    }
-    // A known limit, kept here so that a better measure shows as a pass.
-    if (QByteArray(QTest::currentDataTag()).startsWith("a thin band") && under.contains(u' ')) {
-        QEXPECT_FAIL("",
-                     "in a band as thin as this the letters' colour is the most of its edge, "
-                     "taken for the background of a gradient: it says there is no text",
-                     Continue);
     }
     QCOMPARE(doubt, QStringLiteral("The region cuts through the letters: the colours stay as "
                                    "they were. Include whole letters in the rectangle."));
@@ -549,6 +549,15 @@ void tst_TextMeasure::message()
                  "Text #333333 on #7A7A7A, the worst of a varying background (3.21:1 to 9.80:1)"));
     measured.varying = false;
     QCOMPARE(MeasuredMessage(measured), QStringLiteral("Text #333333 on #7A7A7A (3.21:1)"));
+    // Unsure of the worst place, it says between what it may read.
+    measured.varying = true;
+    measured.lowest = 5.212;
+    measured.lowestAtLeast = 5.165;
+    measured.lowestAtMost = 5.745;
+    QCOMPARE(MeasureDoubt(measured),
+             QStringLiteral("Text #333333 on a varying background: unsure of its worst place, "
+                            "which reads between 5.16:1 and 5.74:1: the colours stay as they "
+                            "were."));
 }
 
 TINTORA_TEST_MAIN(tst_TextMeasure)
