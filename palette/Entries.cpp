@@ -3,7 +3,6 @@
 #include "Text.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace PaletteReading {
 
@@ -26,10 +25,10 @@ std::string CircleText(const std::vector<std::string> &circle, std::size_t from)
 // chain of any length resolves in time that grows with its length.
 void Resolve(std::vector<Entry> &entries, Palette &palette)
 {
-    std::unordered_map<std::string, std::size_t> byName;
+    NameIndex byName(EntryName{&entries}, entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (const auto [at, added] = byName.emplace(entries[i].name, i); !added) {
-            entries[i].reason = "named again (first at " + entries[at->second].where + ")";
+        if (const auto [at, added] = byName.Emplace(entries[i].name, i); !added) {
+            entries[i].reason = "named again (first at " + entries[at].where + ")";
             entries[i].reference.clear();
         }
     }
@@ -77,15 +76,15 @@ void Resolve(std::vector<Entry> &entries, Palette &palette)
             }
             onPath[at] = path.size();
             path.push_back(at);
-            const auto next = byName.find(entry.reference);
-            if (next == byName.end()) {
+            const std::size_t next = byName.Find(entry.reference);
+            if (next == NameIndex::none) {
                 reason = "refers to " + entry.reference + ", which is not in the palette";
                 leadIn = path.size();
                 break;
             }
-            if (onPath[next->second] != nowhere) {
+            if (onPath[next] != nowhere) {
                 // Round in a circle: each name on it refers to itself.
-                leadIn = onPath[next->second];
+                leadIn = onPath[next];
                 std::vector<std::string> circle;
                 for (std::size_t k = leadIn; k < path.size(); ++k) {
                     circle.push_back(entries[path[k]].name);
@@ -101,7 +100,7 @@ void Resolve(std::vector<Entry> &entries, Palette &palette)
                 reason = outcomes[path[leadIn]].reasonOfOthers;
                 break;
             }
-            at = next->second;
+            at = next;
         }
         for (const std::size_t k : path) {
             onPath[k] = nowhere;
@@ -110,6 +109,7 @@ void Resolve(std::vector<Entry> &entries, Palette &palette)
             outcomes[path[k]] = {true, colour, reason, reason, kind};
         }
     }
+    byName.Clear();
     std::size_t colours = 0;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         colours += entries[i].reason.empty() && outcomes[i].reason.empty() ? 1 : 0;
