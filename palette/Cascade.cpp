@@ -407,7 +407,7 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
                Palette &palette)
 {
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        entries[i].order = i;
+        entries[i].order = static_cast<std::uint32_t>(i);
     }
     LaterWins(entries);
     // The base's entries, once they are moved up where they stay.
@@ -434,7 +434,7 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
         auto block = std::find_if(blocks.begin(), blocks.end(),
                                   [&](const Block &b) { return b.selector == entry.selector; });
         if (block == blocks.end()) {
-            block = blocks.insert(blocks.end(), {entry.selector, {}});
+            block = blocks.insert(blocks.end(), {std::string(entry.selector), {}});
         }
         block->entries.push_back(std::move(entry));
     }
@@ -480,7 +480,7 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
         std::string family;
         for (const Entry &entry : block.entries) {
             if (const std::size_t at = inBase.Find(entry.name); variant && at != NameIndex::none) {
-                const std::string &of = base[at].selector;
+                const std::string of(base[at].selector);
                 const auto known = familyOf.find(of);
                 family = known == familyOf.end() ? of : known->second;
                 variant = VariantOf(block.selector, family);
@@ -493,11 +493,11 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
         if (!component && (ofRoot > 0 || ofBlocks * 2 >= block.entries.size())) {
             for (const Entry &entry : block.entries) {
                 if (const std::size_t at = inBase.Find(entry.name); at != NameIndex::none) {
-                    const std::string &selector = base[at].selector;
+                    const std::string_view selector = base[at].selector;
                     auto counted = std::find_if(setAgain.begin(), setAgain.end(),
                                                 [&](const auto &s) { return s.first == selector; });
                     if (counted == setAgain.end()) {
-                        counted = setAgain.insert(setAgain.end(), {selector, 0});
+                        counted = setAgain.insert(setAgain.end(), {std::string(selector), 0});
                     }
                     ++counted->second;
                 }

@@ -3,6 +3,7 @@
 #include "Text.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace PaletteReading {
 
@@ -28,20 +29,29 @@ void Resolve(std::vector<Entry> &entries, Palette &palette)
     NameIndex byName(EntryName{&entries}, entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (const auto [at, added] = byName.Emplace(entries[i].name, i); !added) {
-            entries[i].reason = "named again (first at " + entries[at].where + ")";
+            entries[i].reason = "named again (first at " + entries[at].where.Text() + ")";
             entries[i].reference.clear();
         }
     }
-    // What each entry comes to: the entry whose colour it takes, or a reason;
-    // what refers to it learns the reason as it reads from there.
+    // What each entry comes to: the entry whose colour it takes, or why it
+    // has none, told by the entry the reason names, its text made only as
+    // it is written; what refers to it learns the reason as it reads from there.
+    enum class Why : std::uint8_t {
+        None,
+        NoColour,     // refers to entry about, which is no colour
+        NotThere,     // entry about refers to a name not in the palette
+        RefersToSelf, // refers to entry about, which refers to itself
+    };
     struct Outcome {
+        std::uint32_t colour = 0; // the entry whose colour it takes
+        std::uint32_t about = 0;  // the entry its reason names
+        Why others = Why::None;   // for what refers to it
         bool done = false;
-        std::size_t colour = 0;
-        std::string reason;         // for the entry itself
-        std::string reasonOfOthers; // for what refers to it
-        std::string kind;           // for what refers to it: a reference to plainly no colour
+        bool own = false; // its own reason is what refers to it learns, not its entry's
     };
     std::vector<Outcome> outcomes(entries.size());
+    // The reasons of the entries on a circle, each its own.
+    std::unordered_map<std::size_t, std::string> circles;
     constexpr std::size_t nowhere = static_cast<std::size_t>(-1);
     std::vector<std::size_t> onPath(entries.size(), nowhere);
     std::vector<std::size_t> path;
@@ -50,27 +60,27 @@ void Resolve(std::vector<Entry> &entries, Palette &palette)
             continue;
         }
         path.clear();
-        std::size_t colour = 0;
-        std::string reason;
-        std::string kind;
+        Outcome end; // what the way comes to, for each entry that leads there
+        end.done = true;
+        end.own = true;
         std::size_t leadIn = 0; // how much of the path leads to the end, the rest being a circle
         for (std::size_t at = start;;) {
             const Entry &entry = entries[at];
             if (outcomes[at].done) {
-                colour = outcomes[at].colour;
-                reason = outcomes[at].reasonOfOthers;
-                kind = outcomes[at].kind;
+                end.colour = outcomes[at].colour;
+                end.about = outcomes[at].about;
+                end.others = outcomes[at].others;
                 leadIn = path.size();
                 break;
             }
             if (!entry.reason.empty() || entry.reference.empty()) {
                 // A colour, or no colour: the end of the way.
-                const std::string others =
-                    entry.reason.empty() ? "" : "refers to " + entry.name + ", which is no colour";
-                kind = entry.kind.empty() ? "" : "reference to " + entry.kind;
-                outcomes[at] = {true, at, {}, others, kind};
-                colour = at;
-                reason = others;
+                const auto here = static_cast<std::uint32_t>(at);
+                const Why others = entry.reason.empty() ? Why::None : Why::NoColour;
+                outcomes[at] = {here, here, others, true, false};
+                end.colour = here;
+                end.about = here;
+                end.others = others;
                 leadIn = path.size();
                 break;
             }
@@ -78,7 +88,8 @@ void Resolve(std::vector<Entry> &entries, Palette &palette)
             path.push_back(at);
             const std::size_t next = byName.Find(entry.reference);
             if (next == NameIndex::none) {
-                reason = "refers to " + entry.reference + ", which is not in the palette";
+                end.about = static_cast<std::uint32_t>(at);
+                end.others = Why::NotThere;
                 leadIn = path.size();
                 break;
             }
@@ -87,17 +98,15 @@ void Resolve(std::vector<Entry> &entries, Palette &palette)
                 leadIn = onPath[next];
                 std::vector<std::string> circle;
                 for (std::size_t k = leadIn; k < path.size(); ++k) {
-                    circle.push_back(entries[path[k]].name);
+                    circle.push_back(entries[path[k]].name.String());
                 }
                 for (std::size_t k = leadIn; k < path.size(); ++k) {
-                    outcomes[path[k]] = {true,
-                                         0,
-                                         "refers to itself: " + CircleText(circle, k - leadIn),
-                                         "refers to " + entries[path[k]].name +
-                                             ", which refers to itself",
-                                         {}};
+                    const auto here = static_cast<std::uint32_t>(path[k]);
+                    outcomes[path[k]] = {0, here, Why::RefersToSelf, true, false};
+                    circles.emplace(path[k], "refers to itself: " + CircleText(circle, k - leadIn));
                 }
-                reason = outcomes[path[leadIn]].reasonOfOthers;
+                end.about = static_cast<std::uint32_t>(path[leadIn]);
+                end.others = Why::RefersToSelf;
                 break;
             }
             at = next;
@@ -106,32 +115,67 @@ void Resolve(std::vector<Entry> &entries, Palette &palette)
             onPath[k] = nowhere;
         }
         for (std::size_t k = 0; k < leadIn; ++k) {
-            outcomes[path[k]] = {true, colour, reason, reason, kind};
+            outcomes[path[k]] = end;
         }
     }
     byName.Clear();
+    const auto reasonOf = [&entries](const Outcome &outcome) -> std::string {
+        const Entry &about = entries[outcome.about];
+        switch (outcome.others) {
+        case Why::None:
+            return {};
+        case Why::NoColour:
+            return "refers to " + about.name + ", which is no colour";
+        case Why::NotThere:
+            return "refers to " + about.reference + ", which is not in the palette";
+        case Why::RefersToSelf:
+            return "refers to " + about.name + ", which refers to itself";
+        }
+        return {};
+    };
+    // The reason an entry is skipped for, and what it is; no reason for a colour.
+    const auto skipOf = [&](std::size_t i, std::string &kind) -> std::string {
+        const Entry &entry = entries[i];
+        if (!entry.reason.empty()) {
+            kind = entry.kind.String();
+            return entry.reason.String();
+        }
+        const Outcome &outcome = outcomes[i];
+        if (const auto circle = circles.find(i); circle != circles.end()) {
+            return circle->second;
+        }
+        if (!outcome.own) {
+            return {};
+        }
+        // A reference to plainly no colour is plainly none too.
+        const Entry &about = entries[outcome.about];
+        if (outcome.others == Why::NoColour && !about.kind.empty()) {
+            kind = "reference to " + about.kind;
+        }
+        return reasonOf(outcome);
+    };
     std::size_t colours = 0;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        colours += entries[i].reason.empty() && outcomes[i].reason.empty() ? 1 : 0;
+        const Outcome &outcome = outcomes[i];
+        colours += entries[i].reason.empty() && !circles.count(i) &&
+                           (!outcome.own || outcome.others == Why::None)
+                       ? 1
+                       : 0;
     }
     palette.colours.reserve(palette.colours.size() + colours);
     palette.skipped.reserve(palette.skipped.size() + entries.size() - colours);
-    // Every way is known: each entry's names and reasons move into the
-    // palette (its colour is copied, as others may take it), so that a large
-    // file is not held twice.
+    // Every way is known: each entry's name and reason go into the palette.
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        Entry &entry = entries[i];
-        std::string &reason = entry.reason.empty() ? outcomes[i].reason : entry.reason;
+        const Entry &entry = entries[i];
+        std::string kind;
+        std::string reason = skipOf(i, kind);
         if (reason.empty()) {
-            palette.colours.push_back({std::move(entry.name), entries[outcomes[i].colour].colour,
-                                       std::move(entry.where)});
+            palette.colours.push_back(
+                {entry.name.String(), entries[outcomes[i].colour].colour, entry.where.Text()});
         } else {
-            std::string &kind = entry.reason.empty() ? outcomes[i].kind : entry.kind;
-            palette.skipped.push_back({std::move(entry.name), std::move(entry.where),
-                                       std::move(reason), std::move(kind)});
+            palette.skipped.push_back(
+                {entry.name.String(), entry.where.Text(), std::move(reason), std::move(kind)});
         }
-        entry.text = std::string();
-        entry.reference = std::string();
     }
 }
 
@@ -186,11 +230,12 @@ bool ThemeShare(std::size_t again, std::size_t colours)
 void TakeColour(Entry &entry, std::string_view value, GamutMapping mapping, Scheme scheme,
                 bool countable)
 {
-    entry.colour = ReadCssColour(value, mapping, scheme);
-    if (!entry.colour.ok) {
+    const CssColour read = ReadCssColour(value, mapping, scheme);
+    entry.colour = read;
+    if (!read.ok) {
         // currentColor is meant as a colour, though none a palette can know: said, not counted.
         if (AsciiLower(Trimmed(value)) == "currentcolor") {
-            std::string why = entry.colour.why;
+            std::string why = read.why;
             if (!why.empty() && why.back() == '.') {
                 why.pop_back();
             }
