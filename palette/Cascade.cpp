@@ -327,7 +327,7 @@ void ResolveStylesheet(std::vector<Entry> entries, Scheme scheme, GamutMapping m
     for (std::size_t i = 0; i < entries.size(); ++i) {
         Entry &entry = entries[i];
         // var(--x, fallback): the fallback where --x is not set, however often.
-        std::string text(Fallen(entry.text, byName));
+        const std::string_view text = Fallen(entry.text, byName);
         std::optional<Var> var = NextVar(text, 0);
         if (var && var->start == 0 && var->end == text.size() &&
             var->name.find("#(") != std::string::npos) {
@@ -341,7 +341,7 @@ void ResolveStylesheet(std::vector<Entry> entries, Scheme scheme, GamutMapping m
             }
         } else if (text.size() > 1 && text.front() == '$' &&
                    std::all_of(text.begin() + 1, text.end(), IsCssNameChar)) {
-            entry.reference = text;
+            entry.reference = std::string(text);
         } else if (!var && entry.name.front() == '$' && AsciiLower(text) != "currentcolor" &&
                    !ReadCssColour(text, mapping).ok) {
             // Sass: a value computed by its functions.
@@ -368,7 +368,7 @@ void ResolveStylesheet(std::vector<Entry> entries, Scheme scheme, GamutMapping m
                 }
             }
         } else {
-            TakeColour(entry, text, mapping, scheme, true);
+            TakeColour(entry, text, mapping, scheme, true, true);
         }
     }
     byName.Clear();

@@ -30,6 +30,7 @@ void Resolve(std::vector<Entry> &entries, Palette &palette)
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (const auto [at, added] = byName.Emplace(entries[i].name, i); !added) {
             entries[i].reason = "named again (first at " + entries[at].where.Text() + ")";
+            entries[i].notAColour = false;
             entries[i].reference.clear();
         }
     }
@@ -133,48 +134,43 @@ void Resolve(std::vector<Entry> &entries, Palette &palette)
         }
         return {};
     };
-    // The reason an entry is skipped for, and what it is; no reason for a colour.
-    const auto skipOf = [&](std::size_t i, std::string &kind) -> std::string {
-        const Entry &entry = entries[i];
-        if (!entry.reason.empty()) {
-            kind = entry.kind.String();
-            return entry.reason.String();
-        }
+    const auto isColour = [&](std::size_t i) {
         const Outcome &outcome = outcomes[i];
-        if (const auto circle = circles.find(i); circle != circles.end()) {
-            return circle->second;
-        }
-        if (!outcome.own) {
-            return {};
-        }
-        // A reference to plainly no colour is plainly none too.
-        const Entry &about = entries[outcome.about];
-        if (outcome.others == Why::NoColour && !about.kind.empty()) {
-            kind = "reference to " + about.kind;
-        }
-        return reasonOf(outcome);
+        return entries[i].reason.empty() && !circles.count(i) &&
+               (!outcome.own || outcome.others == Why::None);
     };
     std::size_t colours = 0;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const Outcome &outcome = outcomes[i];
-        colours += entries[i].reason.empty() && !circles.count(i) &&
-                           (!outcome.own || outcome.others == Why::None)
-                       ? 1
-                       : 0;
+        colours += isColour(i) ? 1 : 0;
     }
     palette.colours.reserve(palette.colours.size() + colours);
     palette.skipped.reserve(palette.skipped.size() + entries.size() - colours);
     // Every way is known: each entry's name and reason go into the palette.
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Entry &entry = entries[i];
-        std::string kind;
-        std::string reason = skipOf(i, kind);
-        if (reason.empty()) {
+        const std::string_view file =
+            entry.where.file == nullptr ? std::string_view() : *entry.where.file;
+        const int line = entry.where.line;
+        if (isColour(i)) {
             palette.colours.push_back(
                 {entry.name.String(), entries[outcomes[i].colour].colour, entry.where.Text()});
+        } else if (!entry.reason.empty()) {
+            if (entry.notAColour) {
+                palette.skipped.Add(entry.name, file, line, Printable(entry.reason, 80), true,
+                                    entry.kind);
+            } else {
+                palette.skipped.Add(entry.name, file, line, entry.reason, false, entry.kind);
+            }
+        } else if (const auto circle = circles.find(i); circle != circles.end()) {
+            palette.skipped.Add(entry.name, file, line, circle->second, false, {});
         } else {
-            palette.skipped.push_back(
-                {entry.name.String(), entry.where.Text(), std::move(reason), std::move(kind)});
+            // A reference to plainly no colour is plainly none too.
+            const Outcome &outcome = outcomes[i];
+            const Entry &about = entries[outcome.about];
+            const std::string kind = outcome.others == Why::NoColour && !about.kind.empty()
+                                         ? "reference to " + about.kind
+                                         : std::string();
+            palette.skipped.Add(entry.name, file, line, reasonOf(outcome), false, kind);
         }
     }
 }
@@ -228,7 +224,7 @@ bool ThemeShare(std::size_t again, std::size_t colours)
 // The colour of a written value, or why it is none. In a stylesheet or a
 // token, a value plainly not written as a colour is counted, not listed.
 void TakeColour(Entry &entry, std::string_view value, GamutMapping mapping, Scheme scheme,
-                bool countable)
+                bool countable, bool viewed)
 {
     const CssColour read = ReadCssColour(value, mapping, scheme);
     entry.colour = read;
@@ -242,7 +238,13 @@ void TakeColour(Entry &entry, std::string_view value, GamutMapping mapping, Sche
             entry.reason = "not a colour: " + why;
             return;
         }
-        entry.reason = "not a colour: " + Printable(value, 80);
+        if (viewed && !value.empty()) {
+            // The value outlives the entry: its reason is made as it is written.
+            entry.reason = EntryText::Viewing(value);
+            entry.notAColour = true;
+        } else {
+            entry.reason = "not a colour: " + Printable(value, 80);
+        }
         if (countable && !LooksLikeColour(value)) {
             entry.kind = "other value";
         }

@@ -194,6 +194,9 @@ struct Entry {
     std::uint32_t order = 0; // its place among the sheet's declarations, imports read in
     bool isDefault = false;  // Sass's !default: set only where it is not set yet
     bool important = false;  // a custom property's !important
+    // Its reason is "not a colour: " and the value the reason views, made so
+    // only as it is written.
+    bool notAColour = false;
     // Set in a component's rule (h1, .btn:focus-visible, .card .title), no
     // theme's: never a mode of its own.
     bool component = false;
@@ -252,7 +255,7 @@ public:
     // Nothing held: for a list about to be spent.
     void Clear()
     {
-        slots_ = {};
+        std::vector<Slot>().swap(slots_);
         count_ = 0;
         mask_ = 0;
     }
@@ -332,8 +335,9 @@ bool ThemeShare(std::size_t again, std::size_t colours);
 
 // The colour of a written value, or why it is none. In a stylesheet or a
 // token, a value plainly not written as a colour is counted, not listed.
+// A value viewed outlives the entry, whose reason views it in turn.
 void TakeColour(Entry &entry, std::string_view value, GamutMapping mapping,
-                Scheme scheme = Scheme::Light, bool countable = false);
+                Scheme scheme = Scheme::Light, bool countable = false, bool viewed = false);
 
 // Whether text ends so, in any case: a file's extension.
 bool EndsWith(const std::string &text, std::string_view end);

@@ -692,7 +692,7 @@ void ReadStylesheetPalette(std::string_view text, const std::string &file, Gamut
     }
     EvaluateSassInOrder(entries, functions, mapping);
     ReadModes(std::move(entries), mapping, functions, palette);
-    palette.skipped.insert(palette.skipped.begin(), imports.missing.begin(), imports.missing.end());
+    palette.skipped.Prepend(imports.missing);
 }
 
 } // namespace PaletteReading

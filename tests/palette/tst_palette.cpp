@@ -643,7 +643,7 @@ void tst_Palette::sassAsDartSassComputesIt()
         ReadPalette(scss.toStdString(), "s.scss", GamutMapping::Css, FilesBeside(files));
     const PaletteColour *colour = palette.Find(name.toStdString());
     if (!colour) {
-        const PaletteSkip *skip = palette.Skipped(name.toStdString());
+        const std::optional<PaletteSkip> skip = palette.Skipped(name.toStdString());
         QFAIL(skip ? skip->reason.c_str() : "not read");
     }
     for (std::size_t i = 0; i < 3; ++i) {
@@ -686,7 +686,7 @@ void tst_Palette::sassRefusedAsDartSassRefuses()
     const Palette palette =
         ReadPalette(scss.toStdString(), "s.scss", GamutMapping::Css, FilesBeside(files));
     QVERIFY(!palette.Find(name.toStdString()));
-    const PaletteSkip *skip = palette.Skipped(name.toStdString());
+    const std::optional<PaletteSkip> skip = palette.Skipped(name.toStdString());
     QVERIFY2(skip, "not listed");
     QVERIFY2(QString::fromStdString(skip->reason).endsWith(reason), skip->reason.c_str());
     QCOMPARE(QString::fromStdString(skip->kind), QString()); // listed, not only counted
@@ -1199,7 +1199,7 @@ void tst_Palette::tokensStudioReferencesCannotGrowWithoutEnd()
     const Palette palette = ReadPalette(tokens, "g.json");
     QVERIFY2(palette.error.empty(), palette.error.c_str());
     QCOMPARE(palette.colours.size(), std::size_t(1));
-    const PaletteSkip *last = palette.Skipped("t60");
+    const std::optional<PaletteSkip> last = palette.Skipped("t60");
     QVERIFY(last);
     QCOMPARE(QString::fromStdString(last->reason),
              QStringLiteral("its references copy more text than the file could need"));
@@ -1243,7 +1243,7 @@ void tst_Palette::cascadeAsBrowsersGiveIt()
         return;
     }
     if (!got) {
-        const PaletteSkip *skip = read->Skipped(name.toStdString());
+        const std::optional<PaletteSkip> skip = read->Skipped(name.toStdString());
         QFAIL(skip ? skip->reason.c_str() : "not read");
     }
     const QJsonArray rgb = colour[QLatin1String("rgb")].toArray();
