@@ -120,6 +120,7 @@ void Resolve(std::vector<Entry> &entries, Palette &palette)
         }
     }
     byName.Clear();
+    std::vector<std::size_t>().swap(onPath);
     const auto reasonOf = [&entries](const Outcome &outcome) -> std::string {
         const Entry &about = entries[outcome.about];
         switch (outcome.others) {
@@ -140,11 +141,21 @@ void Resolve(std::vector<Entry> &entries, Palette &palette)
                (!outcome.own || outcome.others == Why::None);
     };
     std::size_t colours = 0;
+    std::size_t text = 0; // about what the skips' names and reasons take, so that it grows once
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        colours += isColour(i) ? 1 : 0;
+        if (isColour(i)) {
+            ++colours;
+            continue;
+        }
+        const Entry &entry = entries[i];
+        constexpr std::size_t printed = 84; // Printable's at most, with its "…"
+        text +=
+            entry.name.size() + (entry.reason.empty() ? 48 + entries[outcomes[i].about].name.size()
+                                 : entry.notAColour   ? std::min(entry.reason.size(), printed)
+                                                      : entry.reason.size());
     }
     palette.colours.reserve(palette.colours.size() + colours);
-    palette.skipped.reserve(palette.skipped.size() + entries.size() - colours);
+    palette.skipped.reserve(palette.skipped.size() + entries.size() - colours, text);
     // Every way is known: each entry's name and reason go into the palette.
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Entry &entry = entries[i];

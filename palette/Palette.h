@@ -74,7 +74,12 @@ public:
     const_iterator begin() const { return {this, 0}; }
     const_iterator end() const { return {this, records_.size()}; }
     PaletteSkip operator[](std::size_t i) const;
-    void reserve(std::size_t count) { records_.reserve(count); }
+    // Room for count skips in all, and text more bytes of their names and reasons.
+    void reserve(std::size_t count, std::size_t text = 0)
+    {
+        records_.reserve(count);
+        text_.reserve(text_.size() + text);
+    }
     void push_back(const PaletteSkip &skip);
     // A skip at line of file (0 for the file alone); where notAColour, its
     // reason is "not a colour: " and that.
