@@ -70,6 +70,8 @@ private slots:
     void sassByHand_data();
     void sassByHand();
     void importsAreRead();
+    void importedEntriesKeepTheirPlaces_data();
+    void importedEntriesKeepTheirPlaces();
     void cssImportsNotReadAreSaid_data();
     void cssImportsNotReadAreSaid();
     void sassForwardShowsAndHides_data();
@@ -769,6 +771,52 @@ void tst_Palette::importsAreRead()
     QVERIFY(!asked.join(u' ').contains(u"sass:"));
     QVERIFY(!asked.contains(QStringLiteral("scss/main.scss")));
     QVERIFY(asked.contains(QStringLiteral("scss/_missing.scss")));
+}
+
+void tst_Palette::importedEntriesKeepTheirPlaces_data()
+{
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QJsonObject>("files"); // beside it
+    QTest::addColumn<QStringList>("read");
+    // The partial has no comment, and is read where it stands; the main
+    // sheet's comment over two lines is blanked in a copy.
+    QTest::newRow("Sass: a partial, a map over lines")
+        << "/* two\n   lines */\n@import 'partial';\n$sizes: (\n  'small': 4px,\n"
+           "  \"large\": #123456\n);\n$gap: 8px;\n$lost: $nowhere;\n$link: $ink-soft;\n"
+        << QJsonObject{{"_partial.scss", "$ink: #222;\n$pad: 2px;\n\n$ink-soft: $ink;\n"}}
+        << QStringList{"$ink=#222222 _partial.scss:1",
+                       "$ink-soft=#222222 _partial.scss:4",
+                       "$sizes.large=#123456 main.scss:6",
+                       "$link=#222222 main.scss:10",
+                       "_partial.scss:2 $pad: not a colour: 2px",
+                       "main.scss:4 $sizes: not a colour: (\\x0A  'small': 4px,\\x0A  \"large\": "
+                       "#123456\\x0A)",
+                       "main.scss:5 $sizes.small: not a colour: 4px",
+                       "main.scss:8 $gap: not a colour: 8px",
+                       "main.scss:9 $lost: refers to $nowhere, which is not in the palette"};
+    QTest::newRow("CSS: an import with a comment, a value on its own line")
+        << "@import url(theme.css);\n:root {\n  --ink: #222;\n  --gap:\n     8px;\n"
+           "  --pale: var(--none);\n}\n"
+        << QJsonObject{{"theme.css", "/* theme */\n:root { --paper: #fff;\n  --shadow: 0 1px 2px "
+                                     "var(--ink); }\n"}}
+        << QStringList{"--paper=#FFFFFF theme.css:2", "--ink=#222222 main.css:3",
+                       "theme.css:3 --shadow: not a colour: 0 1px 2px #222",
+                       "main.css:4 --gap: not a colour: 8px",
+                       "main.css:6 --pale: refers to --none, which is not in the palette"};
+}
+
+// Each entry of a sheet and of what it imports keeps its file and line, and
+// its reason the text it was read from, after the imported text is read.
+void tst_Palette::importedEntriesKeepTheirPlaces()
+{
+    QFETCH(QString, sheet);
+    QFETCH(QJsonObject, files);
+    QFETCH(QStringList, read);
+    const std::string file =
+        QTest::currentDataTag()[0] == 'S' ? std::string("main.scss") : std::string("main.css");
+    const Palette palette =
+        ReadPalette(sheet.toStdString(), file, GamutMapping::Css, FilesBeside(files));
+    QCOMPARE(Listed(palette), read);
 }
 
 void tst_Palette::cssImportsNotReadAreSaid_data()
