@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_set>
 #include <utility>
 
 CssColour ColourArgument(const std::string &text, const char *what, GamutMapping gamut)
@@ -65,32 +66,41 @@ namespace {
 void SaySkipped(const Palette &palette, const std::string &path, bool verbose)
 {
     std::vector<std::pair<std::string, int>> counted;
-    const auto say = [&counted, verbose](const PaletteSkip &skip, const std::string &inMode) {
-        if (!skip.kind.empty() && !verbose) {
-            const auto kind = std::find_if(counted.begin(), counted.end(),
-                                           [&skip](const auto &k) { return k.first == skip.kind; });
-            if (kind == counted.end()) {
-                counted.emplace_back(skip.kind, 1);
+    // Each skip read by its parts: a palette of a million sizes is counted
+    // without making its skips whole.
+    const auto say = [&counted, verbose](const PaletteSkips &skips, std::size_t i,
+                                         const std::string &inMode) {
+        if (const std::string_view kind = skips.KindAt(i); !kind.empty() && !verbose) {
+            const auto known = std::find_if(counted.begin(), counted.end(),
+                                            [kind](const auto &k) { return k.first == kind; });
+            if (known == counted.end()) {
+                counted.emplace_back(kind, 1);
             } else {
-                ++kind->second;
+                ++known->second;
             }
             return;
         }
-        std::fprintf(stderr, "%s: skipped %s%s: %s\n", Printable(skip.where).c_str(),
-                     Printable(skip.name, 80).c_str(), inMode.c_str(), skip.reason.c_str());
+        std::fprintf(stderr, "%s: skipped %s%s: %s\n", Printable(skips.WhereAt(i)).c_str(),
+                     Printable(skips.NameAt(i), 80).c_str(), inMode.c_str(),
+                     skips.ReasonAt(i).c_str());
     };
-    for (const PaletteSkip &skip : palette.skipped) {
-        say(skip, "");
+    for (std::size_t i = 0; i < palette.skipped.size(); ++i) {
+        say(palette.skipped, i, "");
     }
     // A mode's own skips only: what it takes from the base is said once.
+    std::unordered_set<std::string> inBase;
+    const auto key = [](const PaletteSkips &skips, std::size_t i) {
+        return skips.WhereAt(i) + '\0' + std::string(skips.NameAt(i)) + '\0' + skips.ReasonAt(i);
+    };
+    if (!palette.modes.empty()) {
+        for (std::size_t i = 0; i < palette.skipped.size(); ++i) {
+            inBase.insert(key(palette.skipped, i));
+        }
+    }
     for (const Palette &mode : palette.modes) {
-        for (const PaletteSkip &skip : mode.skipped) {
-            const auto same = [&skip](const PaletteSkip &base) {
-                return base.where == skip.where && base.name == skip.name &&
-                       base.reason == skip.reason;
-            };
-            if (std::none_of(palette.skipped.begin(), palette.skipped.end(), same)) {
-                say(skip, " in mode " + Printable(mode.mode, 80));
+        for (std::size_t i = 0; i < mode.skipped.size(); ++i) {
+            if (inBase.count(key(mode.skipped, i)) == 0) {
+                say(mode.skipped, i, " in mode " + Printable(mode.mode, 80));
             }
         }
     }

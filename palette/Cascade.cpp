@@ -41,26 +41,52 @@ std::tuple<bool, int, int, std::size_t> Precedence(const Entry &entry)
             entry.order};
 }
 
+// A name within the mode it is set in, as the cascade keeps them apart.
+struct NameInMode {
+    std::string_view name;
+    std::string_view selector;
+    bool operator==(const NameInMode &other) const
+    {
+        return name == other.name && selector == other.selector;
+    }
+};
+struct NameInModeHash {
+    std::size_t operator()(const NameInMode &key) const
+    {
+        const std::hash<std::string_view> hash;
+        return hash(key.name) * 31 + hash(key.selector);
+    }
+};
+struct EntryNameInMode {
+    const std::vector<Entry> *entries;
+    NameInMode operator()(std::size_t place) const
+    {
+        const Entry &entry = (*entries)[place];
+        return {entry.name, entry.selector};
+    }
+};
+
 // A name set again in the same mode takes its later value, as a browser and
 // Sass take it, in the place where it was first set, unless the earlier one
 // is !important, in a later layer or more specific; Sass's !default sets only
 // a name that is not set yet. The same name under another mode stays apart.
 void LaterWins(std::vector<Entry> &entries)
 {
-    std::unordered_map<std::string, std::size_t> first; // name, NUL, selector
+    PlaceIndex<NameInMode, EntryNameInMode, NameInModeHash> first(EntryNameInMode{&entries},
+                                                                  entries.size());
     // Kept in place, each entry at or before where it was: a large sheet is
     // not held twice.
     std::size_t kept = 0;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         Entry &entry = entries[i];
-        const auto [at, added] = first.emplace(entry.name + '\0' + entry.selector, kept);
+        const auto [at, added] = first.Emplace({entry.name, entry.selector}, kept);
         if (added) {
             if (kept != i) {
                 entries[kept] = std::move(entry);
             }
             ++kept;
-        } else if (!entry.isDefault && Precedence(entry) > Precedence(entries[at->second])) {
-            entries[at->second] = std::move(entry);
+        } else if (!entry.isDefault && Precedence(entry) > Precedence(entries[at])) {
+            entries[at] = std::move(entry);
         }
     }
     entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(kept), entries.end());
@@ -71,9 +97,8 @@ void LaterWins(std::vector<Entry> &entries)
 // where --x is not set, and var() works inside colour functions.
 class Substitution {
 public:
-    Substitution(const std::vector<Entry> &entries,
-                 const std::unordered_map<std::string, std::size_t> &byName)
-        : entries_(entries), byName_(byName), done_(entries.size()), visiting_(entries.size())
+    Substitution(const std::vector<Entry> &entries, const NameIndex &byName)
+        : entries_(entries), byName_(byName)
     {
     }
 
@@ -81,6 +106,11 @@ public:
     // taken, or why it has none.
     std::optional<std::string> For(std::size_t i, std::string_view text, std::string &why)
     {
+        if (done_.empty()) {
+            // Made on first use: most values hold no var().
+            done_.resize(entries_.size());
+            visiting_.resize(entries_.size());
+        }
         visiting_[i] = true;
         path_.push_back(i);
         std::optional<std::string> out = Of(text, why);
@@ -118,12 +148,12 @@ private:
         for (std::optional<Var> var = NextVar(text, 0); var; var = NextVar(text, copied)) {
             out.append(text.substr(copied, var->start - copied));
             copied = var->end;
-            const auto found = byName_.find(var->name);
+            const std::size_t found = byName_.Find(var->name);
             std::optional<std::string> put;
             if (var->name.empty()) {
                 why = "not a colour: " + Printable(text, 80); // var() of nothing
-            } else if (found != byName_.end()) {
-                put = OfEntry(found->second, why);
+            } else if (found != NameIndex::none) {
+                put = OfEntry(found, why);
             } else if (var->fallback) {
                 ++fallbacks_;
                 put = Of(*var->fallback, why);
@@ -166,7 +196,7 @@ private:
     }
 
     const std::vector<Entry> &entries_;
-    const std::unordered_map<std::string, std::size_t> &byName_;
+    const NameIndex &byName_;
     std::vector<std::optional<std::string>> done_;
     std::vector<bool> visiting_;
     std::vector<std::size_t> path_;
@@ -177,8 +207,7 @@ private:
 
 // var(--a, var(--b, #fff)) where neither --a nor --b is set: #fff, the
 // fallbacks taken in one pass over the value however deep they go.
-std::string_view Fallen(std::string_view text,
-                        const std::unordered_map<std::string, std::size_t> &byName)
+std::string_view Fallen(std::string_view text, const NameIndex &byName)
 {
     text = Trimmed(text);
     if (text.rfind("var(", 0) != 0) {
@@ -208,7 +237,7 @@ std::string_view Fallen(std::string_view text,
         const std::size_t comma = inner.find(',');
         const std::string_view name = Trimmed(inner.substr(0, comma));
         if (comma == std::string_view::npos || name.empty() ||
-            byName.count(std::string(name)) > 0) {
+            byName.Find(name) != NameIndex::none) {
             return whole;
         }
         begin = at + 4 + comma + 1;
@@ -220,8 +249,7 @@ std::string_view Fallen(std::string_view text,
 // else Sass's functions take.
 class SassValues {
 public:
-    SassValues(const std::vector<Entry> &entries,
-               const std::unordered_map<std::string, std::size_t> &byName,
+    SassValues(const std::vector<Entry> &entries, const NameIndex &byName,
                const SassFunctions &functions, GamutMapping mapping)
         : entries_(entries), byName_(byName), functions_(functions), mapping_(mapping)
     {
@@ -256,12 +284,12 @@ public:
         } else {
             const SassLookup lookup = [this](const std::string &name,
                                              std::string &why) -> std::optional<SassValue> {
-                const auto found = byName_.find(name);
-                if (found == byName_.end()) {
+                const std::size_t found = byName_.Find(name);
+                if (found == NameIndex::none) {
                     why = "refers to " + name + ", which is not in the palette";
                     return std::nullopt;
                 }
-                return Of(found->second, why);
+                return Of(found, why);
             };
             value = EvaluateSass(entries_[i].text, lookup, functions_, mapping_, why);
         }
@@ -275,7 +303,7 @@ public:
 private:
     enum class State { New, Visiting, Done };
     const std::vector<Entry> &entries_;
-    const std::unordered_map<std::string, std::size_t> &byName_;
+    const NameIndex &byName_;
     const SassFunctions &functions_;
     GamutMapping mapping_;
     std::vector<State> state_;
@@ -290,16 +318,16 @@ private:
 void ResolveStylesheet(std::vector<Entry> entries, Scheme scheme, GamutMapping mapping,
                        const SassFunctions &functions, Palette &palette)
 {
-    std::unordered_map<std::string, std::size_t> byName;
+    NameIndex byName(EntryName{&entries}, entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        byName.emplace(entries[i].name, i);
+        byName.Emplace(entries[i].name, i);
     }
     Substitution substitution(entries, byName);
     SassValues sass(entries, byName, functions, mapping);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         Entry &entry = entries[i];
         // var(--x, fallback): the fallback where --x is not set, however often.
-        std::string text(Fallen(entry.text, byName));
+        const std::string_view text = Fallen(entry.text, byName);
         std::optional<Var> var = NextVar(text, 0);
         if (var && var->start == 0 && var->end == text.size() &&
             var->name.find("#(") != std::string::npos) {
@@ -313,7 +341,7 @@ void ResolveStylesheet(std::vector<Entry> entries, Scheme scheme, GamutMapping m
             }
         } else if (text.size() > 1 && text.front() == '$' &&
                    std::all_of(text.begin() + 1, text.end(), IsCssNameChar)) {
-            entry.reference = text;
+            entry.reference = std::string(text);
         } else if (!var && entry.name.front() == '$' && AsciiLower(text) != "currentcolor" &&
                    !ReadCssColour(text, mapping).ok) {
             // Sass: a value computed by its functions.
@@ -340,9 +368,10 @@ void ResolveStylesheet(std::vector<Entry> entries, Scheme scheme, GamutMapping m
                 }
             }
         } else {
-            TakeColour(entry, text, mapping, scheme, true);
+            TakeColour(entry, text, mapping, scheme, true, true);
         }
     }
+    byName.Clear();
     Resolve(entries, palette);
 }
 
@@ -378,10 +407,12 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
                Palette &palette)
 {
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        entries[i].order = i;
+        entries[i].order = static_cast<std::uint32_t>(i);
     }
     LaterWins(entries);
-    std::unordered_map<std::string, std::size_t> inBase;
+    // The base's entries, once they are moved up where they stay.
+    std::vector<Entry> &base = entries;
+    NameIndex inBase(EntryName{&base}, entries.size());
     struct Block {
         std::string selector;
         std::vector<Entry> entries;
@@ -393,22 +424,21 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
     for (std::size_t place = 0; place < entries.size(); ++place) {
         Entry &entry = entries[place];
         if (entry.selector.empty()) {
-            inBase.emplace(entry.name, inPlace);
             if (inPlace != place) {
                 entries[inPlace] = std::move(entry);
             }
+            inBase.Emplace(entries[inPlace].name, inPlace);
             ++inPlace;
             continue;
         }
         auto block = std::find_if(blocks.begin(), blocks.end(),
                                   [&](const Block &b) { return b.selector == entry.selector; });
         if (block == blocks.end()) {
-            block = blocks.insert(blocks.end(), {entry.selector, {}});
+            block = blocks.insert(blocks.end(), {std::string(entry.selector), {}});
         }
         block->entries.push_back(std::move(entry));
     }
     entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(inPlace), entries.end());
-    std::vector<Entry> base = std::move(entries);
     // A block that sets again a name of the root is a mode. One that sets
     // again names of another block is a mode too where they are at least half
     // its own (Spectrum's .spectrum--light beside .spectrum--dark); else it
@@ -427,8 +457,8 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
         std::size_t ofBlocks = 0;
         bool rootNames = false;
         for (const Entry &entry : block.entries) {
-            if (const auto at = inBase.find(entry.name); at != inBase.end()) {
-                const Entry &set = base[at->second];
+            if (const std::size_t at = inBase.Find(entry.name); at != NameIndex::none) {
+                const Entry &set = base[at];
                 if (!set.selector.empty()) {
                     ++ofBlocks;
                     continue;
@@ -449,8 +479,8 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
         bool variant = ofRoot == 0 && ofBlocks > 0;
         std::string family;
         for (const Entry &entry : block.entries) {
-            if (const auto at = inBase.find(entry.name); variant && at != inBase.end()) {
-                const std::string &of = base[at->second].selector;
+            if (const std::size_t at = inBase.Find(entry.name); variant && at != NameIndex::none) {
+                const std::string of(base[at].selector);
                 const auto known = familyOf.find(of);
                 family = known == familyOf.end() ? of : known->second;
                 variant = VariantOf(block.selector, family);
@@ -462,12 +492,12 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
         const bool component = block.entries.front().component || variant || fewOfRoot;
         if (!component && (ofRoot > 0 || ofBlocks * 2 >= block.entries.size())) {
             for (const Entry &entry : block.entries) {
-                if (const auto at = inBase.find(entry.name); at != inBase.end()) {
-                    const std::string &selector = base[at->second].selector;
+                if (const std::size_t at = inBase.Find(entry.name); at != NameIndex::none) {
+                    const std::string_view selector = base[at].selector;
                     auto counted = std::find_if(setAgain.begin(), setAgain.end(),
                                                 [&](const auto &s) { return s.first == selector; });
                     if (counted == setAgain.end()) {
-                        counted = setAgain.insert(setAgain.end(), {selector, 0});
+                        counted = setAgain.insert(setAgain.end(), {std::string(selector), 0});
                     }
                     ++counted->second;
                 }
@@ -476,12 +506,12 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
             continue;
         }
         for (std::size_t i = 0; i < block.entries.size(); ++i) {
-            const auto [at, added] = inBase.emplace(block.entries[i].name, base.size());
+            const auto [at, added] = inBase.Emplace(block.entries[i].name, base.size());
             if (added) {
                 base.push_back(std::move(block.entries[i]));
-            } else if (!component && Precedence(block.entries[i]) > Precedence(base[at->second])) {
+            } else if (!component && Precedence(block.entries[i]) > Precedence(base[at])) {
                 // A component's own value of a theme's name is the component's alone.
-                base[at->second] = std::move(block.entries[i]);
+                base[at] = std::move(block.entries[i]);
             }
         }
     }
@@ -498,6 +528,7 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
     }
     // The base is read for itself, and beneath each mode.
     if (modes.empty()) {
+        inBase.Clear(); // needed no more: a large sheet's names are not held twice
         ResolveStylesheet(std::move(base), Scheme::Light, mapping, functions, palette);
         return;
     }
@@ -505,13 +536,12 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
     for (auto &[name, own] : modes) {
         std::vector<Entry> whole = base;
         for (Entry &entry : own) {
-            if (const auto at = inBase.find(entry.name); at != inBase.end()) {
+            if (const std::size_t at = inBase.Find(entry.name); at != NameIndex::none) {
                 // The theme's value over the base's, as the cascade gives it
                 // to the theme's page: the later one between equals. Sass's
                 // variables are in no cascade: the theme's own.
-                if (entry.name.front() == '$' ||
-                    Precedence(entry) > Precedence(whole[at->second])) {
-                    whole[at->second] = std::move(entry);
+                if (entry.name.front() == '$' || Precedence(entry) > Precedence(whole[at])) {
+                    whole[at] = std::move(entry);
                 }
             } else {
                 whole.push_back(std::move(entry));

@@ -63,7 +63,7 @@ std::vector<int> CascadeLayers::Places() const
     return places;
 }
 
-bool TakeImportant(std::string &value)
+bool TakeImportant(std::string_view &value)
 {
     constexpr std::string_view important = "important";
     const std::string lower = AsciiLower(value);
@@ -76,7 +76,17 @@ bool TakeImportant(std::string &value)
     if (bang == 0 || lower[bang - 1] != '!') {
         return false;
     }
-    value = std::string(Trimmed(std::string_view(value).substr(0, bang - 1)));
+    value = Trimmed(value.substr(0, bang - 1));
+    return true;
+}
+
+bool TakeImportant(std::string &value)
+{
+    std::string_view taken = value;
+    if (!TakeImportant(taken)) {
+        return false;
+    }
+    value = std::string(taken);
     return true;
 }
 

@@ -44,6 +44,7 @@ private:
 // Whether a declaration's value ends in !important ("! important" and any
 // case too); if so, the value without it.
 bool TakeImportant(std::string &value);
+bool TakeImportant(std::string_view &value); // the value's view, of what stays
 
 // Where a declaration in the layer at place (none for unlayered) stands in
 // the cascade: unlayered above every layer, a later layer above an earlier

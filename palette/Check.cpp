@@ -133,7 +133,7 @@ NamedColour ColourNamed(const Palette &palette, const std::string &name, GamutMa
     if (const PaletteColour *colour = palette.Find(name)) {
         return {colour->colour, {}};
     }
-    if (const PaletteSkip *skip = palette.Skipped(name)) {
+    if (const std::optional<PaletteSkip> skip = palette.Skipped(name)) {
         return {{},
                 "'" + Printable(name, 80) + "' was skipped (" + skip->where + ": " + skip->reason +
                     ")"};

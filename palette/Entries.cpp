@@ -26,23 +26,33 @@ std::string CircleText(const std::vector<std::string> &circle, std::size_t from)
 // chain of any length resolves in time that grows with its length.
 void Resolve(std::vector<Entry> &entries, Palette &palette)
 {
-    std::unordered_map<std::string, std::size_t> byName;
+    NameIndex byName(EntryName{&entries}, entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (const auto [at, added] = byName.emplace(entries[i].name, i); !added) {
-            entries[i].reason = "named again (first at " + entries[at->second].where + ")";
+        if (const auto [at, added] = byName.Emplace(entries[i].name, i); !added) {
+            entries[i].reason = "named again (first at " + entries[at].where.Text() + ")";
+            entries[i].notAColour = false;
             entries[i].reference.clear();
         }
     }
-    // What each entry comes to: the entry whose colour it takes, or a reason;
-    // what refers to it learns the reason as it reads from there.
+    // What each entry comes to: the entry whose colour it takes, or why it
+    // has none, told by the entry the reason names, its text made only as
+    // it is written; what refers to it learns the reason as it reads from there.
+    enum class Why : std::uint8_t {
+        None,
+        NoColour,     // refers to entry about, which is no colour
+        NotThere,     // entry about refers to a name not in the palette
+        RefersToSelf, // refers to entry about, which refers to itself
+    };
     struct Outcome {
+        std::uint32_t colour = 0; // the entry whose colour it takes
+        std::uint32_t about = 0;  // the entry its reason names
+        Why others = Why::None;   // for what refers to it
         bool done = false;
-        std::size_t colour = 0;
-        std::string reason;         // for the entry itself
-        std::string reasonOfOthers; // for what refers to it
-        std::string kind;           // for what refers to it: a reference to plainly no colour
+        bool own = false; // its own reason is what refers to it learns, not its entry's
     };
     std::vector<Outcome> outcomes(entries.size());
+    // The reasons of the entries on a circle, each its own.
+    std::unordered_map<std::size_t, std::string> circles;
     constexpr std::size_t nowhere = static_cast<std::size_t>(-1);
     std::vector<std::size_t> onPath(entries.size(), nowhere);
     std::vector<std::size_t> path;
@@ -51,87 +61,128 @@ void Resolve(std::vector<Entry> &entries, Palette &palette)
             continue;
         }
         path.clear();
-        std::size_t colour = 0;
-        std::string reason;
-        std::string kind;
+        Outcome end; // what the way comes to, for each entry that leads there
+        end.done = true;
+        end.own = true;
         std::size_t leadIn = 0; // how much of the path leads to the end, the rest being a circle
         for (std::size_t at = start;;) {
             const Entry &entry = entries[at];
             if (outcomes[at].done) {
-                colour = outcomes[at].colour;
-                reason = outcomes[at].reasonOfOthers;
-                kind = outcomes[at].kind;
+                end.colour = outcomes[at].colour;
+                end.about = outcomes[at].about;
+                end.others = outcomes[at].others;
                 leadIn = path.size();
                 break;
             }
             if (!entry.reason.empty() || entry.reference.empty()) {
                 // A colour, or no colour: the end of the way.
-                const std::string others =
-                    entry.reason.empty() ? "" : "refers to " + entry.name + ", which is no colour";
-                kind = entry.kind.empty() ? "" : "reference to " + entry.kind;
-                outcomes[at] = {true, at, {}, others, kind};
-                colour = at;
-                reason = others;
+                const auto here = static_cast<std::uint32_t>(at);
+                const Why others = entry.reason.empty() ? Why::None : Why::NoColour;
+                outcomes[at] = {here, here, others, true, false};
+                end.colour = here;
+                end.about = here;
+                end.others = others;
                 leadIn = path.size();
                 break;
             }
             onPath[at] = path.size();
             path.push_back(at);
-            const auto next = byName.find(entry.reference);
-            if (next == byName.end()) {
-                reason = "refers to " + entry.reference + ", which is not in the palette";
+            const std::size_t next = byName.Find(entry.reference);
+            if (next == NameIndex::none) {
+                end.about = static_cast<std::uint32_t>(at);
+                end.others = Why::NotThere;
                 leadIn = path.size();
                 break;
             }
-            if (onPath[next->second] != nowhere) {
+            if (onPath[next] != nowhere) {
                 // Round in a circle: each name on it refers to itself.
-                leadIn = onPath[next->second];
+                leadIn = onPath[next];
                 std::vector<std::string> circle;
                 for (std::size_t k = leadIn; k < path.size(); ++k) {
-                    circle.push_back(entries[path[k]].name);
+                    circle.push_back(entries[path[k]].name.String());
                 }
                 for (std::size_t k = leadIn; k < path.size(); ++k) {
-                    outcomes[path[k]] = {true,
-                                         0,
-                                         "refers to itself: " + CircleText(circle, k - leadIn),
-                                         "refers to " + entries[path[k]].name +
-                                             ", which refers to itself",
-                                         {}};
+                    const auto here = static_cast<std::uint32_t>(path[k]);
+                    outcomes[path[k]] = {0, here, Why::RefersToSelf, true, false};
+                    circles.emplace(path[k], "refers to itself: " + CircleText(circle, k - leadIn));
                 }
-                reason = outcomes[path[leadIn]].reasonOfOthers;
+                end.about = static_cast<std::uint32_t>(path[leadIn]);
+                end.others = Why::RefersToSelf;
                 break;
             }
-            at = next->second;
+            at = next;
         }
         for (const std::size_t k : path) {
             onPath[k] = nowhere;
         }
         for (std::size_t k = 0; k < leadIn; ++k) {
-            outcomes[path[k]] = {true, colour, reason, reason, kind};
+            outcomes[path[k]] = end;
         }
     }
+    byName.Clear();
+    std::vector<std::size_t>().swap(onPath);
+    const auto reasonOf = [&entries](const Outcome &outcome) -> std::string {
+        const Entry &about = entries[outcome.about];
+        switch (outcome.others) {
+        case Why::None:
+            return {};
+        case Why::NoColour:
+            return "refers to " + about.name + ", which is no colour";
+        case Why::NotThere:
+            return "refers to " + about.reference + ", which is not in the palette";
+        case Why::RefersToSelf:
+            return "refers to " + about.name + ", which refers to itself";
+        }
+        return {};
+    };
+    const auto isColour = [&](std::size_t i) {
+        const Outcome &outcome = outcomes[i];
+        return entries[i].reason.empty() && !circles.count(i) &&
+               (!outcome.own || outcome.others == Why::None);
+    };
     std::size_t colours = 0;
+    std::size_t text = 0; // about what the skips' names and reasons take, so that it grows once
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        colours += entries[i].reason.empty() && outcomes[i].reason.empty() ? 1 : 0;
+        if (isColour(i)) {
+            ++colours;
+            continue;
+        }
+        const Entry &entry = entries[i];
+        constexpr std::size_t printed = 84; // Printable's at most, with its "…"
+        text +=
+            entry.name.size() + (entry.reason.empty() ? 48 + entries[outcomes[i].about].name.size()
+                                 : entry.notAColour   ? std::min(entry.reason.size(), printed)
+                                                      : entry.reason.size());
     }
     palette.colours.reserve(palette.colours.size() + colours);
-    palette.skipped.reserve(palette.skipped.size() + entries.size() - colours);
-    // Every way is known: each entry's names and reasons move into the
-    // palette (its colour is copied, as others may take it), so that a large
-    // file is not held twice.
+    palette.skipped.reserve(palette.skipped.size() + entries.size() - colours, text);
+    // Every way is known: each entry's name and reason go into the palette.
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        Entry &entry = entries[i];
-        std::string &reason = entry.reason.empty() ? outcomes[i].reason : entry.reason;
-        if (reason.empty()) {
-            palette.colours.push_back({std::move(entry.name), entries[outcomes[i].colour].colour,
-                                       std::move(entry.where)});
+        const Entry &entry = entries[i];
+        const std::string_view file =
+            entry.where.file == nullptr ? std::string_view() : *entry.where.file;
+        const int line = entry.where.line;
+        if (isColour(i)) {
+            palette.colours.push_back(
+                {entry.name.String(), entries[outcomes[i].colour].colour, entry.where.Text()});
+        } else if (!entry.reason.empty()) {
+            if (entry.notAColour) {
+                palette.skipped.Add(entry.name, file, line, Printable(entry.reason, 80), true,
+                                    entry.kind);
+            } else {
+                palette.skipped.Add(entry.name, file, line, entry.reason, false, entry.kind);
+            }
+        } else if (const auto circle = circles.find(i); circle != circles.end()) {
+            palette.skipped.Add(entry.name, file, line, circle->second, false, {});
         } else {
-            std::string &kind = entry.reason.empty() ? outcomes[i].kind : entry.kind;
-            palette.skipped.push_back({std::move(entry.name), std::move(entry.where),
-                                       std::move(reason), std::move(kind)});
+            // A reference to plainly no colour is plainly none too.
+            const Outcome &outcome = outcomes[i];
+            const Entry &about = entries[outcome.about];
+            const std::string kind = outcome.others == Why::NoColour && !about.kind.empty()
+                                         ? "reference to " + about.kind
+                                         : std::string();
+            palette.skipped.Add(entry.name, file, line, reasonOf(outcome), false, kind);
         }
-        entry.text = std::string();
-        entry.reference = std::string();
     }
 }
 
@@ -184,20 +235,27 @@ bool ThemeShare(std::size_t again, std::size_t colours)
 // The colour of a written value, or why it is none. In a stylesheet or a
 // token, a value plainly not written as a colour is counted, not listed.
 void TakeColour(Entry &entry, std::string_view value, GamutMapping mapping, Scheme scheme,
-                bool countable)
+                bool countable, bool viewed)
 {
-    entry.colour = ReadCssColour(value, mapping, scheme);
-    if (!entry.colour.ok) {
+    const CssColour read = ReadCssColour(value, mapping, scheme);
+    entry.colour = read;
+    if (!read.ok) {
         // currentColor is meant as a colour, though none a palette can know: said, not counted.
         if (AsciiLower(Trimmed(value)) == "currentcolor") {
-            std::string why = entry.colour.why;
+            std::string why = read.why;
             if (!why.empty() && why.back() == '.') {
                 why.pop_back();
             }
             entry.reason = "not a colour: " + why;
             return;
         }
-        entry.reason = "not a colour: " + Printable(value, 80);
+        if (viewed && !value.empty()) {
+            // The value outlives the entry: its reason is made as it is written.
+            entry.reason = EntryText::Viewing(value);
+            entry.notAColour = true;
+        } else {
+            entry.reason = "not a colour: " + Printable(value, 80);
+        }
         if (countable && !LooksLikeColour(value)) {
             entry.kind = "other value";
         }

@@ -6,32 +6,309 @@
 #include "CssColour.h"
 #include "Palette.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace PaletteReading {
 
+// A text an entry holds, in 16 bytes: a view of the sheet's own text, or of a
+// string literal, where it can be; its own copy where it is made (a Sass
+// value computed, a token's path), so that a large file's entries hold no
+// copy of it.
+class EntryText {
+public:
+    EntryText() = default;
+    EntryText(const std::string &text) { Own(text); }
+    // A literal lives as long as the program: viewed, not copied.
+    template <std::size_t N> EntryText(const char (&literal)[N]) : data_(literal), size_(N - 1) {}
+    // A view of text, which must outlive the entry.
+    static EntryText Viewing(std::string_view text)
+    {
+        EntryText viewed;
+        viewed.data_ = text.data();
+        viewed.size_ = static_cast<std::uint32_t>(text.size());
+        return viewed;
+    }
+    EntryText(const EntryText &other)
+    {
+        if (other.owned_) {
+            Own(other);
+        } else {
+            data_ = other.data_;
+            size_ = other.size_;
+        }
+    }
+    EntryText(EntryText &&other) noexcept
+        : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
+          owned_(std::exchange(other.owned_, false))
+    {
+    }
+    EntryText &operator=(const EntryText &other)
+    {
+        if (this != &other) {
+            EntryText copy(other);
+            Swap(copy);
+        }
+        return *this;
+    }
+    EntryText &operator=(EntryText &&other) noexcept
+    {
+        EntryText moved(std::move(other));
+        Swap(moved);
+        return *this;
+    }
+    ~EntryText()
+    {
+        if (owned_) {
+            delete[] data_;
+        }
+    }
+
+    operator std::string_view() const { return {data_, size_}; }
+    std::string_view View() const { return {data_, size_}; }
+    std::string String() const { return std::string(data_, size_); }
+    bool empty() const { return size_ == 0; }
+    std::size_t size() const { return size_; }
+    char front() const { return data_[0]; }
+    char back() const { return data_[size_ - 1]; }
+    void clear() { *this = EntryText(); }
+
+    friend bool operator==(const EntryText &a, const EntryText &b) { return a.View() == b.View(); }
+    friend bool operator!=(const EntryText &a, const EntryText &b) { return !(a == b); }
+    template <class T, class = std::enable_if_t<std::is_convertible_v<const T &, std::string_view>>>
+    friend bool operator==(const EntryText &a, const T &b)
+    {
+        return a.View() == std::string_view(b);
+    }
+    template <class T, class = std::enable_if_t<std::is_convertible_v<const T &, std::string_view>>>
+    friend bool operator!=(const EntryText &a, const T &b)
+    {
+        return !(a == b);
+    }
+    friend std::string operator+(const std::string &a, const EntryText &b)
+    {
+        return a + std::string(b.View());
+    }
+    friend std::string operator+(std::string &&a, const EntryText &b)
+    {
+        return std::move(a.append(b.data_, b.size_));
+    }
+    friend std::string operator+(const char *a, const EntryText &b)
+    {
+        return std::string(a).append(b.data_, b.size_);
+    }
+    friend std::string operator+(const EntryText &a, const std::string &b)
+    {
+        return a.String() + b;
+    }
+    friend std::string operator+(const EntryText &a, const char *b) { return a.String() + b; }
+    friend std::string operator+(const EntryText &a, char b) { return a.String() + b; }
+
+private:
+    void Own(std::string_view text)
+    {
+        char *copy = text.empty() ? nullptr : new char[text.size()];
+        std::copy(text.begin(), text.end(), copy);
+        data_ = copy;
+        size_ = static_cast<std::uint32_t>(text.size());
+        owned_ = copy != nullptr;
+    }
+    void Swap(EntryText &other) noexcept
+    {
+        std::swap(data_, other.data_);
+        std::swap(size_, other.size_);
+        std::swap(owned_, other.owned_);
+    }
+
+    const char *data_ = nullptr;
+    std::uint32_t size_ = 0;
+    bool owned_ = false;
+};
+
+// Where an entry is written: its file, which outlives the reading, and its
+// line from 1; 0 for the file alone (JSON has no lines to name). Made into
+// "file:line" only when it is written.
+struct Where {
+    const std::string *file = nullptr;
+    int line = 0;
+
+    Where() = default;
+    Where(const std::string &in, int at = 0) : file(&in), line(at) {}
+    Where(std::string &&, int = 0) = delete; // a file name that would not outlive the entry
+    std::string Text() const
+    {
+        if (file == nullptr) {
+            return {};
+        }
+        return line > 0 ? *file + ":" + std::to_string(line) : *file;
+    }
+};
+
+// A colour as an entry holds it: why it could not be read is taken into the
+// entry's reason, not kept beside it.
+struct EntryColour {
+    bool ok = false;
+    Rgb colour;
+    bool mapped = false;
+    double alpha = 1;
+    Coords srgb{};
+
+    EntryColour() = default;
+    EntryColour(const CssColour &read)
+        : ok(read.ok), colour(read.colour), mapped(read.mapped), alpha(read.alpha), srgb(read.srgb)
+    {
+    }
+    operator CssColour() const
+    {
+        CssColour read;
+        read.ok = ok;
+        read.colour = colour;
+        read.alpha = alpha;
+        read.srgb = srgb;
+        read.mapped = mapped;
+        return read;
+    }
+};
+
 // An entry before its references are followed: a colour, a reference to
 // another entry by name, or no colour with the reason.
 struct Entry {
-    std::string name;
-    std::string where;
-    CssColour colour;
-    std::string reference;  // the name it takes its colour from
-    std::string reason;     // why it is no colour
-    std::string text;       // a stylesheet's value as written, read once its mode is known
-    std::string kind;       // what it is, where it is plainly no colour
-    std::string selector;   // the mode a stylesheet declares it in, "" for the base
-    bool isDefault = false; // Sass's !default: set only where it is not set yet
-    bool important = false; // a custom property's !important
-    int layer = -1;         // its cascade layer's place (CascadeLayers), -1 for none
-    int specificity = 0;    // its rule's selector's, as Selectors.h counts it
-    std::size_t order = 0;  // its place among the sheet's declarations, imports read in
+    EntryText name;
+    Where where;
+    EntryColour colour;
+    EntryText reference; // the name it takes its colour from
+    EntryText reason;    // why it is no colour
+    EntryText text;      // a stylesheet's value as written, read once its mode is known
+    EntryText kind;      // what it is, where it is plainly no colour
+    // The mode a stylesheet declares it in, "" for the base: a view of the
+    // reader's one copy of each.
+    std::string_view selector;
+    int layer = -1;          // its cascade layer's place (CascadeLayers), -1 for none
+    int specificity = 0;     // its rule's selector's, as Selectors.h counts it
+    std::uint32_t order = 0; // its place among the sheet's declarations, imports read in
+    bool isDefault = false;  // Sass's !default: set only where it is not set yet
+    bool important = false;  // a custom property's !important
+    // Its reason is "not a colour: " and the value the reason views, made so
+    // only as it is written.
+    bool notAColour = false;
     // Set in a component's rule (h1, .btn:focus-visible, .card .title), no
     // theme's: never a mode of its own.
     bool component = false;
 };
+
+// Places in a list by a key each place has, such as its entry's name: an
+// open table of places and their keys' hashes, some 16 bytes a place where a
+// map would copy each key. keyAt(place) gives a place's key as it stands now,
+// so that the list may move its items as long as each keeps its place.
+template <class Key, class KeyAt, class Hash = std::hash<Key>> class PlaceIndex {
+public:
+    static constexpr std::size_t none = static_cast<std::size_t>(-1);
+
+    explicit PlaceIndex(KeyAt keyAt, std::size_t expected = 0) : keyAt_(std::move(keyAt))
+    {
+        Grow(expected);
+    }
+
+    std::size_t Find(const Key &key) const
+    {
+        if (count_ == 0) {
+            return none;
+        }
+        const std::uint32_t hash = HashOf(key);
+        for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
+            const Slot &slot = slots_[at];
+            if (slot.place == empty) {
+                return none;
+            }
+            if (slot.hash == hash && keyAt_(slot.place) == key) {
+                return slot.place;
+            }
+        }
+    }
+
+    // The place key has, and whether it is place, added now.
+    std::pair<std::size_t, bool> Emplace(const Key &key, std::size_t place)
+    {
+        if ((count_ + 1) * 2 > slots_.size()) {
+            Grow(count_ + 1);
+        }
+        const std::uint32_t hash = HashOf(key);
+        for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
+            Slot &slot = slots_[at];
+            if (slot.place == empty) {
+                slot = {static_cast<std::uint32_t>(place), hash};
+                ++count_;
+                return {place, true};
+            }
+            if (slot.hash == hash && keyAt_(slot.place) == key) {
+                return {slot.place, false};
+            }
+        }
+    }
+
+    // Nothing held: for a list about to be spent.
+    void Clear()
+    {
+        std::vector<Slot>().swap(slots_);
+        count_ = 0;
+        mask_ = 0;
+    }
+
+private:
+    static constexpr std::uint32_t empty = static_cast<std::uint32_t>(-1);
+    struct Slot {
+        std::uint32_t place = empty;
+        std::uint32_t hash = 0;
+    };
+
+    static std::uint32_t HashOf(const Key &key)
+    {
+        const std::size_t hash = Hash{}(key);
+        return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+    }
+
+    // Room for at least count keys, each slot held at most half full.
+    void Grow(std::size_t count)
+    {
+        std::size_t size = 16;
+        while (size < count * 2) {
+            size *= 2;
+        }
+        if (size <= slots_.size()) {
+            return;
+        }
+        std::vector<Slot> old(size);
+        old.swap(slots_);
+        mask_ = size - 1;
+        for (const Slot &slot : old) {
+            if (slot.place != empty) {
+                std::size_t at = slot.hash & mask_;
+                while (slots_[at].place != empty) {
+                    at = (at + 1) & mask_;
+                }
+                slots_[at] = slot;
+            }
+        }
+    }
+
+    KeyAt keyAt_;
+    std::vector<Slot> slots_;
+    std::size_t count_ = 0;
+    std::size_t mask_ = 0;
+};
+
+// Entries by name: the place of each name in a list of entries.
+struct EntryName {
+    const std::vector<Entry> *entries;
+    std::string_view operator()(std::size_t place) const { return (*entries)[place].name; }
+};
+using NameIndex = PlaceIndex<std::string_view, EntryName>;
 
 // Follows every reference to a colour; what leads nowhere, or round in a
 // circle, is skipped with the way it went. The entries are spent: their
@@ -58,8 +335,9 @@ bool ThemeShare(std::size_t again, std::size_t colours);
 
 // The colour of a written value, or why it is none. In a stylesheet or a
 // token, a value plainly not written as a colour is counted, not listed.
+// A value viewed outlives the entry, whose reason views it in turn.
 void TakeColour(Entry &entry, std::string_view value, GamutMapping mapping,
-                Scheme scheme = Scheme::Light, bool countable = false);
+                Scheme scheme = Scheme::Light, bool countable = false, bool viewed = false);
 
 // Whether text ends so, in any case: a file's extension.
 bool EndsWith(const std::string &text, std::string_view end);

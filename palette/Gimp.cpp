@@ -21,7 +21,7 @@ void ReadGimp(std::string_view text, const std::string &file, std::vector<Entry>
             continue;
         }
         Entry entry;
-        entry.where = file + ":" + std::to_string(n + 1);
+        entry.where = {file, static_cast<int>(n + 1)};
         int channel[3] = {};
         std::size_t at = 0;
         bool good = true;

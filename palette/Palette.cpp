@@ -4,6 +4,8 @@
 #include "Text.h"
 #include "TokenJson.h"
 
+#include <algorithm>
+
 namespace {
 
 // The entry called name, or --name or $name as a stylesheet writes it.
@@ -26,9 +28,95 @@ const PaletteColour *Palette::Find(const std::string &name) const
     return Named(colours, name);
 }
 
-const PaletteSkip *Palette::Skipped(const std::string &name) const
+std::optional<PaletteSkip> Palette::Skipped(const std::string &name) const
 {
-    return Named(skipped, name);
+    for (const std::string &candidate : {name, "--" + name, "$" + name}) {
+        for (std::size_t i = 0; i < skipped.size(); ++i) {
+            if (skipped.NameAt(i) == candidate) {
+                return skipped[i];
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::uint32_t PaletteSkips::Held(std::vector<std::string> &held, std::string_view text)
+{
+    // The files and kinds are few, and come in runs: the last is looked at first.
+    if (!held.empty() && held.back() == text) {
+        return static_cast<std::uint32_t>(held.size() - 1);
+    }
+    const auto found = std::find(held.begin(), held.end(), text);
+    if (found != held.end()) {
+        return static_cast<std::uint32_t>(found - held.begin());
+    }
+    held.emplace_back(text);
+    return static_cast<std::uint32_t>(held.size() - 1);
+}
+
+void PaletteSkips::Add(std::string_view name, std::string_view file, int line,
+                       std::string_view reason, bool notAColour, std::string_view kind)
+{
+    Record record;
+    record.at = text_.size();
+    record.nameSize = static_cast<std::uint32_t>(name.size());
+    record.reasonSize = static_cast<std::uint32_t>(reason.size());
+    record.file = Held(files_, file);
+    record.line = line;
+    record.kind = kind.empty() ? 0 : Held(kinds_, kind);
+    record.notAColour = notAColour;
+    text_.append(name).append(reason);
+    records_.push_back(record);
+}
+
+void PaletteSkips::push_back(const PaletteSkip &skip)
+{
+    Add(skip.name, skip.where, 0, skip.reason, false, skip.kind);
+}
+
+void PaletteSkips::Prepend(const std::vector<PaletteSkip> &skips)
+{
+    if (skips.empty()) {
+        return;
+    }
+    PaletteSkips all;
+    all.reserve(skips.size() + size());
+    for (const PaletteSkip &skip : skips) {
+        all.push_back(skip);
+    }
+    for (const Record &record : records_) {
+        const std::string_view text = std::string_view(text_).substr(record.at);
+        all.Add(text.substr(0, record.nameSize), files_[record.file], record.line,
+                text.substr(record.nameSize, record.reasonSize), record.notAColour,
+                kinds_[record.kind]);
+    }
+    *this = std::move(all);
+}
+
+std::string_view PaletteSkips::NameAt(std::size_t i) const
+{
+    const Record &record = records_[i];
+    return std::string_view(text_).substr(record.at, record.nameSize);
+}
+
+std::string PaletteSkips::WhereAt(std::size_t i) const
+{
+    const Record &record = records_[i];
+    const std::string &file = files_[record.file];
+    return record.line > 0 ? file + ":" + std::to_string(record.line) : file;
+}
+
+std::string PaletteSkips::ReasonAt(std::size_t i) const
+{
+    const Record &record = records_[i];
+    const std::string_view reason =
+        std::string_view(text_).substr(record.at + record.nameSize, record.reasonSize);
+    return record.notAColour ? "not a colour: " + std::string(reason) : std::string(reason);
+}
+
+PaletteSkip PaletteSkips::operator[](std::size_t i) const
+{
+    return {std::string(NameAt(i)), WhereAt(i), ReasonAt(i), std::string(KindAt(i))};
 }
 
 PaletteFormat FormatOf(std::string_view text, const std::string &file)

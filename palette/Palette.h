@@ -7,7 +7,9 @@
 
 #include "CssColour.h"
 
+#include <cstdint>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,10 +34,88 @@ struct PaletteSkip {
     std::string kind;
 };
 
+// A palette's skipped entries, in order, each made whole only as it is read:
+// their names and reasons one after another in one text, their files and
+// kinds each held once, some 60 bytes an entry where four strings take 200.
+class PaletteSkips {
+public:
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = PaletteSkip;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = PaletteSkip;
+
+        const_iterator() = default;
+        const_iterator(const PaletteSkips *skips, std::size_t at) : skips_(skips), at_(at) {}
+        PaletteSkip operator*() const { return (*skips_)[at_]; }
+        const_iterator &operator++()
+        {
+            ++at_;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator was = *this;
+            ++at_;
+            return was;
+        }
+        bool operator==(const const_iterator &other) const { return at_ == other.at_; }
+        bool operator!=(const const_iterator &other) const { return at_ != other.at_; }
+
+    private:
+        const PaletteSkips *skips_ = nullptr;
+        std::size_t at_ = 0;
+    };
+
+    std::size_t size() const { return records_.size(); }
+    bool empty() const { return records_.empty(); }
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, records_.size()}; }
+    PaletteSkip operator[](std::size_t i) const;
+    // Room for count skips in all, and text more bytes of their names and reasons.
+    void reserve(std::size_t count, std::size_t text = 0)
+    {
+        records_.reserve(count);
+        text_.reserve(text_.size() + text);
+    }
+    void push_back(const PaletteSkip &skip);
+    // A skip at line of file (0 for the file alone); where notAColour, its
+    // reason is "not a colour: " and that.
+    void Add(std::string_view name, std::string_view file, int line, std::string_view reason,
+             bool notAColour, std::string_view kind);
+    // The skips of others before these.
+    void Prepend(const std::vector<PaletteSkip> &skips);
+
+    // A skip's parts, without making it whole.
+    std::string_view NameAt(std::size_t i) const;
+    std::string_view KindAt(std::size_t i) const { return kinds_[records_[i].kind]; }
+    std::string WhereAt(std::size_t i) const;
+    std::string ReasonAt(std::size_t i) const;
+
+private:
+    struct Record {
+        std::uint64_t at = 0; // where its name begins in text_, its reason after it
+        std::uint32_t nameSize = 0;
+        std::uint32_t reasonSize = 0;
+        std::uint32_t file = 0; // in files_
+        std::int32_t line = 0;  // from 1; 0 for the file alone
+        std::uint32_t kind = 0; // in kinds_, 0 for none
+        bool notAColour = false;
+    };
+    static std::uint32_t Held(std::vector<std::string> &held, std::string_view text);
+
+    std::string text_;
+    std::vector<std::string> files_;
+    std::vector<std::string> kinds_{""};
+    std::vector<Record> records_;
+};
+
 struct Palette {
     std::string mode;                   // the stylesheet's mode this is; "" for its base
     std::vector<PaletteColour> colours; // in the file's order
-    std::vector<PaletteSkip> skipped;
+    PaletteSkips skipped;
     std::string error; // set when the file is no palette at all: "file:line: why"
     // A stylesheet's modes besides its base: each block, such as ".dark" or
     // "@media (prefers-color-scheme: dark)", that sets again what the base
@@ -44,7 +124,7 @@ struct Palette {
 
     // By name; for a stylesheet's "--text" or "$text", "text" finds it too.
     const PaletteColour *Find(const std::string &name) const;
-    const PaletteSkip *Skipped(const std::string &name) const;
+    std::optional<PaletteSkip> Skipped(const std::string &name) const;
 };
 
 enum class PaletteFormat { Stylesheet, Tokens, Gimp, List };

@@ -23,7 +23,7 @@ void ReadList(std::string_view text, const std::string &file, GamutMapping mappi
         }
         end = std::min(end, line.size());
         Entry entry;
-        entry.where = file + ":" + std::to_string(n + 1);
+        entry.where = {file, static_cast<int>(n + 1)};
         const std::string_view written = line.substr(0, end);
         const std::string_view name = Trimmed(line.substr(end));
         entry.name = std::string(name.empty() ? written : name);

@@ -16,7 +16,7 @@ bool IsNull(const SassValue &value)
 }
 
 // "$x" alone: a reference the palette keeps as one.
-bool IsPlainReference(const std::string &text)
+bool IsPlainReference(std::string_view text)
 {
     return text.size() > 1 && text.front() == '$' &&
            std::all_of(text.begin() + 1, text.end(), IsCssNameChar);
@@ -29,7 +29,7 @@ bool Same(const SassValue &a, const SassValue &b)
 
 // What a module forwards without a variable: read for what it computes, but
 // no colour of the palette.
-constexpr const char *notForwarded = "not forwarded";
+constexpr char notForwarded[] = "not forwarded";
 
 // What the pass gives. A Sass variable set again takes the place it was
 // first set in, its later value over the earlier, as the cascade keeps it
@@ -49,7 +49,7 @@ public:
             return entries.size() - 1;
         }
         const auto [at, added] =
-            places_.emplace(entry.name + '\0' + entry.selector, entries.size());
+            places_.emplace((entry.name + '\0').append(entry.selector), entries.size());
         if (added) {
             entries.push_back(std::move(entry));
             times_.push_back(0);
@@ -80,7 +80,7 @@ void AddMembers(const Entry &map, const SassValue &value, Kept &out,
         member.name = map.name + "." + value.map->keys[i];
         member.text = SassText(inner);
         member.isDefault = false;
-        values[member.name] = inner;
+        values[member.name.String()] = inner;
         out.Add(member);
         if (inner.kind == SassValue::Map) {
             AddMembers(member, inner, out, values, depth + 1);
@@ -92,17 +92,26 @@ void AddMembers(const Entry &map, const SassValue &value, Kept &out,
 constexpr char forwardMark = '\x1f';
 
 // The name a module's users know: $ctp-red.
-std::string Forwarded(std::string name)
+std::string Forwarded(std::string_view name)
 {
-    name.erase(std::remove(name.begin(), name.end(), forwardMark), name.end());
-    return name;
+    std::string forwarded(name);
+    forwarded.erase(std::remove(forwarded.begin(), forwarded.end(), forwardMark), forwarded.end());
+    return forwarded;
+}
+
+// An entry's name as its module's users know it: one without a prefix kept as it is.
+void Forward(EntryText &name)
+{
+    if (name.View().find(forwardMark) != std::string_view::npos) {
+        name = Forwarded(name);
+    }
 }
 
 // The name its own module knows: $red.
-std::string Own(const std::string &name)
+std::string Own(std::string_view name)
 {
     const std::size_t mark = name.rfind(forwardMark);
-    return mark == std::string::npos ? name : "$" + name.substr(mark + 1);
+    return mark == std::string::npos ? std::string(name) : "$" + std::string(name.substr(mark + 1));
 }
 
 // "$a: 1, $b: darken(red, 5%)": each name and value, commas in brackets kept.
@@ -288,7 +297,8 @@ std::vector<std::string> ConfigureSassModule(std::string_view rest, std::vector<
             for (std::size_t i = from; i < entries.size(); ++i) {
                 if (!entries[i].name.empty() && entries[i].name.front() == '$') {
                     // Its module names it unprefixed: both names are kept until it is read.
-                    entries[i].name = "$" + prefix + forwardMark + entries[i].name.substr(1);
+                    entries[i].name =
+                        "$" + prefix + forwardMark + std::string(entries[i].name.View().substr(1));
                 }
             }
         }
@@ -345,7 +355,7 @@ void EvaluateSassInOrder(std::vector<Entry> &entries, const SassFunctions &funct
             return !entry.name.empty() && (entry.name.front() == '$' || entry.name == "@each");
         })) {
         for (Entry &entry : entries) {
-            entry.name = Forwarded(std::move(entry.name));
+            Forward(entry.name);
         }
         entries.erase(std::remove_if(entries.begin(), entries.end(),
                                      [](const Entry &entry) { return entry.kind == notForwarded; }),
@@ -377,13 +387,13 @@ void EvaluateSassInOrder(std::vector<Entry> &entries, const SassFunctions &funct
             continue;
         }
         if (entry.name.empty() || entry.name.front() != '$' || !entry.selector.empty()) {
-            entry.name = Forwarded(entry.name);
+            Forward(entry.name);
             out.Add(std::move(entry));
             continue;
         }
         const std::string own = Own(entry.name); // as its module names it
-        entry.name = Forwarded(entry.name);
-        if (own != entry.name) {
+        Forward(entry.name);
+        if (entry.name != own) {
             renamed[own] = true;
         }
         const auto set = values.find(own);
@@ -408,15 +418,15 @@ void EvaluateSassInOrder(std::vector<Entry> &entries, const SassFunctions &funct
         if (!value) {
             // Left as written, to be read and its reason given as before.
             values.erase(own);
-            values.erase(entry.name);
+            values.erase(entry.name.String());
             out.Add(std::move(entry));
             continue;
         }
         values[own] = *value;
-        values[entry.name] = *value;
+        values[entry.name.String()] = *value;
         const bool literal = !entry.text.empty() && entry.text.front() == '(';
         const bool reference = IsPlainReference(entry.text);
-        const std::string text = entry.text;
+        const std::string text = entry.text.String();
         if (!reference && value->kind == SassValue::Colour &&
             !ReadCssColour(entry.text, mapping).ok) {
             entry.text = SassText(*value);
@@ -435,7 +445,7 @@ void EvaluateSassInOrder(std::vector<Entry> &entries, const SassFunctions &funct
     std::unordered_map<std::string, bool> hidden;
     for (const Entry &entry : out.entries) {
         if (entry.kind == notForwarded) {
-            hidden[entry.name] = true;
+            hidden[entry.name.String()] = true;
         }
     }
     for (const Use &use : references) {

@@ -6,6 +6,7 @@
 #include "Text.h"
 
 #include <algorithm>
+#include <deque>
 #include <set>
 
 namespace PaletteReading {
@@ -153,6 +154,7 @@ std::string ModeOf(const std::vector<std::string> &rules)
 // Stylesheets: "--name: value;" and "$name: value;" anywhere, comments aside.
 // A Sass map's entries: ("primary": $blue, secondary: #6c757d) gives
 // $map.primary and $map.secondary, each where its key stands.
+// value is a view of the sheet's text, which the entries view in turn.
 bool ReadMap(const Entry &map, std::string_view value, int line, std::vector<Entry> &entries,
              int nested = 0)
 {
@@ -195,8 +197,8 @@ bool ReadMap(const Entry &map, std::string_view value, int line, std::vector<Ent
         }
         Entry entry = map;
         entry.name = map.name + "." + key;
-        entry.where = map.where.substr(0, map.where.rfind(':') + 1) + std::to_string(at);
-        entry.text = std::string(Trimmed(pair.substr(colon + 1)));
+        entry.where.line = at;
+        entry.text = EntryText::Viewing(Trimmed(pair.substr(colon + 1)));
         if (!ReadMap(entry, entry.text, at, read, nested + 1)) { // a nested map: $map.key.inner
             read.push_back(std::move(entry));
         }
@@ -206,7 +208,7 @@ bool ReadMap(const Entry &map, std::string_view value, int line, std::vector<Ent
     }
     // The map itself, no colour, for what names it whole.
     Entry whole = map;
-    whole.text = std::string(value);
+    whole.text = EntryText::Viewing(value);
     entries.push_back(std::move(whole));
     entries.insert(entries.end(), read.begin(), read.end());
     return true;
@@ -216,10 +218,22 @@ bool ReadMap(const Entry &map, std::string_view value, int line, std::vector<Ent
 // once, in its place, to a bounded depth.
 struct Imports {
     const PaletteLoader &load;
-    std::set<std::string> read;
+    std::set<std::string> read; // the files read, which the entries' places name
     int depth = 0;
     std::vector<PaletteSkip> missing; // each import that names no file found
     CascadeLayers layers;
+    // The text of each file imported, and of each sheet whose comments are
+    // blanked, kept while the entries view them.
+    std::deque<std::string> texts;
+    std::set<std::string, std::less<>> selectors; // each mode's name once, which entries view
+
+    std::string_view Selector(const std::string &mode)
+    {
+        if (mode.empty()) {
+            return {};
+        }
+        return *selectors.insert(mode).first;
+    }
 
     // An import at file's line not read, or a name it could not set, and why.
     void Missing(std::string name, const std::string &file, int line, std::string why)
@@ -372,10 +386,11 @@ void ReadCssImport(const CssImport &import, const std::string &file, int line,
     if (imports.read.count(path)) {
         return;
     }
-    if (const std::optional<std::string> text = imports.load(path)) {
-        imports.read.insert(path);
+    if (std::optional<std::string> text = imports.load(path)) {
+        const std::string &read = *imports.read.insert(path).first;
+        const std::string &kept = imports.texts.emplace_back(std::move(*text));
         ++imports.depth;
-        ReadStylesheet(WithoutByteOrderMark(*text), path, entries, functions, imports, inner);
+        ReadStylesheet(WithoutByteOrderMark(kept), read, entries, functions, imports, inner);
         --imports.depth;
     } else {
         // The loader cannot say why: the file is missing, or no plain file.
@@ -413,10 +428,11 @@ void ReadImports(std::string_view statement, const std::string &file, int line,
                 found = true;
                 break;
             }
-            if (const std::optional<std::string> text = imports.load(candidate)) {
-                imports.read.insert(candidate);
+            if (std::optional<std::string> text = imports.load(candidate)) {
+                const std::string &read = *imports.read.insert(candidate).first;
+                const std::string &kept = imports.texts.emplace_back(std::move(*text));
                 ++imports.depth;
-                ReadStylesheet(WithoutByteOrderMark(*text), candidate, entries, functions, imports,
+                ReadStylesheet(WithoutByteOrderMark(kept), read, entries, functions, imports,
                                within);
                 --imports.depth;
                 found = true;
@@ -435,21 +451,32 @@ void ReadImports(std::string_view statement, const std::string &file, int line,
     }
 }
 
+// text and file outlive the entries, which view them.
 void ReadStylesheet(std::string_view text, const std::string &file, std::vector<Entry> &entries,
                     SassFunctions &functions, Imports &imports, const Within &within)
 {
     // Comments become spaces, so that lines keep their numbers: CSS's, and
     // Sass's to the end of the line, but not a URL's // after a colon. What
-    // strings and url() hold is no comment.
-    std::string plain(text);
-    const auto blank = [&plain](std::size_t from, std::size_t to) {
+    // strings and url() hold is no comment. The text is copied only where
+    // something in it is blanked: a sheet without comments is read in place.
+    std::string_view plain = text;
+    std::string *copy = nullptr;
+    const auto writable = [&]() -> std::string & {
+        if (copy == nullptr) {
+            copy = &imports.texts.emplace_back(plain);
+            plain = *copy;
+        }
+        return *copy;
+    };
+    const auto blank = [&writable](std::size_t from, std::size_t to) {
+        std::string &blanked = writable();
         for (std::size_t j = from; j < to; ++j) {
-            plain[j] = plain[j] == '\n' ? '\n' : ' ';
+            blanked[j] = blanked[j] == '\n' ? '\n' : ' ';
         }
     };
     // A token is read only where a comment, a string or url() may begin: no
     // other token holds a slash, a quote, or a bracket after url.
-    CssTokenizer tokens(plain);
+    CssTokenizer tokens(text); // what it reads next is never blanked
     constexpr const char *starts = "/\"'(";
     for (std::size_t at = plain.find_first_of(starts); at != std::string::npos;
          at = plain.find_first_of(starts, at)) {
@@ -487,14 +514,12 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
         if (close == std::string::npos) {
             break;
         }
-        plain[i + 1] = '(';
-        plain[close] = ')';
+        writable()[i + 1] = '(';
+        writable()[close] = ')';
     }
     // A file's own functions are kept to be called, and their text passed over.
     for (SassFunctionAt &function : FindSassFunctions(plain)) {
-        for (std::size_t j = function.start; j < function.end; ++j) {
-            plain[j] = plain[j] == '\n' ? '\n' : ' ';
-        }
+        blank(function.start, function.end);
         // One whose body is more than one @return is kept to be named as such.
         functions[function.name] = std::move(function.function);
     }
@@ -569,9 +594,10 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
                 }
                 Entry loop;
                 loop.name = "@each";
-                loop.where = file + ":" + std::to_string(line);
-                loop.reference = std::string(Trimmed(said.substr(5)));
-                loop.text = plain.substr(i + 1, std::min(close, plain.size()) - i - 1);
+                loop.where = {file, line};
+                loop.reference = EntryText::Viewing(Trimmed(said.substr(5)));
+                loop.text =
+                    EntryText::Viewing(plain.substr(i + 1, std::min(close, plain.size()) - i - 1));
                 entries.push_back(std::move(loop));
             }
             if (c == '{') {
@@ -615,26 +641,26 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
             stop = plain.size();
         }
         Entry entry;
-        entry.name = plain.substr(i, end - i);
-        entry.where = file + ":" + std::to_string(line);
-        entry.selector = ModeOf(rules);
+        entry.name = EntryText::Viewing(plain.substr(i, end - i));
+        entry.where = {file, line};
+        entry.selector = imports.Selector(ModeOf(rules));
         entry.component = !ThemeRules(rules);
         if (custom) { // Sass's variables are in no cascade
             entry.layer = layers.back();
             entry.specificity = specificities.back();
         }
         ruled = ruled || rules.size() == top; // a declaration of the sheet's own
-        std::string value(Trimmed(std::string_view(plain).substr(colon + 1, stop - colon - 1)));
+        std::string_view value = Trimmed(plain.substr(colon + 1, stop - colon - 1));
         entry.important = custom && TakeImportant(value);
         // Sass's flags, in any order.
         for (const char *flag : {"!default", "!important", "!global"}) {
             if (const std::size_t at = value.rfind(flag); at != std::string::npos) {
-                value = std::string(Trimmed(std::string_view(value).substr(0, at)));
+                value = Trimmed(value.substr(0, at));
                 entry.isDefault = entry.isDefault || std::string_view(flag) == "!default";
             }
         }
         if (!ReadMap(entry, value, line, entries)) {
-            entry.text = std::move(value);
+            entry.text = EntryText::Viewing(value);
             entries.push_back(std::move(entry));
         }
         line +=
@@ -658,15 +684,15 @@ void ReadStylesheetPalette(std::string_view text, const std::string &file, Gamut
     const auto colons = static_cast<std::size_t>(std::count(text.begin(), text.end(), ':'));
     entries.reserve(std::min(colons, text.size() / 16) + 1);
     SassFunctions functions;
-    Imports imports{load, {file}, 0, {}, {}};
-    ReadStylesheet(text, file, entries, functions, imports, {});
+    Imports imports{load, {file}, 0, {}, {}, {}, {}};
+    ReadStylesheet(text, *imports.read.begin(), entries, functions, imports, {});
     const std::vector<int> places = imports.layers.Places();
     for (Entry &entry : entries) {
         entry.layer = CascadeLayers::PlaceOf(places, entry.layer);
     }
     EvaluateSassInOrder(entries, functions, mapping);
     ReadModes(std::move(entries), mapping, functions, palette);
-    palette.skipped.insert(palette.skipped.begin(), imports.missing.begin(), imports.missing.end());
+    palette.skipped.Prepend(imports.missing);
 }
 
 } // namespace PaletteReading

@@ -845,9 +845,9 @@ void ReadTheme(const std::vector<StudioToken> &tokens, GamutMapping mapping, Pal
             palette.colours.push_back(std::move(colour));
         }
     }
-    for (PaletteSkip &skip : all.skipped) {
+    for (const PaletteSkip &skip : all.skipped) {
         if (!sourceOnly(skip.name)) {
-            palette.skipped.push_back(std::move(skip));
+            palette.skipped.push_back(skip);
         }
     }
 }

@@ -70,6 +70,8 @@ private slots:
     void sassByHand_data();
     void sassByHand();
     void importsAreRead();
+    void importedEntriesKeepTheirPlaces_data();
+    void importedEntriesKeepTheirPlaces();
     void cssImportsNotReadAreSaid_data();
     void cssImportsNotReadAreSaid();
     void sassForwardShowsAndHides_data();
@@ -643,7 +645,7 @@ void tst_Palette::sassAsDartSassComputesIt()
         ReadPalette(scss.toStdString(), "s.scss", GamutMapping::Css, FilesBeside(files));
     const PaletteColour *colour = palette.Find(name.toStdString());
     if (!colour) {
-        const PaletteSkip *skip = palette.Skipped(name.toStdString());
+        const std::optional<PaletteSkip> skip = palette.Skipped(name.toStdString());
         QFAIL(skip ? skip->reason.c_str() : "not read");
     }
     for (std::size_t i = 0; i < 3; ++i) {
@@ -686,7 +688,7 @@ void tst_Palette::sassRefusedAsDartSassRefuses()
     const Palette palette =
         ReadPalette(scss.toStdString(), "s.scss", GamutMapping::Css, FilesBeside(files));
     QVERIFY(!palette.Find(name.toStdString()));
-    const PaletteSkip *skip = palette.Skipped(name.toStdString());
+    const std::optional<PaletteSkip> skip = palette.Skipped(name.toStdString());
     QVERIFY2(skip, "not listed");
     QVERIFY2(QString::fromStdString(skip->reason).endsWith(reason), skip->reason.c_str());
     QCOMPARE(QString::fromStdString(skip->kind), QString()); // listed, not only counted
@@ -769,6 +771,52 @@ void tst_Palette::importsAreRead()
     QVERIFY(!asked.join(u' ').contains(u"sass:"));
     QVERIFY(!asked.contains(QStringLiteral("scss/main.scss")));
     QVERIFY(asked.contains(QStringLiteral("scss/_missing.scss")));
+}
+
+void tst_Palette::importedEntriesKeepTheirPlaces_data()
+{
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QJsonObject>("files"); // beside it
+    QTest::addColumn<QStringList>("read");
+    // The partial has no comment, and is read where it stands; the main
+    // sheet's comment over two lines is blanked in a copy.
+    QTest::newRow("Sass: a partial, a map over lines")
+        << "/* two\n   lines */\n@import 'partial';\n$sizes: (\n  'small': 4px,\n"
+           "  \"large\": #123456\n);\n$gap: 8px;\n$lost: $nowhere;\n$link: $ink-soft;\n"
+        << QJsonObject{{"_partial.scss", "$ink: #222;\n$pad: 2px;\n\n$ink-soft: $ink;\n"}}
+        << QStringList{"$ink=#222222 _partial.scss:1",
+                       "$ink-soft=#222222 _partial.scss:4",
+                       "$sizes.large=#123456 main.scss:6",
+                       "$link=#222222 main.scss:10",
+                       "_partial.scss:2 $pad: not a colour: 2px",
+                       "main.scss:4 $sizes: not a colour: (\\x0A  'small': 4px,\\x0A  \"large\": "
+                       "#123456\\x0A)",
+                       "main.scss:5 $sizes.small: not a colour: 4px",
+                       "main.scss:8 $gap: not a colour: 8px",
+                       "main.scss:9 $lost: refers to $nowhere, which is not in the palette"};
+    QTest::newRow("CSS: an import with a comment, a value on its own line")
+        << "@import url(theme.css);\n:root {\n  --ink: #222;\n  --gap:\n     8px;\n"
+           "  --pale: var(--none);\n}\n"
+        << QJsonObject{{"theme.css", "/* theme */\n:root { --paper: #fff;\n  --shadow: 0 1px 2px "
+                                     "var(--ink); }\n"}}
+        << QStringList{"--paper=#FFFFFF theme.css:2", "--ink=#222222 main.css:3",
+                       "theme.css:3 --shadow: not a colour: 0 1px 2px #222",
+                       "main.css:4 --gap: not a colour: 8px",
+                       "main.css:6 --pale: refers to --none, which is not in the palette"};
+}
+
+// Each entry of a sheet and of what it imports keeps its file and line, and
+// its reason the text it was read from, after the imported text is read.
+void tst_Palette::importedEntriesKeepTheirPlaces()
+{
+    QFETCH(QString, sheet);
+    QFETCH(QJsonObject, files);
+    QFETCH(QStringList, read);
+    const std::string file =
+        QTest::currentDataTag()[0] == 'S' ? std::string("main.scss") : std::string("main.css");
+    const Palette palette =
+        ReadPalette(sheet.toStdString(), file, GamutMapping::Css, FilesBeside(files));
+    QCOMPARE(Listed(palette), read);
 }
 
 void tst_Palette::cssImportsNotReadAreSaid_data()
@@ -1199,7 +1247,7 @@ void tst_Palette::tokensStudioReferencesCannotGrowWithoutEnd()
     const Palette palette = ReadPalette(tokens, "g.json");
     QVERIFY2(palette.error.empty(), palette.error.c_str());
     QCOMPARE(palette.colours.size(), std::size_t(1));
-    const PaletteSkip *last = palette.Skipped("t60");
+    const std::optional<PaletteSkip> last = palette.Skipped("t60");
     QVERIFY(last);
     QCOMPARE(QString::fromStdString(last->reason),
              QStringLiteral("its references copy more text than the file could need"));
@@ -1243,7 +1291,7 @@ void tst_Palette::cascadeAsBrowsersGiveIt()
         return;
     }
     if (!got) {
-        const PaletteSkip *skip = read->Skipped(name.toStdString());
+        const std::optional<PaletteSkip> skip = read->Skipped(name.toStdString());
         QFAIL(skip ? skip->reason.c_str() : "not read");
     }
     const QJsonArray rgb = colour[QLatin1String("rgb")].toArray();
