@@ -269,6 +269,13 @@ void ReadTokens(const Json &tokens, const std::string &file, GamutMapping mappin
         }
     };
     circles(tokens, "", circles);
+    // Held whole until they are resolved: grown by doubling, a large file's
+    // entries would take half as much again, twice over as they move.
+    std::size_t count = 0;
+    ForEachToken(
+        tokens, false,
+        [&count](const std::string &, const Json &, const std::string &, bool) { ++count; });
+    entries.reserve(entries.size() + count);
     ForEachToken(
         tokens, false,
         [&](const std::string &name, const Json &node, const std::string &type, bool dtcg) {
@@ -283,7 +290,7 @@ void ReadTokens(const Json &tokens, const std::string &file, GamutMapping mappin
             } else {
                 TokenValue(entry, node[dtcg ? "$value" : "value"], !dtcg, mapping);
             }
-            entries.push_back(entry);
+            entries.push_back(std::move(entry));
         });
 }
 
