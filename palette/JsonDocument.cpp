@@ -1,5 +1,6 @@
 #include "JsonDocument.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -26,8 +27,10 @@ std::string_view KeyOf(const JsonNode &key)
     return {key.text, key.size};
 }
 
-// The nodes the text's values come to at most: two a member (its key and
-// its value), one an item of an array, and the root.
+// The nodes the text's values come to, if it is JSON: two a member (its key
+// and its value), one an item of an array, and the root. Never more than
+// one for two bytes, as JSON's shortest items are; of what is not JSON, no
+// more is held than the parser reads before it stops.
 std::size_t NodesOf(std::string_view text)
 {
     std::size_t nodes = 1;
@@ -72,7 +75,7 @@ std::size_t NodesOf(std::string_view text)
             break;
         }
     }
-    return nodes;
+    return std::min(nodes, text.size() / 2 + 1);
 }
 
 } // namespace
@@ -84,6 +87,7 @@ class JsonBuilder : public nlohmann::json_sax<Json> {
 public:
     JsonBuilder(JsonDocument &document, std::string_view text) : document_(document), text_(text)
     {
+        // Reserved whole, as pages only count once they are written.
         document_.nodes_.reserve(NodesOf(text));
     }
 
@@ -172,8 +176,7 @@ private:
         if (!escaped && close < text_.size() && close - open - 1 == value.size()) {
             node.text = text_.data() + open + 1;
         } else {
-            document_.unescaped_.push_back(std::move(value));
-            node.text = document_.unescaped_.back().data();
+            node.text = document_.Unescaped(value);
         }
         return node;
     }
@@ -290,6 +293,28 @@ JsonValue JsonDocument::Root() const
                           : JsonValue(this, static_cast<std::uint32_t>(nodes_.size() - 1));
 }
 
+const char *JsonDocument::Unescaped(std::string_view text)
+{
+    // Blocks of 16 KiB, a string of more than a quarter of one in its own.
+    constexpr std::size_t block = 16384;
+    char *at = nullptr;
+    if (text.size() > block / 4) {
+        unescaped_.push_back(std::make_unique<char[]>(text.size()));
+        at = unescaped_.back().get();
+    } else {
+        if (text.size() > left_) {
+            unescaped_.push_back(std::make_unique<char[]>(block));
+            free_ = unescaped_.back().get();
+            left_ = block;
+        }
+        at = free_;
+        free_ += text.size();
+        left_ -= text.size();
+    }
+    std::copy(text.begin(), text.end(), at);
+    return at;
+}
+
 bool JsonDocument::HasKey(std::string_view key) const
 {
     for (const JsonNode &node : nodes_) {
@@ -329,7 +354,7 @@ std::uint32_t JsonDocument::Find(const JsonNode &object, std::string_view key) c
 
 const JsonNode &JsonValue::Node() const
 {
-    static const JsonNode null;
+    static const JsonNode null{};
     return document_ ? document_->nodes_[node_] : null;
 }
 

@@ -9,7 +9,6 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
-#include <deque>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -29,18 +28,19 @@ struct MalformedJson {
 
 struct JsonNode {
     enum Kind : std::uint8_t { Null, Boolean, Integer, Unsigned, Float, String, Object, Array };
+    // An object's first key (each followed by its value) or an array's first
+    // item, and where a large object's index of its keys starts.
+    struct Range {
+        std::uint32_t first;
+        std::uint32_t index;
+    };
     union {
         const char *text = nullptr; // a string's bytes
         double number;
         std::int64_t integer;
         std::uint64_t natural;
         bool boolean;
-        // An object's first key (each followed by its value) or an array's
-        // first item, and where a large object's index of its keys starts.
-        struct {
-            std::uint32_t first;
-            std::uint32_t index;
-        } range;
+        Range range;
     };
     std::uint32_t size = 0; // a string's bytes, an object's members, an array's items
     Kind kind = Null;
@@ -197,12 +197,18 @@ private:
     friend class JsonValue;
     friend class JsonBuilder;
 
+    // A copy of text that stays where it is while the document does.
+    const char *Unescaped(std::string_view text);
     // The member called key of the object at node, or none.
     std::uint32_t Find(const JsonNode &object, std::string_view key) const;
 
     std::unique_ptr<std::string> text_; // where the document keeps its own
     std::vector<JsonNode> nodes_;       // each container's after what it holds; the root last
-    std::deque<std::string> unescaped_; // strings whose escapes made them other than their text
+    // Strings whose escapes made them other than their text, in blocks that
+    // never move.
+    std::vector<std::unique_ptr<char[]>> unescaped_;
+    char *free_ = nullptr;
+    std::size_t left_ = 0; // in the last block
     // Large objects' keys by hash: each a run of a power of two slots, the
     // member's place + 1 (0 for an empty slot).
     std::vector<std::uint32_t> slots_;
