@@ -12,16 +12,6 @@ namespace {
 // looked through, faster than a hash.
 constexpr std::uint32_t indexedFrom = 9;
 
-// An index's slots: a power of two, at least twice the members.
-std::uint32_t SlotsFor(std::uint32_t members)
-{
-    std::uint32_t slots = 16;
-    while (slots < 2 * members) {
-        slots *= 2;
-    }
-    return slots;
-}
-
 std::string_view KeyOf(const JsonNode &key)
 {
     return {key.text, key.size};
@@ -234,26 +224,22 @@ private:
             }
             return kept;
         }
-        std::vector<std::uint32_t> &slots = document_.slots_;
-        object.range.index = static_cast<std::uint32_t>(slots.size());
-        const std::uint32_t mask = SlotsFor(static_cast<std::uint32_t>(members)) - 1;
-        slots.resize(slots.size() + mask + 1);
+        NameIndex index(members);
+        const auto keyOf = [&nodes, &object](std::uint32_t member) {
+            return KeyOf(nodes[object.range.first + 2 * member]);
+        };
         for (std::size_t m = 0; m < members; ++m) {
-            const JsonNode &key = waiting_[start + 2 * m];
-            std::uint32_t at = std::hash<std::string_view>()(KeyOf(key)) & mask;
-            std::uint32_t *slot = &slots[object.range.index + at];
-            while (*slot != 0 && KeyOf(nodes[object.range.first + 2 * (*slot - 1)]) != KeyOf(key)) {
-                at = (at + 1) & mask;
-                slot = &slots[object.range.index + at];
-            }
-            if (*slot != 0) {
-                nodes[object.range.first + 2 * (*slot - 1) + 1] = waiting_[start + 2 * m + 1];
+            nodes.push_back(waiting_[start + 2 * m]);
+            nodes.push_back(waiting_[start + 2 * m + 1]);
+            if (const std::optional<std::uint32_t> first = index.Add(kept, keyOf)) {
+                nodes[object.range.first + 2 * *first + 1] = nodes.back();
+                nodes.resize(nodes.size() - 2);
             } else {
-                *slot = ++kept;
-                nodes.push_back(key);
-                nodes.push_back(waiting_[start + 2 * m + 1]);
+                ++kept;
             }
         }
+        object.range.index = static_cast<std::uint32_t>(document_.indices_.size());
+        document_.indices_.push_back(std::move(index));
         return kept;
     }
 
@@ -340,16 +326,11 @@ std::uint32_t JsonDocument::Find(const JsonNode &object, std::string_view key) c
         }
         return none;
     }
-    const std::uint32_t mask = SlotsFor(object.size) - 1;
-    for (std::uint32_t at = std::hash<std::string_view>()(key) & mask;; at = (at + 1) & mask) {
-        const std::uint32_t slot = slots_[object.range.index + at];
-        if (slot == 0) {
-            return none;
-        }
-        if (KeyOf(nodes_[object.range.first + 2 * (slot - 1)]) == key) {
-            return slot - 1;
-        }
-    }
+    const std::optional<std::uint32_t> member =
+        indices_[object.range.index].Find(key, [this, &object](std::uint32_t at) {
+            return KeyOf(nodes_[object.range.first + 2 * at]);
+        });
+    return member.value_or(none);
 }
 
 const JsonNode &JsonValue::Node() const

@@ -6,6 +6,8 @@
 // text unless escapes made them other than it is. nlohmann-json parses it;
 // JsonValue reads it as a const nlohmann::ordered_json would be read.
 
+#include "NameIndex.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -208,10 +210,8 @@ private:
     // never move.
     std::vector<std::unique_ptr<char[]>> unescaped_;
     char *free_ = nullptr;
-    std::size_t left_ = 0; // in the last block
-    // Large objects' keys by hash: each a run of a power of two slots, the
-    // member's place + 1 (0 for an empty slot).
-    std::vector<std::uint32_t> slots_;
+    std::size_t left_ = 0;           // in the last block
+    std::vector<NameIndex> indices_; // of large objects' keys
 };
 
 } // namespace PaletteReading

@@ -4,6 +4,7 @@
 // modifiers of $extensions["studio.tokens"].modify.
 
 #include "ColourSpaces.h"
+#include "NameIndex.h"
 #include "Sass.h"
 #include "Text.h"
 #include "TokenJson.h"
@@ -12,7 +13,6 @@
 #include <cmath>
 #include <deque>
 #include <optional>
-#include <unordered_map>
 
 namespace PaletteReading {
 
@@ -373,6 +373,19 @@ struct StudioToken {
     bool source = false; // from a source set: for references only
 };
 
+// A theme's tokens, and each by its name.
+struct ThemeTokens {
+    std::vector<StudioToken> tokens;
+    NameIndex byName;
+
+    std::optional<std::size_t> Find(std::string_view name) const
+    {
+        const std::optional<std::uint32_t> at =
+            byName.Find(name, [this](std::uint32_t i) { return std::string_view(tokens[i].name); });
+        return at ? std::optional<std::size_t>(*at) : std::nullopt;
+    }
+};
+
 // Arithmetic over numbers, as the transforms reduce math ("{space} * 2",
 // "0.1 * 2 + 0.05"): to four decimals, as they round it. Nothing where the
 // text is no such sum.
@@ -575,13 +588,10 @@ struct Outcome {
 
 class Resolver {
 public:
-    explicit Resolver(const std::vector<StudioToken> &tokens)
-        : tokens_(tokens), outcomes_(tokens.size()),
-          budget_((std::size_t(4) << 20) + 64 * tokens.size())
+    explicit Resolver(const ThemeTokens &theme)
+        : theme_(theme), tokens_(theme.tokens), outcomes_(tokens_.size()),
+          budget_((std::size_t(4) << 20) + 64 * tokens_.size())
     {
-        for (std::size_t i = 0; i < tokens.size(); ++i) {
-            byName_.emplace(tokens[i].name, i);
-        }
     }
 
     const Outcome &Of(std::size_t i)
@@ -614,11 +624,7 @@ public:
         return outcome;
     }
 
-    std::optional<std::size_t> Find(const std::string &name) const
-    {
-        const auto at = byName_.find(name);
-        return at == byName_.end() ? std::nullopt : std::optional<std::size_t>(at->second);
-    }
+    std::optional<std::size_t> Find(std::string_view name) const { return theme_.Find(name); }
 
 private:
     static std::string ValueText(const StudioToken &token)
@@ -762,9 +768,9 @@ private:
         return changed;
     }
 
+    const ThemeTokens &theme_;
     const std::vector<StudioToken> &tokens_;
     std::vector<Outcome> outcomes_;
-    std::unordered_map<std::string, std::size_t> byName_;
     std::vector<std::size_t> path_;
     std::vector<std::string> circle_; // of the reason last found
     // References copy text: in all no more than 4 MiB and 64 bytes a token,
@@ -776,31 +782,39 @@ private:
 
 // The tokens of a theme's sets, a later set's token over an earlier one's
 // of the same name, in the order they first come.
-std::vector<StudioToken> TokensOf(const Project &project, const Theme &theme)
+ThemeTokens TokensOf(const Project &project, const Theme &theme)
 {
-    std::vector<StudioToken> tokens;
-    std::unordered_map<std::string, std::size_t> at;
+    std::size_t most = 0;
+    for (const auto &[set, source] : theme.sets) {
+        ForEachToken(
+            project.sets[set].tokens, true,
+            [&most](const std::string &, JsonValue, const std::string &, bool) { ++most; });
+    }
+    ThemeTokens out{{}, NameIndex(most)};
+    std::vector<StudioToken> &tokens = out.tokens;
+    const auto nameOf = [&tokens](std::uint32_t i) { return std::string_view(tokens[i].name); };
     for (const auto &[set, source] : theme.sets) {
         const TokenSet &tokenSet = project.sets[set];
         ForEachToken(tokenSet.tokens, true,
                      [&, source = source](const std::string &name, JsonValue node,
                                           const std::string &type, bool dtcg) {
-                         StudioToken token{name, &tokenSet.where, node, type, dtcg, source};
-                         const auto [place, added] = at.emplace(name, tokens.size());
-                         if (added) {
-                             tokens.push_back(std::move(token));
-                         } else {
-                             tokens[place->second] = std::move(token);
+                         tokens.push_back({name, &tokenSet.where, node, type, dtcg, source});
+                         const std::optional<std::uint32_t> first =
+                             out.byName.Add(static_cast<std::uint32_t>(tokens.size() - 1), nameOf);
+                         if (first) {
+                             tokens[*first] = std::move(tokens.back());
+                             tokens.pop_back();
                          }
                      });
     }
-    return tokens;
+    return out;
 }
 
 // A theme's palette: its colour tokens that no source set alone gives.
-void ReadTheme(const std::vector<StudioToken> &tokens, GamutMapping mapping, Palette &palette)
+void ReadTheme(const ThemeTokens &theme, GamutMapping mapping, Palette &palette)
 {
-    Resolver resolver(tokens);
+    const std::vector<StudioToken> &tokens = theme.tokens;
+    Resolver resolver(theme);
     std::vector<Entry> entries;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         const StudioToken &token = tokens[i];

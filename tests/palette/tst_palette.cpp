@@ -360,6 +360,18 @@ void tst_Palette::readers_data()
                        "t4=#444444 r.json",  "t5=#555555 r.json",
                        "t6=#666666 r.json",  "t7=#777777 r.json",
                        "t8=#888888 r.json",  "r.json wide: not a colour: a dimension token"};
+    // A key said again in a large object, which leaves it fewer members than
+    // its index was made for: its $type is still found.
+    QString group;
+    QStringList dimensions;
+    for (char c = 'a'; c <= 'o'; ++c) {
+        group += QStringLiteral(R"("%1": {"$value": "1px"}, )").arg(QLatin1Char(c));
+        dimensions
+            << QStringLiteral("r.json g.%1: not a colour: a dimension token").arg(QLatin1Char(c));
+    }
+    QTest::newRow("design tokens: a key given twice in a group of many")
+        << R"({"g": {)" + group + R"("a": {"$value": "2px"}, "$type": "dimension"}})"
+        << "r.json" << dimensions;
     // Names and values written with escapes read as what they stand for,
     // and those after them as written.
     QTest::newRow("design tokens: escapes in names and values")
