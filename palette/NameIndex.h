@@ -15,15 +15,8 @@ namespace PaletteReading {
 class NameIndex {
 public:
     NameIndex() = default;
-    // Room for most names, the slots at most half full.
-    explicit NameIndex(std::size_t most)
-    {
-        std::size_t slots = 16;
-        while (slots < 2 * most) {
-            slots *= 2;
-        }
-        slots_.assign(slots, 0);
-    }
+    // Room for most names before the slots, never more than half full, grow.
+    explicit NameIndex(std::size_t most) : slots_(SlotsFor(most), 0) {}
 
     // The place of that name, or none.
     template <typename NameOf>
@@ -37,19 +30,39 @@ public:
     }
 
     // Indexes place by its name, unless a place is called so already: that
-    // place, then. No more places than the room made for them.
+    // place, then.
     template <typename NameOf>
     std::optional<std::uint32_t> Add(std::uint32_t place, const NameOf &nameOf)
     {
+        if (2 * (names_ + 1) > slots_.size()) {
+            std::vector<std::uint32_t> old(SlotsFor(2 * names_ + 2), 0);
+            old.swap(slots_);
+            for (const std::uint32_t slot : old) {
+                if (slot != 0) {
+                    slots_[Slot(nameOf(slot - 1), nameOf)] = slot;
+                }
+            }
+        }
         std::uint32_t &slot = slots_[Slot(nameOf(place), nameOf)];
         if (slot != 0) {
             return slot - 1;
         }
         slot = place + 1;
+        ++names_;
         return std::nullopt;
     }
 
 private:
+    // A power of two, at least twice the names.
+    static std::size_t SlotsFor(std::size_t names)
+    {
+        std::size_t slots = 16;
+        while (slots < 2 * names) {
+            slots *= 2;
+        }
+        return slots;
+    }
+
     // The slot of that name, or the empty one where it would go.
     template <typename NameOf> std::size_t Slot(std::string_view name, const NameOf &nameOf) const
     {
@@ -62,6 +75,7 @@ private:
     }
 
     std::vector<std::uint32_t> slots_;
+    std::size_t names_ = 0;
 };
 
 } // namespace PaletteReading

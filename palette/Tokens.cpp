@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <unordered_map>
 
 namespace PaletteReading {
 
@@ -17,31 +16,39 @@ constexpr int maxDepth = 256;
 // An object's members, in their order, as a vector: added to at its end.
 using Members = Json::object_t::Container;
 
-// Members added where they stand in an object, by a map of its keys, so that
-// an object of any number of keys is built in time that grows with them (the
-// ordered object's own insert looks each key up one by one).
+// Members added where they stand in an object, by an index of its keys, so
+// that an object of any number of keys is built in time that grows with them
+// (the ordered object's own insert looks each key up one by one).
 class MemberIndex {
 public:
-    explicit MemberIndex(Json &object) : members_(object.get_ref<Json::object_t &>())
+    // With room for more keys besides the object's own.
+    MemberIndex(Json &object, std::size_t more)
+        : members_(object.get_ref<Json::object_t &>()), index_(members_.size() + more)
     {
         for (std::size_t i = 0; i < members_.size(); ++i) {
-            at_.emplace(members_[i].first, i);
+            index_.Add(static_cast<std::uint32_t>(i), KeyAt{&members_});
         }
     }
     // The member called key, added at the end where there is none.
     Json &operator[](const std::string &key)
     {
-        const auto [found, added] = at_.emplace(key, members_.size());
-        if (added) {
-            members_.emplace_back(key, Json());
+        if (const std::optional<std::uint32_t> at = index_.Find(key, KeyAt{&members_})) {
+            return members_[*at].second;
         }
-        return members_[found->second].second;
+        members_.emplace_back(key, Json());
+        index_.Add(static_cast<std::uint32_t>(members_.size() - 1), KeyAt{&members_});
+        return members_.back().second;
     }
-    bool Has(const std::string &key) const { return at_.count(key) > 0; }
 
 private:
+    // A member's key by its place.
+    struct KeyAt {
+        const Members *members;
+        std::string_view operator()(std::uint32_t at) const { return (*members)[at].first; }
+    };
+
     Members &members_;
-    std::unordered_map<std::string, std::size_t> at_;
+    NameIndex index_;
 };
 
 // A JSON document read whole into nlohmann-json's own form, for the readers
@@ -348,7 +355,7 @@ void Prepare(Json &node, Preparing &state, const Place &origin, int depth, bool 
             Prepare(merged, state, place, depth + 1, false);
             state.extending.pop_back();
             merged.erase("$extends");
-            MemberIndex members(merged);
+            MemberIndex members(merged, node.size());
             for (auto &[key, value] : node.items()) {
                 if (key != "$extends") {
                     members[key] = std::move(value);
@@ -426,7 +433,7 @@ bool ReadTokenDocument(Json &tokens, const std::string &file, GamutMapping mappi
 // merged group by group.
 void MergeTokens(Json &into, const Json &from)
 {
-    MemberIndex members(into);
+    MemberIndex members(into, from.size());
     for (const auto &[key, value] : from.items()) {
         Json &member = members[key];
         if (value.is_object() && !value.contains("$value") && member.is_object() &&

@@ -784,13 +784,7 @@ private:
 // of the same name, in the order they first come.
 ThemeTokens TokensOf(const Project &project, const Theme &theme)
 {
-    std::size_t most = 0;
-    for (const auto &[set, source] : theme.sets) {
-        ForEachToken(
-            project.sets[set].tokens, true,
-            [&most](const std::string &, JsonValue, const std::string &, bool) { ++most; });
-    }
-    ThemeTokens out{{}, NameIndex(most)};
+    ThemeTokens out;
     std::vector<StudioToken> &tokens = out.tokens;
     const auto nameOf = [&tokens](std::uint32_t i) { return std::string_view(tokens[i].name); };
     for (const auto &[set, source] : theme.sets) {
