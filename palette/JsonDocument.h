@@ -31,7 +31,7 @@ struct MalformedJson {
 struct JsonNode {
     enum Kind : std::uint8_t { Null, Boolean, Integer, Unsigned, Float, String, Object, Array };
     // An object's first key (each followed by its value) or an array's first
-    // item, and where a large object's index of its keys starts.
+    // item, and which of the document's indices is a large object's.
     struct Range {
         std::uint32_t first;
         std::uint32_t index;
