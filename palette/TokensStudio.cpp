@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <memory>
 #include <optional>
 
 namespace PaletteReading {
@@ -804,14 +805,19 @@ ThemeTokens TokensOf(const Project &project, const Theme &theme)
     return out;
 }
 
-// A theme's palette: its colour tokens that no source set alone gives.
-void ReadTheme(const ThemeTokens &theme, GamutMapping mapping, Palette &palette)
+// A theme's palette: its colour tokens that no source set alone gives, as
+// palette's colours and skips.
+void ReadTheme(ThemeTokens theme, GamutMapping mapping, Palette &palette)
 {
-    const std::vector<StudioToken> &tokens = theme.tokens;
-    Resolver resolver(theme);
     std::vector<Entry> entries;
-    for (std::size_t i = 0; i < tokens.size(); ++i) {
-        const StudioToken &token = tokens[i];
+    entries.reserve(theme.tokens.size());
+    std::vector<std::string> sources; // the names that only source sets give
+    auto resolver = std::make_unique<Resolver>(theme);
+    for (std::size_t i = 0; i < theme.tokens.size(); ++i) {
+        const StudioToken &token = theme.tokens[i];
+        if (token.source) {
+            sources.push_back(token.name);
+        }
         Entry entry;
         entry.name = token.name;
         entry.where = *token.where;
@@ -828,7 +834,7 @@ void ReadTheme(const ThemeTokens &theme, GamutMapping mapping, Palette &palette)
             entry.reference =
                 std::string(Trimmed(std::string_view(written).substr(1, written.size() - 2)));
         } else {
-            const Outcome &outcome = resolver.Of(i);
+            const Outcome &outcome = resolver->Of(i);
             if (!outcome.reason.empty()) {
                 entry.reason = outcome.reason;
             } else {
@@ -846,22 +852,25 @@ void ReadTheme(const ThemeTokens &theme, GamutMapping mapping, Palette &palette)
         }
         entries.push_back(std::move(entry));
     }
+    // Read whole into the entries: neither held beside them as they resolve.
+    resolver.reset();
+    theme = ThemeTokens();
+    NameIndex bySource;
+    const auto sourceName = [&sources](std::uint32_t k) { return std::string_view(sources[k]); };
+    for (std::size_t k = 0; k < sources.size(); ++k) {
+        bySource.Add(static_cast<std::uint32_t>(k), sourceName);
+    }
     Palette all;
     Resolve(entries, all);
-    const auto sourceOnly = [&](const std::string &name) {
-        const std::optional<std::size_t> at = resolver.Find(name);
-        return at && tokens[*at].source;
+    const auto sourceOnly = [&](const auto &item) {
+        return bySource.Find(item.name, sourceName).has_value();
     };
-    for (PaletteColour &colour : all.colours) {
-        if (!sourceOnly(colour.name)) {
-            palette.colours.push_back(std::move(colour));
-        }
-    }
-    for (PaletteSkip &skip : all.skipped) {
-        if (!sourceOnly(skip.name)) {
-            palette.skipped.push_back(std::move(skip));
-        }
-    }
+    all.colours.erase(std::remove_if(all.colours.begin(), all.colours.end(), sourceOnly),
+                      all.colours.end());
+    all.skipped.erase(std::remove_if(all.skipped.begin(), all.skipped.end(), sourceOnly),
+                      all.skipped.end());
+    palette.colours = std::move(all.colours);
+    palette.skipped = std::move(all.skipped);
 }
 
 // Whether two themes give the same colours by the same names, in order.
