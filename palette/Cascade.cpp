@@ -97,7 +97,7 @@ void LaterWins(std::vector<Entry> &entries)
 // where --x is not set, and var() works inside colour functions.
 class Substitution {
 public:
-    Substitution(const std::vector<Entry> &entries, const NameIndex &byName)
+    Substitution(const std::vector<Entry> &entries, const EntryIndex &byName)
         : entries_(entries), byName_(byName)
     {
     }
@@ -152,7 +152,7 @@ private:
             std::optional<std::string> put;
             if (var->name.empty()) {
                 why = "not a colour: " + Printable(text, 80); // var() of nothing
-            } else if (found != NameIndex::none) {
+            } else if (found != EntryIndex::none) {
                 put = OfEntry(found, why);
             } else if (var->fallback) {
                 ++fallbacks_;
@@ -196,7 +196,7 @@ private:
     }
 
     const std::vector<Entry> &entries_;
-    const NameIndex &byName_;
+    const EntryIndex &byName_;
     std::vector<std::optional<std::string>> done_;
     std::vector<bool> visiting_;
     std::vector<std::size_t> path_;
@@ -207,7 +207,7 @@ private:
 
 // var(--a, var(--b, #fff)) where neither --a nor --b is set: #fff, the
 // fallbacks taken in one pass over the value however deep they go.
-std::string_view Fallen(std::string_view text, const NameIndex &byName)
+std::string_view Fallen(std::string_view text, const EntryIndex &byName)
 {
     text = Trimmed(text);
     if (text.rfind("var(", 0) != 0) {
@@ -237,7 +237,7 @@ std::string_view Fallen(std::string_view text, const NameIndex &byName)
         const std::size_t comma = inner.find(',');
         const std::string_view name = Trimmed(inner.substr(0, comma));
         if (comma == std::string_view::npos || name.empty() ||
-            byName.Find(name) != NameIndex::none) {
+            byName.Find(name) != EntryIndex::none) {
             return whole;
         }
         begin = at + 4 + comma + 1;
@@ -249,7 +249,7 @@ std::string_view Fallen(std::string_view text, const NameIndex &byName)
 // else Sass's functions take.
 class SassValues {
 public:
-    SassValues(const std::vector<Entry> &entries, const NameIndex &byName,
+    SassValues(const std::vector<Entry> &entries, const EntryIndex &byName,
                const SassFunctions &functions, GamutMapping mapping)
         : entries_(entries), byName_(byName), functions_(functions), mapping_(mapping)
     {
@@ -285,7 +285,7 @@ public:
             const SassLookup lookup = [this](const std::string &name,
                                              std::string &why) -> std::optional<SassValue> {
                 const std::size_t found = byName_.Find(name);
-                if (found == NameIndex::none) {
+                if (found == EntryIndex::none) {
                     why = "refers to " + name + ", which is not in the palette";
                     return std::nullopt;
                 }
@@ -303,7 +303,7 @@ public:
 private:
     enum class State { New, Visiting, Done };
     const std::vector<Entry> &entries_;
-    const NameIndex &byName_;
+    const EntryIndex &byName_;
     const SassFunctions &functions_;
     GamutMapping mapping_;
     std::vector<State> state_;
@@ -318,7 +318,7 @@ private:
 void ResolveStylesheet(std::vector<Entry> entries, Scheme scheme, GamutMapping mapping,
                        const SassFunctions &functions, Palette &palette)
 {
-    NameIndex byName(EntryName{&entries}, entries.size());
+    EntryIndex byName(EntryName{&entries}, entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         byName.Emplace(entries[i].name, i);
     }
@@ -412,7 +412,7 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
     LaterWins(entries);
     // The base's entries, once they are moved up where they stay.
     std::vector<Entry> &base = entries;
-    NameIndex inBase(EntryName{&base}, entries.size());
+    EntryIndex inBase(EntryName{&base}, entries.size());
     struct Block {
         std::string selector;
         std::vector<Entry> entries;
@@ -457,7 +457,7 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
         std::size_t ofBlocks = 0;
         bool rootNames = false;
         for (const Entry &entry : block.entries) {
-            if (const std::size_t at = inBase.Find(entry.name); at != NameIndex::none) {
+            if (const std::size_t at = inBase.Find(entry.name); at != EntryIndex::none) {
                 const Entry &set = base[at];
                 if (!set.selector.empty()) {
                     ++ofBlocks;
@@ -479,7 +479,7 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
         bool variant = ofRoot == 0 && ofBlocks > 0;
         std::string family;
         for (const Entry &entry : block.entries) {
-            if (const std::size_t at = inBase.Find(entry.name); variant && at != NameIndex::none) {
+            if (const std::size_t at = inBase.Find(entry.name); variant && at != EntryIndex::none) {
                 const std::string of(base[at].selector);
                 const auto known = familyOf.find(of);
                 family = known == familyOf.end() ? of : known->second;
@@ -492,7 +492,7 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
         const bool component = block.entries.front().component || variant || fewOfRoot;
         if (!component && (ofRoot > 0 || ofBlocks * 2 >= block.entries.size())) {
             for (const Entry &entry : block.entries) {
-                if (const std::size_t at = inBase.Find(entry.name); at != NameIndex::none) {
+                if (const std::size_t at = inBase.Find(entry.name); at != EntryIndex::none) {
                     const std::string_view selector = base[at].selector;
                     auto counted = std::find_if(setAgain.begin(), setAgain.end(),
                                                 [&](const auto &s) { return s.first == selector; });
@@ -536,7 +536,7 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
     for (auto &[name, own] : modes) {
         std::vector<Entry> whole = base;
         for (Entry &entry : own) {
-            if (const std::size_t at = inBase.Find(entry.name); at != NameIndex::none) {
+            if (const std::size_t at = inBase.Find(entry.name); at != EntryIndex::none) {
                 // The theme's value over the base's, as the cascade gives it
                 // to the theme's page: the later one between equals. Sass's
                 // variables are in no cascade: the theme's own.

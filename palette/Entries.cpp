@@ -26,7 +26,7 @@ std::string CircleText(const std::vector<std::string> &circle, std::size_t from)
 // chain of any length resolves in time that grows with its length.
 void Resolve(std::vector<Entry> &entries, Palette &palette)
 {
-    NameIndex byName(EntryName{&entries}, entries.size());
+    EntryIndex byName(EntryName{&entries}, entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (const auto [at, added] = byName.Emplace(entries[i].name, i); !added) {
             entries[i].reason = "named again (first at " + entries[at].where.Text() + ")";
@@ -88,7 +88,7 @@ void Resolve(std::vector<Entry> &entries, Palette &palette)
             onPath[at] = path.size();
             path.push_back(at);
             const std::size_t next = byName.Find(entry.reference);
-            if (next == NameIndex::none) {
+            if (next == EntryIndex::none) {
                 end.about = static_cast<std::uint32_t>(at);
                 end.others = Why::NotThere;
                 leadIn = path.size();

@@ -4,6 +4,7 @@
 // references between them followed to colours, circles and dead ends named.
 
 #include "CssColour.h"
+#include "NameIndex.h"
 #include "Palette.h"
 
 #include <algorithm>
@@ -202,113 +203,12 @@ struct Entry {
     bool component = false;
 };
 
-// Places in a list by a key each place has, such as its entry's name: an
-// open table of places and their keys' hashes, some 16 bytes a place where a
-// map would copy each key. keyAt(place) gives a place's key as it stands now,
-// so that the list may move its items as long as each keeps its place.
-template <class Key, class KeyAt, class Hash = std::hash<Key>> class PlaceIndex {
-public:
-    static constexpr std::size_t none = static_cast<std::size_t>(-1);
-
-    explicit PlaceIndex(KeyAt keyAt, std::size_t expected = 0) : keyAt_(std::move(keyAt))
-    {
-        Grow(expected);
-    }
-
-    std::size_t Find(const Key &key) const
-    {
-        if (count_ == 0) {
-            return none;
-        }
-        const std::uint32_t hash = HashOf(key);
-        for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
-            const Slot &slot = slots_[at];
-            if (slot.place == empty) {
-                return none;
-            }
-            if (slot.hash == hash && keyAt_(slot.place) == key) {
-                return slot.place;
-            }
-        }
-    }
-
-    // The place key has, and whether it is place, added now.
-    std::pair<std::size_t, bool> Emplace(const Key &key, std::size_t place)
-    {
-        if ((count_ + 1) * 2 > slots_.size()) {
-            Grow(count_ + 1);
-        }
-        const std::uint32_t hash = HashOf(key);
-        for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
-            Slot &slot = slots_[at];
-            if (slot.place == empty) {
-                slot = {static_cast<std::uint32_t>(place), hash};
-                ++count_;
-                return {place, true};
-            }
-            if (slot.hash == hash && keyAt_(slot.place) == key) {
-                return {slot.place, false};
-            }
-        }
-    }
-
-    // Nothing held: for a list about to be spent.
-    void Clear()
-    {
-        std::vector<Slot>().swap(slots_);
-        count_ = 0;
-        mask_ = 0;
-    }
-
-private:
-    static constexpr std::uint32_t empty = static_cast<std::uint32_t>(-1);
-    struct Slot {
-        std::uint32_t place = empty;
-        std::uint32_t hash = 0;
-    };
-
-    static std::uint32_t HashOf(const Key &key)
-    {
-        const std::size_t hash = Hash{}(key);
-        return static_cast<std::uint32_t>(hash ^ (hash >> 32));
-    }
-
-    // Room for at least count keys, each slot held at most half full.
-    void Grow(std::size_t count)
-    {
-        std::size_t size = 16;
-        while (size < count * 2) {
-            size *= 2;
-        }
-        if (size <= slots_.size()) {
-            return;
-        }
-        std::vector<Slot> old(size);
-        old.swap(slots_);
-        mask_ = size - 1;
-        for (const Slot &slot : old) {
-            if (slot.place != empty) {
-                std::size_t at = slot.hash & mask_;
-                while (slots_[at].place != empty) {
-                    at = (at + 1) & mask_;
-                }
-                slots_[at] = slot;
-            }
-        }
-    }
-
-    KeyAt keyAt_;
-    std::vector<Slot> slots_;
-    std::size_t count_ = 0;
-    std::size_t mask_ = 0;
-};
-
 // Entries by name: the place of each name in a list of entries.
 struct EntryName {
     const std::vector<Entry> *entries;
     std::string_view operator()(std::size_t place) const { return (*entries)[place].name; }
 };
-using NameIndex = PlaceIndex<std::string_view, EntryName>;
+using EntryIndex = PlaceIndex<std::string_view, EntryName>;
 
 // Follows every reference to a colour; what leads nowhere, or round in a
 // circle, is skipped with the way it went. The entries are spent: their

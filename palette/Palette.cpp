@@ -166,7 +166,7 @@ Palette ReadPalette(std::string_view text, const std::string &file, GamutMapping
         PaletteReading::ReadStylesheetPalette(text, file, mapping, load, palette);
         return palette;
     case PaletteFormat::Tokens: {
-        std::optional<PaletteReading::Json> tokens = PaletteReading::ParseTokenJson(
+        std::optional<PaletteReading::JsonDocument> tokens = PaletteReading::ParseTokenJson(
             text, file, palette, !PaletteReading::EndsWith(file, "$themes.json"));
         if (!tokens) {
             return palette;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <unordered_map>
 
 namespace PaletteReading {
 
@@ -14,143 +13,49 @@ namespace {
 // stack of a reader that recurses.
 constexpr int maxDepth = 256;
 
-// JSON the parser refused: its words and the byte it stopped at.
-struct MalformedJson {
-    std::string why;
-    std::size_t byte = 0;
-    bool placed = true; // false where the parser names no place (a number past a double)
-};
-
 // An object's members, in their order, as a vector: added to at its end.
 using Members = Json::object_t::Container;
 
-// Members added where they stand in an object, by a map of its keys, so that
-// an object of any number of keys is built in time that grows with them (the
-// ordered object's own insert looks each key up one by one).
+// Members added where they stand in an object, by an index of its keys, so
+// that an object of any number of keys is built in time that grows with them
+// (the ordered object's own insert looks each key up one by one).
 class MemberIndex {
 public:
-    explicit MemberIndex(Json &object) : members_(object.get_ref<Json::object_t &>())
+    // With room for more keys besides the object's own.
+    MemberIndex(Json &object, std::size_t more)
+        : members_(object.get_ref<Json::object_t &>()), index_(members_.size() + more)
     {
         for (std::size_t i = 0; i < members_.size(); ++i) {
-            at_.emplace(members_[i].first, i);
+            index_.Add(static_cast<std::uint32_t>(i), KeyAt{&members_});
         }
     }
     // The member called key, added at the end where there is none.
     Json &operator[](const std::string &key)
     {
-        const auto [found, added] = at_.emplace(key, members_.size());
-        if (added) {
-            members_.emplace_back(key, Json());
+        if (const std::optional<std::uint32_t> at = index_.Find(key, KeyAt{&members_})) {
+            return members_[*at].second;
         }
-        return members_[found->second].second;
+        members_.emplace_back(key, Json());
+        index_.Add(static_cast<std::uint32_t>(members_.size() - 1), KeyAt{&members_});
+        return members_.back().second;
     }
-    bool Has(const std::string &key) const { return at_.count(key) > 0; }
 
 private:
+    // A member's key by its place.
+    struct KeyAt {
+        const Members *members;
+        std::string_view operator()(std::uint32_t at) const { return (*members)[at].first; }
+    };
+
     Members &members_;
-    std::unordered_map<std::string, std::size_t> at_;
+    NameIndex index_;
 };
 
-// The JSON parser's events built into a document, each object's members by a
-// MemberIndex: a key said twice keeps its first place and its last value, as
-// the library's own reading does.
-class DocumentBuilder : public nlohmann::json_sax<Json> {
-public:
-    Json document;
-    std::optional<MalformedJson> malformed;
-
-    bool null() override { return Put(Json()); }
-    bool boolean(bool value) override { return Put(value); }
-    bool number_integer(number_integer_t value) override { return Put(value); }
-    bool number_unsigned(number_unsigned_t value) override { return Put(value); }
-    bool number_float(number_float_t value, const string_t & /*text*/) override
-    {
-        return Put(value);
-    }
-    bool string(string_t &value) override { return Put(std::move(value)); }
-    bool binary(binary_t &value) override { return Put(Json::binary(std::move(value))); }
-    bool start_object(std::size_t /*elements*/) override
-    {
-        Json *object = Open(Json::object());
-        indices_.emplace_back(*object);
-        return true;
-    }
-    bool key(string_t &name) override
-    {
-        key_ = std::move(name);
-        return true;
-    }
-    bool end_object() override
-    {
-        indices_.pop_back();
-        open_.pop_back();
-        return true;
-    }
-    bool start_array(std::size_t /*elements*/) override
-    {
-        Open(Json::array());
-        indices_.emplace_back(std::nullopt);
-        return true;
-    }
-    bool end_array() override
-    {
-        indices_.pop_back();
-        open_.pop_back();
-        return true;
-    }
-    bool parse_error(std::size_t position, const std::string & /*token*/,
-                     const nlohmann::detail::exception &error) override
-    {
-        // Its own words, less the library's tag: "parse error at line 3, ...".
-        const std::string why = error.what();
-        malformed = MalformedJson{why.substr(why.find(']') + 2), position,
-                                  dynamic_cast<const Json::parse_error *>(&error) != nullptr};
-        return false;
-    }
-
-private:
-    // Where the next value goes: the document, the open array's end, or the
-    // open object's member by the last key.
-    Json &Slot()
-    {
-        if (open_.empty()) {
-            return document;
-        }
-        if (std::optional<MemberIndex> &index = indices_.back()) {
-            return (*index)[key_];
-        }
-        open_.back()->push_back(Json());
-        return open_.back()->back();
-    }
-    bool Put(Json value)
-    {
-        Slot() = std::move(value);
-        return true;
-    }
-    Json *Open(Json value)
-    {
-        Json &slot = Slot();
-        slot = std::move(value);
-        open_.push_back(&slot);
-        return &slot;
-    }
-
-    // The objects and arrays open, outermost first; a value inside one never
-    // moves while it is open, as only the innermost grows.
-    std::vector<Json *> open_;
-    std::vector<std::optional<MemberIndex>> indices_;
-    std::string key_;
-};
-
-// A JSON document, read in time that grows with its size; MalformedJson where it is none.
+// A JSON document read whole into nlohmann-json's own form, for the readers
+// that change what they read; MalformedJson where it is none.
 Json ParseJson(std::string_view text)
 {
-    DocumentBuilder builder;
-    Json::sax_parse(text.begin(), text.end(), &builder);
-    if (builder.malformed) {
-        throw *builder.malformed;
-    }
-    return std::move(builder.document);
+    return JsonDocument::Parse(text).Root().ToJson();
 }
 
 // "{group.name}" (or Style Dictionary's "{group.name.value}"): the token's name.
@@ -170,12 +75,12 @@ std::string Alias(const std::string &value, bool styleDictionary)
 // The Design Tokens format's colour object: a space of CSS Color 4 by name,
 // three components ("none" for one left out), alpha, and a hex colour to
 // fall back on where the space is not known.
-void ColourObject(Entry &entry, const Json &value, GamutMapping mapping)
+void ColourObject(Entry &entry, JsonValue value, GamutMapping mapping)
 {
     const auto refuse = [&](const std::string &why) {
         entry.reason = "not a colour: " + why + ": " + Printable(value.dump(), 80);
     };
-    const Json &name = value["colorSpace"];
+    const JsonValue name = value["colorSpace"];
     const std::optional<Space> known =
         name.is_string() ? TokenSpace(name.get<std::string>()) : std::nullopt;
     double alpha = 1;
@@ -199,14 +104,14 @@ void ColourObject(Entry &entry, const Json &value, GamutMapping mapping)
         return;
     }
     const SpaceFacts &space = FactsOf(known.value_or(Space::Srgb));
-    const Json &components = value.contains("components") ? value["components"] : Json();
+    const JsonValue components = value["components"];
     if (!components.is_array() || components.size() != 3) {
         refuse("its components are not three");
         return;
     }
     Coords coords{};
     for (std::size_t i = 0; i < 3; ++i) {
-        const Json &component = components[i];
+        const JsonValue component = components[i];
         if (component.is_string() && component.get<std::string>() == "none") {
             coords[i] = 0;
         } else if (component.is_number()) {
@@ -222,7 +127,7 @@ void ColourObject(Entry &entry, const Json &value, GamutMapping mapping)
     }
 }
 
-void TokenValue(Entry &entry, const Json &value, bool styleDictionary, GamutMapping mapping)
+void TokenValue(Entry &entry, JsonValue value, bool styleDictionary, GamutMapping mapping)
 {
     if (value.is_string()) {
         const std::string text = value.get<std::string>();
@@ -246,11 +151,11 @@ void TokenValue(Entry &entry, const Json &value, bool styleDictionary, GamutMapp
     entry.kind = "other value";
 }
 
-void ReadTokens(const Json &tokens, const std::string &file, GamutMapping mapping,
+void ReadTokens(JsonValue tokens, const std::string &file, GamutMapping mapping,
                 std::vector<Entry> &entries)
 {
     // A group whose $extends comes round to itself: said, its own tokens read.
-    const auto circles = [&](const Json &node, const std::string &path, const auto &self) -> void {
+    const auto circles = [&](JsonValue node, const std::string &path, const auto &self) -> void {
         if (!node.is_object() || node.contains("$value") ||
             (node.contains("value") && !node["value"].is_object())) {
             return;
@@ -264,27 +169,32 @@ void ReadTokens(const Json &tokens, const std::string &file, GamutMapping mappin
         }
         for (const auto &[key, child] : node.items()) {
             if (key.empty() || key.front() != '$' || key == "$root") {
-                self(child, path.empty() ? key : path + "." + key, self);
+                self(child, path.empty() ? std::string(key) : path + "." + std::string(key), self);
             }
         }
     };
     circles(tokens, "", circles);
-    ForEachToken(
-        tokens, false,
-        [&](const std::string &name, const Json &node, const std::string &type, bool dtcg) {
-            Entry entry;
-            entry.name = name;
-            entry.where = file; // JSON has no lines to name: the token's name tells where
-            if (node.contains("$unresolved")) {
-                entry.reason = "refers to " + Printable(node["$unresolved"].dump(), 80) +
-                               ", which leads to no token";
-            } else if (!type.empty() && type != "color") {
-                NotColourToken(entry, type);
-            } else {
-                TokenValue(entry, node[dtcg ? "$value" : "value"], !dtcg, mapping);
-            }
-            entries.push_back(entry);
-        });
+    // Held whole until they are resolved: grown by doubling, a large file's
+    // entries would take half as much again, twice over as they move.
+    std::size_t count = 0;
+    ForEachToken(tokens, false,
+                 [&count](const std::string &, JsonValue, const std::string &, bool) { ++count; });
+    entries.reserve(entries.size() + count);
+    ForEachToken(tokens, false,
+                 [&](const std::string &name, JsonValue node, const std::string &type, bool dtcg) {
+                     Entry entry;
+                     entry.name = name;
+                     entry.where = file; // JSON has no lines to name: the token's name tells where
+                     if (node.contains("$unresolved")) {
+                         entry.reason = "refers to " + Printable(node["$unresolved"].dump(), 80) +
+                                        ", which leads to no token";
+                     } else if (!type.empty() && type != "color") {
+                         NotColourToken(entry, type);
+                     } else {
+                         TokenValue(entry, node[dtcg ? "$value" : "value"], !dtcg, mapping);
+                     }
+                     entries.push_back(std::move(entry));
+                 });
 }
 
 // A place in a document: its keys from the root.
@@ -445,7 +355,7 @@ void Prepare(Json &node, Preparing &state, const Place &origin, int depth, bool 
             Prepare(merged, state, place, depth + 1, false);
             state.extending.pop_back();
             merged.erase("$extends");
-            MemberIndex members(merged);
+            MemberIndex members(merged, node.size());
             for (auto &[key, value] : node.items()) {
                 if (key != "$extends") {
                     members[key] = std::move(value);
@@ -490,6 +400,16 @@ std::optional<std::size_t> TooDeep(std::string_view text, int depth)
     return std::nullopt;
 }
 
+// A token document's tokens read into entries, and resolved.
+void ReadEntries(JsonDocument &tokens, const std::string &file, GamutMapping mapping,
+                 Palette &palette)
+{
+    std::vector<Entry> entries;
+    ReadTokens(tokens.Root(), file, mapping, entries);
+    tokens = JsonDocument(); // read whole into the entries: not held beside them
+    Resolve(entries, palette);
+}
+
 // A token document read whole: its references set up, its tokens resolved.
 bool ReadTokenDocument(Json &tokens, const std::string &file, GamutMapping mapping,
                        Palette &palette)
@@ -502,10 +422,10 @@ bool ReadTokenDocument(Json &tokens, const std::string &file, GamutMapping mappi
                         std::to_string(mostCopied) + " values";
         return false;
     }
-    std::vector<Entry> entries;
-    ReadTokens(tokens, file, mapping, entries);
-    tokens = Json(); // read whole into the entries: not held beside them
-    Resolve(entries, palette);
+    // Written out and read again, as every document is read.
+    JsonDocument prepared = JsonDocument::Parse(std::make_unique<std::string>(tokens.dump()));
+    tokens = Json();
+    ReadEntries(prepared, file, mapping, palette);
     return true;
 }
 
@@ -513,7 +433,7 @@ bool ReadTokenDocument(Json &tokens, const std::string &file, GamutMapping mappi
 // merged group by group.
 void MergeTokens(Json &into, const Json &from)
 {
-    MemberIndex members(into);
+    MemberIndex members(into, from.size());
     for (const auto &[key, value] : from.items()) {
         Json &member = members[key];
         if (value.is_object() && !value.contains("$value") && member.is_object() &&
@@ -656,9 +576,9 @@ void ReadResolver(const Json &resolver, const std::string &file, GamutMapping ma
 
 } // namespace
 
-void ForEachToken(const Json &node, bool objectValues, const TokenVisitor &visit)
+void ForEachToken(JsonValue node, bool objectValues, const TokenVisitor &visit)
 {
-    const auto walk = [&](const Json &at, const std::string &path, const std::string &type,
+    const auto walk = [&](JsonValue at, const std::string &path, const std::string &type,
                           const auto &self) -> void {
         if (!at.is_object()) {
             return;
@@ -680,7 +600,8 @@ void ForEachToken(const Json &node, bool objectValues, const TokenVisitor &visit
             if (!key.empty() && key.front() == '$' && key != "$root") {
                 continue;
             }
-            self(child, path.empty() ? key : path + "." + key, groupType, self);
+            self(child, path.empty() ? std::string(key) : path + "." + std::string(key), groupType,
+                 self);
         }
     };
     walk(node, "", "", walk);
@@ -692,8 +613,8 @@ void NotColourToken(Entry &entry, const std::string &type)
     entry.kind = type + " token";
 }
 
-std::optional<Json> ParseTokenJson(std::string_view text, const std::string &file, Palette &palette,
-                                   bool objectOnly)
+std::optional<JsonDocument> ParseTokenJson(std::string_view text, const std::string &file,
+                                           Palette &palette, bool objectOnly)
 {
     // Nesting is bounded before the parser, and the reader, recurse into it.
     if (const std::optional<std::size_t> deep = TooDeep(text, maxDepth)) {
@@ -701,9 +622,9 @@ std::optional<Json> ParseTokenJson(std::string_view text, const std::string &fil
                         std::to_string(maxDepth) + " levels";
         return std::nullopt;
     }
-    Json tokens;
+    JsonDocument tokens;
     try {
-        tokens = ParseJson(text);
+        tokens = JsonDocument::Parse(text);
     } catch (const MalformedJson &malformed) {
         // A number beyond what a double holds, say: the parser names no place.
         palette.error =
@@ -711,21 +632,31 @@ std::optional<Json> ParseTokenJson(std::string_view text, const std::string &fil
             ": malformed JSON: " + malformed.why;
         return std::nullopt;
     }
-    if (objectOnly && !tokens.is_object()) {
+    if (objectOnly && !tokens.Root().is_object()) {
         palette.error = file + ":1: not design tokens: the JSON is no object";
         return std::nullopt;
     }
     return tokens;
 }
 
-void ReadTokenDocumentPalette(Json &tokens, const std::string &file, GamutMapping mapping,
+void ReadTokenDocumentPalette(JsonDocument &tokens, const std::string &file, GamutMapping mapping,
                               const PaletteLoader &load, Palette &palette)
 {
-    if (tokens.contains("resolutionOrder")) {
-        ReadResolver(tokens, file, mapping, load, palette);
+    if (tokens.Root().contains("resolutionOrder")) {
+        const Json resolver = tokens.Root().ToJson();
+        tokens = JsonDocument();
+        ReadResolver(resolver, file, mapping, load, palette);
         return;
     }
-    ReadTokenDocument(tokens, file, mapping, palette);
+    // Only $ref and $extends change the tree they stand in: without them,
+    // the document is read as it was parsed.
+    if (tokens.HasKey("$ref") || tokens.HasKey("$extends")) {
+        Json changed = tokens.Root().ToJson();
+        tokens = JsonDocument();
+        ReadTokenDocument(changed, file, mapping, palette);
+        return;
+    }
+    ReadEntries(tokens, file, mapping, palette);
 }
 
 } // namespace PaletteReading

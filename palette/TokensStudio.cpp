@@ -4,6 +4,7 @@
 // modifiers of $extensions["studio.tokens"].modify.
 
 #include "ColourSpaces.h"
+#include "NameIndex.h"
 #include "Sass.h"
 #include "Text.h"
 #include "TokenJson.h"
@@ -11,8 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <memory>
 #include <optional>
-#include <unordered_map>
 
 namespace PaletteReading {
 
@@ -25,54 +26,53 @@ const std::string metadataFile = "$metadata.json";
 // shallow enough for the stack.
 constexpr int deepest = 256;
 
-// A member of an object, or null: reading a const document never asks for
-// what it lacks.
-const Json &At(const Json &node, const char *key)
+// A member of an object, or null.
+JsonValue At(JsonValue node, const char *key)
 {
-    static const Json nothing;
-    if (!node.is_object()) {
-        return nothing;
-    }
-    const auto found = node.find(key);
-    return found == node.end() ? nothing : *found;
+    return node[key];
 }
 
 // Whether a token carries $extensions["studio.tokens"].modify.
-bool HasModifier(const Json &node)
+bool HasModifier(JsonValue node)
 {
     if (!node.is_object() || !node.contains("$extensions")) {
         return false;
     }
-    const Json &extensions = At(node, "$extensions");
+    const JsonValue extensions = At(node, "$extensions");
     return extensions.is_object() && extensions.contains("studio.tokens") &&
            At(extensions, "studio.tokens").is_object() &&
            At(extensions, "studio.tokens").contains("modify");
 }
 
 // Whether any token of the tree carries a colour modifier.
-bool AnyModifier(const Json &document)
+bool AnyModifier(JsonValue document)
 {
     bool found = false;
     ForEachToken(document, true,
-                 [&](const std::string &, const Json &node, const std::string &, bool) {
+                 [&](const std::string &, JsonValue node, const std::string &, bool) {
                      found = found || HasModifier(node);
                  });
     return found;
 }
 
 // The JSON in a file the loader gave, any JSON (a $themes.json is an array),
-// or nothing: the file not there, or error saying why it is no JSON.
-std::optional<Json> ParsedText(const std::optional<std::string> &text, const std::string &file,
-                               std::string &error)
+// keeping its text; or nothing: the file not there, or error saying why it is
+// no JSON.
+std::optional<JsonDocument> ParsedText(std::optional<std::string> text, const std::string &file,
+                                       std::string &error)
 {
     if (!text) {
         return std::nullopt;
     }
+    auto kept = std::make_unique<std::string>(std::move(*text));
     Palette scratch;
-    std::optional<Json> json = ParseTokenJson(WithoutByteOrderMark(*text), file, scratch, false);
+    std::optional<JsonDocument> json =
+        ParseTokenJson(WithoutByteOrderMark(*kept), file, scratch, false);
     if (!json) {
         error = scratch.error;
+        return json;
     }
+    json->Keep(std::move(kept));
     return json;
 }
 
@@ -101,14 +101,14 @@ bool SafeSetName(const std::string &name)
 }
 
 // Whether metadata's tokenSetOrder names the set.
-bool ListsSet(const std::optional<Json> &metadata, const std::string &set)
+bool ListsSet(const std::optional<JsonDocument> &metadata, const std::string &set)
 {
     if (!metadata) {
         return false;
     }
-    const Json &order = At(*metadata, "tokenSetOrder");
-    return order.is_array() && std::any_of(order.begin(), order.end(), [&set](const Json &listed) {
-               return listed.is_string() && listed.get<std::string>() == set;
+    const JsonValue order = At(metadata->Root(), "tokenSetOrder");
+    return order.is_array() && std::any_of(order.begin(), order.end(), [&set](JsonValue listed) {
+               return listed.is_string() && listed.text() == set;
            });
 }
 
@@ -143,8 +143,8 @@ std::optional<std::string> RootOf(const std::string &file, const PaletteLoader &
 
 struct TokenSet {
     std::string name;
-    std::string where;            // the file it is read from
-    const Json *tokens = nullptr; // in the document, or in the project's own
+    std::string where; // the file it is read from
+    JsonValue tokens;  // in the document, or in the project's own
 };
 
 // A theme: the sets it takes, in the order they resolve, each a source
@@ -156,9 +156,9 @@ struct Theme {
 
 // An export as read: its sets, the files they came from, and its themes.
 struct Project {
-    std::vector<TokenSet> sets; // in $metadata's token-set order
-    std::deque<Json> files;     // the sets read from files beside it
-    Json themes = Json::array();
+    std::vector<TokenSet> sets;     // in $metadata's token-set order
+    std::deque<JsonDocument> files; // read from files beside it: its sets, $metadata, $themes
+    JsonValue themes;
     std::string error;
 };
 
@@ -175,7 +175,7 @@ std::size_t SetIndex(const Project &project, const std::string &name)
 
 // The sets' names in order: $metadata's tokenSetOrder, then any set a theme
 // names that it does not, then (in one file) those its keys hold besides.
-std::vector<std::string> SetOrder(const Json &metadata, const Json &themes,
+std::vector<std::string> SetOrder(JsonValue metadata, JsonValue themes,
                                   const std::vector<std::string> &keys)
 {
     std::vector<std::string> order;
@@ -185,16 +185,16 @@ std::vector<std::string> SetOrder(const Json &metadata, const Json &themes,
         }
     };
     if (metadata.is_object() && At(metadata, "tokenSetOrder").is_array()) {
-        for (const Json &name : At(metadata, "tokenSetOrder")) {
+        for (const JsonValue name : At(metadata, "tokenSetOrder")) {
             if (name.is_string()) {
                 add(name.get<std::string>());
             }
         }
     }
-    for (const Json &theme : themes.is_array() ? themes : Json::array()) {
+    for (const JsonValue theme : themes.is_array() ? themes : JsonValue()) {
         if (theme.is_object() && At(theme, "selectedTokenSets").is_object()) {
             for (const auto &[name, status] : At(theme, "selectedTokenSets").items()) {
-                add(name);
+                add(std::string(name));
             }
         }
     }
@@ -205,22 +205,21 @@ std::vector<std::string> SetOrder(const Json &metadata, const Json &themes,
 }
 
 // One file: its sets are its top-level keys.
-Project SingleFile(const Json &document, const std::string &file)
+Project SingleFile(JsonValue document, const std::string &file)
 {
     Project project;
-    project.themes = document.contains("$themes") ? At(document, "$themes") : Json::array();
+    project.themes = At(document, "$themes");
     std::vector<std::string> keys;
     for (const auto &[key, value] : document.items()) {
         if (!key.empty() && key.front() != '$' && value.is_object()) {
-            keys.push_back(key);
+            keys.emplace_back(key);
         }
     }
-    const Json metadata = document.contains("$metadata") ? At(document, "$metadata") : Json();
-    for (const std::string &name : SetOrder(metadata, Json::array(), keys)) {
+    for (const std::string &name : SetOrder(At(document, "$metadata"), JsonValue(), keys)) {
         // A set its order names and it does not hold is none of its tokens.
         if (!name.empty() && name.front() != '$' && document.contains(name) &&
             At(document, name.c_str()).is_object()) {
-            project.sets.push_back({name, file, &At(document, name.c_str())});
+            project.sets.push_back({name, file, At(document, name.c_str())});
         }
     }
     return project;
@@ -228,31 +227,38 @@ Project SingleFile(const Json &document, const std::string &file)
 
 // Files beside $metadata.json and $themes.json in root: each set a file of
 // its name, "core/colours" in core/colours.json.
-Project Files(const std::string &root, const std::string &file, const Json &document,
+Project Files(const std::string &root, const std::string &file, JsonValue document,
               const PaletteLoader &load)
 {
     Project project;
-    const auto read = [&](const std::string &name) -> std::optional<Json> {
+    // The file itself, or one beside it kept in the project; null where there is none.
+    const auto read = [&](const std::string &name) -> JsonValue {
         if (root + name == file) {
             return document;
         }
-        return load ? ParsedText(load(root + name), root + name, project.error) : std::nullopt;
+        std::optional<JsonDocument> json =
+            load ? ParsedText(load(root + name), root + name, project.error) : std::nullopt;
+        if (!json) {
+            return {};
+        }
+        project.files.push_back(std::move(*json));
+        return project.files.back().Root();
     };
-    const std::optional<Json> metadata = read(metadataFile);
-    const std::optional<Json> themes = read(themesFile);
+    const JsonValue metadata = read(metadataFile);
+    const JsonValue themes = read(themesFile);
     if (!project.error.empty()) {
         return project;
     }
-    if (themes && themes->is_array()) {
-        project.themes = *themes;
+    if (themes.is_array()) {
+        project.themes = themes;
     }
-    for (const std::string &name : SetOrder(metadata.value_or(Json()), project.themes, {})) {
+    for (const std::string &name : SetOrder(metadata, project.themes, {})) {
         const std::string where = root + name + ".json";
         if (!SafeSetName(name)) {
             project.error = file + ": its set " + Printable(name, 80) + " lies outside its folder";
             return project;
         }
-        std::optional<Json> tokens =
+        std::optional<JsonDocument> tokens =
             load ? ParsedText(load(where), where, project.error) : std::nullopt;
         if (!project.error.empty()) {
             return project;
@@ -263,7 +269,7 @@ Project Files(const std::string &root, const std::string &file, const Json &docu
             return project;
         }
         project.files.push_back(std::move(*tokens));
-        project.sets.push_back({name, where, &project.files.back()});
+        project.sets.push_back({name, where, project.files.back().Root()});
     }
     return project;
 }
@@ -271,20 +277,19 @@ Project Files(const std::string &root, const std::string &file, const Json &docu
 // A theme's sets as its selectedTokenSets give them ("disabled" left out),
 // taken with the other themes of a combination: in token-set order, the
 // sources first, so that an enabled set's token wins over a source's.
-Theme ThemeOf(const Project &project, const std::vector<const Json *> &parts)
+Theme ThemeOf(const Project &project, const std::vector<JsonValue> &parts)
 {
     Theme theme;
     std::vector<std::pair<std::size_t, bool>> sets;
-    for (const Json *part : parts) {
-        theme.name += (theme.name.empty() ? "" : " + ") +
-                      (At(*part, "name").is_string() ? At(*part, "name").get<std::string>() : "");
-        const Json &selected = At(*part, "selectedTokenSets");
+    for (const JsonValue part : parts) {
+        theme.name += (theme.name.empty() ? "" : " + ") + At(part, "name").get<std::string>();
+        const JsonValue selected = At(part, "selectedTokenSets");
         if (!selected.is_object()) {
             continue;
         }
         for (const auto &[name, status] : selected.items()) {
-            const std::string said = status.is_string() ? status.get<std::string>() : "";
-            const std::size_t set = SetIndex(project, name);
+            const std::string_view said = status.text();
+            const std::size_t set = SetIndex(project, std::string(name));
             if (said == "disabled" || set == project.sets.size()) {
                 continue;
             }
@@ -310,22 +315,22 @@ Theme ThemeOf(const Project &project, const std::vector<const Json *> &parts)
 // other theme in its group's place.
 std::vector<Theme> ThemesOf(const Project &project, bool &grouped)
 {
-    std::vector<std::vector<const Json *>> groups;
+    std::vector<std::vector<JsonValue>> groups;
     std::vector<std::string> groupNames;
-    std::vector<const Json *> themes;
-    for (const Json &theme : project.themes) {
+    std::vector<JsonValue> themes;
+    for (const JsonValue theme : project.themes) {
         if (!theme.is_object()) {
             continue;
         }
-        themes.push_back(&theme);
+        themes.push_back(theme);
         const std::string group =
             At(theme, "group").is_string() ? At(theme, "group").get<std::string>() : "";
         const auto at = std::find(groupNames.begin(), groupNames.end(), group);
         if (at == groupNames.end()) {
             groupNames.push_back(group);
-            groups.push_back({&theme});
+            groups.push_back({theme});
         } else {
-            groups[static_cast<std::size_t>(at - groupNames.begin())].push_back(&theme);
+            groups[static_cast<std::size_t>(at - groupNames.begin())].push_back(theme);
         }
     }
     std::vector<Theme> out;
@@ -339,19 +344,19 @@ std::vector<Theme> ThemesOf(const Project &project, bool &grouped)
         return out;
     }
     if (!grouped) {
-        for (const Json *theme : themes) {
+        for (const JsonValue theme : themes) {
             out.push_back(ThemeOf(project, {theme}));
         }
         return out;
     }
-    std::vector<const Json *> first;
+    std::vector<JsonValue> first;
     for (const auto &group : groups) {
         first.push_back(group.front());
     }
     out.push_back(ThemeOf(project, first));
     for (std::size_t g = 0; g < groups.size(); ++g) {
         for (std::size_t k = 1; k < groups[g].size(); ++k) {
-            std::vector<const Json *> parts = first;
+            std::vector<JsonValue> parts = first;
             parts[g] = groups[g][k];
             out.push_back(ThemeOf(project, parts));
         }
@@ -363,10 +368,23 @@ std::vector<Theme> ThemesOf(const Project &project, bool &grouped)
 struct StudioToken {
     std::string name;
     const std::string *where = nullptr; // its set's file
-    const Json *node = nullptr;
+    JsonValue node;
     std::string type;
     bool dtcg = false;   // written with $value, not Style Dictionary's value
     bool source = false; // from a source set: for references only
+};
+
+// A theme's tokens, and each by its name.
+struct ThemeTokens {
+    std::vector<StudioToken> tokens;
+    NameIndex byName;
+
+    std::optional<std::size_t> Find(std::string_view name) const
+    {
+        const std::optional<std::uint32_t> at =
+            byName.Find(name, [this](std::uint32_t i) { return std::string_view(tokens[i].name); });
+        return at ? std::optional<std::size_t>(*at) : std::nullopt;
+    }
 };
 
 // Arithmetic over numbers, as the transforms reduce math ("{space} * 2",
@@ -571,13 +589,10 @@ struct Outcome {
 
 class Resolver {
 public:
-    explicit Resolver(const std::vector<StudioToken> &tokens)
-        : tokens_(tokens), outcomes_(tokens.size()),
-          budget_((std::size_t(4) << 20) + 64 * tokens.size())
+    explicit Resolver(const ThemeTokens &theme)
+        : theme_(theme), tokens_(theme.tokens), outcomes_(tokens_.size()),
+          budget_((std::size_t(4) << 20) + 64 * tokens_.size())
     {
-        for (std::size_t i = 0; i < tokens.size(); ++i) {
-            byName_.emplace(tokens[i].name, i);
-        }
     }
 
     const Outcome &Of(std::size_t i)
@@ -595,7 +610,7 @@ public:
         std::string text = Substituted(token, ValueText(token), reason);
         if (reason.empty() && token.type == "color") {
             text = WithHexAlpha(text);
-            if (HasModifier(*token.node)) {
+            if (HasModifier(token.node)) {
                 changed = Modified(token, text, reason);
                 text = changed ? SpacedText(*changed) : std::string();
             }
@@ -610,16 +625,12 @@ public:
         return outcome;
     }
 
-    std::optional<std::size_t> Find(const std::string &name) const
-    {
-        const auto at = byName_.find(name);
-        return at == byName_.end() ? std::nullopt : std::optional<std::size_t>(at->second);
-    }
+    std::optional<std::size_t> Find(std::string_view name) const { return theme_.Find(name); }
 
 private:
     static std::string ValueText(const StudioToken &token)
     {
-        const Json &value = (*token.node)[token.dtcg ? "$value" : "value"];
+        const JsonValue value = token.node[token.dtcg ? "$value" : "value"];
         if (value.is_string()) {
             return value.get<std::string>();
         }
@@ -701,12 +712,12 @@ private:
     std::optional<SpacedColour> Modified(const StudioToken &token, const std::string &text,
                                          std::string &reason)
     {
-        const Json &modify = At(At(At(*token.node, "$extensions"), "studio.tokens"), "modify");
+        const JsonValue modify = At(At(At(token.node, "$extensions"), "studio.tokens"), "modify");
         const auto field = [&](const char *key) -> std::string {
             if (!modify.is_object() || !modify.contains(key)) {
                 return {};
             }
-            const Json &value = modify[key];
+            const JsonValue value = modify[key];
             const std::string written = value.is_string()   ? value.get<std::string>()
                                         : value.is_number() ? ShortestNumber(value.get<double>())
                                                             : value.dump();
@@ -758,9 +769,9 @@ private:
         return changed;
     }
 
+    const ThemeTokens &theme_;
     const std::vector<StudioToken> &tokens_;
     std::vector<Outcome> outcomes_;
-    std::unordered_map<std::string, std::size_t> byName_;
     std::vector<std::size_t> path_;
     std::vector<std::string> circle_; // of the reason last found
     // References copy text: in all no more than 4 MiB and 64 bytes a token,
@@ -772,51 +783,58 @@ private:
 
 // The tokens of a theme's sets, a later set's token over an earlier one's
 // of the same name, in the order they first come.
-std::vector<StudioToken> TokensOf(const Project &project, const Theme &theme)
+ThemeTokens TokensOf(const Project &project, const Theme &theme)
 {
-    std::vector<StudioToken> tokens;
-    std::unordered_map<std::string, std::size_t> at;
+    ThemeTokens out;
+    std::vector<StudioToken> &tokens = out.tokens;
+    const auto nameOf = [&tokens](std::uint32_t i) { return std::string_view(tokens[i].name); };
     for (const auto &[set, source] : theme.sets) {
         const TokenSet &tokenSet = project.sets[set];
-        ForEachToken(*tokenSet.tokens, true,
-                     [&, source = source](const std::string &name, const Json &node,
+        ForEachToken(tokenSet.tokens, true,
+                     [&, source = source](const std::string &name, JsonValue node,
                                           const std::string &type, bool dtcg) {
-                         StudioToken token{name, &tokenSet.where, &node, type, dtcg, source};
-                         const auto [place, added] = at.emplace(name, tokens.size());
-                         if (added) {
-                             tokens.push_back(std::move(token));
-                         } else {
-                             tokens[place->second] = std::move(token);
+                         tokens.push_back({name, &tokenSet.where, node, type, dtcg, source});
+                         const std::optional<std::uint32_t> first =
+                             out.byName.Add(static_cast<std::uint32_t>(tokens.size() - 1), nameOf);
+                         if (first) {
+                             tokens[*first] = std::move(tokens.back());
+                             tokens.pop_back();
                          }
                      });
     }
-    return tokens;
+    return out;
 }
 
-// A theme's palette: its colour tokens that no source set alone gives.
-void ReadTheme(const std::vector<StudioToken> &tokens, GamutMapping mapping, Palette &palette)
+// A theme's palette: its colour tokens that no source set alone gives, as
+// palette's colours and skips.
+void ReadTheme(ThemeTokens theme, GamutMapping mapping, Palette &palette)
 {
-    Resolver resolver(tokens);
     std::vector<Entry> entries;
-    for (std::size_t i = 0; i < tokens.size(); ++i) {
-        const StudioToken &token = tokens[i];
+    entries.reserve(theme.tokens.size());
+    std::vector<std::string> sources; // the names that only source sets give
+    auto resolver = std::make_unique<Resolver>(theme);
+    for (std::size_t i = 0; i < theme.tokens.size(); ++i) {
+        const StudioToken &token = theme.tokens[i];
+        if (token.source) {
+            sources.push_back(token.name);
+        }
         Entry entry;
         entry.name = token.name;
         entry.where = *token.where;
-        const Json &value = (*token.node)[token.dtcg ? "$value" : "value"];
+        const JsonValue value = token.node[token.dtcg ? "$value" : "value"];
         if (!token.type.empty() && token.type != "color") {
             NotColourToken(entry, token.type);
         } else if (!value.is_string() && !value.is_number()) {
             entry.reason = "not a colour: " + Printable(value.dump(), 80);
             entry.kind = "other value";
         } else if (const std::string written = value.is_string() ? value.get<std::string>() : "";
-                   !HasModifier(*token.node) && written.size() > 2 && written.front() == '{' &&
+                   !HasModifier(token.node) && written.size() > 2 && written.front() == '{' &&
                    written.back() == '}' && written.find('{', 1) == std::string::npos) {
             // An alias alone: the core follows it, round circles too.
             entry.reference =
                 std::string(Trimmed(std::string_view(written).substr(1, written.size() - 2)));
         } else {
-            const Outcome &outcome = resolver.Of(i);
+            const Outcome &outcome = resolver->Of(i);
             if (!outcome.reason.empty()) {
                 entry.reason = outcome.reason;
             } else {
@@ -834,19 +852,24 @@ void ReadTheme(const std::vector<StudioToken> &tokens, GamutMapping mapping, Pal
         }
         entries.push_back(std::move(entry));
     }
+    // Read whole into the entries: neither held beside them as they resolve.
+    resolver.reset();
+    theme = ThemeTokens();
+    NameIndex bySource;
+    const auto sourceName = [&sources](std::uint32_t k) { return std::string_view(sources[k]); };
+    for (std::size_t k = 0; k < sources.size(); ++k) {
+        bySource.Add(static_cast<std::uint32_t>(k), sourceName);
+    }
     Palette all;
     Resolve(entries, all);
-    const auto sourceOnly = [&](const std::string &name) {
-        const std::optional<std::size_t> at = resolver.Find(name);
-        return at && tokens[*at].source;
+    const auto sourceOnly = [&](const auto &item) {
+        return bySource.Find(item.name, sourceName).has_value();
     };
-    for (PaletteColour &colour : all.colours) {
-        if (!sourceOnly(colour.name)) {
-            palette.colours.push_back(std::move(colour));
-        }
-    }
+    all.colours.erase(std::remove_if(all.colours.begin(), all.colours.end(), sourceOnly),
+                      all.colours.end());
+    palette.colours = std::move(all.colours);
     for (const PaletteSkip &skip : all.skipped) {
-        if (!sourceOnly(skip.name)) {
+        if (!sourceOnly(skip)) {
             palette.skipped.push_back(skip);
         }
     }
@@ -871,7 +894,7 @@ bool IsExportIndex(const std::string &file)
 
 // An export in one file, its sets its top-level keys beside $themes or
 // $metadata's tokenSetOrder.
-bool HasOwnSets(const Json &document)
+bool HasOwnSets(JsonValue document)
 {
     return At(document, "$themes").is_array() ||
            At(At(document, "$metadata"), "tokenSetOrder").is_array();
@@ -879,8 +902,9 @@ bool HasOwnSets(const Json &document)
 
 } // namespace
 
-bool IsTokensStudio(const Json &document, const std::string &file, const PaletteLoader &load)
+bool IsTokensStudio(const JsonDocument &tokens, const std::string &file, const PaletteLoader &load)
 {
+    const JsonValue document = tokens.Root();
     if (IsExportIndex(file) || HasOwnSets(document)) {
         return true;
     }
@@ -888,9 +912,10 @@ bool IsTokensStudio(const Json &document, const std::string &file, const Palette
     return AnyModifier(document) || RootOf(file, load).has_value();
 }
 
-void ReadTokensStudio(const Json &document, const std::string &file, GamutMapping mapping,
+void ReadTokensStudio(const JsonDocument &tokens, const std::string &file, GamutMapping mapping,
                       const PaletteLoader &load, Palette &palette)
 {
+    const JsonValue document = tokens.Root();
     Project project;
     if (IsExportIndex(file)) {
         project = Files(FolderOf(file), file, document, load);
@@ -899,7 +924,7 @@ void ReadTokensStudio(const Json &document, const std::string &file, GamutMappin
     } else if (const std::optional<std::string> root = RootOf(file, load)) {
         project = Files(*root, file, document, load);
     } else {
-        project.sets.push_back({"", file, &document}); // one set alone
+        project.sets.push_back({"", file, document}); // one set alone
     }
     if (!project.error.empty()) {
         palette.error = project.error;

@@ -329,6 +329,61 @@ void tst_Palette::readers_data()
         << R"({"a": {"$type": "color", "$value": "#fff"}, "b": {"$type": "color", "$value": "#000"},
               "a": {"$type": "color", "$value": "#123456"}})"
         << "r.json" << QStringList{"a=#123456 r.json", "b=#000000 r.json"};
+    // The same where an object's keys are many enough to be looked up by an
+    // index: a group's $type found after its tokens, a group given twice
+    // taking its last value whole, in its first place, a token's $value and
+    // $type found among many members.
+    QTest::newRow("design tokens: a key given twice among many")
+        << R"({"t0": {"$type": "color", "$value": "#000000"},
+              "t1": {"$type": "color", "$value": "#111111"},
+              "t2": {"$type": "color", "$value": "#222222"},
+              "t3": {"$type": "color", "$value": "#333333"},
+              "g": {"old": {"$type": "color", "$value": "#ABCDEF"}},
+              "t4": {"$type": "color", "$value": "#444444"},
+              "t5": {"$type": "color", "$value": "#555555"},
+              "t6": {"$type": "color", "$value": "#666666"},
+              "t7": {"$type": "color", "$value": "#777777"},
+              "t8": {"$type": "color", "$value": "#888888"},
+              "t3": {"$type": "color", "$value": "#333334"},
+              "g": {"a": {"$value": "#AA0000"}, "b": {"$value": "#BB0000"},
+                    "c": {"$value": "#CC0000"}, "d": {"$value": "#DD0000"},
+                    "e": {"$value": "#EE0000"}, "f": {"$value": "#FF0000"},
+                    "h": {"$value": "#00AA00"}, "i": {"$value": "{t3}"}, "$type": "color"},
+              "wide": {"$description": "a token of many members", "$deprecated": false,
+                       "$extensions": {}, "n1": 1, "n2": 2, "n3": 3, "n4": 4,
+                       "$type": "dimension", "$value": "4px"}})"
+        << "r.json"
+        << QStringList{"t0=#000000 r.json",  "t1=#111111 r.json",
+                       "t2=#222222 r.json",  "t3=#333334 r.json",
+                       "g.a=#AA0000 r.json", "g.b=#BB0000 r.json",
+                       "g.c=#CC0000 r.json", "g.d=#DD0000 r.json",
+                       "g.e=#EE0000 r.json", "g.f=#FF0000 r.json",
+                       "g.h=#00AA00 r.json", "g.i=#333334 r.json",
+                       "t4=#444444 r.json",  "t5=#555555 r.json",
+                       "t6=#666666 r.json",  "t7=#777777 r.json",
+                       "t8=#888888 r.json",  "r.json wide: not a colour: a dimension token"};
+    // A key said again in a large object, which leaves it fewer members than
+    // its index was made for: its $type is still found.
+    QString group;
+    QStringList dimensions;
+    for (char c = 'a'; c <= 'o'; ++c) {
+        group += QStringLiteral(R"("%1": {"$value": "1px"}, )").arg(QLatin1Char(c));
+        dimensions
+            << QStringLiteral("r.json g.%1: not a colour: a dimension token").arg(QLatin1Char(c));
+    }
+    QTest::newRow("design tokens: a key given twice in a group of many")
+        << R"({"g": {)" + group + R"("a": {"$value": "2px"}, "$type": "dimension"}})"
+        << "r.json" << dimensions;
+    // Names and values written with escapes read as what they stand for,
+    // and those after them as written.
+    QTest::newRow("design tokens: escapes in names and values")
+        << R"({"caf\u00e9": {"$type": "color", "$value": "#\u0031\u0032\u0033"},
+              "say \"hi\"": {"$type": "color", "$value": "{caf\u00e9}"},
+              "back\\": {"$type": "color", "$value": "{say \"hi\"}"},
+              "plain": {"$type": "color", "$value": "#456"}})"
+        << "e.json"
+        << QStringList{"café=#112233 e.json", "say \"hi\"=#112233 e.json", "back\\=#112233 e.json",
+                       "plain=#445566 e.json"};
     // Circles are named and bring in nothing: a group extending what holds
     // it, two groups extending each other, $refs within values that loop.
     QTest::newRow("design tokens: circles of $extends and $ref")
