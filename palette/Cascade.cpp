@@ -1,9 +1,11 @@
 #include "CascadeLayers.h"
 #include "CssTokens.h"
 #include "Readers.h"
+#include "Selectors.h"
 #include "Text.h"
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 #include <unordered_map>
 
@@ -346,23 +348,48 @@ void ResolveStylesheet(std::vector<Entry> entries, Scheme scheme, GamutMapping m
     Resolve(entries, palette);
 }
 
-// Whether a class extends another's name as a variant of its component
-// does: .btn-primary of .btn, .card--flat of .card.
+// Whether a class's name is a theme's: one of its words says so (.theme,
+// .spectrum--dark, .dark-theme), not only a part of one (.highlight).
+bool SaysTheme(std::string_view selector)
+{
+    std::size_t start = 0;
+    const std::string lower = AsciiLower(selector);
+    for (std::size_t i = 0; i <= lower.size(); ++i) {
+        if (i < lower.size() && std::isalnum(static_cast<unsigned char>(lower[i]))) {
+            continue;
+        }
+        const std::string_view word = std::string_view(lower).substr(start, i - start);
+        for (const char *theme : {"dark", "light", "theme", "contrast", "scheme"}) {
+            if (word == theme) {
+                return true;
+            }
+        }
+        start = i + 1;
+    }
+    return false;
+}
+
+// Whether a block's selector extends a component's class as its variants do:
+// .btn-dark of .btn, .navbar-nav of .nav, .navbar[data-bs-theme=dark] of
+// .navbar. A theme's class (.theme, .spectrum--dark) is extended by its
+// sibling themes instead (.theme-dark, .spectrum--darkest).
 bool VariantOf(const std::string &selector, const std::string &of)
 {
-    const auto oneClass = [](const std::string &s) {
-        return s.size() > 1 && s.front() == '.' &&
-               std::all_of(s.begin() + 1, s.end(), IsCssNameChar);
-    };
-    const std::string lower = AsciiLower(selector);
-    for (const char *theme : {"dark", "light", "theme", "contrast"}) {
-        if (lower.find(theme, of.size()) != std::string::npos) {
-            return false; // .theme-dark beside .theme: a theme still
+    const std::vector<std::string> mine = PairDiscovery::SplitList(selector);
+    for (const std::string &component : PairDiscovery::SplitList(of)) {
+        if (component.size() < 2 || component.front() != '.' ||
+            !std::all_of(component.begin() + 1, component.end(), IsCssNameChar) ||
+            SaysTheme(component)) {
+            continue;
+        }
+        if (std::any_of(mine.begin(), mine.end(), [&component](const std::string &one) {
+                return one.size() > component.size() &&
+                       one.compare(0, component.size(), component) == 0;
+            })) {
+            return true;
         }
     }
-    return oneClass(selector) && oneClass(of) && selector.size() > of.size() + 1 &&
-           selector.compare(0, of.size(), of) == 0 &&
-           (selector[of.size()] == '-' || selector[of.size()] == '_');
+    return false;
 }
 
 } // namespace
@@ -410,33 +437,61 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
     entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(inPlace), entries.end());
     std::vector<Entry> base = std::move(entries);
     // A block that sets again a name of the root is a mode. One that sets
-    // again names of another block is a mode too where they are at least half
-    // its own (Spectrum's .spectrum--light beside .spectrum--dark); else it
-    // belongs to the base, and a name both set is the later one's, as the
-    // cascade takes it (.spectrum sets one name of .spectrum--dark's again).
-    std::vector<std::pair<std::string, std::vector<Entry>>> modes;
+    // again names of another block is a mode too where the two look like a
+    // set of themes (Spectrum's .spectrum--light beside .spectrum--dark,
+    // Pico's [data-theme=dark] beside its [data-theme=light]): both can be a
+    // theme, the one is no variant of the other's component (.btn-dark of
+    // .btn), and it sets again at least half its own names and a share of the
+    // other's colours. Else it belongs to the base, and a name both set is
+    // the later one's, as the cascade takes it (.spectrum sets one name of
+    // .spectrum--dark's again).
+    struct Mode {
+        std::string name;
+        std::vector<Entry> own;
+        std::string
+            sibling; // the block of the base it stands in for, where it is none of the root's
+    };
+    std::vector<Mode> modes;
     std::vector<std::pair<std::string, std::size_t>> setAgain; // base blocks' selectors, how often
     std::unordered_map<std::string, std::string> familyOf; // a variant's selector, its component's
+    // The colours each block put in the base, a sibling theme setting again a share of them.
+    std::unordered_map<std::string, std::size_t> coloursOf;
+    const auto colour = [](const Entry &e) { return e.text.empty() || MayBeColour(e.text); };
     // The root's colours, a theme's block setting again a share of them.
-    const std::size_t rootColours =
-        static_cast<std::size_t>(std::count_if(base.begin(), base.end(), [](const Entry &e) {
-            return e.text.empty() || MayBeColour(e.text);
-        }));
+    const auto rootColours =
+        static_cast<std::size_t>(std::count_if(base.begin(), base.end(), colour));
     for (Block &block : blocks) {
         std::size_t ofRoot = 0; // colours of the root set again
         std::size_t ofBlocks = 0;
         bool rootNames = false;
+        // The blocks whose names it sets again: how many, how many colours,
+        // and whether they can be a theme.
+        struct Other {
+            std::string selector;
+            std::size_t names = 0;
+            std::size_t colours = 0;
+            bool theme = true;
+        };
+        std::vector<Other> others;
         for (const Entry &entry : block.entries) {
             if (const auto at = inBase.find(entry.name); at != inBase.end()) {
                 const Entry &set = base[at->second];
+                const bool colourAgain = colour(set) || MayBeColour(entry.text);
                 if (!set.selector.empty()) {
                     ++ofBlocks;
+                    auto other = std::find_if(others.begin(), others.end(), [&](const Other &o) {
+                        return o.selector == set.selector;
+                    });
+                    if (other == others.end()) {
+                        other = others.insert(others.end(), {set.selector});
+                    }
+                    ++other->names;
+                    other->colours += colourAgain;
+                    other->theme = other->theme && !set.component;
                     continue;
                 }
                 rootNames = true;
-                if (set.text.empty() || MayBeColour(set.text) || MayBeColour(entry.text)) {
-                    ++ofRoot;
-                }
+                ofRoot += colourAgain;
             }
         }
         // .btn-outline-primary setting --bs-gradient: none, .focus-ring-primary
@@ -444,23 +499,30 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
         // A scheme's query is its theme whatever it sets.
         const bool fewOfRoot =
             rootNames && block.selector.front() != '@' && !ThemeShare(ofRoot, rootColours);
+        // The block it sets again the most names of.
+        const auto of =
+            std::max_element(others.begin(), others.end(),
+                             [](const Other &a, const Other &b) { return a.names < b.names; });
         // A component's variant (.btn-primary setting again .btn's names)
         // is the component's too.
-        bool variant = ofRoot == 0 && ofBlocks > 0;
-        std::string family;
-        for (const Entry &entry : block.entries) {
-            if (const auto at = inBase.find(entry.name); variant && at != inBase.end()) {
-                const std::string &of = base[at->second].selector;
-                const auto known = familyOf.find(of);
-                family = known == familyOf.end() ? of : known->second;
-                variant = VariantOf(block.selector, family);
+        bool variant = false;
+        if (ofRoot == 0 && of != others.end()) {
+            const auto known = familyOf.find(of->selector);
+            const std::string &family = known == familyOf.end() ? of->selector : known->second;
+            variant = VariantOf(block.selector, family) || VariantOf(block.selector, of->selector);
+            if (variant) {
+                familyOf.emplace(block.selector, family); // .btn-primary's own names are .btn's
             }
         }
-        if (variant) {
-            familyOf.emplace(block.selector, family); // .btn-primary's own names are .btn's
-        }
-        const bool component = block.entries.front().component || variant || fewOfRoot;
-        if (!component && (ofRoot > 0 || ofBlocks * 2 >= block.entries.size())) {
+        // Setting mostly another block's names, it is that block's sibling
+        // theme, or else a component's rule (.ring-offset-background setting
+        // again what *, ::before sets) whose values are its own.
+        const bool another = ofRoot == 0 && ofBlocks * 2 >= block.entries.size();
+        const bool sibling =
+            another && of->theme && ThemeShare(of->colours, coloursOf[of->selector]);
+        const bool component =
+            block.entries.front().component || variant || fewOfRoot || (another && !sibling);
+        if (!component && (ofRoot > 0 || sibling)) {
             for (const Entry &entry : block.entries) {
                 if (const auto at = inBase.find(entry.name); at != inBase.end()) {
                     const std::string &selector = base[at->second].selector;
@@ -472,16 +534,25 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
                     ++counted->second;
                 }
             }
-            modes.emplace_back(block.selector, std::move(block.entries));
+            modes.push_back({block.selector, std::move(block.entries),
+                             ofRoot > 0 ? std::string() : of->selector});
             continue;
         }
         for (std::size_t i = 0; i < block.entries.size(); ++i) {
             const auto [at, added] = inBase.emplace(block.entries[i].name, base.size());
+            Entry &entry = block.entries[i];
+            // A component's own value of a theme's name is the component's
+            // alone: the theme's stands in the base wherever it is read.
+            entry.component = entry.component || component;
             if (added) {
-                base.push_back(std::move(block.entries[i]));
-            } else if (!component && Precedence(block.entries[i]) > Precedence(base[at->second])) {
-                // A component's own value of a theme's name is the component's alone.
-                base[at->second] = std::move(block.entries[i]);
+                coloursOf[entry.selector] += colour(entry);
+                base.push_back(std::move(entry));
+            } else if (!component && (base[at->second].component ||
+                                      Precedence(entry) > Precedence(base[at->second]))) {
+                Entry &was = base[at->second];
+                coloursOf[was.selector] -= colour(was);
+                coloursOf[entry.selector] += colour(entry);
+                was = std::move(entry);
             }
         }
     }
@@ -493,8 +564,8 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
         return AsciiLower(e.text).find("light-dark(") != std::string::npos;
     });
     if (lightDark && std::none_of(modes.begin(), modes.end(),
-                                  [&](const auto &mode) { return saysDark(mode.first); })) {
-        modes.push_back({"dark", {}});
+                                  [&](const Mode &mode) { return saysDark(mode.name); })) {
+        modes.push_back({"dark", {}, {}});
     }
     // The base is read for itself, and beneath each mode.
     if (modes.empty()) {
@@ -502,15 +573,19 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
         return;
     }
     ResolveStylesheet(base, Scheme::Light, mapping, functions, palette);
-    for (auto &[name, own] : modes) {
+    for (auto &[name, own, sibling] : modes) {
         std::vector<Entry> whole = base;
         for (Entry &entry : own) {
             if (const auto at = inBase.find(entry.name); at != inBase.end()) {
                 // The theme's value over the base's, as the cascade gives it
                 // to the theme's page: the later one between equals. Sass's
-                // variables are in no cascade: the theme's own.
-                if (entry.name.front() == '$' ||
-                    Precedence(entry) > Precedence(whole[at->second])) {
+                // variables are in no cascade: the theme's own. A sibling
+                // theme's block (.spectrum--light, [data-theme=light]) and a
+                // component's rule are not on the theme's page.
+                const Entry &under = whole[at->second];
+                if (entry.name.front() == '$' || under.component ||
+                    (!sibling.empty() && under.selector == sibling) ||
+                    Precedence(entry) > Precedence(under)) {
                     whole[at->second] = std::move(entry);
                 }
             } else {

@@ -27,65 +27,6 @@ bool IsRoot(std::string_view selector)
     return false;
 }
 
-// Whether one selector of a list can be a theme: :root, html, body or
-// :host, alone or with classes and attributes, or classes and attributes
-// alone (.dark, html[data-theme=dark], [data-bs-theme=dark]). An element
-// type of its own, a combinator or a pseudo-class makes a component.
-bool CanBeTheme(std::string_view one)
-{
-    one = Trimmed(one);
-    const std::string lower = AsciiLower(one);
-    std::size_t at = 0;
-    for (const char *root : {":root", ":host", "html", "body"}) {
-        const std::size_t n = std::string_view(root).size();
-        if (lower.compare(0, n, root) == 0 && (lower.size() == n || !IsCssNameChar(lower[n]))) {
-            at = n;
-            break;
-        }
-    }
-    if (at == 0 && lower.empty()) {
-        return false;
-    }
-    while (at < lower.size()) {
-        if (lower[at] == '.' && at + 1 < lower.size() && StartsCssIdent(lower, at + 1)) {
-            at = CssNameEnd(lower, at + 1);
-        } else if (lower[at] == '[') {
-            const std::size_t close = lower.find(']', at);
-            if (close == std::string::npos) {
-                return false;
-            }
-            at = close + 1;
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
-
-// Whether the rules a declaration stands in can make a theme: at-rules, and
-// selectors each of whose list can be one.
-bool ThemeRules(const std::vector<std::string> &rules)
-{
-    return std::all_of(rules.begin(), rules.end(), [](const std::string &rule) {
-        if (rule.empty() || rule.front() == '@') {
-            return true;
-        }
-        std::size_t start = 0;
-        int depth = 0;
-        for (std::size_t i = 0; i <= rule.size(); ++i) {
-            const char c = i < rule.size() ? rule[i] : ',';
-            depth += c == '(' || c == '[' ? 1 : c == ')' || c == ']' ? -1 : 0;
-            if (c == ',' && depth <= 0) {
-                if (!CanBeTheme(std::string_view(rule).substr(start, i - start))) {
-                    return false;
-                }
-                start = i + 1;
-            }
-        }
-        return true;
-    });
-}
-
 // A media query list every screen matches: "all", "screen", "only screen".
 bool EveryScreen(std::string_view media)
 {
@@ -506,6 +447,10 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
     const std::size_t top = rules.size();
     std::vector<int> layers{within.layer};
     std::vector<int> specificities{0}; // the innermost selector's
+    // The innermost selector as nesting makes it, and whether the rules so
+    // far can make a theme (at-rules can; a component's selector cannot).
+    std::vector<std::vector<std::string>> selectors{{}};
+    std::vector<bool> themes{true};
 
     std::size_t statement = 0;
     // A browser takes CSS's @import only before the sheet's rules.
@@ -583,10 +528,20 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
                 specificities.push_back(said.empty() || said.front() == '@'
                                             ? specificities.back()
                                             : PairDiscovery::ListSpecificity(said));
+                if (said.empty() || said.front() == '@') {
+                    selectors.push_back(selectors.back());
+                    themes.push_back(themes.back());
+                } else {
+                    themes.push_back(themes.back() &&
+                                     PairDiscovery::CanBeTheme(selectors.back(), said));
+                    selectors.push_back(PairDiscovery::Nested(selectors.back(), said));
+                }
             } else if (c == '}' && rules.size() > top) {
                 rules.pop_back();
                 layers.pop_back();
                 specificities.pop_back();
+                selectors.pop_back();
+                themes.pop_back();
             }
             statement = ++i;
             continue;
@@ -618,7 +573,7 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
         entry.name = plain.substr(i, end - i);
         entry.where = file + ":" + std::to_string(line);
         entry.selector = ModeOf(rules);
-        entry.component = !ThemeRules(rules);
+        entry.component = !themes.back();
         if (custom) { // Sass's variables are in no cascade
             entry.layer = layers.back();
             entry.specificity = specificities.back();
