@@ -369,17 +369,20 @@ bool SaysTheme(std::string_view selector)
     return false;
 }
 
-// Whether a block's selector extends a component's class as its variants do:
+// Whether a block's selector extends a component's as its variants do:
 // .btn-dark of .btn, .navbar-nav of .nav, .navbar[data-bs-theme=dark] of
-// .navbar. A theme's class (.theme, .spectrum--dark) is extended by its
-// sibling themes instead (.theme-dark, .spectrum--darkest).
+// .navbar, [type=checkbox][role=switch][disabled] of [type=checkbox][role=switch].
+// A theme's own (.theme, .spectrum--dark, [data-theme=dark]) is extended by
+// its sibling themes instead (.theme-dark, .spectrum--darkest).
 bool VariantOf(const std::string &selector, const std::string &of)
 {
     const std::vector<std::string> mine = PairDiscovery::SplitList(selector);
     for (const std::string &component : PairDiscovery::SplitList(of)) {
-        if (component.size() < 2 || component.front() != '.' ||
-            !std::all_of(component.begin() + 1, component.end(), IsCssNameChar) ||
-            SaysTheme(component)) {
+        const std::vector<std::string> items = PairDiscovery::Compound(component);
+        if (items.empty() || SaysTheme(component) ||
+            !std::all_of(items.begin(), items.end(), [](const std::string &item) {
+                return item.size() > 1 && (item.front() == '.' || item.front() == '[');
+            })) {
             continue;
         }
         if (std::any_of(mine.begin(), mine.end(), [&component](const std::string &one) {
@@ -390,6 +393,37 @@ bool VariantOf(const std::string &selector, const std::string &of)
         }
     }
     return false;
+}
+
+// The classes and the attributes' names a selector list holds, :not() and
+// :host() within: ".dark", "[data-theme".
+std::vector<std::string> Marks(std::string_view selector)
+{
+    std::vector<std::string> marks;
+    for (std::size_t i = 0; i < selector.size(); ++i) {
+        const char c = selector[i];
+        if ((c == '.' || c == '[') && StartsCssIdent(selector, i + 1)) {
+            const std::size_t end = CssNameEnd(selector, i + 1);
+            marks.emplace_back(c == '.' ? "." : AsciiLower(selector.substr(i, end - i)));
+            i = end - 1;
+        }
+    }
+    return marks;
+}
+
+// Whether two blocks can be themes of one set: classes beside classes
+// (.spectrum--light, .spectrum--dark), or one attribute's values
+// ([data-theme=light], [data-theme=dark]); [type=file] is none of
+// [data-theme=light]'s. A query of none is the scheme's, and of any set;
+// the root's element alone (body) takes any.
+bool Alike(std::string_view selector, std::string_view other)
+{
+    const std::vector<std::string> mine = Marks(selector);
+    const std::vector<std::string> theirs = Marks(other);
+    return mine.empty() || theirs.empty() ||
+           std::any_of(mine.begin(), mine.end(), [&theirs](const std::string &m) {
+               return std::find(theirs.begin(), theirs.end(), m) != theirs.end();
+           });
 }
 
 } // namespace
@@ -518,8 +552,8 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
         // theme, or else a component's rule (.ring-offset-background setting
         // again what *, ::before sets) whose values are its own.
         const bool another = ofRoot == 0 && ofBlocks * 2 >= block.entries.size();
-        const bool sibling =
-            another && of->theme && ThemeShare(of->colours, coloursOf[of->selector]);
+        const bool sibling = another && of->theme && Alike(block.selector, of->selector) &&
+                             ThemeShare(of->colours, coloursOf[of->selector]);
         const bool component =
             block.entries.front().component || variant || fewOfRoot || (another && !sibling);
         if (!component && (ofRoot > 0 || sibling)) {

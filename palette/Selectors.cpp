@@ -362,12 +362,4 @@ bool CanBeTheme(std::string_view list)
            });
 }
 
-bool CanBeTheme(const std::vector<std::string> &parents, std::string_view list)
-{
-    const std::vector<std::string> selectors = Nested(parents, list);
-    return !selectors.empty() &&
-           std::all_of(selectors.begin(), selectors.end(),
-                       [](const std::string &one) { return CanBeTheme(one); });
-}
-
 } // namespace PairDiscovery

@@ -56,8 +56,5 @@ bool IsThemeSelector(const Selector &selector);
 // Whether every selector of a list, :is() and :where() taken apart, is a
 // theme's: the one test of a theme for the palette and for discovery.
 bool CanBeTheme(std::string_view list);
-// Whether a selector list within the rules it is nested in can be a
-// theme's: "& .title" inside ".dark" is ".dark .title", a component.
-bool CanBeTheme(const std::vector<std::string> &parents, std::string_view list);
 
 } // namespace PairDiscovery

@@ -84,9 +84,27 @@ std::string ModeOf(const std::vector<std::string> &rules)
     if (!kept.empty() && IsRoot(kept.back())) {
         kept.pop_back(); // the root within a query: the query alone names it
     }
-    std::string mode;
+    // A selector nested with & is named as nesting makes it: ":root { &.dark }"
+    // is ":root.dark".
+    std::vector<std::string> parts;
+    std::vector<std::string> nested; // the last selector, nesting put in
     for (const std::string &rule : kept) {
-        mode += (mode.empty() ? "" : " ") + rule;
+        const bool selector = rule.front() != '@';
+        const bool within = selector && !parts.empty() && parts.back().front() != '@';
+        nested = selector ? PairDiscovery::Nested(nested, rule) : std::vector<std::string>{};
+        if (within && rule.find('&') != std::string::npos) {
+            std::string joined;
+            for (const std::string &one : nested) {
+                joined += (joined.empty() ? "" : ", ") + one;
+            }
+            parts.back() = joined;
+        } else {
+            parts.push_back(rule);
+        }
+    }
+    std::string mode;
+    for (const std::string &part : parts) {
+        mode += (mode.empty() ? "" : " ") + part;
     }
     return mode;
 }
@@ -525,16 +543,24 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
                                      ? imports.layers.Named(layers.back(), said.substr(6))
                                      : layers.back());
                 ruled = ruled || lower.rfind("@layer", 0) != 0;
-                specificities.push_back(said.empty() || said.front() == '@'
-                                            ? specificities.back()
-                                            : PairDiscovery::ListSpecificity(said));
                 if (said.empty() || said.front() == '@') {
+                    specificities.push_back(specificities.back());
                     selectors.push_back(selectors.back());
                     themes.push_back(themes.back());
                 } else {
-                    themes.push_back(themes.back() &&
-                                     PairDiscovery::CanBeTheme(selectors.back(), said));
-                    selectors.push_back(PairDiscovery::Nested(selectors.back(), said));
+                    // A nested selector weighs, and is a theme or a component's, as
+                    // nesting makes it: "&--dark" in ".theme" is ".theme--dark".
+                    std::vector<std::string> nested = PairDiscovery::Nested(selectors.back(), said);
+                    int most = 0;
+                    bool theme = themes.back() && !nested.empty();
+                    for (const std::string &one : nested) {
+                        most = std::max(most, PairDiscovery::ListSpecificity(one));
+                        theme = theme && PairDiscovery::CanBeTheme(one);
+                    }
+                    specificities.push_back(
+                        selectors.back().empty() ? PairDiscovery::ListSpecificity(said) : most);
+                    themes.push_back(theme);
+                    selectors.push_back(std::move(nested));
                 }
             } else if (c == '}' && rules.size() > top) {
                 rules.pop_back();
