@@ -1430,15 +1430,18 @@ void tst_Palette::sheetModes_data()
                        "[data-theme=dark]: --pico-background-color=#13171F",
                        "[data-theme=dark]: --pico-color=#C2C7D0"};
     // Spectrum's idiom: no root, themes as sibling classes setting the same
-    // names; a class of sizes is no mode of colours.
+    // names; a class of sizes is no mode of colours, nor a component's
+    // setting one of the themes' colours.
     QTest::newRow("Spectrum: sibling classes, each a theme")
         << ".spectrum--light { --gray-50: #f8f8f8; --gray-900: #131313; --accent: #3b63fb; }\n"
            ".spectrum--large { --height: 40px; }\n"
            ".spectrum--dark { --gray-50: #1b1b1b; --gray-900: #f2f2f2; --accent: #5681ff; }\n"
            ".spectrum--medium { --height: 32px; }\n"
            ".spectrum--darkest { --gray-50: #111; --gray-900: #eee; --accent: #4069fd; }\n"
+           ".spectrum-Badge { --accent: #d31510; }\n"
         << "s.css" << QStringList{".spectrum--light", ".spectrum--dark", ".spectrum--darkest"}
-        << QStringList{"base: --gray-50=#F8F8F8", ".spectrum--dark: --gray-50=#1B1B1B",
+        << QStringList{"base: --gray-50=#F8F8F8", "base: --accent=#3B63FB",
+                       ".spectrum--dark: --gray-50=#1B1B1B",
                        ".spectrum--darkest: --accent=#4069FD"};
     // One attribute's values are a set of themes; another attribute's is none
     // of them, though it sets again one of only two names.
