@@ -6,11 +6,17 @@
 #include "Text.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 namespace PaletteReading {
 
 namespace {
+
+// A theme's selector list, nesting put in, is short: one longer is read as
+// a component's, so that nesting cannot multiply the work.
+constexpr std::size_t maxThemeAlternatives = 16;
+constexpr std::size_t maxThemeText = 1024;
 
 // A selector that picks the page's root: :root, html or :host among its list.
 bool IsRoot(std::string_view selector)
@@ -85,22 +91,24 @@ std::string ModeOf(const std::vector<std::string> &rules)
         kept.pop_back(); // the root within a query: the query alone names it
     }
     // A selector nested with & is named as nesting makes it: ":root { &.dark }"
-    // is ":root.dark".
+    // is ":root.dark". A long list, or a long name, stays as written.
     std::vector<std::string> parts;
-    std::vector<std::string> nested; // the last selector, nesting put in
     for (const std::string &rule : kept) {
-        const bool selector = rule.front() != '@';
-        const bool within = selector && !parts.empty() && parts.back().front() != '@';
-        nested = selector ? PairDiscovery::Nested(nested, rule) : std::vector<std::string>{};
-        if (within && rule.find('&') != std::string::npos) {
-            std::string joined;
-            for (const std::string &one : nested) {
-                joined += (joined.empty() ? "" : ", ") + one;
+        const bool within = rule.front() != '@' && !parts.empty() && parts.back().front() != '@';
+        if (within && rule.find('&') != std::string::npos &&
+            parts.back().size() + rule.size() <= maxThemeText) {
+            const std::vector<std::string> parents = PairDiscovery::SplitList(parts.back());
+            const std::vector<std::string> nested = PairDiscovery::Nested(parents, rule);
+            if (!nested.empty() && nested.size() <= maxThemeAlternatives) {
+                std::string joined;
+                for (const std::string &one : nested) {
+                    joined += (joined.empty() ? "" : ", ") + one;
+                }
+                parts.back() = std::move(joined);
+                continue;
             }
-            parts.back() = joined;
-        } else {
-            parts.push_back(rule);
         }
+        parts.push_back(rule);
     }
     std::string mode;
     for (const std::string &part : parts) {
@@ -469,6 +477,8 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
     // far can make a theme (at-rules can; a component's selector cannot).
     std::vector<std::vector<std::string>> selectors{{}};
     std::vector<bool> themes{true};
+    // The mode each rule's declarations are in, named at its first one.
+    std::vector<std::optional<std::string>> modes(1);
 
     std::size_t statement = 0;
     // A browser takes CSS's @import only before the sheet's rules.
@@ -539,6 +549,7 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
             }
             if (c == '{') {
                 rules.emplace_back(said);
+                modes.emplace_back();
                 layers.push_back(lower.rfind("@layer", 0) == 0
                                      ? imports.layers.Named(layers.back(), said.substr(6))
                                      : layers.back());
@@ -548,22 +559,40 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
                     selectors.push_back(selectors.back());
                     themes.push_back(themes.back());
                 } else {
-                    // A nested selector weighs, and is a theme or a component's, as
-                    // nesting makes it: "&--dark" in ".theme" is ".theme--dark".
-                    std::vector<std::string> nested = PairDiscovery::Nested(selectors.back(), said);
+                    // A theme's nested selector weighs, and is told a theme's, as
+                    // nesting makes it: "&--dark" in ".theme" is ".theme--dark". A
+                    // component's nests components, weighed as written.
+                    const std::vector<std::string> &parents = selectors.back();
+                    bool theme = themes.back();
+                    if (theme && !parents.empty()) {
+                        std::size_t longest = 0;
+                        for (const std::string &parent : parents) {
+                            longest = std::max(longest, parent.size());
+                        }
+                        const std::size_t children = PairDiscovery::SplitList(said).size();
+                        theme = parents.size() * children <= maxThemeAlternatives &&
+                                longest + said.size() <= maxThemeText;
+                    }
+                    std::vector<std::string> nested;
+                    if (theme) {
+                        nested = PairDiscovery::Nested(parents, said);
+                    }
+                    theme = theme && !nested.empty();
                     int most = 0;
-                    bool theme = themes.back() && !nested.empty();
                     for (const std::string &one : nested) {
-                        most = std::max(most, PairDiscovery::ListSpecificity(one));
                         theme = theme && PairDiscovery::CanBeTheme(one);
+                        if (!parents.empty()) {
+                            most = std::max(most, PairDiscovery::ListSpecificity(one));
+                        }
                     }
                     specificities.push_back(
-                        selectors.back().empty() ? PairDiscovery::ListSpecificity(said) : most);
+                        theme && !parents.empty() ? most : PairDiscovery::ListSpecificity(said));
                     themes.push_back(theme);
-                    selectors.push_back(std::move(nested));
+                    selectors.push_back(theme ? std::move(nested) : std::vector<std::string>{});
                 }
             } else if (c == '}' && rules.size() > top) {
                 rules.pop_back();
+                modes.pop_back();
                 layers.pop_back();
                 specificities.pop_back();
                 selectors.pop_back();
@@ -598,7 +627,10 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
         Entry entry;
         entry.name = plain.substr(i, end - i);
         entry.where = file + ":" + std::to_string(line);
-        entry.selector = ModeOf(rules);
+        if (!modes.back()) {
+            modes.back() = ModeOf(rules);
+        }
+        entry.selector = *modes.back();
         entry.component = !themes.back();
         if (custom) { // Sass's variables are in no cascade
             entry.layer = layers.back();

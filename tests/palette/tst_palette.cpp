@@ -1365,6 +1365,11 @@ void tst_Palette::sheetModes_data()
         << "n.scss" << QStringList{"base", ":root.dark", ".theme--dim"}
         << QStringList{"base: --fg=#111111", ":root.dark: --bg=#000000",
                        ".theme--dim: --bg=#333333"};
+    // Nesting multiplies a list: one longer than any theme's is read as a
+    // component's, so that a sheet of nested lists cannot run away.
+    QTest::newRow("nesting: a list longer than any theme's")
+        << root + ".a, .b, .c, .d, .e { &.x, &.y, &.z, &.w { --fg: #eee; --bg: #000; } }\n"
+        << "l.scss" << QStringList{"base"} << QStringList{"base: --bg=#FFFFFF"};
     // Bootstrap 5.3's idiom: the root and its dark theme; components with
     // variants that set again the component's own names, never a mode.
     QTest::newRow("Bootstrap: a dark theme, and components' variants no modes")
