@@ -482,8 +482,8 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
     struct Mode {
         std::string name;
         std::vector<Entry> own;
-        std::string
-            sibling; // the block of the base it stands in for, where it is none of the root's
+        // The block of the base it stands in for, where it is no theme of the root's.
+        std::string sibling;
     };
     std::vector<Mode> modes;
     std::vector<std::pair<std::string, std::size_t>> setAgain; // base blocks' selectors, how often
@@ -584,7 +584,8 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
             } else if (!component && (base[at->second].component ||
                                       Precedence(entry) > Precedence(base[at->second]))) {
                 Entry &was = base[at->second];
-                coloursOf[was.selector] -= colour(was);
+                std::size_t &before = coloursOf[was.selector];
+                before -= std::min<std::size_t>(before, colour(was));
                 coloursOf[entry.selector] += colour(entry);
                 was = std::move(entry);
             }

@@ -473,9 +473,11 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
     const std::size_t top = rules.size();
     std::vector<int> layers{within.layer};
     std::vector<int> specificities{0}; // the innermost selector's
-    // The innermost selector as nesting makes it, and whether the rules so
-    // far can make a theme (at-rules can; a component's selector cannot).
+    // The innermost selector as nesting makes it, one for each selector's
+    // rule; and for each rule, whether it put one in, and whether the rules
+    // so far can make a theme (at-rules can; a component's selector cannot).
     std::vector<std::vector<std::string>> selectors{{}};
+    std::vector<bool> nests{false};
     std::vector<bool> themes{true};
     // The mode each rule's declarations are in, named at its first one.
     std::vector<std::optional<std::string>> modes(1);
@@ -556,7 +558,7 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
                 ruled = ruled || lower.rfind("@layer", 0) != 0;
                 if (said.empty() || said.front() == '@') {
                     specificities.push_back(specificities.back());
-                    selectors.push_back(selectors.back());
+                    nests.push_back(false);
                     themes.push_back(themes.back());
                 } else {
                     // A theme's nested selector weighs, and is told a theme's, as
@@ -588,6 +590,7 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
                     specificities.push_back(
                         theme && !parents.empty() ? most : PairDiscovery::ListSpecificity(said));
                     themes.push_back(theme);
+                    nests.push_back(true);
                     selectors.push_back(theme ? std::move(nested) : std::vector<std::string>{});
                 }
             } else if (c == '}' && rules.size() > top) {
@@ -595,7 +598,10 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
                 modes.pop_back();
                 layers.pop_back();
                 specificities.pop_back();
-                selectors.pop_back();
+                if (nests.back()) {
+                    selectors.pop_back();
+                }
+                nests.pop_back();
                 themes.pop_back();
             }
             statement = ++i;
