@@ -448,6 +448,7 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
         std::vector<Entry> entries;
     };
     std::vector<Block> blocks;
+    std::unordered_map<std::string, std::size_t> blockAt; // each selector's block
     // The base's entries stay where they are, moved up over the blocks' as
     // those go to their blocks: a large sheet is not held twice.
     std::size_t inPlace = 0;
@@ -461,12 +462,12 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
             ++inPlace;
             continue;
         }
-        auto block = std::find_if(blocks.begin(), blocks.end(),
-                                  [&](const Block &b) { return b.selector == entry.selector; });
-        if (block == blocks.end()) {
-            block = blocks.insert(blocks.end(), {entry.selector, {}});
+        // Found by name: a sheet of many rules is not searched again for each.
+        const auto [at, added] = blockAt.emplace(entry.selector, blocks.size());
+        if (added) {
+            blocks.push_back({entry.selector, {}});
         }
-        block->entries.push_back(std::move(entry));
+        blocks[at->second].entries.push_back(std::move(entry));
     }
     entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(inPlace), entries.end());
     std::vector<Entry> base = std::move(entries);
@@ -487,6 +488,7 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
     };
     std::vector<Mode> modes;
     std::vector<std::pair<std::string, std::size_t>> setAgain; // base blocks' selectors, how often
+    std::unordered_map<std::string, std::size_t> setAgainAt;   // each one's place in setAgain
     std::unordered_map<std::string, std::string> familyOf; // a variant's selector, its component's
     // The colours each block put in the base, a sibling theme setting again a share of them.
     std::unordered_map<std::string, std::size_t> coloursOf;
@@ -560,12 +562,11 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
             for (const Entry &entry : block.entries) {
                 if (const auto at = inBase.find(entry.name); at != inBase.end()) {
                     const std::string &selector = base[at->second].selector;
-                    auto counted = std::find_if(setAgain.begin(), setAgain.end(),
-                                                [&](const auto &s) { return s.first == selector; });
-                    if (counted == setAgain.end()) {
-                        counted = setAgain.insert(setAgain.end(), {selector, 0});
+                    const auto [counted, added] = setAgainAt.emplace(selector, setAgain.size());
+                    if (added) {
+                        setAgain.emplace_back(selector, 0);
                     }
-                    ++counted->second;
+                    ++setAgain[counted->second].second;
                 }
             }
             modes.push_back({block.selector, std::move(block.entries),
