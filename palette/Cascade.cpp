@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <deque>
 #include <optional>
 #include <unordered_map>
 
@@ -446,9 +447,12 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
     struct Block {
         std::string selector;
         std::vector<Entry> entries;
+        // The colours it put in the base, a sibling theme setting again a share of them.
+        std::size_t colours = 0;
     };
-    std::vector<Block> blocks;
-    std::unordered_map<std::string, std::size_t> blockAt; // each selector's block
+    // In a deque, that each block's selector stays where its index names it.
+    std::deque<Block> blocks;
+    std::unordered_map<std::string_view, Block *> blockAt; // each selector's block
     // The base's entries stay where they are, moved up over the blocks' as
     // those go to their blocks: a large sheet is not held twice.
     std::size_t inPlace = 0;
@@ -463,11 +467,12 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
             continue;
         }
         // Found by name: a sheet of many rules is not searched again for each.
-        const auto [at, added] = blockAt.emplace(entry.selector, blocks.size());
-        if (added) {
-            blocks.push_back({entry.selector, {}});
+        auto at = blockAt.find(entry.selector);
+        if (at == blockAt.end()) {
+            Block &block = blocks.emplace_back(Block{entry.selector, {}});
+            at = blockAt.emplace(block.selector, &block).first;
         }
-        blocks[at->second].entries.push_back(std::move(entry));
+        at->second->entries.push_back(std::move(entry));
     }
     entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(inPlace), entries.end());
     std::vector<Entry> base = std::move(entries);
@@ -490,9 +495,11 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
     std::vector<std::pair<std::string, std::size_t>> setAgain; // base blocks' selectors, how often
     std::unordered_map<std::string, std::size_t> setAgainAt;   // each one's place in setAgain
     std::unordered_map<std::string, std::string> familyOf; // a variant's selector, its component's
-    // The colours each block put in the base, a sibling theme setting again a share of them.
-    std::unordered_map<std::string, std::size_t> coloursOf;
     const auto colour = [](const Entry &e) { return e.text.empty() || MayBeColour(e.text); };
+    const auto coloursOf = [&blockAt](const std::string &selector) {
+        const auto at = blockAt.find(selector);
+        return at == blockAt.end() ? std::size_t(0) : at->second->colours;
+    };
     // The root's colours, a theme's block setting again a share of them.
     const auto rootColours =
         static_cast<std::size_t>(std::count_if(base.begin(), base.end(), colour));
@@ -555,7 +562,7 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
         // again what *, ::before sets) whose values are its own.
         const bool another = ofRoot == 0 && ofBlocks * 2 >= block.entries.size();
         const bool sibling = another && of->theme && Alike(block.selector, of->selector) &&
-                             ThemeShare(of->colours, coloursOf[of->selector]);
+                             ThemeShare(of->colours, coloursOf(of->selector));
         const bool component =
             block.entries.front().component || variant || fewOfRoot || (another && !sibling);
         if (!component && (ofRoot > 0 || sibling)) {
@@ -580,14 +587,16 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
             // alone: the theme's stands in the base wherever it is read.
             entry.component = entry.component || component;
             if (added) {
-                coloursOf[entry.selector] += colour(entry);
+                block.colours += colour(entry);
                 base.push_back(std::move(entry));
             } else if (!component && (base[at->second].component ||
                                       Precedence(entry) > Precedence(base[at->second]))) {
                 Entry &was = base[at->second];
-                std::size_t &before = coloursOf[was.selector];
-                before -= std::min<std::size_t>(before, colour(was));
-                coloursOf[entry.selector] += colour(entry);
+                if (const auto own = blockAt.find(was.selector); own != blockAt.end()) {
+                    own->second->colours -=
+                        std::min<std::size_t>(own->second->colours, colour(was));
+                }
+                block.colours += colour(entry);
                 was = std::move(entry);
             }
         }
