@@ -23,8 +23,10 @@ void DeclarePalette(CLI::App &cli, Settings &settings)
         "\n"
         "A stylesheet's modes: each block that sets the base's names again (.dark,\n"
         "[data-theme=dark], @media (prefers-color-scheme: dark)) is a mode, with the\n"
-        "base beneath it; so are themes written as classes side by side, where they\n"
-        "set mostly the same names. Every mode is written, the base first, unless --mode\n"
+        "base beneath it; so are themes written side by side (.light and .dark,\n"
+        "[data-theme=light] and [data-theme=dark]), where they set mostly the same\n"
+        "names. A component's rule (h1, .btn:hover, .card .title, .btn-dark beside\n"
+        ".btn) is never a mode. Every mode is written, the base first, unless --mode\n"
         "names some (by the whole name, in any case, or a part only one mode's name\n"
         "holds).\n");
     command->add_option("FILE", settings.file);

@@ -1,9 +1,12 @@
 #include "CascadeLayers.h"
 #include "CssTokens.h"
 #include "Readers.h"
+#include "Selectors.h"
 #include "Text.h"
 
 #include <algorithm>
+#include <cctype>
+#include <deque>
 #include <optional>
 #include <unordered_map>
 
@@ -375,23 +378,82 @@ void ResolveStylesheet(std::vector<Entry> entries, Scheme scheme, GamutMapping m
     Resolve(entries, palette);
 }
 
-// Whether a class extends another's name as a variant of its component
-// does: .btn-primary of .btn, .card--flat of .card.
+// Whether a class's name is a theme's: one of its words says so (.theme,
+// .spectrum--dark, .dark-theme), not only a part of one (.highlight).
+bool SaysTheme(std::string_view selector)
+{
+    std::size_t start = 0;
+    const std::string lower = AsciiLower(selector);
+    for (std::size_t i = 0; i <= lower.size(); ++i) {
+        if (i < lower.size() && std::isalnum(static_cast<unsigned char>(lower[i]))) {
+            continue;
+        }
+        const std::string_view word = std::string_view(lower).substr(start, i - start);
+        for (const char *theme : {"dark", "light", "theme", "contrast", "scheme"}) {
+            if (word == theme) {
+                return true;
+            }
+        }
+        start = i + 1;
+    }
+    return false;
+}
+
+// Whether a block's selector extends a component's as its variants do:
+// .btn-dark of .btn, .navbar-nav of .nav, .navbar[data-bs-theme=dark] of
+// .navbar, [type=checkbox][role=switch][disabled] of [type=checkbox][role=switch].
+// A theme's own (.theme, .spectrum--dark, [data-theme=dark]) is extended by
+// its sibling themes instead (.theme-dark, .spectrum--darkest).
 bool VariantOf(const std::string &selector, const std::string &of)
 {
-    const auto oneClass = [](const std::string &s) {
-        return s.size() > 1 && s.front() == '.' &&
-               std::all_of(s.begin() + 1, s.end(), IsCssNameChar);
-    };
-    const std::string lower = AsciiLower(selector);
-    for (const char *theme : {"dark", "light", "theme", "contrast"}) {
-        if (lower.find(theme, of.size()) != std::string::npos) {
-            return false; // .theme-dark beside .theme: a theme still
+    const std::vector<std::string> mine = PairDiscovery::SplitList(selector);
+    for (const std::string &component : PairDiscovery::SplitList(of)) {
+        const std::vector<std::string> items = PairDiscovery::Compound(component);
+        if (items.empty() || SaysTheme(component) ||
+            !std::all_of(items.begin(), items.end(), [](const std::string &item) {
+                return item.size() > 1 && (item.front() == '.' || item.front() == '[');
+            })) {
+            continue;
+        }
+        if (std::any_of(mine.begin(), mine.end(), [&component](const std::string &one) {
+                return one.size() > component.size() &&
+                       one.compare(0, component.size(), component) == 0;
+            })) {
+            return true;
         }
     }
-    return oneClass(selector) && oneClass(of) && selector.size() > of.size() + 1 &&
-           selector.compare(0, of.size(), of) == 0 &&
-           (selector[of.size()] == '-' || selector[of.size()] == '_');
+    return false;
+}
+
+// The classes and the attributes' names a selector list holds, :not() and
+// :host() within: ".dark", "[data-theme".
+std::vector<std::string> Marks(std::string_view selector)
+{
+    std::vector<std::string> marks;
+    for (std::size_t i = 0; i < selector.size(); ++i) {
+        const char c = selector[i];
+        if ((c == '.' || c == '[') && StartsCssIdent(selector, i + 1)) {
+            const std::size_t end = CssNameEnd(selector, i + 1);
+            marks.emplace_back(c == '.' ? "." : AsciiLower(selector.substr(i, end - i)));
+            i = end - 1;
+        }
+    }
+    return marks;
+}
+
+// Whether two blocks can be themes of one set: classes beside classes
+// (.spectrum--light, .spectrum--dark), or one attribute's values
+// ([data-theme=light], [data-theme=dark]); [type=file] is none of
+// [data-theme=light]'s. A query of none is the scheme's, and of any set;
+// the root's element alone (body) takes any.
+bool Alike(std::string_view selector, std::string_view other)
+{
+    const std::vector<std::string> mine = Marks(selector);
+    const std::vector<std::string> theirs = Marks(other);
+    return mine.empty() || theirs.empty() ||
+           std::any_of(mine.begin(), mine.end(), [&theirs](const std::string &m) {
+               return std::find(theirs.begin(), theirs.end(), m) != theirs.end();
+           });
 }
 
 } // namespace
@@ -416,8 +478,12 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
     struct Block {
         std::string selector;
         std::vector<Entry> entries;
+        // The colours it put in the base, a sibling theme setting again a share of them.
+        std::size_t colours = 0;
     };
-    std::vector<Block> blocks;
+    // In a deque, that each block's selector stays where its index names it.
+    std::deque<Block> blocks;
+    std::unordered_map<std::string_view, Block *> blockAt; // each selector's block
     // The base's entries stay where they are, moved up over the blocks' as
     // those go to their blocks: a large sheet is not held twice.
     std::size_t inPlace = 0;
@@ -431,42 +497,74 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
             ++inPlace;
             continue;
         }
-        auto block = std::find_if(blocks.begin(), blocks.end(),
-                                  [&](const Block &b) { return b.selector == entry.selector; });
-        if (block == blocks.end()) {
-            block = blocks.insert(blocks.end(), {std::string(entry.selector), {}});
+        // Found by name: a sheet of many rules is not searched again for each.
+        auto at = blockAt.find(entry.selector);
+        if (at == blockAt.end()) {
+            Block &block = blocks.emplace_back(Block{std::string(entry.selector), {}});
+            at = blockAt.emplace(block.selector, &block).first;
         }
-        block->entries.push_back(std::move(entry));
+        at->second->entries.push_back(std::move(entry));
     }
     entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(inPlace), entries.end());
     // A block that sets again a name of the root is a mode. One that sets
-    // again names of another block is a mode too where they are at least half
-    // its own (Spectrum's .spectrum--light beside .spectrum--dark); else it
-    // belongs to the base, and a name both set is the later one's, as the
-    // cascade takes it (.spectrum sets one name of .spectrum--dark's again).
-    std::vector<std::pair<std::string, std::vector<Entry>>> modes;
+    // again names of another block is a mode too where the two look like a
+    // set of themes (Spectrum's .spectrum--light beside .spectrum--dark,
+    // Pico's [data-theme=dark] beside its [data-theme=light]): both can be a
+    // theme, the one is no variant of the other's component (.btn-dark of
+    // .btn), and it sets again at least half its own names and a share of the
+    // other's colours. Else it belongs to the base, and a name both set is
+    // the later one's, as the cascade takes it (.spectrum sets one name of
+    // .spectrum--dark's again).
+    struct Mode {
+        std::string name;
+        std::vector<Entry> own;
+        // The block of the base it stands in for, where it is no theme of the root's.
+        std::string sibling;
+    };
+    std::vector<Mode> modes;
     std::vector<std::pair<std::string, std::size_t>> setAgain; // base blocks' selectors, how often
+    std::unordered_map<std::string, std::size_t> setAgainAt;   // each one's place in setAgain
     std::unordered_map<std::string, std::string> familyOf; // a variant's selector, its component's
+    const auto colour = [](const Entry &e) { return e.text.empty() || MayBeColour(e.text); };
+    const auto coloursOf = [&blockAt](const std::string &selector) {
+        const auto at = blockAt.find(selector);
+        return at == blockAt.end() ? std::size_t(0) : at->second->colours;
+    };
     // The root's colours, a theme's block setting again a share of them.
-    const std::size_t rootColours =
-        static_cast<std::size_t>(std::count_if(base.begin(), base.end(), [](const Entry &e) {
-            return e.text.empty() || MayBeColour(e.text);
-        }));
+    const auto rootColours =
+        static_cast<std::size_t>(std::count_if(base.begin(), base.end(), colour));
     for (Block &block : blocks) {
         std::size_t ofRoot = 0; // colours of the root set again
         std::size_t ofBlocks = 0;
         bool rootNames = false;
+        // The blocks whose names it sets again: how many, how many colours,
+        // and whether they can be a theme.
+        struct Other {
+            std::string selector;
+            std::size_t names = 0;
+            std::size_t colours = 0;
+            bool theme = true;
+        };
+        std::vector<Other> others;
         for (const Entry &entry : block.entries) {
             if (const std::size_t at = inBase.Find(entry.name); at != EntryIndex::none) {
                 const Entry &set = base[at];
+                const bool colourAgain = colour(set) || MayBeColour(entry.text);
                 if (!set.selector.empty()) {
                     ++ofBlocks;
+                    auto other = std::find_if(others.begin(), others.end(), [&](const Other &o) {
+                        return o.selector == set.selector;
+                    });
+                    if (other == others.end()) {
+                        other = others.insert(others.end(), {std::string(set.selector)});
+                    }
+                    ++other->names;
+                    other->colours += colourAgain;
+                    other->theme = other->theme && !set.component;
                     continue;
                 }
                 rootNames = true;
-                if (set.text.empty() || MayBeColour(set.text) || MayBeColour(entry.text)) {
-                    ++ofRoot;
-                }
+                ofRoot += colourAgain;
             }
         }
         // .btn-outline-primary setting --bs-gradient: none, .focus-ring-primary
@@ -474,44 +572,62 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
         // A scheme's query is its theme whatever it sets.
         const bool fewOfRoot =
             rootNames && block.selector.front() != '@' && !ThemeShare(ofRoot, rootColours);
+        // The block it sets again the most names of.
+        const auto of =
+            std::max_element(others.begin(), others.end(),
+                             [](const Other &a, const Other &b) { return a.names < b.names; });
         // A component's variant (.btn-primary setting again .btn's names)
         // is the component's too.
-        bool variant = ofRoot == 0 && ofBlocks > 0;
-        std::string family;
-        for (const Entry &entry : block.entries) {
-            if (const std::size_t at = inBase.Find(entry.name); variant && at != EntryIndex::none) {
-                const std::string of(base[at].selector);
-                const auto known = familyOf.find(of);
-                family = known == familyOf.end() ? of : known->second;
-                variant = VariantOf(block.selector, family);
+        bool variant = false;
+        if (ofRoot == 0 && of != others.end()) {
+            const auto known = familyOf.find(of->selector);
+            const std::string &family = known == familyOf.end() ? of->selector : known->second;
+            variant = VariantOf(block.selector, family) || VariantOf(block.selector, of->selector);
+            if (variant) {
+                familyOf.emplace(block.selector, family); // .btn-primary's own names are .btn's
             }
         }
-        if (variant) {
-            familyOf.emplace(block.selector, family); // .btn-primary's own names are .btn's
-        }
-        const bool component = block.entries.front().component || variant || fewOfRoot;
-        if (!component && (ofRoot > 0 || ofBlocks * 2 >= block.entries.size())) {
+        // Setting mostly another block's names, it is that block's sibling
+        // theme, or else a component's rule (.ring-offset-background setting
+        // again what *, ::before sets) whose values are its own.
+        const bool another = ofRoot == 0 && ofBlocks * 2 >= block.entries.size();
+        const bool sibling = another && of->theme && Alike(block.selector, of->selector) &&
+                             ThemeShare(of->colours, coloursOf(of->selector));
+        const bool component =
+            block.entries.front().component || variant || fewOfRoot || (another && !sibling);
+        if (!component && (ofRoot > 0 || sibling)) {
             for (const Entry &entry : block.entries) {
                 if (const std::size_t at = inBase.Find(entry.name); at != EntryIndex::none) {
-                    const std::string_view selector = base[at].selector;
-                    auto counted = std::find_if(setAgain.begin(), setAgain.end(),
-                                                [&](const auto &s) { return s.first == selector; });
-                    if (counted == setAgain.end()) {
-                        counted = setAgain.insert(setAgain.end(), {std::string(selector), 0});
+                    const std::string selector(base[at].selector);
+                    const auto [counted, added] = setAgainAt.emplace(selector, setAgain.size());
+                    if (added) {
+                        setAgain.emplace_back(selector, 0);
                     }
-                    ++counted->second;
+                    ++setAgain[counted->second].second;
                 }
             }
-            modes.emplace_back(block.selector, std::move(block.entries));
+            modes.push_back({block.selector, std::move(block.entries),
+                             ofRoot > 0 ? std::string() : of->selector});
             continue;
         }
         for (std::size_t i = 0; i < block.entries.size(); ++i) {
             const auto [at, added] = inBase.Emplace(block.entries[i].name, base.size());
+            Entry &entry = block.entries[i];
+            // A component's own value of a theme's name is the component's
+            // alone: the theme's stands in the base wherever it is read.
+            entry.component = entry.component || component;
             if (added) {
-                base.push_back(std::move(block.entries[i]));
-            } else if (!component && Precedence(block.entries[i]) > Precedence(base[at])) {
-                // A component's own value of a theme's name is the component's alone.
-                base[at] = std::move(block.entries[i]);
+                block.colours += colour(entry);
+                base.push_back(std::move(entry));
+            } else if (!component &&
+                       (base[at].component || Precedence(entry) > Precedence(base[at]))) {
+                Entry &was = base[at];
+                if (const auto own = blockAt.find(was.selector); own != blockAt.end()) {
+                    own->second->colours -=
+                        std::min<std::size_t>(own->second->colours, colour(was));
+                }
+                block.colours += colour(entry);
+                was = std::move(entry);
             }
         }
     }
@@ -523,8 +639,8 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
         return AsciiLower(e.text).find("light-dark(") != std::string::npos;
     });
     if (lightDark && std::none_of(modes.begin(), modes.end(),
-                                  [&](const auto &mode) { return saysDark(mode.first); })) {
-        modes.push_back({"dark", {}});
+                                  [&](const Mode &mode) { return saysDark(mode.name); })) {
+        modes.push_back({"dark", {}, {}});
     }
     // The base is read for itself, and beneath each mode.
     if (modes.empty()) {
@@ -533,14 +649,19 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
         return;
     }
     ResolveStylesheet(base, Scheme::Light, mapping, functions, palette);
-    for (auto &[name, own] : modes) {
+    for (auto &[name, own, sibling] : modes) {
         std::vector<Entry> whole = base;
         for (Entry &entry : own) {
             if (const std::size_t at = inBase.Find(entry.name); at != EntryIndex::none) {
                 // The theme's value over the base's, as the cascade gives it
                 // to the theme's page: the later one between equals. Sass's
-                // variables are in no cascade: the theme's own.
-                if (entry.name.front() == '$' || Precedence(entry) > Precedence(whole[at])) {
+                // variables are in no cascade: the theme's own. A sibling
+                // theme's block (.spectrum--light, [data-theme=light]) and a
+                // component's rule are not on the theme's page.
+                const Entry &under = whole[at];
+                if (entry.name.front() == '$' || under.component ||
+                    (!sibling.empty() && under.selector == sibling) ||
+                    Precedence(entry) > Precedence(under)) {
                     whole[at] = std::move(entry);
                 }
             } else {

@@ -302,13 +302,63 @@ bool IsRootSelector(const Selector &selector)
            });
 }
 
-// A theme's selector: the root with classes or attributes, or those alone.
+namespace {
+
+bool IsThemeItem(std::string_view item, int depth);
+
+// What :not() or :host() holds: a theme's compounds, such as .light or
+// [data-theme=dark], never a state (:not(:disabled)) or a type (:not(input)).
+bool ThemeArgument(std::string_view item, std::size_t open, int depth)
+{
+    if (depth > 8 || item.size() < open + 2 || item.back() != ')') {
+        return false;
+    }
+    const std::vector<std::string> list = SplitList(item.substr(open + 1, item.size() - open - 2));
+    return !list.empty() && std::all_of(list.begin(), list.end(), [depth](const std::string &one) {
+        const std::vector<std::string> items = Compound(one);
+        return one.find_first_of(" >+~") == std::string::npos && !items.empty() &&
+               std::all_of(items.begin(), items.end(),
+                           [depth](const std::string &i) { return IsThemeItem(i, depth + 1); });
+    });
+}
+
+bool IsThemeItem(std::string_view item, int depth)
+{
+    if (item.empty()) {
+        return false;
+    }
+    if (item.front() == '.' || item.front() == '[') {
+        return item.size() > 1;
+    }
+    if (item.rfind(":not(", 0) == 0) {
+        return ThemeArgument(item, 4, depth);
+    }
+    if (item.rfind(":host(", 0) == 0) {
+        return ThemeArgument(item, 5, depth);
+    }
+    return IsRootItem(item);
+}
+
+} // namespace
+
 bool IsThemeSelector(const Selector &selector)
 {
-    return selector.ancestors.empty() &&
-           std::all_of(selector.items.begin(), selector.items.end(), [](const std::string &i) {
-               return IsRootItem(i) || i.front() == '.' || i.front() == '[' ||
-                      i.rfind(":not(", 0) == 0;
+    return selector.ancestors.empty() && !selector.items.empty() &&
+           std::all_of(selector.items.begin(), selector.items.end(),
+                       [](const std::string &i) { return IsThemeItem(i, 0); });
+}
+
+bool CanBeTheme(std::string_view list)
+{
+    const std::vector<std::string> selectors = SplitList(list);
+    return !selectors.empty() &&
+           std::all_of(selectors.begin(), selectors.end(), [](const std::string &one) {
+               std::vector<std::pair<std::string, int>> alone;
+               ExpandIs(one, 0, alone);
+               return std::all_of(alone.begin(), alone.end(), [](const auto &each) {
+                   const std::optional<Selector> selector = ParseSelector(each.first, 0);
+                   return selector && IsThemeSelector(*selector);
+               });
            });
 }
 

@@ -47,7 +47,14 @@ int ListSpecificity(std::string_view list);
 
 bool IsRootItem(std::string_view item);
 bool IsRootSelector(const Selector &selector);
-// A theme's selector: the root with classes or attributes, or those alone.
+// A theme's selector: the root (:root, html, body, :host) alone or with
+// classes, attributes and :not() of those, or classes and attributes alone
+// (.dark, html[data-theme=dark], :root:not(.light), :host([theme=dark])).
+// An element type of its own, a combinator or a pseudo-class makes a
+// component's (h1, .btn:focus-visible, .card .title).
 bool IsThemeSelector(const Selector &selector);
+// Whether every selector of a list, :is() and :where() taken apart, is a
+// theme's: the one test of a theme for the palette and for discovery.
+bool CanBeTheme(std::string_view list);
 
 } // namespace PairDiscovery

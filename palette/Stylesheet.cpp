@@ -7,11 +7,17 @@
 
 #include <algorithm>
 #include <deque>
+#include <optional>
 #include <set>
 
 namespace PaletteReading {
 
 namespace {
+
+// A theme's selector list, nesting put in, is short: one longer is read as
+// a component's, so that nesting cannot multiply the work.
+constexpr std::size_t maxThemeAlternatives = 16;
+constexpr std::size_t maxThemeText = 1024;
 
 // A selector that picks the page's root: :root, html or :host among its list.
 bool IsRoot(std::string_view selector)
@@ -26,65 +32,6 @@ bool IsRoot(std::string_view selector)
         start = comma + 1;
     }
     return false;
-}
-
-// Whether one selector of a list can be a theme: :root, html, body or
-// :host, alone or with classes and attributes, or classes and attributes
-// alone (.dark, html[data-theme=dark], [data-bs-theme=dark]). An element
-// type of its own, a combinator or a pseudo-class makes a component.
-bool CanBeTheme(std::string_view one)
-{
-    one = Trimmed(one);
-    const std::string lower = AsciiLower(one);
-    std::size_t at = 0;
-    for (const char *root : {":root", ":host", "html", "body"}) {
-        const std::size_t n = std::string_view(root).size();
-        if (lower.compare(0, n, root) == 0 && (lower.size() == n || !IsCssNameChar(lower[n]))) {
-            at = n;
-            break;
-        }
-    }
-    if (at == 0 && lower.empty()) {
-        return false;
-    }
-    while (at < lower.size()) {
-        if (lower[at] == '.' && at + 1 < lower.size() && StartsCssIdent(lower, at + 1)) {
-            at = CssNameEnd(lower, at + 1);
-        } else if (lower[at] == '[') {
-            const std::size_t close = lower.find(']', at);
-            if (close == std::string::npos) {
-                return false;
-            }
-            at = close + 1;
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
-
-// Whether the rules a declaration stands in can make a theme: at-rules, and
-// selectors each of whose list can be one.
-bool ThemeRules(const std::vector<std::string> &rules)
-{
-    return std::all_of(rules.begin(), rules.end(), [](const std::string &rule) {
-        if (rule.empty() || rule.front() == '@') {
-            return true;
-        }
-        std::size_t start = 0;
-        int depth = 0;
-        for (std::size_t i = 0; i <= rule.size(); ++i) {
-            const char c = i < rule.size() ? rule[i] : ',';
-            depth += c == '(' || c == '[' ? 1 : c == ')' || c == ']' ? -1 : 0;
-            if (c == ',' && depth <= 0) {
-                if (!CanBeTheme(std::string_view(rule).substr(start, i - start))) {
-                    return false;
-                }
-                start = i + 1;
-            }
-        }
-        return true;
-    });
 }
 
 // A media query list every screen matches: "all", "screen", "only screen".
@@ -144,9 +91,29 @@ std::string ModeOf(const std::vector<std::string> &rules)
     if (!kept.empty() && IsRoot(kept.back())) {
         kept.pop_back(); // the root within a query: the query alone names it
     }
-    std::string mode;
+    // A selector nested with & is named as nesting makes it: ":root { &.dark }"
+    // is ":root.dark". A long list, or a long name, stays as written.
+    std::vector<std::string> parts;
     for (const std::string &rule : kept) {
-        mode += (mode.empty() ? "" : " ") + rule;
+        const bool within = rule.front() != '@' && !parts.empty() && parts.back().front() != '@';
+        if (within && rule.find('&') != std::string::npos &&
+            parts.back().size() + rule.size() <= maxThemeText) {
+            const std::vector<std::string> parents = PairDiscovery::SplitList(parts.back());
+            const std::vector<std::string> nested = PairDiscovery::Nested(parents, rule);
+            if (!nested.empty() && nested.size() <= maxThemeAlternatives) {
+                std::string joined;
+                for (const std::string &one : nested) {
+                    joined += (joined.empty() ? "" : ", ") + one;
+                }
+                parts.back() = std::move(joined);
+                continue;
+            }
+        }
+        parts.push_back(rule);
+    }
+    std::string mode;
+    for (const std::string &part : parts) {
+        mode += (mode.empty() ? "" : " ") + part;
     }
     return mode;
 }
@@ -531,6 +498,14 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
     const std::size_t top = rules.size();
     std::vector<int> layers{within.layer};
     std::vector<int> specificities{0}; // the innermost selector's
+    // The innermost selector as nesting makes it, one for each selector's
+    // rule; and for each rule, whether it put one in, and whether the rules
+    // so far can make a theme (at-rules can; a component's selector cannot).
+    std::vector<std::vector<std::string>> selectors{{}};
+    std::vector<bool> nests{false};
+    std::vector<bool> themes{true};
+    // The mode each rule's declarations are in, named at its first one.
+    std::vector<std::optional<std::string>> modes(1);
 
     std::size_t statement = 0;
     // A browser takes CSS's @import only before the sheet's rules.
@@ -602,17 +577,58 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
             }
             if (c == '{') {
                 rules.emplace_back(said);
+                modes.emplace_back();
                 layers.push_back(lower.rfind("@layer", 0) == 0
                                      ? imports.layers.Named(layers.back(), said.substr(6))
                                      : layers.back());
                 ruled = ruled || lower.rfind("@layer", 0) != 0;
-                specificities.push_back(said.empty() || said.front() == '@'
-                                            ? specificities.back()
-                                            : PairDiscovery::ListSpecificity(said));
+                if (said.empty() || said.front() == '@') {
+                    specificities.push_back(specificities.back());
+                    nests.push_back(false);
+                    themes.push_back(themes.back());
+                } else {
+                    // A theme's nested selector weighs, and is told a theme's, as
+                    // nesting makes it: "&--dark" in ".theme" is ".theme--dark". A
+                    // component's nests components, weighed as written.
+                    const std::vector<std::string> &parents = selectors.back();
+                    bool theme = themes.back();
+                    if (theme && !parents.empty()) {
+                        std::size_t longest = 0;
+                        for (const std::string &parent : parents) {
+                            longest = std::max(longest, parent.size());
+                        }
+                        const std::size_t children = PairDiscovery::SplitList(said).size();
+                        theme = parents.size() * children <= maxThemeAlternatives &&
+                                longest + said.size() <= maxThemeText;
+                    }
+                    std::vector<std::string> nested;
+                    if (theme) {
+                        nested = PairDiscovery::Nested(parents, said);
+                    }
+                    theme = theme && !nested.empty();
+                    int most = 0;
+                    for (const std::string &one : nested) {
+                        theme = theme && PairDiscovery::CanBeTheme(one);
+                        if (!parents.empty()) {
+                            most = std::max(most, PairDiscovery::ListSpecificity(one));
+                        }
+                    }
+                    specificities.push_back(
+                        theme && !parents.empty() ? most : PairDiscovery::ListSpecificity(said));
+                    themes.push_back(theme);
+                    nests.push_back(true);
+                    selectors.push_back(theme ? std::move(nested) : std::vector<std::string>{});
+                }
             } else if (c == '}' && rules.size() > top) {
                 rules.pop_back();
+                modes.pop_back();
                 layers.pop_back();
                 specificities.pop_back();
+                if (nests.back()) {
+                    selectors.pop_back();
+                }
+                nests.pop_back();
+                themes.pop_back();
             }
             statement = ++i;
             continue;
@@ -643,8 +659,11 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
         Entry entry;
         entry.name = EntryText::Viewing(plain.substr(i, end - i));
         entry.where = {file, line};
-        entry.selector = imports.Selector(ModeOf(rules));
-        entry.component = !ThemeRules(rules);
+        if (!modes.back()) {
+            modes.back() = ModeOf(rules);
+        }
+        entry.selector = imports.Selector(*modes.back());
+        entry.component = !themes.back();
         if (custom) { // Sass's variables are in no cascade
             entry.layer = layers.back();
             entry.specificity = specificities.back();

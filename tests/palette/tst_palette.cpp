@@ -2,6 +2,7 @@
 
 #include "Palette.h"
 #include "PaletteFile.h"
+#include "Selectors.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -86,6 +87,10 @@ private slots:
     void tokensStudioReferencesCannotGrowWithoutEnd();
     void cascadeAsBrowsersGiveIt_data();
     void cascadeAsBrowsersGiveIt();
+    void themeSelectors_data();
+    void themeSelectors();
+    void sheetModes_data();
+    void sheetModes();
 };
 
 void tst_Palette::readers_data()
@@ -1360,6 +1365,232 @@ void tst_Palette::cascadeAsBrowsersGiveIt()
                                 .arg(rgb[i].toDouble())));
     }
     QVERIFY(std::abs(got->colour.alpha - colour[QLatin1String("alpha")].toDouble()) < 1e-6);
+}
+
+// The one test of a theme's selector, the palette's and discovery's: the
+// root alone or qualified, classes and attributes alone are themes; an
+// element type of its own, a combinator or a pseudo-class makes a component.
+void tst_Palette::themeSelectors_data()
+{
+    QTest::addColumn<QString>("selector");
+    QTest::addColumn<bool>("theme");
+    for (const char *theme :
+         {":root", "html", "body", ":host", "HTML", ".dark", ".theme-dark", ".spectrum--light",
+          "[data-theme=dark]", "[data-theme=\"dark\"]", "html[data-theme=dark]",
+          "[data-bs-theme=dark]", ":root.dark", "html.dark", "body.dark", ":host([theme=dark])",
+          ":host(.dark)", ":root:not(.light)", ":root:not([data-theme])",
+          ":host(:not([data-theme=dark]))", ".dark, [data-theme=dark]",
+          "[data-theme=light],\n:root:not([data-theme=dark]),\n:host(:not([data-theme=dark]))",
+          ":is(.dark, [data-theme=dark])", ":where(html.dark)",
+          // A theme's selector all the same: what it sets tells it from a theme.
+          "[type=file]"}) {
+        QTest::addRow("theme: %s", theme) << QString::fromUtf8(theme) << true;
+    }
+    for (const char *component : {"h1",
+                                  "a",
+                                  "div.dark",
+                                  ".btn:focus-visible",
+                                  ".btn:hover",
+                                  ".card .title",
+                                  ".dark .card",
+                                  ".nav > .item",
+                                  ".a + .b",
+                                  ".a ~ .b",
+                                  ".x::before",
+                                  "*",
+                                  "*, ::before, ::after",
+                                  ":root:hover",
+                                  ":root *",
+                                  ":host(:hover)",
+                                  ".btn:not(:disabled)",
+                                  ":not(input)",
+                                  ".dark, h1",
+                                  "[type=file]::file-selector-button",
+                                  ":is(.dark, .dark *)",
+                                  "button, [type=submit]",
+                                  ""}) {
+        QTest::addRow("component: %s", component) << QString::fromUtf8(component) << false;
+    }
+}
+
+void tst_Palette::themeSelectors()
+{
+    QFETCH(QString, selector);
+    QFETCH(bool, theme);
+    QCOMPARE(PairDiscovery::CanBeTheme(selector.toStdString()), theme);
+}
+
+// Small sheets in the idioms of real ones, and the modes they have: the base's
+// name first ("base" where it is the root), then each mode's; and colours
+// each mode gives, as "mode: name=#RRGGBB".
+void tst_Palette::sheetModes_data()
+{
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("modes");
+    QTest::addColumn<QStringList>("colours");
+    const QString root =
+        QStringLiteral(":root { --fg: #111; --bg: #fff; }\n"); // each theme below sets both
+    QTest::newRow("themes as users write them")
+        << root + "[data-theme=\"dark\"] { --fg: #eee; --bg: #000; }\n"
+                  ".theme-dark { --fg: #eee; --bg: #010101; }\n"
+                  ":root.dark { --fg: #eee; --bg: #020202; }\n"
+                  "html.dim { --fg: #ccc; --bg: #333; }\n"
+                  ":host([theme=dark]) { --fg: #eee; --bg: #030303; }\n"
+                  "@media (prefers-color-scheme: dark) { :root { --fg: #eee; --bg: #040404; } }\n"
+                  ".night, [data-theme=night] { --fg: #eee; --bg: #050505; }\n"
+                  "@media (prefers-color-scheme: dark) { :root:not(.light) { --fg: #ddd; --bg: "
+                  "#060606; } }\n"
+        << "t.css"
+        << QStringList{"base",
+                       "[data-theme=\"dark\"]",
+                       ".theme-dark",
+                       ":root.dark",
+                       "html.dim",
+                       ":host([theme=dark])",
+                       "@media (prefers-color-scheme: dark)",
+                       ".night, [data-theme=night]",
+                       "@media (prefers-color-scheme: dark) :root:not(.light)"}
+        << QStringList{"base: --bg=#FFFFFF", "[data-theme=\"dark\"]: --bg=#000000",
+                       ":root.dark: --bg=#020202", ":host([theme=dark]): --bg=#030303",
+                       "@media (prefers-color-scheme: dark) :root:not(.light): --fg=#DDDDDD"};
+    QTest::newRow("components are no modes")
+        << root + "h1 { --fg: #222; --bg: #eee; }\n.btn:focus-visible { --fg: #333; --bg: #ddd; }\n"
+                  ".card .title { --fg: #444; --bg: #ccc; }\n"
+                  ".btn:not(:disabled) { --fg: #555; --bg: #bbb; }\n"
+                  ":root:hover { --fg: #666; --bg: #aaa; }\n"
+        << "c.css" << QStringList{"base"}
+        << QStringList{"base: --fg=#111111", "base: --bg=#FFFFFF"};
+    QTest::newRow("nesting: a theme as & makes it, a component's descendant none")
+        << root + ":root { &.dark { --fg: #eee; --bg: #000; } }\n"
+                  ".theme { &--dim { --fg: #ccc; --bg: #333; } }\n"
+                  ".night { .card { --fg: #999; --bg: #111; } }\n"
+        << "n.scss" << QStringList{"base", ":root.dark", ".theme--dim"}
+        << QStringList{"base: --fg=#111111", ":root.dark: --bg=#000000",
+                       ".theme--dim: --bg=#333333"};
+    // Nesting multiplies a list: one longer than any theme's is read as a
+    // component's, so that a sheet of nested lists cannot run away.
+    QTest::newRow("nesting: a list longer than any theme's")
+        << root + ".a, .b, .c, .d, .e { &.x, &.y, &.z, &.w { --fg: #eee; --bg: #000; } }\n"
+        << "l.scss" << QStringList{"base"} << QStringList{"base: --bg=#FFFFFF"};
+    // Bootstrap 5.3's idiom: the root and its dark theme; components with
+    // variants that set again the component's own names, never a mode.
+    QTest::newRow("Bootstrap: a dark theme, and components' variants no modes")
+        << ":root, [data-bs-theme=light] { --bs-body-color: #212529; --bs-body-bg: #fff;\n"
+           "  --bs-link-color: #0d6efd; --bs-border-color: #dee2e6; }\n"
+           "[data-bs-theme=dark] { --bs-body-color: #dee2e6; --bs-body-bg: #212529;\n"
+           "  --bs-link-color: #6ea8fe; --bs-border-color: #495057; }\n"
+           ".btn { --bs-btn-color: var(--bs-body-color); --bs-btn-bg: transparent; display: "
+           "inline-block; }\n"
+           ".btn-light { --bs-btn-color: #000; --bs-btn-bg: #f8f9fa; }\n"
+           ".btn-dark { --bs-btn-color: #fff; --bs-btn-bg: #212529; }\n"
+           ".table { --bs-table-color: var(--bs-body-color); --bs-table-bg: var(--bs-body-bg); }\n"
+           ".table-light { --bs-table-color: #000; --bs-table-bg: #f8f9fa; }\n"
+           ".table-dark { --bs-table-color: #fff; --bs-table-bg: #212529; }\n"
+           ".nav { --bs-nav-link-color: var(--bs-link-color); --bs-nav-link-hover-color: #0a58ca; "
+           "}\n"
+           ".navbar { --bs-navbar-color: rgba(0, 0, 0, 0.65); --bs-navbar-brand-color: #000; }\n"
+           ".navbar-nav { --bs-nav-link-color: var(--bs-navbar-color); --bs-nav-link-hover-color: "
+           "#000; }\n"
+           ".navbar-dark, .navbar[data-bs-theme=dark] { --bs-navbar-color: #fff; "
+           "--bs-navbar-brand-color: #fff; }\n"
+           ".alert { --bs-alert-color: inherit; --bs-alert-bg: transparent; }\n"
+           ".alert-dark { --bs-alert-color: #495057; --bs-alert-bg: #ced4da; }\n"
+        << "b.css" << QStringList{"base", "[data-bs-theme=dark]"}
+        << QStringList{"base: --bs-btn-color=#212529",
+                       "base: --bs-table-bg=#FFFFFF",
+                       "base: --bs-nav-link-color=#0D6EFD",
+                       "base: --bs-navbar-brand-color=#000000",
+                       "base: --bs-alert-bg=#000000",
+                       "[data-bs-theme=dark]: --bs-btn-color=#DEE2E6",
+                       "[data-bs-theme=dark]: --bs-table-bg=#212529"};
+    // Pico 2's idiom: sizes at the root, the light theme on a qualified root
+    // (the base, called so), the dark one twice: by the scheme's query where
+    // no theme is chosen, and by its attribute. Components come before and
+    // after, setting the themes' names as their own.
+    const QString dark = QStringLiteral(
+        "  --pico-background-color: #13171f; --pico-color: #c2c7d0; --pico-primary: #01aaff;\n"
+        "  --pico-h1-color: #f0f1f3; --pico-switch-background-color: #333c4e;\n");
+    QTest::newRow("Pico: light, automatic dark and dark themes; components no modes")
+        << ":root, :host { --pico-font-size: 100%; --pico-border-width: 0.0625rem; }\n"
+           "h1 { --pico-color: var(--pico-h1-color); }\n"
+           "[type=checkbox][role=switch] { --pico-border-width: 0.1875rem; }\n"
+           "[data-theme=light],\n:root:not([data-theme=dark]),\n:host(:not([data-theme=dark])) {\n"
+           "  --pico-background-color: #fff; --pico-color: #373c44; --pico-primary: #0172ad;\n"
+           "  --pico-h1-color: #2d3138; --pico-switch-background-color: #bfc7d9;\n}\n"
+           "@media only screen and (prefers-color-scheme: dark) {\n"
+           "  :root:not([data-theme]),\n  :host(:not([data-theme])) {\n" +
+               dark + "  }\n}\n[data-theme=dark] {\n" + dark +
+               "}\n"
+               "[type=checkbox][role=switch] { --pico-background-color: "
+               "var(--pico-switch-background-color); }\n"
+               "[type=checkbox][role=switch][disabled] { --pico-background-color: #888; }\n"
+               "[type=file] { --pico-color: var(--pico-primary); }\n"
+        << "p.css"
+        << QStringList{"[data-theme=light], :root:not([data-theme=dark]), "
+                       ":host(:not([data-theme=dark]))",
+                       "@media (prefers-color-scheme: dark) :root:not([data-theme]), "
+                       ":host(:not([data-theme]))",
+                       "[data-theme=dark]"}
+        << QStringList{"base: --pico-background-color=#FFFFFF", "base: --pico-color=#373C44",
+                       "@media (prefers-color-scheme: dark) :root:not([data-theme]), "
+                       ":host(:not([data-theme])): --pico-background-color=#13171F",
+                       "[data-theme=dark]: --pico-background-color=#13171F",
+                       "[data-theme=dark]: --pico-color=#C2C7D0"};
+    // Spectrum's idiom: no root, themes as sibling classes setting the same
+    // names; a class of sizes is no mode of colours, nor a component's
+    // setting one of the themes' colours.
+    QTest::newRow("Spectrum: sibling classes, each a theme")
+        << ".spectrum--light { --gray-50: #f8f8f8; --gray-900: #131313; --accent: #3b63fb; }\n"
+           ".spectrum--large { --height: 40px; }\n"
+           ".spectrum--dark { --gray-50: #1b1b1b; --gray-900: #f2f2f2; --accent: #5681ff; }\n"
+           ".spectrum--medium { --height: 32px; }\n"
+           ".spectrum--darkest { --gray-50: #111; --gray-900: #eee; --accent: #4069fd; }\n"
+           ".spectrum-Badge { --accent: #d31510; }\n"
+        << "s.css" << QStringList{".spectrum--light", ".spectrum--dark", ".spectrum--darkest"}
+        << QStringList{"base: --gray-50=#F8F8F8", "base: --accent=#3B63FB",
+                       ".spectrum--dark: --gray-50=#1B1B1B",
+                       ".spectrum--darkest: --accent=#4069FD"};
+    // One attribute's values are a set of themes; another attribute's is none
+    // of them, though it sets again one of only two names.
+    QTest::newRow("sibling themes: one attribute's values")
+        << "[data-theme=light] { --a: #fff; --b: #000; }\n"
+           "[data-theme=dark] { --a: #000; --b: #fff; }\n[type=file] { --a: #888; }\n"
+        << "a.css" << QStringList{"[data-theme=light]", "[data-theme=dark]"}
+        << QStringList{"base: --a=#FFFFFF", "[data-theme=dark]: --a=#000000"};
+}
+
+void tst_Palette::sheetModes()
+{
+    QFETCH(QString, sheet);
+    QFETCH(QString, file);
+    QFETCH(QStringList, modes);
+    QFETCH(QStringList, colours);
+    const Palette palette = ReadPalette(sheet.toStdString(), file.toStdString());
+    QVERIFY2(palette.error.empty(), palette.error.c_str());
+    QStringList read{palette.mode.empty() ? QStringLiteral("base")
+                                          : QString::fromStdString(palette.mode)};
+    for (const Palette &mode : palette.modes) {
+        read << QString::fromStdString(mode.mode);
+    }
+    QCOMPARE(read, modes);
+    for (const QString &wanted : colours) {
+        const qsizetype colon = wanted.lastIndexOf(QStringLiteral(": "));
+        const QString mode = wanted.left(colon);
+        const Palette *in =
+            mode == read.constFirst() || mode == QStringLiteral("base") ? &palette : nullptr;
+        for (const Palette &other : palette.modes) {
+            if (!in && QString::fromStdString(other.mode) == mode) {
+                in = &other;
+            }
+        }
+        QVERIFY2(in, qPrintable(wanted));
+        QStringList got;
+        for (const PaletteColour &colour : in->colours) {
+            got << QString::fromStdString(colour.name + "=" + ReadoutText(colour.colour.colour));
+        }
+        QVERIFY2(got.contains(wanted.mid(colon + 2)), qPrintable(wanted + " in " + got.join(u' ')));
+    }
 }
 
 QTEST_APPLESS_MAIN(tst_Palette)
