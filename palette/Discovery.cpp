@@ -8,7 +8,9 @@
 #include "Text.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -83,6 +85,7 @@ struct Won {
 
 struct Value {
     const CssColour *colour = nullptr; // none where unset, or inherited; read once, kept
+    std::uint32_t index = 0;           // the colour's in the Discovery's table
     std::string why;                   // why it cannot be known
     const Declaration *declaration = nullptr;
     const Declaration *written = nullptr; // where its colour is written
@@ -106,6 +109,38 @@ struct Computed {
     }
 };
 
+// A colour kept once for every pair that shows it: the same bits.
+struct ColourHash {
+    std::size_t operator()(const Discovery::Colour &colour) const
+    {
+        std::size_t hash = 0;
+        const auto mix = [&hash](std::uint64_t bits) {
+            hash ^= std::hash<std::uint64_t>()(bits) + 0x9e3779b97f4a7c15ULL + (hash << 6) +
+                    (hash >> 2);
+        };
+        for (const double channel : colour.srgb) {
+            std::uint64_t bits = 0;
+            std::memcpy(&bits, &channel, sizeof bits);
+            mix(bits);
+        }
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &colour.alpha, sizeof bits);
+        mix(bits);
+        mix((std::uint64_t{colour.colour.Red} << 16) | (std::uint64_t{colour.colour.Green} << 8) |
+            colour.colour.Blue | (std::uint64_t{colour.mapped} << 24));
+        return hash;
+    }
+};
+
+struct SameColour {
+    bool operator()(const Discovery::Colour &a, const Discovery::Colour &b) const
+    {
+        return std::memcmp(a.srgb.data(), b.srgb.data(), sizeof a.srgb) == 0 &&
+               std::memcmp(&a.alpha, &b.alpha, sizeof a.alpha) == 0 && a.colour == b.colour &&
+               a.mapped == b.mapped;
+    }
+};
+
 class Engine {
     // A custom property's name, and the rules' selectors setting it.
     using Setters = std::pair<const std::string, std::vector<std::pair<std::size_t, std::size_t>>>;
@@ -113,7 +148,7 @@ class Engine {
 public:
     Engine(std::vector<Rule> rules, const std::string &file, GamutMapping mapping,
            const Palette *palette)
-        : rules_(std::move(rules)), file_(file), mapping_(mapping), palette_(palette)
+        : rules_(std::move(rules)), mapping_(mapping), palette_(palette)
     {
         subjects_.resize(rules_.size());
         properties_.resize(rules_.size());
@@ -189,16 +224,17 @@ public:
                 modeSelectors_[r].push_back(IsModeSelector(selector));
             }
         }
-        canvasColours_[0] = ReadCssColour("#000");
-        canvasColours_[1] = ReadCssColour("#fff");
-        canvasText_[0].colour = &canvasColours_[0];
-        canvasText_[1].colour = &canvasColours_[1];
+        out_.file = file;
+        for (int i = 0; i < 2; ++i) {
+            canvasColours_[i] = ReadCssColour(i == 0 ? "#000" : "#fff");
+            canvasText_[i].colour = &canvasColours_[i];
+            canvasText_[i].index = ColourIndex(canvasColours_[i]);
+        }
     }
 
     Discovery Run()
     {
-        Discovery out;
-        out_ = &out;
+        Discovery &out = out_;
         for (const Mode &mode : modes_) {
             out.modes.push_back(mode.name);
         }
@@ -238,6 +274,9 @@ public:
             }
         }
         seen = {};
+        // Each element's selector, made once where it is first needed: its
+        // states and modes share it.
+        std::vector<std::uint32_t> selectors(elements.size(), FoundPair::none);
         for (std::size_t m = 0; m < modes_.size(); ++m) {
             cache_.clear();
             for (auto &scheme : readings_) {
@@ -251,8 +290,9 @@ public:
             const Declaration *scheme = root->Find(SchemeProperty);
             darkCanvas_ = modes_[m].scheme == Scheme::Dark && scheme &&
                           AsciiLower(scheme->value).find("dark") != std::string::npos;
-            EmitRoot(m, *root, out);
-            for (const Element &element : elements) {
+            EmitRoot(m, *root);
+            for (std::size_t e = 0; e < elements.size(); ++e) {
+                const Element &element = elements[e];
                 // The rules of every state at once; each state takes its own.
                 const auto any = Matching(element, m, true);
                 std::set<std::string_view> its;
@@ -266,15 +306,16 @@ public:
                 const Computed *parent = AncestorOf(sibling ? "" : element.ancestors, m);
                 scratch_[0].parent = parent;
                 scratch_[1].parent = parent;
-                Emit(element, "", m, any, out, scratch_[0], nullptr);
-                for (const char *state : states) {
-                    if (its.count(state)) {
-                        Emit(element, state, m, any, out, scratch_[1], &scratch_[0]);
+                Emit(element, selectors[e], 0, m, any, scratch_[0], nullptr);
+                for (std::uint8_t state = 1; state <= std::size(states); ++state) {
+                    if (its.count(states[state - 1])) {
+                        Emit(element, selectors[e], state, m, any, scratch_[1], &scratch_[0]);
                     }
                 }
             }
         }
-        return out;
+        out.colours = std::move(colourTable_);
+        return std::move(out_);
     }
 
 private:
@@ -811,10 +852,15 @@ private:
         auto &known = readings_[group][scheme == Scheme::Dark ? 1 : 0];
         auto at = known.find(*text);
         if (at == known.end()) {
-            at = known.emplace(*text, Parse(*text, group, scheme)).first;
+            Reading reading = Parse(*text, group, scheme);
+            if (reading.colour) {
+                reading.index = ColourIndex(*reading.colour);
+            }
+            at = known.emplace(*text, std::move(reading)).first;
         }
         const Reading &reading = at->second;
         value.colour = reading.colour ? &*reading.colour : nullptr;
+        value.index = reading.index;
         value.why = reading.why;
         if (!reading.set) {
             value.declaration = nullptr;
@@ -825,6 +871,7 @@ private:
     // What a value's text, its var()s put in, says of a property's colour.
     struct Reading {
         std::optional<CssColour> colour;
+        std::uint32_t index = 0; // the colour's in the Discovery's table
         std::string why;
         bool set = true; // false where it leaves the colour to the parent, or draws none
     };
@@ -979,47 +1026,77 @@ private:
         return px >= 24 || (px >= 18.66 && bold);
     }
 
-    void Unknown(const std::string &selector, std::size_t m, const Value &value,
-                 Discovery &out) const
+    void Unknown(std::uint32_t selector, std::uint8_t state, std::size_t m, const Value &value)
     {
-        Unknowable unknown{selector, modes_[m].name, value.why, file_, 0, 0};
-        if (value.declaration) {
-            unknown.line = value.declaration->line;
-            unknown.column = value.declaration->column;
+        FoundUnknowable unknown;
+        unknown.selector = selector;
+        unknown.state = state;
+        unknown.mode = static_cast<std::uint32_t>(m);
+        const auto [at, added] =
+            reasons_.emplace(value.why, static_cast<std::uint32_t>(out_.reasons.size()));
+        if (added) {
+            out_.reasons.push_back(value.why);
         }
-        out.unknown.push_back(std::move(unknown));
+        unknown.why = at->second;
+        unknown.at = PlaceIndex(value.declaration);
+        out_.unknown.push_back(unknown);
     }
 
     // A border or outline (WCAG 1.4.11's 3:1) on what is around the element,
     // the rest as the element's own pair has it.
-    void NonText(DiscoveredPair made, DiscoveredPair::Kind kind, const Value &part,
-                 const CssColour &around)
+    void NonText(FoundPair made, DiscoveredPair::Kind kind, const Value &part,
+                 const CssColour &around, std::uint32_t aroundIndex)
     {
         made.kind = kind;
-        made.fore = *part.colour;
-        made.back = around;
+        made.fore = part.index;
+        made.back = aroundIndex;
         made.large = false;
-        made.level = 3;
-        made.backStart = made.backEnd = 0;
-        Push(std::move(made), part.declaration, part.written);
+        made.backAt = FoundPair::none;
+        Push(made, *part.colour, around, part.declaration, part.written);
     }
 
     // Each element is emitted once in each state and mode, each kind once.
-    void Push(DiscoveredPair pair, const Declaration *at, const Declaration *written)
+    void Push(FoundPair pair, const CssColour &fore, const CssColour &back, const Declaration *at,
+              const Declaration *written)
     {
-        pair.ratio = ContrastOfPair(pair.fore, pair.back, pair.page).ratio;
-        pair.file = file_;
-        if (at) {
-            pair.line = at->line;
-            pair.column = at->column;
-            pair.start = at->start;
-            pair.end = at->valueEnd;
+        pair.ratio = ContrastOfPair(fore, back, pair.page).ratio;
+        pair.at = PlaceIndex(at);
+        pair.written = PlaceIndex(written);
+        out_.pairs.push_back(pair);
+    }
+
+    // A colour's place in the Discovery's table, each colour once.
+    std::uint32_t ColourIndex(const CssColour &colour) const
+    {
+        const Discovery::Colour kept{colour.srgb, colour.alpha, colour.colour, colour.mapped};
+        const auto [at, added] =
+            colours_.emplace(kept, static_cast<std::uint32_t>(colourTable_.size()));
+        if (added) {
+            colourTable_.push_back(kept);
         }
-        if (written) {
-            pair.foreStart = written->valueStart;
-            pair.foreEnd = written->valueEnd;
+        return at->second;
+    }
+
+    std::uint32_t PlaceIndex(const Declaration *declaration)
+    {
+        if (!declaration) {
+            return FoundPair::none;
         }
-        out_->pairs.push_back(std::move(pair));
+        const auto [at, added] =
+            places_.emplace(declaration, static_cast<std::uint32_t>(out_.places.size()));
+        if (added) {
+            out_.places.push_back({declaration->line, declaration->column,
+                                   static_cast<std::uint32_t>(declaration->start),
+                                   static_cast<std::uint32_t>(declaration->valueStart),
+                                   static_cast<std::uint32_t>(declaration->valueEnd)});
+        }
+        return at->second;
+    }
+
+    std::uint32_t SelectorIndex(std::string selector)
+    {
+        out_.selectors.push_back(std::move(selector));
+        return static_cast<std::uint32_t>(out_.selectors.size() - 1);
     }
 
     // The root as the rule that set a declaration names it: body, html or :root.
@@ -1041,7 +1118,7 @@ private:
     }
 
     // The page's own pair: the root's text on its background.
-    void EmitRoot(std::size_t m, const Computed &root, Discovery &out)
+    void EmitRoot(std::size_t m, const Computed &root)
     {
         const Value &fore = ValueOf(root, ColourProperty, m);
         const Value &back = ValueOf(root, BackgroundProperty, m);
@@ -1050,33 +1127,40 @@ private:
         }
         const Value &text = TextOf(root, m);
         if (!text.colour || (back.declaration && !back.colour)) {
-            Unknown("body", m, text.colour ? back : text, out);
+            Unknown(RootIndex("body"), 0, m, text.colour ? back : text);
             return;
         }
-        DiscoveredPair pair;
-        pair.selector = RootName(fore.declaration ? fore.declaration : back.declaration);
-        pair.mode = modes_[m].name;
-        pair.fore = *text.colour;
+        FoundPair pair;
+        pair.selector = RootIndex(RootName(fore.declaration ? fore.declaration : back.declaration));
+        pair.mode = static_cast<std::uint32_t>(m);
+        pair.fore = text.index;
         pair.page = Canvas();
-        pair.back = back.colour ? *back.colour : ColourOf(pair.page);
+        const CssColour page = ColourOf(pair.page);
+        pair.back = back.colour ? back.index : ColourIndex(page);
         pair.large = Large(root);
-        pair.level = pair.large ? 3 : 4.5;
-        if (back.declaration) {
-            pair.backStart = back.declaration->start;
-            pair.backEnd = back.declaration->valueEnd;
-        }
-        Push(pair, fore.declaration ? fore.declaration : back.declaration, text.written);
+        pair.backAt = PlaceIndex(back.declaration);
+        Push(pair, *text.colour, back.colour ? *back.colour : page,
+             fore.declaration ? fore.declaration : back.declaration, text.written);
+    }
+
+    // The root's names (body, html, :root) as selectors, each once.
+    std::uint32_t RootIndex(const std::string &name)
+    {
+        const auto at = roots_.find(name);
+        return at != roots_.end() ? at->second : roots_[name] = SelectorIndex(name);
     }
 
     // The element's pairs in a state ("" for none), from the rules matching
     // it in any state.
     // computed is the room it is worked out in; stateless, where given, the
     // same element in no state, whose values it shares where it can.
-    void Emit(const Element &base, const char *state, std::size_t m,
-              const std::vector<std::pair<std::size_t, std::size_t>> &any, Discovery &out,
-              Computed &computed, const Computed *stateless)
+    // selector is the element's, made here where it is first needed.
+    void Emit(const Element &base, std::uint32_t &selector, std::uint8_t stateIndex, std::size_t m,
+              const std::vector<std::pair<std::size_t, std::size_t>> &any, Computed &computed,
+              const Computed *stateless)
     {
         const Element &element = base;
+        const char *state = stateIndex ? states[stateIndex - 1] : "";
         // One element at a time: its room is used again by the next.
         std::vector<std::pair<std::size_t, std::size_t>> &matching = scratchMatching_;
         matching.clear();
@@ -1105,69 +1189,73 @@ private:
                 }
             }
         }
-        const std::string selector =
-            (element.ancestors.empty()   ? ""
-             : element.combinator == ' ' ? element.ancestors + " "
-                                         : element.ancestors + " " + element.combinator + " ") +
-            Joined(element.items) + state;
+        if (selector == FoundPair::none) {
+            selector = SelectorIndex((element.ancestors.empty() ? ""
+                                      : element.combinator == ' '
+                                          ? element.ancestors + " "
+                                          : element.ancestors + " " + element.combinator + " ") +
+                                     Joined(element.items));
+        }
         const Value &ownFore = ValueOf(computed, ColourProperty, m);
         const Value &ownBack = ValueOf(computed, BackgroundProperty, m);
         const Rgb around = BackOf(computed.parent, m);
         const CssColour aroundColour = ColourOf(around);
-        DiscoveredPair pair;
+        const std::uint32_t aroundIndex = ColourIndex(aroundColour);
+        FoundPair pair;
         pair.selector = selector;
-        pair.state = state;
-        pair.mode = modes_[m].name;
+        pair.state = stateIndex;
+        pair.mode = static_cast<std::uint32_t>(m);
         pair.page = around;
         if (ownFore.declaration || ownBack.declaration) {
             const Value &text = TextOf(computed, m);
             if (!text.colour) {
-                Unknown(selector, m, text, out);
+                Unknown(selector, stateIndex, m, text);
             } else if (ownBack.declaration && !ownBack.colour) {
-                Unknown(selector, m, ownBack, out);
+                Unknown(selector, stateIndex, m, ownBack);
             } else {
                 pair.kind = DiscoveredPair::Text;
-                pair.fore = *text.colour;
-                pair.back = ownBack.colour ? *ownBack.colour : aroundColour;
+                pair.fore = text.index;
+                pair.back = ownBack.colour ? ownBack.index : aroundIndex;
                 pair.large = Large(computed);
-                pair.level = pair.large ? 3 : 4.5;
-                if (ownBack.declaration) {
-                    pair.backStart = ownBack.declaration->start;
-                    pair.backEnd = ownBack.declaration->valueEnd;
-                }
-                Push(pair, ownFore.declaration ? ownFore.declaration : ownBack.declaration,
-                     text.written);
+                pair.backAt = PlaceIndex(ownBack.declaration);
+                Push(pair, *text.colour, ownBack.colour ? *ownBack.colour : aroundColour,
+                     ownFore.declaration ? ownFore.declaration : ownBack.declaration, text.written);
             }
         }
         // A border that bounds the component: its fill no different from what it sits on.
         const Value &border = ValueOf(computed, BorderProperty, m);
         if (!border.why.empty()) {
-            Unknown(selector, m, border, out);
+            Unknown(selector, stateIndex, m, border);
         } else if (border.colour && border.colour->alpha > 0) {
             // A transparent border draws no boundary.
             const Rgb fill = ownBack.colour ? Over(*ownBack.colour, around) : around;
             if (ContrastOfPair(ColourOf(fill), aroundColour).ratio < 1.1) {
-                NonText(pair, DiscoveredPair::Border, border, aroundColour);
+                NonText(pair, DiscoveredPair::Border, border, aroundColour, aroundIndex);
             }
         }
         // An outline is drawn outside the element, on what is around it.
         const Value &outline = ValueOf(computed, OutlineProperty, m);
         if (!outline.why.empty()) {
-            Unknown(selector, m, outline, out);
+            Unknown(selector, stateIndex, m, outline);
         } else if (outline.colour && outline.colour->alpha > 0) {
             // outline: 2px solid transparent shows only where forced colours repaint it.
-            NonText(std::move(pair), DiscoveredPair::Outline, outline,
-                    aroundColour); // the last of it
+            NonText(pair, DiscoveredPair::Outline, outline, aroundColour, aroundIndex);
         }
     }
 
     std::vector<Rule> rules_;
-    std::string file_;
     GamutMapping mapping_;
     const Palette *palette_;
     std::vector<Mode> modes_;
     std::unordered_map<const Declaration *, double> fonts_; // font sizes and weights, read
-    Discovery *out_ = nullptr;                              // what Run finds
+    Discovery out_;                                         // what Run finds
+    // The tables' entries by what they hold, each once.
+    // Each colour read, as a cache of values is: kept in the Discovery at the end.
+    mutable std::vector<Discovery::Colour> colourTable_;
+    mutable std::unordered_map<Discovery::Colour, std::uint32_t, ColourHash, SameColour> colours_;
+    std::unordered_map<const Declaration *, std::uint32_t> places_;
+    std::unordered_map<std::string, std::uint32_t> reasons_;
+    std::unordered_map<std::string, std::uint32_t> roots_;
     Computed scratch_[2]; // the element Emit works out, in no state and in one
     std::vector<std::pair<std::size_t, std::size_t>> scratchMatching_;
     bool darkCanvas_ = false; // in the mode discovery is in
@@ -1202,4 +1290,63 @@ Discovery DiscoverPairs(std::string_view text, const std::string &file, GamutMap
     PairDiscovery::Engine engine(PairDiscovery::ReadRules(text, sass), file, mapping,
                                  palette ? &*palette : nullptr);
     return engine.Run();
+}
+
+CssColour Discovery::ColourAt(std::uint32_t colour) const
+{
+    const Colour &kept = colours[colour];
+    CssColour out;
+    out.ok = true;
+    out.colour = kept.colour;
+    out.alpha = kept.alpha;
+    out.srgb = kept.srgb;
+    out.mapped = kept.mapped;
+    return out;
+}
+
+DiscoveredPair Discovery::Pair(const FoundPair &found) const
+{
+    DiscoveredPair pair;
+    pair.state = found.state ? PairDiscovery::states[found.state - 1] : "";
+    pair.selector = selectors[found.selector] + pair.state;
+    pair.mode = modes[found.mode];
+    pair.kind = found.kind;
+    pair.fore = ColourAt(found.fore);
+    pair.back = ColourAt(found.back);
+    pair.page = found.page;
+    pair.ratio = found.ratio;
+    pair.large = found.large;
+    pair.level = found.kind == DiscoveredPair::Text && !found.large ? 4.5 : 3;
+    pair.file = file;
+    if (found.at != FoundPair::none) {
+        const Place &at = places[found.at];
+        pair.line = at.line;
+        pair.column = at.column;
+        pair.start = at.start;
+        pair.end = at.valueEnd;
+    }
+    if (found.written != FoundPair::none) {
+        pair.foreStart = places[found.written].valueStart;
+        pair.foreEnd = places[found.written].valueEnd;
+    }
+    if (found.backAt != FoundPair::none) {
+        pair.backStart = places[found.backAt].start;
+        pair.backEnd = places[found.backAt].valueEnd;
+    }
+    return pair;
+}
+
+Unknowable Discovery::Unknown(const FoundUnknowable &found) const
+{
+    Unknowable unknown;
+    unknown.selector =
+        selectors[found.selector] + (found.state ? PairDiscovery::states[found.state - 1] : "");
+    unknown.mode = modes[found.mode];
+    unknown.why = reasons[found.why];
+    unknown.file = file;
+    if (found.at != FoundPair::none) {
+        unknown.line = places[found.at].line;
+        unknown.column = places[found.at].column;
+    }
+    return unknown;
 }

@@ -27,13 +27,15 @@
 #include "CssColour.h"
 #include "Palette.h"
 
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
 
+// A pair as the outputs write it, its tables' entries put in: Discovery::Pair.
 struct DiscoveredPair {
-    enum Kind { Text, Border, Outline };
+    enum Kind : std::uint8_t { Text, Border, Outline };
     std::string selector; // the element: ".btn.btn-primary:hover", ".card .title"
     std::string state;    // ":hover", or "" for none
     std::string mode;     // as the palette names its modes; "" for the base
@@ -75,12 +77,68 @@ struct Unknowable {
     int column = 0;
 };
 
+// The pairs as discovery keeps them: a sheet of 10,000 lines makes tens of
+// thousands, and each refers by number to what they share (the element's
+// selector, shared by its states; its mode; its colours; its declarations)
+// in the Discovery's tables.
+struct FoundPair {
+    static constexpr std::uint32_t none = 0xFFFFFFFF; // no declaration
+    std::uint32_t selector = 0;                       // Discovery::selectors, without the state
+    std::uint32_t mode = 0;                           // Discovery::modes
+    std::uint32_t fore = 0;                           // Discovery::colours
+    std::uint32_t back = 0;
+    // Discovery::places: the declaration that set the fore colour (the
+    // background's where the fore colour is the page's); where the fore
+    // colour is written; the element's own background.
+    std::uint32_t at = none;
+    std::uint32_t written = none;
+    std::uint32_t backAt = none;
+    double ratio = 1;
+    Rgb page;
+    std::uint8_t state = 0; // 0 for none, else PairDiscovery::states[state - 1]
+    DiscoveredPair::Kind kind = DiscoveredPair::Text;
+    bool large = false;
+};
+
+struct FoundUnknowable {
+    std::uint32_t selector = 0;
+    std::uint32_t mode = 0;
+    std::uint32_t why = 0; // Discovery::reasons
+    std::uint32_t at = FoundPair::none;
+    std::uint8_t state = 0;
+};
+
 struct Discovery {
+    // A colour as a pair holds it: one that was read, so never refused.
+    struct Colour {
+        Coords srgb{};
+        double alpha = 1;
+        Rgb colour;
+        bool mapped = false;
+    };
+    // A declaration as a pair points at it.
+    struct Place {
+        int line = 0;
+        int column = 0;
+        std::uint32_t start = 0;      // its property
+        std::uint32_t valueStart = 0; // its value as written
+        std::uint32_t valueEnd = 0;
+    };
+
+    std::string file;
     std::vector<std::string> modes; // "" first, then each mode in the file's order
+    std::vector<std::string> selectors;
+    std::vector<Colour> colours;
+    std::vector<Place> places;
+    std::vector<std::string> reasons;
     // A pair at a time, no pair ever moved: a vector grown so would hold
     // twice as many at its peak.
-    std::deque<DiscoveredPair> pairs;
-    std::vector<Unknowable> unknown;
+    std::deque<FoundPair> pairs;
+    std::vector<FoundUnknowable> unknown;
+
+    DiscoveredPair Pair(const FoundPair &pair) const;
+    Unknowable Unknown(const FoundUnknowable &unknown) const;
+    CssColour ColourAt(std::uint32_t colour) const;
 };
 
 // text is a stylesheet (CSS, or SCSS written as CSS is: nesting, & and //
