@@ -83,17 +83,20 @@ struct Won {
     std::tuple<bool, int, int, std::size_t, std::size_t> rank{};
 };
 
+constexpr std::uint32_t none = FoundPair::none;
+
 struct Value {
-    const CssColour *colour = nullptr; // none where unset, or inherited; read once, kept
-    std::uint32_t index = 0;           // the colour's in the Discovery's table
-    std::string why;                   // why it cannot be known
+    // The colour's in the Discovery's table, none where unset or inherited;
+    // why it cannot be known, in its reasons, none where it can.
+    std::uint32_t colour = none;
+    std::uint32_t why = none;
     const Declaration *declaration = nullptr;
     const Declaration *written = nullptr; // where its colour is written
 };
 
 // An element's own declarations, the cascade's winners, over its parent's.
 struct Computed {
-    std::vector<std::pair<int, Won>> own; // by property, each once
+    std::vector<std::pair<int, const Declaration *>> own; // by property, each once
     const Computed *parent = nullptr;
     bool root = false;
     mutable std::optional<Rgb> back; // what shows behind it, once worked out
@@ -105,7 +108,7 @@ struct Computed {
     {
         const auto at = std::lower_bound(own.begin(), own.end(), property,
                                          [](const auto &won, int p) { return won.first < p; });
-        return at != own.end() && at->first == property ? at->second.declaration : nullptr;
+        return at != own.end() && at->first == property ? at->second : nullptr;
     }
 };
 
@@ -225,11 +228,8 @@ public:
             }
         }
         out_.file = file;
-        for (int i = 0; i < 2; ++i) {
-            canvasColours_[i] = ReadCssColour(i == 0 ? "#000" : "#fff");
-            canvasText_[i].colour = &canvasColours_[i];
-            canvasText_[i].index = ColourIndex(canvasColours_[i]);
-        }
+        canvasText_[0].colour = ColourIndex(ReadCssColour("#000"));
+        canvasText_[1].colour = ColourIndex(ReadCssColour("#fff"));
     }
 
     Discovery Run()
@@ -315,6 +315,7 @@ public:
             }
         }
         out.colours = std::move(colourTable_);
+        out.reasons = std::move(reasonTable_);
         return std::move(out_);
     }
 
@@ -595,7 +596,8 @@ private:
     void Cascade(const std::vector<std::pair<std::size_t, std::size_t>> &matching,
                  Computed &computed) const
     {
-        std::vector<std::pair<int, Won>> &own = computed.own;
+        std::vector<std::pair<int, Won>> &own = scratchRanked_;
+        own.clear();
         for (const auto &[r, s] : matching) {
             const Rule &rule = rules_[r];
             const int specificity = rule.selectors[s].specificity;
@@ -619,6 +621,11 @@ private:
         own.erase(std::unique(own.begin(), own.end(),
                               [](const auto &a, const auto &b) { return a.first == b.first; }),
                   own.end());
+        computed.own.clear();
+        computed.own.reserve(own.size());
+        for (const auto &[property, won] : own) {
+            computed.own.emplace_back(property, won.declaration);
+        }
     }
 
     // Whether two elements under the same parent read their var()s and
@@ -626,7 +633,7 @@ private:
     // every custom property.
     static bool SameContext(const Computed &a, const Computed &b)
     {
-        const auto context = [](const std::pair<int, Won> &won) {
+        const auto context = [](const std::pair<int, const Declaration *> &won) {
             return won.first == SchemeProperty || won.first >= firstCustom;
         };
         auto at = a.own.begin();
@@ -637,7 +644,7 @@ private:
             if (at == a.own.end() || bt == b.own.end()) {
                 return at == a.own.end() && bt == b.own.end();
             }
-            if (at->first != bt->first || at->second.declaration != bt->second.declaration) {
+            if (at->first != bt->first || at->second != bt->second) {
                 return false;
             }
             ++at;
@@ -832,7 +839,7 @@ private:
         const std::optional<std::string> text =
             Substitute(value.declaration->value, &computed, 0, why);
         if (!text) {
-            value.why = why;
+            value.why = ReasonIndex(why);
             return value;
         }
         // light-dark() as the element's color-scheme picks it: "light" or
@@ -852,33 +859,42 @@ private:
         auto &known = readings_[group][scheme == Scheme::Dark ? 1 : 0];
         auto at = known.find(*text);
         if (at == known.end()) {
-            Reading reading = Parse(*text, group, scheme);
-            if (reading.colour) {
-                reading.index = ColourIndex(*reading.colour);
+            const Parsed parsed = Parse(*text, group, scheme);
+            Reading reading;
+            if (parsed.colour) {
+                reading.colour = ColourIndex(*parsed.colour);
             }
-            at = known.emplace(*text, std::move(reading)).first;
+            if (parsed.set && !parsed.colour) {
+                reading.why = ReasonIndex(parsed.why);
+            }
+            at = known.emplace(*text, reading).first;
         }
         const Reading &reading = at->second;
-        value.colour = reading.colour ? &*reading.colour : nullptr;
-        value.index = reading.index;
+        value.colour = reading.colour;
         value.why = reading.why;
-        if (!reading.set) {
-            value.declaration = nullptr;
+        if (reading.colour == none && reading.why == none) {
+            value.declaration = nullptr; // it leaves the colour to the parent, or draws none
         }
         return value;
     }
 
-    // What a value's text, its var()s put in, says of a property's colour.
+    // What a value's text, its var()s put in, says of a property's colour:
+    // its colour, or why none can be known, or neither where it leaves the
+    // colour to the parent or draws none.
     struct Reading {
+        std::uint32_t colour = none;
+        std::uint32_t why = none;
+    };
+
+    struct Parsed {
         std::optional<CssColour> colour;
-        std::uint32_t index = 0; // the colour's in the Discovery's table
         std::string why;
         bool set = true; // false where it leaves the colour to the parent, or draws none
     };
 
-    Reading Parse(const std::string &text, int group, Scheme scheme) const
+    Parsed Parse(const std::string &text, int group, Scheme scheme) const
     {
-        Reading value;
+        Parsed value;
         const std::string lower = AsciiLower(Trimmed(text));
         if (lower == "inherit" || lower == "unset" ||
             (group == ColourProperty && lower == "initial")) {
@@ -958,7 +974,7 @@ private:
     {
         for (const Computed *level = &computed; level; level = level->parent) {
             const Value &value = ValueOf(*level, ColourProperty, m);
-            if (value.colour || !value.why.empty()) {
+            if (value.colour != none || value.why != none) {
                 return value;
             }
         }
@@ -976,7 +992,7 @@ private:
         if (!computed->back) {
             const Rgb under = BackOf(computed->parent, m);
             const Value &own = ValueOf(*computed, BackgroundProperty, m);
-            computed->back = own.colour ? Over(*own.colour, under) : under;
+            computed->back = own.colour != none ? Over(Full(own.colour), under) : under;
         }
         return *computed->back;
     }
@@ -1032,34 +1048,26 @@ private:
         unknown.selector = selector;
         unknown.state = state;
         unknown.mode = static_cast<std::uint32_t>(m);
-        const auto [at, added] =
-            reasons_.emplace(value.why, static_cast<std::uint32_t>(out_.reasons.size()));
-        if (added) {
-            out_.reasons.push_back(value.why);
-        }
-        unknown.why = at->second;
+        unknown.why = value.why != none ? value.why : ReasonIndex("");
         unknown.at = PlaceIndex(value.declaration);
         out_.unknown.push_back(unknown);
     }
 
     // A border or outline (WCAG 1.4.11's 3:1) on what is around the element,
     // the rest as the element's own pair has it.
-    void NonText(FoundPair made, DiscoveredPair::Kind kind, const Value &part,
-                 const CssColour &around, std::uint32_t aroundIndex)
+    void NonText(FoundPair made, DiscoveredPair::Kind kind, const Value &part, std::uint32_t around)
     {
         made.kind = kind;
-        made.fore = part.index;
-        made.back = aroundIndex;
+        made.fore = part.colour;
+        made.back = around;
         made.large = false;
-        made.backAt = FoundPair::none;
-        Push(made, *part.colour, around, part.declaration, part.written);
+        made.backAt = none;
+        Push(made, part.declaration, part.written);
     }
 
     // Each element is emitted once in each state and mode, each kind once.
-    void Push(FoundPair pair, const CssColour &fore, const CssColour &back, const Declaration *at,
-              const Declaration *written)
+    void Push(FoundPair pair, const Declaration *at, const Declaration *written)
     {
-        pair.ratio = ContrastOfPair(fore, back, pair.page).ratio;
         pair.at = PlaceIndex(at);
         pair.written = PlaceIndex(written);
         out_.pairs.push_back(pair);
@@ -1069,10 +1077,48 @@ private:
     std::uint32_t ColourIndex(const CssColour &colour) const
     {
         const Discovery::Colour kept{colour.srgb, colour.alpha, colour.colour, colour.mapped};
+        if (colourTable_.size() * 2 >= colourSlots_.size()) {
+            // Half full at most: the table's own numbers, open addressed.
+            std::vector<std::uint32_t> slots(std::max<std::size_t>(64, colourSlots_.size() * 2),
+                                             none);
+            for (std::uint32_t i = 0; i < colourTable_.size(); ++i) {
+                std::size_t at = ColourHash()(colourTable_[i]) & (slots.size() - 1);
+                while (slots[at] != none) {
+                    at = (at + 1) & (slots.size() - 1);
+                }
+                slots[at] = i;
+            }
+            colourSlots_ = std::move(slots);
+        }
+        std::size_t at = ColourHash()(kept) & (colourSlots_.size() - 1);
+        for (; colourSlots_[at] != none; at = (at + 1) & (colourSlots_.size() - 1)) {
+            if (SameColour()(colourTable_[colourSlots_[at]], kept)) {
+                return colourSlots_[at];
+            }
+        }
+        colourSlots_[at] = static_cast<std::uint32_t>(colourTable_.size());
+        colourTable_.push_back(kept);
+        return colourSlots_[at];
+    }
+
+    CssColour Full(std::uint32_t colour) const
+    {
+        const Discovery::Colour &kept = colourTable_[colour];
+        CssColour out;
+        out.ok = true;
+        out.colour = kept.colour;
+        out.alpha = kept.alpha;
+        out.srgb = kept.srgb;
+        out.mapped = kept.mapped;
+        return out;
+    }
+
+    std::uint32_t ReasonIndex(const std::string &why) const
+    {
         const auto [at, added] =
-            colours_.emplace(kept, static_cast<std::uint32_t>(colourTable_.size()));
+            reasons_.emplace(why, static_cast<std::uint32_t>(reasonTable_.size()));
         if (added) {
-            colourTable_.push_back(kept);
+            reasonTable_.push_back(why);
         }
         return at->second;
     }
@@ -1126,21 +1172,19 @@ private:
             return;
         }
         const Value &text = TextOf(root, m);
-        if (!text.colour || (back.declaration && !back.colour)) {
-            Unknown(RootIndex("body"), 0, m, text.colour ? back : text);
+        if (text.colour == none || (back.declaration && back.colour == none)) {
+            Unknown(RootIndex("body"), 0, m, text.colour != none ? back : text);
             return;
         }
         FoundPair pair;
         pair.selector = RootIndex(RootName(fore.declaration ? fore.declaration : back.declaration));
         pair.mode = static_cast<std::uint32_t>(m);
-        pair.fore = text.index;
+        pair.fore = text.colour;
         pair.page = Canvas();
-        const CssColour page = ColourOf(pair.page);
-        pair.back = back.colour ? back.index : ColourIndex(page);
+        pair.back = back.colour != none ? back.colour : ColourIndex(ColourOf(pair.page));
         pair.large = Large(root);
         pair.backAt = PlaceIndex(back.declaration);
-        Push(pair, *text.colour, back.colour ? *back.colour : page,
-             fore.declaration ? fore.declaration : back.declaration, text.written);
+        Push(pair, fore.declaration ? fore.declaration : back.declaration, text.written);
     }
 
     // The root's names (body, html, :root) as selectors, each once.
@@ -1201,6 +1245,7 @@ private:
         const Rgb around = BackOf(computed.parent, m);
         const CssColour aroundColour = ColourOf(around);
         const std::uint32_t aroundIndex = ColourIndex(aroundColour);
+        const bool backed = ownBack.colour != none;
         FoundPair pair;
         pair.selector = selector;
         pair.state = stateIndex;
@@ -1208,38 +1253,38 @@ private:
         pair.page = around;
         if (ownFore.declaration || ownBack.declaration) {
             const Value &text = TextOf(computed, m);
-            if (!text.colour) {
+            if (text.colour == none) {
                 Unknown(selector, stateIndex, m, text);
-            } else if (ownBack.declaration && !ownBack.colour) {
+            } else if (ownBack.declaration && !backed) {
                 Unknown(selector, stateIndex, m, ownBack);
             } else {
                 pair.kind = DiscoveredPair::Text;
-                pair.fore = text.index;
-                pair.back = ownBack.colour ? ownBack.index : aroundIndex;
+                pair.fore = text.colour;
+                pair.back = backed ? ownBack.colour : aroundIndex;
                 pair.large = Large(computed);
                 pair.backAt = PlaceIndex(ownBack.declaration);
-                Push(pair, *text.colour, ownBack.colour ? *ownBack.colour : aroundColour,
-                     ownFore.declaration ? ownFore.declaration : ownBack.declaration, text.written);
+                Push(pair, ownFore.declaration ? ownFore.declaration : ownBack.declaration,
+                     text.written);
             }
         }
         // A border that bounds the component: its fill no different from what it sits on.
         const Value &border = ValueOf(computed, BorderProperty, m);
-        if (!border.why.empty()) {
+        if (border.why != none) {
             Unknown(selector, stateIndex, m, border);
-        } else if (border.colour && border.colour->alpha > 0) {
+        } else if (border.colour != none && colourTable_[border.colour].alpha > 0) {
             // A transparent border draws no boundary.
-            const Rgb fill = ownBack.colour ? Over(*ownBack.colour, around) : around;
+            const Rgb fill = backed ? Over(Full(ownBack.colour), around) : around;
             if (ContrastOfPair(ColourOf(fill), aroundColour).ratio < 1.1) {
-                NonText(pair, DiscoveredPair::Border, border, aroundColour, aroundIndex);
+                NonText(pair, DiscoveredPair::Border, border, aroundIndex);
             }
         }
         // An outline is drawn outside the element, on what is around it.
         const Value &outline = ValueOf(computed, OutlineProperty, m);
-        if (!outline.why.empty()) {
+        if (outline.why != none) {
             Unknown(selector, stateIndex, m, outline);
-        } else if (outline.colour && outline.colour->alpha > 0) {
+        } else if (outline.colour != none && colourTable_[outline.colour].alpha > 0) {
             // outline: 2px solid transparent shows only where forced colours repaint it.
-            NonText(pair, DiscoveredPair::Outline, outline, aroundColour, aroundIndex);
+            NonText(pair, DiscoveredPair::Outline, outline, aroundIndex);
         }
     }
 
@@ -1252,20 +1297,22 @@ private:
     // The tables' entries by what they hold, each once.
     // Each colour read, as a cache of values is: kept in the Discovery at the end.
     mutable std::vector<Discovery::Colour> colourTable_;
-    mutable std::unordered_map<Discovery::Colour, std::uint32_t, ColourHash, SameColour> colours_;
+    mutable std::vector<std::uint32_t> colourSlots_; // colourTable_'s, open addressed
+    mutable std::vector<std::string> reasonTable_;
     std::unordered_map<const Declaration *, std::uint32_t> places_;
-    std::unordered_map<std::string, std::uint32_t> reasons_;
+    mutable std::unordered_map<std::string, std::uint32_t> reasons_;
     std::unordered_map<std::string, std::uint32_t> roots_;
     Computed scratch_[2]; // the element Emit works out, in no state and in one
     std::vector<std::pair<std::size_t, std::size_t>> scratchMatching_;
-    bool darkCanvas_ = false; // in the mode discovery is in
-    CssColour canvasColours_[2];
+    bool darkCanvas_ = false;                      // in the mode discovery is in
     Value canvasText_[2];                          // black on a light canvas, white on a dark one
     std::vector<std::vector<Subject>> subjects_;   // each rule's selectors', read for matching
     std::vector<std::vector<int>> properties_;     // each rule's declarations' properties
     std::unordered_map<std::string, int> customs_; // custom properties by number
     // Each colour property's texts read, in a light and a dark scheme.
     mutable std::unordered_map<std::string, Reading> readings_[OutlineProperty + 1][2];
+    // The cascade's declarations, ranked, of the element being worked out.
+    mutable std::vector<std::pair<int, Won>> scratchRanked_;
     std::unordered_map<std::string, std::vector<std::pair<std::size_t, std::size_t>>> byKey_;
     std::unordered_map<std::string, std::vector<std::pair<std::size_t, std::size_t>>> setting_;
     std::vector<std::vector<const Setters *>> reads_; // each rule's, of setting_
@@ -1314,7 +1361,7 @@ DiscoveredPair Discovery::Pair(const FoundPair &found) const
     pair.fore = ColourAt(found.fore);
     pair.back = ColourAt(found.back);
     pair.page = found.page;
-    pair.ratio = found.ratio;
+    pair.ratio = ContrastOfPair(pair.fore, pair.back, pair.page).ratio;
     pair.large = found.large;
     pair.level = found.kind == DiscoveredPair::Text && !found.large ? 4.5 : 3;
     pair.file = file;

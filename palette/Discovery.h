@@ -93,8 +93,7 @@ struct FoundPair {
     std::uint32_t at = none;
     std::uint32_t written = none;
     std::uint32_t backAt = none;
-    double ratio = 1;
-    Rgb page;
+    Rgb page;               // what a translucent back lies on
     std::uint8_t state = 0; // 0 for none, else PairDiscovery::states[state - 1]
     DiscoveredPair::Kind kind = DiscoveredPair::Text;
     bool large = false;
