@@ -28,14 +28,43 @@ constexpr std::size_t maxText = 1 << 16;
 // makes no component's family.
 constexpr std::size_t maxVariants = 256;
 
-std::string Joined(const std::vector<std::string> &items)
+template <typename Item> std::string Joined(const std::vector<Item> &items)
 {
     std::string out;
-    for (const std::string &item : items) {
+    for (const Item &item : items) {
         out += item;
     }
     return out;
 }
+
+// Rows of one kind one after another in one vector: a sheet's thousands of
+// rules each hold a few, and a vector each would cost more than they do.
+template <typename T> class Ragged {
+public:
+    struct Row {
+        const T *from = nullptr;
+        const T *to = nullptr;
+        const T *begin() const { return from; }
+        const T *end() const { return to; }
+        std::size_t size() const { return static_cast<std::size_t>(to - from); }
+        const T &operator[](std::size_t i) const { return from[i]; }
+    };
+
+    // Each row's items follow its opening, rows in order.
+    void Open() { starts_.push_back(static_cast<std::uint32_t>(items_.size())); }
+    void Add(T item) { items_.push_back(std::move(item)); }
+    std::size_t Size() const { return items_.size(); }
+
+    Row operator[](std::size_t row) const
+    {
+        const std::size_t end = row + 1 < starts_.size() ? starts_[row + 1] : items_.size();
+        return {items_.data() + starts_[row], items_.data() + end};
+    }
+
+private:
+    std::vector<T> items_;
+    std::vector<std::uint32_t> starts_;
+};
 
 struct Mode {
     std::string name;
@@ -63,19 +92,22 @@ bool Paints(int property)
     return property >= ColourProperty && property <= OutlineProperty;
 }
 
-// An element the sheet describes, in one mode.
+// An element the sheet describes, in one mode: views of its rules' selectors.
 struct Element {
-    std::string ancestors;
+    std::string_view ancestors;
     char combinator = ' ';
-    std::vector<std::string> items; // as its selector writes them
+    std::vector<std::string_view> items; // as its selector writes them
 };
 
 // A selector's subject read once for matching: the simple selectors an
-// element must carry, the states it asks for, and what :not() keeps out.
+// element must carry (classes, ids, types, attributes), the states it asks
+// for, and what :not() keeps out, in that order from first among the
+// engine's subject items.
 struct Subject {
-    std::vector<const std::string *> needs; // classes, ids, types, attributes
-    std::vector<const std::string *> states;
-    std::vector<std::string> nots;
+    std::uint32_t first = 0;
+    std::uint16_t needs = 0;
+    std::uint16_t states = 0;
+    std::uint16_t nots = 0;
 };
 
 struct Won {
@@ -146,39 +178,49 @@ struct SameColour {
 
 class Engine {
     // A custom property's name, and the rules' selectors setting it.
-    using Setters = std::pair<const std::string, std::vector<std::pair<std::size_t, std::size_t>>>;
+    using Setters =
+        std::pair<const std::string_view, std::vector<std::pair<std::uint32_t, std::uint32_t>>>;
 
 public:
-    Engine(std::vector<Rule> rules, const std::string &file, GamutMapping mapping,
-           const Palette *palette)
-        : rules_(std::move(rules)), mapping_(mapping), palette_(palette)
+    Engine(SheetRules sheet, const std::string &file, GamutMapping mapping, const Palette *palette)
+        : sheet_(std::move(sheet)), rules_(sheet_.rules), mapping_(mapping), palette_(palette)
     {
-        subjects_.resize(rules_.size());
-        properties_.resize(rules_.size());
         for (std::size_t r = 0; r < rules_.size(); ++r) {
+            properties_.Open();
             for (const Declaration &declaration : rules_[r].declarations) {
                 const int property = Number(declaration.property);
-                properties_[r].push_back(property);
+                properties_.Add(property);
                 if (property == SizeProperty || property == WeightProperty) {
                     fonts_.emplace(&declaration, FontValue(declaration, property));
                 }
             }
-            for (std::size_t s = 0; s < rules_[r].selectors.size(); ++s) {
+            subjects_.Open();
+            for (std::uint32_t s = 0; s < rules_[r].selectors.size(); ++s) {
                 const Selector &selector = rules_[r].selectors[s];
-                Subject &subject = subjects_[r].emplace_back();
+                Subject subject;
+                subject.first = static_cast<std::uint32_t>(subjectItems_.size());
                 for (const std::string &item : selector.items) {
-                    if (item == "*" || IsPlace(item)) {
-                        continue;
-                    }
-                    if (IsState(item)) {
-                        subject.states.push_back(&item);
-                    } else if (item.rfind(":not(", 0) == 0) {
-                        subject.nots.push_back(item.substr(5, item.size() - 6));
-                    } else {
-                        subject.needs.push_back(&item);
+                    if (item != "*" && !IsPlace(item) && !IsState(item) &&
+                        item.rfind(":not(", 0) != 0) {
+                        subjectItems_.emplace_back(item);
+                        ++subject.needs;
                     }
                 }
-                std::string key;
+                for (const std::string &item : selector.items) {
+                    if (item != "*" && !IsPlace(item) && IsState(item)) {
+                        subjectItems_.emplace_back(item);
+                        ++subject.states;
+                    }
+                }
+                for (const std::string &item : selector.items) {
+                    if (item != "*" && !IsPlace(item) && !IsState(item) &&
+                        item.rfind(":not(", 0) == 0) {
+                        subjectItems_.push_back(std::string_view(item).substr(5, item.size() - 6));
+                        ++subject.nots;
+                    }
+                }
+                subjects_.Add(subject);
+                std::string_view key;
                 for (const std::string &item : selector.items) {
                     if (item.front() == '.' || item.front() == '#') {
                         key = item;
@@ -193,38 +235,44 @@ public:
                         }
                     }
                 }
-                byKey_[key].emplace_back(r, s);
+                const auto rule = static_cast<std::uint32_t>(r);
+                byKey_[key].emplace_back(rule, s);
                 for (const Declaration &declaration : rules_[r].declarations) {
                     if (declaration.property.rfind("--", 0) == 0) {
-                        setting_[declaration.property].emplace_back(r, s);
+                        setting_[declaration.property].emplace_back(rule, s);
                     }
                 }
             }
         }
         // The custom properties each rule's colours and custom properties
         // read that some rule sets: a variant sets them.
-        reads_.resize(rules_.size());
+        std::vector<const Setters *> reads;
         for (std::size_t r = 0; r < rules_.size(); ++r) {
+            reads.clear();
             for (std::size_t d = 0; d < rules_[r].declarations.size(); ++d) {
                 if (!Paints(properties_[r][d]) && properties_[r][d] < firstCustom) {
                     continue;
                 }
-                const std::string &value = rules_[r].declarations[d].value;
+                const std::string_view value = rules_[r].declarations[d].value;
                 for (std::optional<PaletteReading::Var> var = PaletteReading::NextVar(value, 0);
                      var; var = PaletteReading::NextVar(value, var->end)) {
                     const auto at = setting_.find(var->name);
                     if (at != setting_.end() &&
-                        std::find(reads_[r].begin(), reads_[r].end(), &*at) == reads_[r].end()) {
-                        reads_[r].push_back(&*at);
+                        std::find(reads.begin(), reads.end(), &*at) == reads.end()) {
+                        reads.push_back(&*at);
                     }
                 }
             }
+            reads_.Open();
+            for (const Setters *setters : reads) {
+                reads_.Add(setters);
+            }
         }
         FindModes();
-        modeSelectors_.resize(rules_.size());
         for (std::size_t r = 0; r < rules_.size(); ++r) {
+            modeSelectors_.Open();
             for (const Selector &selector : rules_[r].selectors) {
-                modeSelectors_[r].push_back(IsModeSelector(selector));
+                modeSelectors_.Add(IsModeSelector(selector));
             }
         }
         out_.file = file;
@@ -242,7 +290,7 @@ public:
         std::vector<Element> elements;
         std::unordered_set<std::string> seen;
         const auto add = [&](Element element) {
-            const std::string key = element.ancestors + '\n' + Joined(element.items);
+            const std::string key = std::string(element.ancestors) + '\n' + Joined(element.items);
             if (elements.size() < maxElements && seen.insert(key).second) {
                 elements.push_back(std::move(element));
             }
@@ -261,7 +309,7 @@ public:
                 for (const std::string &item : selector.items) {
                     if (!IsState(item) && !IsPlace(item) && item.rfind(":not(", 0) != 0 &&
                         std::find(base.items.begin(), base.items.end(), item) == base.items.end()) {
-                        base.items.push_back(item);
+                        base.items.emplace_back(item);
                     }
                 }
                 if (base.items.empty()) {
@@ -297,13 +345,15 @@ public:
                 const auto any = Matching(element, m, true);
                 std::set<std::string_view> its;
                 for (const auto &[r, s] : any) {
-                    for (const std::string *state : subjects_[r][s].states) {
-                        its.insert(*state);
+                    const Subject &subject = subjects_[r][s];
+                    for (std::size_t i = subject.needs; i < subject.needs + subject.states; ++i) {
+                        its.insert(subjectItems_[subject.first + i]);
                     }
                 }
                 // A sibling (.a + .b) shares its parent, which the selector does not name.
                 const bool sibling = element.combinator == '+' || element.combinator == '~';
-                const Computed *parent = AncestorOf(sibling ? "" : element.ancestors, m);
+                const Computed *parent =
+                    AncestorOf(sibling ? std::string_view() : element.ancestors, m);
                 scratch_[0].parent = parent;
                 scratch_[1].parent = parent;
                 Emit(element, selectors[e], 0, m, any, scratch_[0], nullptr);
@@ -321,7 +371,7 @@ public:
 
 private:
     // ".dark .card" is .card in the mode .dark.
-    std::string WithoutMode(const std::string &ancestors) const
+    std::string_view WithoutMode(std::string_view ancestors) const
     {
         const std::size_t cut = ancestors.find_first_of(" >");
         const std::vector<std::string> first = Compound(ancestors.substr(0, cut));
@@ -338,9 +388,9 @@ private:
         if (cut == std::string::npos) {
             return "";
         }
-        std::string rest(Trimmed(std::string_view(ancestors).substr(cut)));
+        std::string_view rest = Trimmed(ancestors.substr(cut));
         if (!rest.empty() && rest.front() == '>') {
-            rest = std::string(Trimmed(std::string_view(rest).substr(1)));
+            rest = Trimmed(rest.substr(1));
         }
         return rest;
     }
@@ -359,8 +409,8 @@ private:
     void FindModes()
     {
         modes_.push_back({"", "", {}, Scheme::Light});
-        std::set<std::string> rootNames;
-        std::set<std::string> rootColours;
+        std::set<std::string_view> rootNames;
+        std::set<std::string_view> rootColours;
         bool lightDark = false;
         for (const Rule &rule : rules_) {
             for (const Declaration &declaration : rule.declarations) {
@@ -379,7 +429,7 @@ private:
                 }
             }
         }
-        const auto saysDark = [](const std::string &name) {
+        const auto saysDark = [](std::string_view name) {
             return AsciiLower(name).find("dark") != std::string::npos;
         };
         for (const Rule &rule : rules_) {
@@ -408,8 +458,8 @@ private:
                 if (!rule.media.empty() &&
                     std::none_of(modes_.begin(), modes_.end(),
                                  [&](const Mode &m) { return m.name == rule.media; })) {
-                    modes_.push_back({rule.media,
-                                      rule.media,
+                    modes_.push_back({std::string(rule.media),
+                                      std::string(rule.media),
                                       {},
                                       saysDark(rule.media) ? Scheme::Dark : Scheme::Light});
                 }
@@ -424,7 +474,7 @@ private:
                     continue;
                 }
                 Mode mode;
-                mode.media = rule.media;
+                mode.media = std::string(rule.media);
                 for (const std::string &item : selector.items) {
                     if (!IsRootItem(item) && item.rfind(":not(", 0) != 0) {
                         mode.rootItems.push_back(item);
@@ -435,7 +485,7 @@ private:
                 } else if (rule.media.empty()) {
                     mode.name = Joined(selector.items);
                 } else {
-                    mode.name = rule.media + " " + Joined(selector.items);
+                    mode.name = std::string(rule.media) + " " + Joined(selector.items);
                 }
                 mode.scheme = saysDark(mode.name) ? Scheme::Dark : Scheme::Light;
                 if (std::none_of(modes_.begin(), modes_.end(),
@@ -451,7 +501,7 @@ private:
     }
 
     // Whether a rule's ancestors are the element's, or the mode's root.
-    bool AncestorsMatch(const std::string &ruleAncestors, const std::string &ancestors,
+    bool AncestorsMatch(const std::string &ruleAncestors, std::string_view ancestors,
                         const Mode &mode) const
     {
         if (ruleAncestors.empty() || ruleAncestors == ancestors) {
@@ -480,24 +530,25 @@ private:
 
     // Whether an element carrying items is a selector's subject: in any
     // state where anyState says so, else in state alone ("" for none).
-    static bool Carries(const Subject &subject, const std::vector<std::string> &items,
-                        bool anyState, std::string_view state = {})
+    bool Carries(const Subject &subject, const std::vector<std::string_view> &items, bool anyState,
+                 std::string_view state = {}) const
     {
-        const auto has = [&](const std::string &item) {
+        const auto has = [&](std::string_view item) {
             return std::find(items.begin(), items.end(), item) != items.end();
         };
-        for (const std::string *need : subject.needs) {
-            if (!has(*need)) {
+        const std::string_view *at = subjectItems_.data() + subject.first;
+        for (const std::string_view *end = at + subject.needs; at != end; ++at) {
+            if (!has(*at)) {
                 return false;
             }
         }
-        for (const std::string *wanted : subject.states) {
-            if (!anyState && !has(*wanted) && *wanted != state) {
+        for (const std::string_view *end = at + subject.states; at != end; ++at) {
+            if (!anyState && !has(*at) && *at != state) {
                 return false;
             }
         }
-        for (const std::string &kept : subject.nots) {
-            if (has(kept) || (!anyState && kept == state)) {
+        for (const std::string_view *end = at + subject.nots; at != end; ++at) {
+            if (has(*at) || (!anyState && *at == state)) {
                 return false;
             }
         }
@@ -509,7 +560,7 @@ private:
     {
         const Mode &mode = modes_[m];
         std::vector<std::pair<std::size_t, std::size_t>> found;
-        const auto look = [&](const std::string &key) {
+        const auto look = [&](std::string_view key) {
             const auto at = byKey_.find(key);
             if (at == byKey_.end()) {
                 return;
@@ -573,7 +624,7 @@ private:
                 for (const std::string &item : selector.items) {
                     if (std::find(variant.items.begin(), variant.items.end(), item) ==
                         variant.items.end()) {
-                        variant.items.push_back(item);
+                        variant.items.emplace_back(item);
                     }
                 }
                 if (made.insert(Joined(variant.items)).second) {
@@ -654,7 +705,7 @@ private:
 
     // A property by number, custom properties numbered as first met; -1
     // for what discovery does not read.
-    int Number(const std::string &property)
+    int Number(std::string_view property)
     {
         static const std::pair<const char *, int> known[] = {
             {"color", ColourProperty},
@@ -695,12 +746,12 @@ private:
     }
 
     // The ancestor chain ".nav > .item" as elements, each over the one before.
-    const Computed *AncestorOf(const std::string &ancestors, std::size_t m)
+    const Computed *AncestorOf(std::string_view ancestors, std::size_t m)
     {
         if (ancestors.empty()) {
             return RootOf(m);
         }
-        auto &slot = cache_[ancestors];
+        auto &slot = cache_[std::string(ancestors)];
         if (slot) {
             return slot.get();
         }
@@ -713,20 +764,19 @@ private:
                 cut = i;
             }
         }
-        std::string before = cut == std::string::npos ? "" : ancestors.substr(0, cut);
+        std::string_view before = cut == std::string::npos ? "" : ancestors.substr(0, cut);
         while (!before.empty() && (before.back() == ' ' || before.back() == '>' ||
                                    before.back() == '+' || before.back() == '~')) {
-            before.pop_back();
+            before.remove_suffix(1);
         }
-        const Element element{before, ' ',
-                              Compound(Trimmed(cut == std::string::npos
-                                                   ? std::string_view(ancestors)
-                                                   : std::string_view(ancestors).substr(cut + 1)))};
+        const std::vector<std::string> items =
+            Compound(Trimmed(cut == std::string::npos ? ancestors : ancestors.substr(cut + 1)));
+        const Element element{before, ' ', {items.begin(), items.end()}};
         auto computed = std::make_unique<Computed>();
         computed->parent = AncestorOf(before, m);
         Cascade(element, m, *computed);
         slot = std::move(computed);
-        return cache_[ancestors].get();
+        return slot.get();
     }
 
     // A value with every var() put in from the element and what it inherits.
@@ -1234,10 +1284,11 @@ private:
             }
         }
         if (selector == FoundPair::none) {
-            selector = SelectorIndex((element.ancestors.empty() ? ""
+            const std::string ancestors(element.ancestors);
+            selector = SelectorIndex((ancestors.empty() ? ""
                                       : element.combinator == ' '
-                                          ? element.ancestors + " "
-                                          : element.ancestors + " " + element.combinator + " ") +
+                                          ? ancestors + " "
+                                          : ancestors + " " + element.combinator + " ") +
                                      Joined(element.items));
         }
         const Value &ownFore = ValueOf(computed, ColourProperty, m);
@@ -1288,7 +1339,8 @@ private:
         }
     }
 
-    std::vector<Rule> rules_;
+    SheetRules sheet_;
+    const std::vector<Rule> &rules_;
     GamutMapping mapping_;
     const Palette *palette_;
     std::vector<Mode> modes_;
@@ -1304,19 +1356,24 @@ private:
     std::unordered_map<std::string, std::uint32_t> roots_;
     Computed scratch_[2]; // the element Emit works out, in no state and in one
     std::vector<std::pair<std::size_t, std::size_t>> scratchMatching_;
-    bool darkCanvas_ = false;                      // in the mode discovery is in
-    Value canvasText_[2];                          // black on a light canvas, white on a dark one
-    std::vector<std::vector<Subject>> subjects_;   // each rule's selectors', read for matching
-    std::vector<std::vector<int>> properties_;     // each rule's declarations' properties
-    std::unordered_map<std::string, int> customs_; // custom properties by number
+    bool darkCanvas_ = false;                    // in the mode discovery is in
+    Value canvasText_[2];                        // black on a light canvas, white on a dark one
+    Ragged<Subject> subjects_;                   // each rule's selectors', read for matching
+    std::vector<std::string_view> subjectItems_; // theirs, a subject's after another's
+    Ragged<int> properties_;                     // each rule's declarations' properties
+    std::unordered_map<std::string_view, int> customs_; // custom properties by number
     // Each colour property's texts read, in a light and a dark scheme.
     mutable std::unordered_map<std::string, Reading> readings_[OutlineProperty + 1][2];
     // The cascade's declarations, ranked, of the element being worked out.
     mutable std::vector<std::pair<int, Won>> scratchRanked_;
-    std::unordered_map<std::string, std::vector<std::pair<std::size_t, std::size_t>>> byKey_;
-    std::unordered_map<std::string, std::vector<std::pair<std::size_t, std::size_t>>> setting_;
-    std::vector<std::vector<const Setters *>> reads_; // each rule's, of setting_
-    std::vector<std::vector<char>> modeSelectors_;    // whether each rule's selector is a mode's
+    // The rules' selectors by the class, id or type their subjects must
+    // carry, and those setting each custom property.
+    std::unordered_map<std::string_view, std::vector<std::pair<std::uint32_t, std::uint32_t>>>
+        byKey_;
+    std::unordered_map<std::string_view, std::vector<std::pair<std::uint32_t, std::uint32_t>>>
+        setting_;
+    Ragged<const Setters *> reads_; // each rule's, of setting_
+    Ragged<char> modeSelectors_;    // whether each rule's selector is a mode's
     std::unordered_map<std::string, std::unique_ptr<Computed>> cache_;
 };
 

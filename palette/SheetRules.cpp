@@ -25,7 +25,7 @@ public:
         }
     }
 
-    std::vector<Rule> Read()
+    SheetRules Read()
     {
         CssTokenizer tokens(text_);
         Block(tokens, {}, "", 0);
@@ -34,7 +34,7 @@ public:
             rule.layer = CascadeLayers::PlaceOf(places, rule.layer);
         }
         rules_.shrink_to_fit();
-        return std::move(rules_);
+        return {std::move(rules_), std::move(owned_)};
     }
 
 private:
@@ -104,8 +104,17 @@ private:
         }
     }
 
+    // The text's own bytes where they are what is said, else a copy kept.
+    std::string_view Kept(std::string_view said, std::size_t at)
+    {
+        if (text_.substr(at, said.size()) == said) {
+            return text_.substr(at, said.size());
+        }
+        return owned_.emplace_back(said);
+    }
+
     void Block(CssTokenizer &tokens, const std::vector<std::string> &parents,
-               const std::string &media, int depth)
+               std::string_view media, int depth)
     {
         Rule own;
         own.media = media;
@@ -121,7 +130,7 @@ private:
         }
         const auto flush = [&] {
             if (!own.declarations.empty() && !own.selectors.empty() && rules_.size() < maxRules) {
-                own.order = rules_.size();
+                own.order = static_cast<std::uint32_t>(rules_.size());
                 Rule made;
                 made.selectors = own.selectors;
                 made.media = own.media;
@@ -165,7 +174,8 @@ private:
                     if (lower.rfind("@layer", 0) == 0) {
                         layer_ = layers_.Named(layer_, std::string_view(said).substr(6));
                     }
-                    Block(tokens, parents, scheme ? said : media, depth + 1);
+                    Block(tokens, parents,
+                          scheme ? std::string_view(owned_.emplace_back(said)) : media, depth + 1);
                     layer_ = outer;
                     continue;
                 }
@@ -190,7 +200,7 @@ private:
 
     // "color: red !important": a property, lower case, and its value.
     void Declare(const std::string &said, std::size_t start, std::size_t stop, bool plain,
-                 Rule &rule) const
+                 Rule &rule)
     {
         const std::size_t colon = said.find(':');
         if (colon == std::string::npos || colon == 0 || said.front() == '$' ||
@@ -198,15 +208,14 @@ private:
             return;
         }
         Declaration declaration;
-        declaration.property = std::string(Trimmed(std::string_view(said).substr(0, colon)));
-        if (declaration.property.rfind("--", 0) != 0 &&
-            std::any_of(declaration.property.begin(), declaration.property.end(),
+        std::string property(Trimmed(std::string_view(said).substr(0, colon)));
+        if (property.rfind("--", 0) != 0 &&
+            std::any_of(property.begin(), property.end(),
                         [](char c) { return c >= 'A' && c <= 'Z'; })) {
-            declaration.property = AsciiLower(declaration.property);
+            property = AsciiLower(property);
         }
         std::string value(Trimmed(std::string_view(said).substr(colon + 1)));
         declaration.important = TakeImportant(value);
-        declaration.value = std::move(value);
         std::size_t first = start;
         if (plain) {
             while (first < text_.size() && IsWhiteSpace(text_[first])) {
@@ -223,7 +232,8 @@ private:
         const auto line = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), first);
         declaration.line = static_cast<int>(line - lineStarts_.begin());
         declaration.column = static_cast<int>(first - *(line - 1)) + 1;
-        declaration.start = first;
+        declaration.start = static_cast<std::uint32_t>(first);
+        declaration.property = Kept(property, first);
         const std::size_t colonAt = text_.find(':', first);
         const bool escaped =
             text_.substr(first, colonAt - first).find('\\') != std::string_view::npos;
@@ -241,8 +251,8 @@ private:
             while (to > from && IsWhiteSpace(text_[to - 1])) {
                 --to;
             }
-            declaration.valueStart = from;
-            declaration.valueEnd = to;
+            declaration.valueStart = static_cast<std::uint32_t>(from);
+            declaration.valueEnd = static_cast<std::uint32_t>(to);
         } else {
             CssTokenizer written(text_.substr(0, stop), first);
             bool past = false; // the colon
@@ -256,15 +266,17 @@ private:
                 if (token.kind == CssToken::Delim && token.text == "!") {
                     break;
                 }
-                declaration.valueStart =
-                    declaration.valueEnd == 0 ? token.start : declaration.valueStart;
-                declaration.valueEnd = token.end;
+                declaration.valueStart = declaration.valueEnd == 0
+                                             ? static_cast<std::uint32_t>(token.start)
+                                             : declaration.valueStart;
+                declaration.valueEnd = static_cast<std::uint32_t>(token.end);
             }
         }
         if (declaration.valueEnd == 0 || declaration.valueStart == declaration.valueEnd) {
             declaration.valueStart = declaration.valueEnd = declaration.start; // no value written
         }
-        rule.declarations.push_back(std::move(declaration));
+        declaration.value = Kept(value, declaration.valueStart);
+        rule.declarations.push_back(declaration);
     }
 
     std::string_view text_;
@@ -272,13 +284,14 @@ private:
     std::vector<std::size_t> lineStarts_;
     std::size_t comments_ = 0; // comments passed over so far
     std::vector<Rule> rules_;
+    std::deque<std::string> owned_;
     CascadeLayers layers_;
     int layer_ = CascadeLayers::none; // an id of layers_ while reading
 };
 
 } // namespace
 
-std::vector<Rule> ReadRules(std::string_view text, bool sass)
+SheetRules ReadRules(std::string_view text, bool sass)
 {
     return SheetReader(text, sass).Read();
 }

@@ -7,35 +7,46 @@
 #include "Selectors.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace PairDiscovery {
 
+// A sheet's declarations are most of what it holds: each is its text's own
+// bytes where it can be, copied only where comments or white space are
+// taken out of it.
 struct Declaration {
-    std::string property; // lower case
-    std::string value;
-    bool important = false;
+    std::string_view property; // lower case
+    std::string_view value;    // collapsed, less any !important
     int line = 0;
     int column = 0;
     // Its bytes in the text: where it starts, and its value as written
     // (without !important), for a tool that points at it.
-    std::size_t start = 0;
-    std::size_t valueStart = 0;
-    std::size_t valueEnd = 0;
+    std::uint32_t start = 0;
+    std::uint32_t valueStart = 0;
+    std::uint32_t valueEnd = 0;
+    bool important = false;
 };
 
 struct Rule {
     std::vector<Selector> selectors;
-    std::string media; // the mode a query makes it: "@media (prefers-color-scheme: dark)"
+    std::string_view media; // the mode a query makes it: "@media (prefers-color-scheme: dark)"
     std::vector<Declaration> declarations;
-    std::size_t order = 0;
+    std::uint32_t order = 0;
     int layer = -1; // its cascade layer's place, as CascadeLayers orders them; -1 for none
 };
 
+// The rules, and the text their views hold that the sheet's text does not.
+struct SheetRules {
+    std::vector<Rule> rules;
+    std::deque<std::string> owned;
+};
+
 // The sheet's rules, in order; sass for .scss and .less, whose // comments
-// it passes over.
-std::vector<Rule> ReadRules(std::string_view text, bool sass);
+// it passes over. They refer to text, which outlives them.
+SheetRules ReadRules(std::string_view text, bool sass);
 
 } // namespace PairDiscovery
