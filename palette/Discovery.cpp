@@ -1126,6 +1126,12 @@ private:
     // A colour's place in the Discovery's table, each colour once.
     std::uint32_t ColourIndex(const CssColour &colour) const
     {
+        const Rgb &rgb = colour.colour;
+        if (colour.alpha == 1 && !colour.mapped &&
+            SameColour()(Discovery::Colour{colour.srgb, 1, rgb, false},
+                         Discovery::Colour{ColourOf(rgb).srgb, 1, rgb, false})) {
+            return (std::uint32_t{rgb.Red} << 16) | (std::uint32_t{rgb.Green} << 8) | rgb.Blue;
+        }
         const Discovery::Colour kept{colour.srgb, colour.alpha, colour.colour, colour.mapped};
         if (colourTable_.size() * 2 >= colourSlots_.size()) {
             // Half full at most: the table's own numbers, open addressed.
@@ -1143,17 +1149,22 @@ private:
         std::size_t at = ColourHash()(kept) & (colourSlots_.size() - 1);
         for (; colourSlots_[at] != none; at = (at + 1) & (colourSlots_.size() - 1)) {
             if (SameColour()(colourTable_[colourSlots_[at]], kept)) {
-                return colourSlots_[at];
+                return Discovery::fullColour | colourSlots_[at];
             }
         }
         colourSlots_[at] = static_cast<std::uint32_t>(colourTable_.size());
         colourTable_.push_back(kept);
-        return colourSlots_[at];
+        return Discovery::fullColour | colourSlots_[at];
     }
 
     CssColour Full(std::uint32_t colour) const
     {
-        const Discovery::Colour &kept = colourTable_[colour];
+        if ((colour & Discovery::fullColour) == 0) {
+            return ColourOf({static_cast<Component>(colour >> 16),
+                             static_cast<Component>((colour >> 8) & 0xFF),
+                             static_cast<Component>(colour & 0xFF)});
+        }
+        const Discovery::Colour &kept = colourTable_[colour & ~Discovery::fullColour];
         CssColour out;
         out.ok = true;
         out.colour = kept.colour;
@@ -1161,6 +1172,13 @@ private:
         out.srgb = kept.srgb;
         out.mapped = kept.mapped;
         return out;
+    }
+
+    double AlphaOf(std::uint32_t colour) const
+    {
+        return (colour & Discovery::fullColour) == 0
+                   ? 1
+                   : colourTable_[colour & ~Discovery::fullColour].alpha;
     }
 
     std::uint32_t ReasonIndex(const std::string &why) const
@@ -1322,7 +1340,7 @@ private:
         const Value &border = ValueOf(computed, BorderProperty, m);
         if (border.why != none) {
             Unknown(selector, stateIndex, m, border);
-        } else if (border.colour != none && colourTable_[border.colour].alpha > 0) {
+        } else if (border.colour != none && AlphaOf(border.colour) > 0) {
             // A transparent border draws no boundary.
             const Rgb fill = backed ? Over(Full(ownBack.colour), around) : around;
             if (ContrastOfPair(ColourOf(fill), aroundColour).ratio < 1.1) {
@@ -1333,7 +1351,7 @@ private:
         const Value &outline = ValueOf(computed, OutlineProperty, m);
         if (outline.why != none) {
             Unknown(selector, stateIndex, m, outline);
-        } else if (outline.colour != none && colourTable_[outline.colour].alpha > 0) {
+        } else if (outline.colour != none && AlphaOf(outline.colour) > 0) {
             // outline: 2px solid transparent shows only where forced colours repaint it.
             NonText(pair, DiscoveredPair::Outline, outline, aroundIndex);
         }
@@ -1348,9 +1366,9 @@ private:
     Discovery out_;                                         // what Run finds
     // The tables' entries by what they hold, each once.
     // Each colour read, as a cache of values is: kept in the Discovery at the end.
-    mutable std::vector<Discovery::Colour> colourTable_;
+    mutable std::deque<Discovery::Colour> colourTable_;
     mutable std::vector<std::uint32_t> colourSlots_; // colourTable_'s, open addressed
-    mutable std::vector<std::string> reasonTable_;
+    mutable std::deque<std::string> reasonTable_;
     std::unordered_map<const Declaration *, std::uint32_t> places_;
     mutable std::unordered_map<std::string, std::uint32_t> reasons_;
     std::unordered_map<std::string, std::uint32_t> roots_;
@@ -1398,7 +1416,12 @@ Discovery DiscoverPairs(std::string_view text, const std::string &file, GamutMap
 
 CssColour Discovery::ColourAt(std::uint32_t colour) const
 {
-    const Colour &kept = colours[colour];
+    if ((colour & fullColour) == 0) {
+        return ColourOf({static_cast<Component>(colour >> 16),
+                         static_cast<Component>((colour >> 8) & 0xFF),
+                         static_cast<Component>(colour & 0xFF)});
+    }
+    const Colour &kept = colours[colour & ~fullColour];
     CssColour out;
     out.ok = true;
     out.colour = kept.colour;

@@ -85,7 +85,7 @@ struct FoundPair {
     static constexpr std::uint32_t none = 0xFFFFFFFF; // no declaration
     std::uint32_t selector = 0;                       // Discovery::selectors, without the state
     std::uint32_t mode = 0;                           // Discovery::modes
-    std::uint32_t fore = 0;                           // Discovery::colours
+    std::uint32_t fore = 0;                           // as Discovery::ColourAt reads it
     std::uint32_t back = 0;
     // Discovery::places: the declaration that set the fore colour (the
     // background's where the fore colour is the page's); where the fore
@@ -108,6 +108,9 @@ struct FoundUnknowable {
 };
 
 struct Discovery {
+    // A pair's colour: an opaque 8-bit one, as most are, its RGB as
+    // 0xRRGGBB; any other fullColour and its place in colours.
+    static constexpr std::uint32_t fullColour = 0x80000000;
     // A colour as a pair holds it: one that was read, so never refused.
     struct Colour {
         Coords srgb{};
@@ -124,12 +127,13 @@ struct Discovery {
         std::uint32_t valueEnd = 0;
     };
 
+    // Its tables, grown an entry at a time, never moved.
     std::string file;
     std::vector<std::string> modes; // "" first, then each mode in the file's order
-    std::vector<std::string> selectors;
-    std::vector<Colour> colours;
-    std::vector<Place> places;
-    std::vector<std::string> reasons;
+    std::deque<std::string> selectors;
+    std::deque<Colour> colours;
+    std::deque<Place> places;
+    std::deque<std::string> reasons;
     // A pair at a time, no pair ever moved: a vector grown so would hold
     // twice as many at its peak.
     std::deque<FoundPair> pairs;

@@ -36,9 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const int lines = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
     Require(!discovery.modes.empty() && discovery.modes.front().empty());
     for (const FoundPair &found : discovery.pairs) {
-        Require(found.selector < discovery.selectors.size() &&
-                found.fore < discovery.colours.size() && found.back < discovery.colours.size() &&
-                found.mode < discovery.modes.size());
+        for (const std::uint32_t colour : {found.fore, found.back}) {
+            Require((colour & Discovery::fullColour) == 0 ||
+                    (colour & ~Discovery::fullColour) < discovery.colours.size());
+        }
+        Require(found.selector < discovery.selectors.size() && found.mode < discovery.modes.size());
         const DiscoveredPair pair = discovery.Pair(found);
         Require(pair.fore.ok && pair.back.ok);
         Require(pair.fore.alpha >= 0 && pair.fore.alpha <= 1);
