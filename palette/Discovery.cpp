@@ -27,6 +27,7 @@ constexpr std::size_t maxText = 1 << 16;
 // The variants one rule combines with, at most: a name thousands of rules set
 // makes no component's family.
 constexpr std::size_t maxVariants = 256;
+constexpr std::size_t maxReadings = 256;
 
 template <typename Item> std::string Joined(const std::vector<Item> &items)
 {
@@ -41,15 +42,7 @@ template <typename Item> std::string Joined(const std::vector<Item> &items)
 // rules each hold a few, and a vector each would cost more than they do.
 template <typename T> class Ragged {
 public:
-    struct Row {
-        const T *from = nullptr;
-        const T *to = nullptr;
-        const T *begin() const { return from; }
-        const T *end() const { return to; }
-        std::size_t size() const { return static_cast<std::size_t>(to - from); }
-        const T &operator[](std::size_t i) const { return from[i]; }
-    };
-
+    using Row = Span<T>;
     // Each row's items follow its opening, rows in order.
     void Open() { starts_.push_back(static_cast<std::uint32_t>(items_.size())); }
     void Add(T item) { items_.push_back(std::move(item)); }
@@ -276,6 +269,7 @@ public:
             }
         }
         out_.file = file;
+        places_.assign(sheet_.declarations.size(), none);
         canvasText_[0].colour = ColourIndex(ReadCssColour("#000"));
         canvasText_[1].colour = ColourIndex(ReadCssColour("#fff"));
     }
@@ -608,7 +602,7 @@ private:
                     continue;
                 }
                 const Selector &selector = rules_[r].selectors[s];
-                const std::vector<Selector> &list = rules_[r].selectors;
+                const Span<Selector> &list = rules_[r].selectors;
                 // :root, [data-theme=light]: the root's own, no component's variant.
                 if (!selector.ancestors.empty() ||
                     std::any_of(list.begin(), list.end(), IsRootSelector) || modeSelectors_[r][s] ||
@@ -917,6 +911,9 @@ private:
             if (parsed.set && !parsed.colour) {
                 reading.why = ReasonIndex(parsed.why);
             }
+            if (known.size() >= maxReadings) {
+                known.clear();
+            }
             at = known.emplace(*text, reading).first;
         }
         const Reading &reading = at->second;
@@ -1196,15 +1193,14 @@ private:
         if (!declaration) {
             return FoundPair::none;
         }
-        const auto [at, added] =
-            places_.emplace(declaration, static_cast<std::uint32_t>(out_.places.size()));
-        if (added) {
-            out_.places.push_back({declaration->line, declaration->column,
-                                   static_cast<std::uint32_t>(declaration->start),
-                                   static_cast<std::uint32_t>(declaration->valueStart),
-                                   static_cast<std::uint32_t>(declaration->valueEnd)});
+        std::uint32_t &at =
+            places_[static_cast<std::size_t>(declaration - sheet_.declarations.data())];
+        if (at == none) {
+            at = static_cast<std::uint32_t>(out_.places.size());
+            out_.places.push_back({declaration->line, declaration->column, declaration->start,
+                                   declaration->valueStart, declaration->valueEnd});
         }
-        return at->second;
+        return at;
     }
 
     std::uint32_t SelectorIndex(std::string selector)
@@ -1369,7 +1365,7 @@ private:
     mutable std::deque<Discovery::Colour> colourTable_;
     mutable std::vector<std::uint32_t> colourSlots_; // colourTable_'s, open addressed
     mutable std::deque<std::string> reasonTable_;
-    std::unordered_map<const Declaration *, std::uint32_t> places_;
+    std::vector<std::uint32_t> places_; // each declaration's in the Discovery's, or none
     mutable std::unordered_map<std::string, std::uint32_t> reasons_;
     std::unordered_map<std::string, std::uint32_t> roots_;
     Computed scratch_[2]; // the element Emit works out, in no state and in one

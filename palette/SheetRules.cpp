@@ -30,11 +30,20 @@ public:
         CssTokenizer tokens(text_);
         Block(tokens, {}, "", 0);
         const std::vector<int> places = layers_.Places();
-        for (Rule &rule : rules_) {
-            rule.layer = CascadeLayers::PlaceOf(places, rule.layer);
-        }
         rules_.shrink_to_fit();
-        return {std::move(rules_), std::move(owned_)};
+        selectors_.shrink_to_fit();
+        declarations_.shrink_to_fit();
+        for (std::size_t r = 0; r < rules_.size(); ++r) {
+            Rule &rule = rules_[r];
+            rule.layer = CascadeLayers::PlaceOf(places, rule.layer);
+            const auto &[selectors, declarations] = extents_[r];
+            rule.selectors = {selectors_.data() + selectors.first,
+                              selectors_.data() + selectors.second};
+            rule.declarations = {declarations_.data() + declarations.first,
+                                 declarations_.data() + declarations.second};
+        }
+        return {std::move(rules_), std::move(selectors_), std::move(declarations_),
+                std::move(owned_)};
     }
 
 private:
@@ -116,9 +125,10 @@ private:
     void Block(CssTokenizer &tokens, const std::vector<std::string> &parents,
                std::string_view media, int depth)
     {
-        Rule own;
-        own.media = media;
-        own.layer = layer_;
+        struct {
+            std::vector<Selector> selectors;
+            std::vector<Declaration> declarations;
+        } own;
         for (const std::string &parent : parents) {
             std::vector<std::pair<std::string, int>> alone;
             ExpandIs(parent, 0, alone);
@@ -130,15 +140,18 @@ private:
         }
         const auto flush = [&] {
             if (!own.declarations.empty() && !own.selectors.empty() && rules_.size() < maxRules) {
-                own.order = static_cast<std::uint32_t>(rules_.size());
                 Rule made;
-                made.selectors = own.selectors;
-                made.media = own.media;
-                made.declarations = std::move(own.declarations);
-                made.declarations.shrink_to_fit(); // a sheet's rules are kept whole
-                made.order = own.order;
-                made.layer = own.layer;
-                rules_.push_back(std::move(made));
+                made.media = media;
+                made.order = static_cast<std::uint32_t>(rules_.size());
+                made.layer = layer_;
+                rules_.push_back(made);
+                // Where its selectors and declarations lie, once they lie still.
+                extents_.push_back(
+                    {{selectors_.size(), selectors_.size() + own.selectors.size()},
+                     {declarations_.size(), declarations_.size() + own.declarations.size()}});
+                selectors_.insert(selectors_.end(), own.selectors.begin(), own.selectors.end());
+                declarations_.insert(declarations_.end(), own.declarations.begin(),
+                                     own.declarations.end());
             }
             own.declarations.clear();
         };
@@ -189,7 +202,7 @@ private:
                     layers_.Named(layer_, name);
                 }
             } else if (!said.empty()) {
-                Declare(said, start, end.start, plain, own);
+                Declare(said, start, end.start, plain, own.declarations);
             }
             if (end.kind == CssToken::CloseCurly || end.kind == CssToken::End) {
                 flush();
@@ -200,7 +213,7 @@ private:
 
     // "color: red !important": a property, lower case, and its value.
     void Declare(const std::string &said, std::size_t start, std::size_t stop, bool plain,
-                 Rule &rule)
+                 std::vector<Declaration> &declarations)
     {
         const std::size_t colon = said.find(':');
         if (colon == std::string::npos || colon == 0 || said.front() == '$' ||
@@ -276,7 +289,7 @@ private:
             declaration.valueStart = declaration.valueEnd = declaration.start; // no value written
         }
         declaration.value = Kept(value, declaration.valueStart);
-        rule.declarations.push_back(declaration);
+        declarations.push_back(declaration);
     }
 
     std::string_view text_;
@@ -284,6 +297,10 @@ private:
     std::vector<std::size_t> lineStarts_;
     std::size_t comments_ = 0; // comments passed over so far
     std::vector<Rule> rules_;
+    std::vector<Selector> selectors_;
+    std::vector<Declaration> declarations_;
+    std::vector<std::pair<std::pair<std::size_t, std::size_t>, std::pair<std::size_t, std::size_t>>>
+        extents_; // each rule's selectors' and declarations', first and end
     std::deque<std::string> owned_;
     CascadeLayers layers_;
     int layer_ = CascadeLayers::none; // an id of layers_ while reading

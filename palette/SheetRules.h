@@ -31,17 +31,32 @@ struct Declaration {
     bool important = false;
 };
 
+// Items that lie one after another in a vector of them.
+template <typename T> struct Span {
+    const T *from = nullptr;
+    const T *to = nullptr;
+    const T *begin() const { return from; }
+    const T *end() const { return to; }
+    const T *data() const { return from; }
+    std::size_t size() const { return static_cast<std::size_t>(to - from); }
+    bool empty() const { return from == to; }
+    const T &operator[](std::size_t i) const { return from[i]; }
+};
+
 struct Rule {
-    std::vector<Selector> selectors;
+    Span<Selector> selectors;
     std::string_view media; // the mode a query makes it: "@media (prefers-color-scheme: dark)"
-    std::vector<Declaration> declarations;
+    Span<Declaration> declarations;
     std::uint32_t order = 0;
     int layer = -1; // its cascade layer's place, as CascadeLayers orders them; -1 for none
 };
 
-// The rules, and the text their views hold that the sheet's text does not.
+// The rules, what they hold, each kind in one vector, and the text their
+// views hold that the sheet's text does not.
 struct SheetRules {
     std::vector<Rule> rules;
+    std::vector<Selector> selectors;
+    std::vector<Declaration> declarations;
     std::deque<std::string> owned;
 };
 
