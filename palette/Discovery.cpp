@@ -17,6 +17,7 @@
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace PairDiscovery {
 
@@ -171,13 +172,23 @@ struct SameColour {
 
 class Engine {
     // A custom property's name, and the rules' selectors setting it.
-    using Setters =
-        std::pair<const std::string_view, std::vector<std::pair<std::uint32_t, std::uint32_t>>>;
+    // Where a list of a map's entries lies in one vector of them all.
+    struct Extent {
+        std::uint32_t first = 0;
+        std::uint32_t count = 0;
+    };
+    // A custom property's number, and the rules' selectors setting it, in setters_.
+    struct Custom {
+        int number = 0;
+        Extent setters;
+    };
+    using Setters = std::pair<const std::string_view, Custom>;
 
 public:
     Engine(SheetRules sheet, const std::string &file, GamutMapping mapping, const Palette *palette)
         : sheet_(std::move(sheet)), rules_(sheet_.rules), mapping_(mapping), palette_(palette)
     {
+        std::vector<std::string_view> keys; // each selector's, in byKey_
         for (std::size_t r = 0; r < rules_.size(); ++r) {
             properties_.Open();
             for (const Declaration &declaration : rules_[r].declarations) {
@@ -228,15 +239,41 @@ public:
                         }
                     }
                 }
-                const auto rule = static_cast<std::uint32_t>(r);
-                byKey_[key].emplace_back(rule, s);
+                keys.push_back(key);
+                ++byKey_[key].count;
                 for (const Declaration &declaration : rules_[r].declarations) {
                     if (declaration.property.rfind("--", 0) == 0) {
-                        setting_[declaration.property].emplace_back(rule, s);
+                        ++customs_.at(declaration.property).setters.count;
                     }
                 }
             }
         }
+        // Each list's place in its vector, then the lists in the rules' order.
+        std::uint32_t place = 0;
+        for (auto &[key, extent] : byKey_) {
+            extent.first = place;
+            place += std::exchange(extent.count, 0);
+        }
+        keyed_.resize(place);
+        place = 0;
+        for (auto &[name, custom] : customs_) {
+            custom.setters.first = place;
+            place += std::exchange(custom.setters.count, 0);
+        }
+        setters_.resize(place);
+        for (std::uint32_t r = 0, k = 0; r < rules_.size(); ++r) {
+            for (std::uint32_t s = 0; s < rules_[r].selectors.size(); ++s, ++k) {
+                Extent &keyed = byKey_.at(keys[k]);
+                keyed_[keyed.first + keyed.count++] = {r, s};
+                for (const Declaration &declaration : rules_[r].declarations) {
+                    if (declaration.property.rfind("--", 0) == 0) {
+                        Extent &setters = customs_.at(declaration.property).setters;
+                        setters_[setters.first + setters.count++] = {r, s};
+                    }
+                }
+            }
+        }
+        keys = {};
         // The custom properties each rule's colours and custom properties
         // read that some rule sets: a variant sets them.
         std::vector<const Setters *> reads;
@@ -249,8 +286,8 @@ public:
                 const std::string_view value = rules_[r].declarations[d].value;
                 for (std::optional<PaletteReading::Var> var = PaletteReading::NextVar(value, 0);
                      var; var = PaletteReading::NextVar(value, var->end)) {
-                    const auto at = setting_.find(var->name);
-                    if (at != setting_.end() &&
+                    const auto at = customs_.find(var->name);
+                    if (at != customs_.end() &&
                         std::find(reads.begin(), reads.end(), &*at) == reads.end()) {
                         reads.push_back(&*at);
                     }
@@ -559,7 +596,8 @@ private:
             if (at == byKey_.end()) {
                 return;
             }
-            for (const auto &[r, s] : at->second) {
+            for (std::uint32_t i = at->second.first; i < at->second.first + at->second.count; ++i) {
+                const auto [r, s] = keyed_[i];
                 const Rule &rule = rules_[r];
                 const Selector &selector = rule.selectors[s];
                 if ((rule.media.empty() || rule.media == mode.media) &&
@@ -597,7 +635,9 @@ private:
         std::set<std::string> made;
         std::set<std::pair<std::size_t, std::size_t>> tried; // a rule setting many names, once
         for (const Setters *setters : used) {
-            for (const auto &[r, s] : setters->second) {
+            const Extent &extent = setters->second.setters;
+            for (std::uint32_t i = extent.first; i < extent.first + extent.count; ++i) {
+                const auto [r, s] = setters_[i];
                 if (!tried.emplace(r, s).second) {
                     continue;
                 }
@@ -713,8 +753,9 @@ private:
             {"font-size", SizeProperty},
             {"font-weight", WeightProperty}};
         if (property.rfind("--", 0) == 0) {
-            return customs_.emplace(property, firstCustom + static_cast<int>(customs_.size()))
-                .first->second;
+            return customs_
+                .emplace(property, Custom{firstCustom + static_cast<int>(customs_.size()), {}})
+                .first->second.number;
         }
         for (const auto &[name, number] : known) {
             if (property == name) {
@@ -791,7 +832,7 @@ private:
             const Declaration *set = nullptr;
             const auto custom = customs_.find(var->name);
             for (; level && custom != customs_.end(); level = level->parent) {
-                if ((set = level->Find(custom->second))) {
+                if ((set = level->Find(custom->second.number))) {
                     break;
                 }
             }
@@ -848,7 +889,7 @@ private:
             const auto custom = customs_.find(var->name);
             const Declaration *set = nullptr;
             for (; at && custom != customs_.end(); at = at->parent) {
-                if ((set = at->Find(custom->second))) {
+                if ((set = at->Find(custom->second.number))) {
                     break;
                 }
             }
@@ -1375,18 +1416,17 @@ private:
     Ragged<Subject> subjects_;                   // each rule's selectors', read for matching
     std::vector<std::string_view> subjectItems_; // theirs, a subject's after another's
     Ragged<int> properties_;                     // each rule's declarations' properties
-    std::unordered_map<std::string_view, int> customs_; // custom properties by number
+    std::unordered_map<std::string_view, Custom> customs_; // custom properties by name
     // Each colour property's texts read, in a light and a dark scheme.
     mutable std::unordered_map<std::string, Reading> readings_[OutlineProperty + 1][2];
     // The cascade's declarations, ranked, of the element being worked out.
     mutable std::vector<std::pair<int, Won>> scratchRanked_;
     // The rules' selectors by the class, id or type their subjects must
-    // carry, and those setting each custom property.
-    std::unordered_map<std::string_view, std::vector<std::pair<std::uint32_t, std::uint32_t>>>
-        byKey_;
-    std::unordered_map<std::string_view, std::vector<std::pair<std::uint32_t, std::uint32_t>>>
-        setting_;
-    Ragged<const Setters *> reads_; // each rule's, of setting_
+    // carry, in keyed_; and those setting each custom property, in setters_.
+    std::unordered_map<std::string_view, Extent> byKey_;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> keyed_;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> setters_;
+    Ragged<const Setters *> reads_; // each rule's, of customs_
     Ragged<char> modeSelectors_;    // whether each rule's selector is a mode's
     std::unordered_map<std::string, std::unique_ptr<Computed>> cache_;
 };
