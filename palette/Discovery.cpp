@@ -30,10 +30,10 @@ constexpr std::size_t maxText = 1 << 16;
 constexpr std::size_t maxVariants = 256;
 constexpr std::size_t maxReadings = 256;
 
-template <typename Item> std::string Joined(const std::vector<Item> &items)
+template <typename Items> std::string Joined(const Items &items)
 {
     std::string out;
-    for (const Item &item : items) {
+    for (const auto &item : items) {
         out += item;
     }
     return out;
@@ -86,11 +86,32 @@ bool Paints(int property)
     return property >= ColourProperty && property <= OutlineProperty;
 }
 
+using Items = std::vector<std::string_view>;
+
 // An element the sheet describes, in one mode: views of its rules' selectors.
 struct Element {
     std::string_view ancestors;
     char combinator = ' ';
-    std::vector<std::string_view> items; // as its selector writes them
+    Span<std::string_view> items; // as its selector writes them
+
+    Element(std::string_view ancestors, char combinator, const Items &items)
+        : ancestors(ancestors),
+          combinator(combinator), items{items.data(), items.data() + items.size()}
+    {
+    }
+    Element(std::string_view ancestors, char combinator, Items &&items) = delete; // it views them
+    Element(std::string_view ancestors, char combinator, Span<std::string_view> items)
+        : ancestors(ancestors), combinator(combinator), items(items)
+    {
+    }
+};
+
+// The elements found, their items one after another.
+struct KeptElement {
+    std::string_view ancestors;
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+    char combinator = ' ';
 };
 
 // A selector's subject read once for matching: the simple selectors an
@@ -318,12 +339,15 @@ public:
             out.modes.push_back(mode.name);
         }
         // The elements the rules describe, each once.
-        std::vector<Element> elements;
+        std::vector<KeptElement> elements;
+        Items itemsOf; // theirs, one element's after another's
         std::unordered_set<std::string> seen;
-        const auto add = [&](Element element) {
-            const std::string key = std::string(element.ancestors) + '\n' + Joined(element.items);
+        const auto add = [&](std::string_view ancestors, char combinator, const Items &items) {
+            const std::string key = std::string(ancestors) + '\n' + Joined(items);
             if (elements.size() < maxElements && seen.insert(key).second) {
-                elements.push_back(std::move(element));
+                elements.push_back({ancestors, static_cast<std::uint32_t>(itemsOf.size()),
+                                    static_cast<std::uint32_t>(items.size()), combinator});
+                itemsOf.insert(itemsOf.end(), items.begin(), items.end());
             }
         };
         for (std::size_t r = 0; r < rules_.size(); ++r) {
@@ -336,19 +360,20 @@ public:
                 if (IsRootSelector(selector) || modeSelectors_[r][s]) {
                     continue;
                 }
-                Element base{WithoutMode(selector.ancestors), selector.combinator, {}};
+                Items items;
                 for (const std::string &item : selector.items) {
                     if (!IsState(item) && !IsPlace(item) && item.rfind(":not(", 0) != 0 &&
-                        std::find(base.items.begin(), base.items.end(), item) == base.items.end()) {
-                        base.items.emplace_back(item);
+                        std::find(items.begin(), items.end(), item) == items.end()) {
+                        items.emplace_back(item);
                     }
                 }
-                if (base.items.empty()) {
+                if (items.empty()) {
                     continue;
                 }
-                add(base);
-                for (Element variant : Variants(base)) {
-                    add(std::move(variant));
+                const Element base(WithoutMode(selector.ancestors), selector.combinator, items);
+                add(base.ancestors, base.combinator, items);
+                for (const Items &variant : Variants(base)) {
+                    add(base.ancestors, base.combinator, variant);
                 }
             }
         }
@@ -371,7 +396,11 @@ public:
                           AsciiLower(scheme->value).find("dark") != std::string::npos;
             EmitRoot(m, *root);
             for (std::size_t e = 0; e < elements.size(); ++e) {
-                const Element &element = elements[e];
+                const KeptElement &kept = elements[e];
+                const Element element(
+                    kept.ancestors, kept.combinator,
+                    Span<std::string_view>{itemsOf.data() + kept.first,
+                                           itemsOf.data() + kept.first + kept.count});
                 // The rules of every state at once; each state takes its own.
                 const auto any = Matching(element, m, true);
                 std::set<std::string_view> its;
@@ -561,7 +590,7 @@ private:
 
     // Whether an element carrying items is a selector's subject: in any
     // state where anyState says so, else in state alone ("" for none).
-    bool Carries(const Subject &subject, const std::vector<std::string_view> &items, bool anyState,
+    bool Carries(const Subject &subject, Span<std::string_view> items, bool anyState,
                  std::string_view state = {}) const
     {
         const auto has = [&](std::string_view item) {
@@ -619,7 +648,7 @@ private:
 
     // The same element with each rule's classes that sets a custom property
     // its colours use: .btn with .btn-primary.
-    std::vector<Element> Variants(const Element &base) const
+    std::vector<Items> Variants(const Element &base) const
     {
         std::vector<const Setters *> used;
         for (std::size_t m = 0; m < modes_.size(); ++m) {
@@ -631,7 +660,7 @@ private:
         std::sort(used.begin(), used.end(),
                   [](const Setters *a, const Setters *b) { return a->first < b->first; });
         used.erase(std::unique(used.begin(), used.end()), used.end());
-        std::vector<Element> out;
+        std::vector<Items> out;
         std::set<std::string> made;
         std::set<std::pair<std::size_t, std::size_t>> tried; // a rule setting many names, once
         for (const Setters *setters : used) {
@@ -654,14 +683,13 @@ private:
                                 })) {
                     continue;
                 }
-                Element variant = base;
+                Items variant(base.items.begin(), base.items.end());
                 for (const std::string &item : selector.items) {
-                    if (std::find(variant.items.begin(), variant.items.end(), item) ==
-                        variant.items.end()) {
-                        variant.items.emplace_back(item);
+                    if (std::find(variant.begin(), variant.end(), item) == variant.end()) {
+                        variant.emplace_back(item);
                     }
                 }
-                if (made.insert(Joined(variant.items)).second) {
+                if (made.insert(Joined(variant)).second) {
                     out.push_back(std::move(variant));
                 }
                 if (out.size() >= maxVariants) {
@@ -771,11 +799,9 @@ private:
         if (!slot) {
             slot = std::make_unique<Computed>();
             slot->root = true;
-            Element root{"", ' ', {":root", "html", "body", ":host"}};
-            for (const std::string &item : modes_[m].rootItems) {
-                root.items.push_back(item);
-            }
-            Cascade(root, m, *slot);
+            Items items{":root", "html", "body", ":host"};
+            items.insert(items.end(), modes_[m].rootItems.begin(), modes_[m].rootItems.end());
+            Cascade(Element("", ' ', items), m, *slot);
         }
         return slot.get();
     }
@@ -804,9 +830,10 @@ private:
                                    before.back() == '+' || before.back() == '~')) {
             before.remove_suffix(1);
         }
-        const std::vector<std::string> items =
+        const std::vector<std::string> compound =
             Compound(Trimmed(cut == std::string::npos ? ancestors : ancestors.substr(cut + 1)));
-        const Element element{before, ' ', {items.begin(), items.end()}};
+        const Items items(compound.begin(), compound.end());
+        const Element element(before, ' ', items);
         auto computed = std::make_unique<Computed>();
         computed->parent = AncestorOf(before, m);
         Cascade(element, m, *computed);
