@@ -48,6 +48,12 @@ public:
     void Open() { starts_.push_back(static_cast<std::uint32_t>(items_.size())); }
     void Add(T item) { items_.push_back(std::move(item)); }
     std::size_t Size() const { return items_.size(); }
+    // Once every row is in: kept whole for as long as discovery runs.
+    void Close()
+    {
+        items_.shrink_to_fit();
+        starts_.shrink_to_fit();
+    }
 
     Row operator[](std::size_t row) const
     {
@@ -319,6 +325,10 @@ public:
                 reads_.Add(setters);
             }
         }
+        properties_.Close();
+        subjects_.Close();
+        subjectItems_.shrink_to_fit();
+        reads_.Close();
         FindModes();
         for (std::size_t r = 0; r < rules_.size(); ++r) {
             modeSelectors_.Open();
@@ -326,6 +336,7 @@ public:
                 modeSelectors_.Add(IsModeSelector(selector));
             }
         }
+        modeSelectors_.Close();
         out_.file = file;
         places_.assign(sheet_.declarations.size(), none);
         canvasText_[0].colour = ColourIndex(ReadCssColour("#000"));
@@ -378,6 +389,8 @@ public:
             }
         }
         seen = {};
+        elements.shrink_to_fit();
+        itemsOf.shrink_to_fit();
         // Each element's selector, made once where it is first needed: its
         // states and modes share it.
         std::vector<std::uint32_t> selectors(elements.size(), FoundPair::none);
