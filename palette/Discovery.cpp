@@ -28,7 +28,7 @@ constexpr std::size_t maxText = 1 << 16;
 // The variants one rule combines with, at most: a name thousands of rules set
 // makes no component's family.
 constexpr std::size_t maxVariants = 256;
-constexpr std::size_t maxReadings = 256;
+constexpr std::size_t maxReadings = 64;
 
 template <typename Items> std::string Joined(const Items &items)
 {
@@ -1284,10 +1284,11 @@ private:
         return at;
     }
 
-    std::uint32_t SelectorIndex(std::string selector)
+    std::uint32_t SelectorIndex(const std::string &selector)
     {
-        out_.selectors.push_back(std::move(selector));
-        return static_cast<std::uint32_t>(out_.selectors.size() - 1);
+        out_.selectors += selector;
+        out_.selectorEnds.push_back(static_cast<std::uint32_t>(out_.selectors.size()));
+        return static_cast<std::uint32_t>(out_.selectorEnds.size() - 1);
     }
 
     // The root as the rule that set a declaration names it: body, html or :root.
@@ -1490,6 +1491,12 @@ Discovery DiscoverPairs(std::string_view text, const std::string &file, GamutMap
     return engine.Run();
 }
 
+std::string_view Discovery::Selector(std::uint32_t selector) const
+{
+    const std::uint32_t start = selector == 0 ? 0 : selectorEnds[selector - 1];
+    return std::string_view(selectors).substr(start, selectorEnds[selector] - start);
+}
+
 CssColour Discovery::ColourAt(std::uint32_t colour) const
 {
     if ((colour & fullColour) == 0) {
@@ -1511,7 +1518,7 @@ DiscoveredPair Discovery::Pair(const FoundPair &found) const
 {
     DiscoveredPair pair;
     pair.state = found.state ? PairDiscovery::states[found.state - 1] : "";
-    pair.selector = selectors[found.selector] + pair.state;
+    pair.selector = std::string(Selector(found.selector)) + pair.state;
     pair.mode = modes[found.mode];
     pair.kind = found.kind;
     pair.fore = ColourAt(found.fore);
@@ -1542,8 +1549,8 @@ DiscoveredPair Discovery::Pair(const FoundPair &found) const
 Unknowable Discovery::Unknown(const FoundUnknowable &found) const
 {
     Unknowable unknown;
-    unknown.selector =
-        selectors[found.selector] + (found.state ? PairDiscovery::states[found.state - 1] : "");
+    unknown.selector = std::string(Selector(found.selector)) +
+                       (found.state ? PairDiscovery::states[found.state - 1] : "");
     unknown.mode = modes[found.mode];
     unknown.why = reasons[found.why];
     unknown.file = file;

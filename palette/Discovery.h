@@ -83,7 +83,7 @@ struct Unknowable {
 // in the Discovery's tables.
 struct FoundPair {
     static constexpr std::uint32_t none = 0xFFFFFFFF; // no declaration
-    std::uint32_t selector = 0;                       // Discovery::selectors, without the state
+    std::uint32_t selector = 0;                       // Discovery::Selector, without the state
     std::uint32_t mode = 0;                           // Discovery::modes
     std::uint32_t fore = 0;                           // as Discovery::ColourAt reads it
     std::uint32_t back = 0;
@@ -130,7 +130,9 @@ struct Discovery {
     // Its tables, grown an entry at a time, never moved.
     std::string file;
     std::vector<std::string> modes; // "" first, then each mode in the file's order
-    std::deque<std::string> selectors;
+    // The elements' selectors, without their states, one after another.
+    std::string selectors;
+    std::vector<std::uint32_t> selectorEnds;
     std::deque<Colour> colours;
     std::deque<Place> places;
     std::deque<std::string> reasons;
@@ -142,6 +144,7 @@ struct Discovery {
     DiscoveredPair Pair(const FoundPair &pair) const;
     Unknowable Unknown(const FoundUnknowable &unknown) const;
     CssColour ColourAt(std::uint32_t colour) const;
+    std::string_view Selector(std::uint32_t selector) const;
 };
 
 // text is a stylesheet (CSS, or SCSS written as CSS is: nesting, & and //

@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             Require((colour & Discovery::fullColour) == 0 ||
                     (colour & ~Discovery::fullColour) < discovery.colours.size());
         }
-        Require(found.selector < discovery.selectors.size() && found.mode < discovery.modes.size());
+        Require(found.selector < discovery.selectorEnds.size() &&
+                found.mode < discovery.modes.size());
         const DiscoveredPair pair = discovery.Pair(found);
         Require(pair.fore.ok && pair.back.ok);
         Require(pair.fore.alpha >= 0 && pair.fore.alpha <= 1);
