@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -215,7 +216,8 @@ public:
     Engine(SheetRules sheet, const std::string &file, GamutMapping mapping, const Palette *palette)
         : sheet_(std::move(sheet)), rules_(sheet_.rules), mapping_(mapping), palette_(palette)
     {
-        std::vector<std::string_view> keys; // each selector's, in byKey_
+        // Each selector's key, and the selector.
+        std::vector<std::tuple<std::string_view, std::uint32_t, std::uint32_t>> keys;
         for (std::size_t r = 0; r < rules_.size(); ++r) {
             properties_.Open();
             for (const Declaration &declaration : rules_[r].declarations) {
@@ -266,8 +268,7 @@ public:
                         }
                     }
                 }
-                keys.push_back(key);
-                ++byKey_[key].count;
+                keys.emplace_back(key, static_cast<std::uint32_t>(r), s);
                 for (const Declaration &declaration : rules_[r].declarations) {
                     if (declaration.property.rfind("--", 0) == 0) {
                         ++customs_.at(declaration.property).setters.count;
@@ -275,23 +276,29 @@ public:
                 }
             }
         }
-        // Each list's place in its vector, then the lists in the rules' order.
-        std::uint32_t place = 0;
-        for (auto &[key, extent] : byKey_) {
-            extent.first = place;
-            place += std::exchange(extent.count, 0);
+        // The selectors by key, each key's in the rules' order; then each
+        // custom property's setters' place in their vector, and the setters.
+        std::stable_sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) {
+            return std::get<0>(a) < std::get<0>(b);
+        });
+        keyed_.reserve(keys.size());
+        for (const auto &[key, r, s] : keys) {
+            if (byKey_.empty() || byKey_.back().first != key) {
+                byKey_.push_back({key, {static_cast<std::uint32_t>(keyed_.size()), 0}});
+            }
+            ++byKey_.back().second.count;
+            keyed_.emplace_back(r, s);
         }
-        keyed_.resize(place);
-        place = 0;
+        keys = {};
+        byKey_.shrink_to_fit();
+        std::uint32_t place = 0;
         for (auto &[name, custom] : customs_) {
             custom.setters.first = place;
             place += std::exchange(custom.setters.count, 0);
         }
         setters_.resize(place);
-        for (std::uint32_t r = 0, k = 0; r < rules_.size(); ++r) {
-            for (std::uint32_t s = 0; s < rules_[r].selectors.size(); ++s, ++k) {
-                Extent &keyed = byKey_.at(keys[k]);
-                keyed_[keyed.first + keyed.count++] = {r, s};
+        for (std::uint32_t r = 0; r < rules_.size(); ++r) {
+            for (std::uint32_t s = 0; s < rules_[r].selectors.size(); ++s) {
                 for (const Declaration &declaration : rules_[r].declarations) {
                     if (declaration.property.rfind("--", 0) == 0) {
                         Extent &setters = customs_.at(declaration.property).setters;
@@ -300,7 +307,6 @@ public:
                 }
             }
         }
-        keys = {};
         // The custom properties each rule's colours and custom properties
         // read that some rule sets: a variant sets them.
         std::vector<const Setters *> reads;
@@ -634,8 +640,10 @@ private:
         const Mode &mode = modes_[m];
         std::vector<std::pair<std::size_t, std::size_t>> found;
         const auto look = [&](std::string_view key) {
-            const auto at = byKey_.find(key);
-            if (at == byKey_.end()) {
+            const auto at = std::lower_bound(byKey_.begin(), byKey_.end(), key,
+                                             [](const std::pair<std::string_view, Extent> &a,
+                                                std::string_view k) { return a.first < k; });
+            if (at == byKey_.end() || at->first != key) {
                 return;
             }
             for (std::uint32_t i = at->second.first; i < at->second.first + at->second.count; ++i) {
@@ -1464,7 +1472,7 @@ private:
     mutable std::vector<std::pair<int, Won>> scratchRanked_;
     // The rules' selectors by the class, id or type their subjects must
     // carry, in keyed_; and those setting each custom property, in setters_.
-    std::unordered_map<std::string_view, Extent> byKey_;
+    std::vector<std::pair<std::string_view, Extent>> byKey_; // sorted by key
     std::vector<std::pair<std::uint32_t, std::uint32_t>> keyed_;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> setters_;
     Ragged<const Setters *> reads_; // each rule's, of customs_
