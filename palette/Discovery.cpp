@@ -444,6 +444,7 @@ public:
             }
         }
         out.colours = std::move(colourTable_);
+        out.lineStarts = std::move(sheet_.lineStarts);
         out.reasons = std::move(reasonTable_);
         return std::move(out_);
     }
@@ -1286,8 +1287,8 @@ private:
             places_[static_cast<std::size_t>(declaration - sheet_.declarations.data())];
         if (at == none) {
             at = static_cast<std::uint32_t>(out_.places.size());
-            out_.places.push_back({declaration->line, declaration->column, declaration->start,
-                                   declaration->valueStart, declaration->valueEnd});
+            out_.places.push_back(
+                {declaration->start, declaration->valueStart, declaration->valueEnd});
         }
         return at;
     }
@@ -1499,6 +1500,13 @@ Discovery DiscoverPairs(std::string_view text, const std::string &file, GamutMap
     return engine.Run();
 }
 
+std::pair<int, int> Discovery::LineAndColumn(std::uint32_t place) const
+{
+    const std::uint32_t start = places[place].start;
+    const auto line = std::upper_bound(lineStarts.begin(), lineStarts.end(), start);
+    return {static_cast<int>(line - lineStarts.begin()), static_cast<int>(start - *(line - 1)) + 1};
+}
+
 std::string_view Discovery::Selector(std::uint32_t selector) const
 {
     const std::uint32_t start = selector == 0 ? 0 : selectorEnds[selector - 1];
@@ -1538,8 +1546,7 @@ DiscoveredPair Discovery::Pair(const FoundPair &found) const
     pair.file = file;
     if (found.at != FoundPair::none) {
         const Place &at = places[found.at];
-        pair.line = at.line;
-        pair.column = at.column;
+        std::tie(pair.line, pair.column) = LineAndColumn(found.at);
         pair.start = at.start;
         pair.end = at.valueEnd;
     }
@@ -1563,8 +1570,7 @@ Unknowable Discovery::Unknown(const FoundUnknowable &found) const
     unknown.why = reasons[found.why];
     unknown.file = file;
     if (found.at != FoundPair::none) {
-        unknown.line = places[found.at].line;
-        unknown.column = places[found.at].column;
+        std::tie(unknown.line, unknown.column) = LineAndColumn(found.at);
     }
     return unknown;
 }

@@ -120,8 +120,6 @@ struct Discovery {
     };
     // A declaration as a pair points at it.
     struct Place {
-        int line = 0;
-        int column = 0;
         std::uint32_t start = 0;      // its property
         std::uint32_t valueStart = 0; // its value as written
         std::uint32_t valueEnd = 0;
@@ -140,11 +138,14 @@ struct Discovery {
     // twice as many at its peak.
     std::deque<FoundPair> pairs;
     std::vector<FoundUnknowable> unknown;
+    std::vector<std::uint32_t> lineStarts; // the text's lines', to tell a place's line by
 
     DiscoveredPair Pair(const FoundPair &pair) const;
     Unknowable Unknown(const FoundUnknowable &unknown) const;
     CssColour ColourAt(std::uint32_t colour) const;
     std::string_view Selector(std::uint32_t selector) const;
+    // A place's line and column, each from 1.
+    std::pair<int, int> LineAndColumn(std::uint32_t place) const;
 };
 
 // text is a stylesheet (CSS, or SCSS written as CSS is: nesting, & and //

@@ -21,7 +21,7 @@ public:
         lineStarts_.push_back(0);
         for (std::size_t at = text.find('\n'); at != std::string_view::npos;
              at = text.find('\n', at + 1)) {
-            lineStarts_.push_back(at + 1);
+            lineStarts_.push_back(static_cast<std::uint32_t>(at + 1));
         }
     }
 
@@ -43,7 +43,7 @@ public:
                                  declarations_.data() + declarations.second};
         }
         return {std::move(rules_), std::move(selectors_), std::move(declarations_),
-                std::move(owned_)};
+                std::move(owned_), std::move(lineStarts_)};
     }
 
 private:
@@ -242,9 +242,6 @@ private:
             }
             first = token.start;
         }
-        const auto line = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), first);
-        declaration.line = static_cast<int>(line - lineStarts_.begin());
-        declaration.column = static_cast<int>(first - *(line - 1)) + 1;
         declaration.start = static_cast<std::uint32_t>(first);
         declaration.property = Kept(property, first);
         const std::size_t colonAt = text_.find(':', first);
@@ -294,7 +291,7 @@ private:
 
     std::string_view text_;
     bool sass_;
-    std::vector<std::size_t> lineStarts_;
+    std::vector<std::uint32_t> lineStarts_;
     std::size_t comments_ = 0; // comments passed over so far
     std::vector<Rule> rules_;
     std::vector<Selector> selectors_;

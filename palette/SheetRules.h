@@ -21,8 +21,6 @@ namespace PairDiscovery {
 struct Declaration {
     std::string_view property; // lower case
     std::string_view value;    // collapsed, less any !important
-    int line = 0;
-    int column = 0;
     // Its bytes in the text: where it starts, and its value as written
     // (without !important), for a tool that points at it.
     std::uint32_t start = 0;
@@ -52,12 +50,14 @@ struct Rule {
 };
 
 // The rules, what they hold, each kind in one vector, and the text their
-// views hold that the sheet's text does not.
+// views hold that the sheet's text does not; and where each of the text's
+// lines starts, to tell a declaration's line and column by.
 struct SheetRules {
     std::vector<Rule> rules;
     std::vector<Selector> selectors;
     std::vector<Declaration> declarations;
     std::deque<std::string> owned;
+    std::vector<std::uint32_t> lineStarts;
 };
 
 // The sheet's rules, in order; sass for .scss and .less, whose // comments
