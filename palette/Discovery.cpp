@@ -1536,7 +1536,7 @@ DiscoveredPair Discovery::Pair(const FoundPair &found) const
     pair.state = found.state ? PairDiscovery::states[found.state - 1] : "";
     pair.selector = std::string(Selector(found.selector)) + pair.state;
     pair.mode = modes[found.mode];
-    pair.kind = found.kind;
+    pair.kind = static_cast<DiscoveredPair::Kind>(found.kind);
     pair.fore = ColourAt(found.fore);
     pair.back = ColourAt(found.back);
     pair.page = found.page;

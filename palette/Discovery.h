@@ -93,10 +93,13 @@ struct FoundPair {
     std::uint32_t at = none;
     std::uint32_t written = none;
     std::uint32_t backAt = none;
-    Rgb page;               // what a translucent back lies on
-    std::uint8_t state = 0; // 0 for none, else PairDiscovery::states[state - 1]
-    DiscoveredPair::Kind kind = DiscoveredPair::Text;
-    bool large = false;
+    Rgb page; // what a translucent back lies on
+    // In one byte with the rest: 32 bytes a pair.
+    std::uint8_t state : 3; // 0 for none, else PairDiscovery::states[state - 1]
+    std::uint8_t kind : 2;  // a DiscoveredPair::Kind
+    bool large : 1;
+
+    FoundPair() : state(0), kind(DiscoveredPair::Text), large(false) {}
 };
 
 struct FoundUnknowable {
