@@ -161,6 +161,13 @@ void tst_Discovery::pairs_data()
                        "[] .c text #333333 on #FFFFFF 4.5 3:6",
                        "? [] .a: its colour is the text's (currentColor) 1",
                        "? [] .d: not a colour: none 4"};
+    // Declarations as written: comments and runs of white space in them,
+    // properties in capitals.
+    QTest::newRow("declarations however written")
+        << "written.css"
+        << QStringList{
+               "[] .a text #111111 on #EEEEEE 4.5 1:6", "[] .b text #222222 on #DDDDDD 4.5 2:6",
+               "[] .c text #333333 on #FFFFFF 4.5 4:3", "[] .c border #000000 on #FFFFFF 3 6:3"};
     QTest::newRow("what the sheet cannot tell")
         << "unknown.css"
         << QStringList{"[] .x text #222222 on #FFFFFF 4.5 2:6",
