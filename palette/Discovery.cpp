@@ -25,7 +25,6 @@ namespace PairDiscovery {
 namespace {
 
 constexpr std::size_t maxElements = 50000;
-constexpr std::size_t maxText = 1 << 16;
 // The variants one rule combines with, at most: a name thousands of rules set
 // makes no component's family.
 constexpr std::size_t maxVariants = 256;
@@ -871,38 +870,31 @@ private:
             why = "its references nest deeper than 32";
             return std::nullopt;
         }
-        std::string out;
-        std::size_t copied = 0;
-        for (std::optional<PaletteReading::Var> var = PaletteReading::NextVar(text, 0); var;
-             var = PaletteReading::NextVar(text, copied)) {
-            out.append(text.substr(copied, var->start - copied));
-            copied = var->end;
+        // Each var() as the element gets it: set on it or inherited, else its fallback.
+        const auto inherited = [&](const PaletteReading::Var &var,
+                                   std::string &said) -> std::optional<std::string> {
             const Computed *level = at;
             const Declaration *set = nullptr;
-            const auto custom = customs_.find(var->name);
+            const auto custom = customs_.find(var.name);
             for (; level && custom != customs_.end(); level = level->parent) {
                 if ((set = level->Find(custom->second.number))) {
                     break;
                 }
             }
-            std::optional<std::string> put;
             if (set) {
-                put = Substitute(set->value, level, depth + 1, why);
-            } else if (var->fallback) {
-                put = Substitute(*var->fallback, at, depth + 1, why);
-            } else {
-                why = "refers to " + var->name + ", which no rule sets";
+                return Substitute(set->value, level, depth + 1, said);
             }
-            if (!put) {
-                return std::nullopt;
+            if (var.fallback) {
+                return Substitute(*var.fallback, at, depth + 1, said);
             }
-            out += *put;
-            if (out.size() > maxText) {
-                why = "too long once its references are put in";
-                return std::nullopt;
-            }
+            said = "refers to " + var.name + ", which no rule sets";
+            return std::nullopt;
+        };
+        std::optional<std::string> substituted = PaletteReading::Substituted(text, inherited, why);
+        if (!substituted) {
+            return std::nullopt;
         }
-        out.append(text.substr(copied));
+        std::string &out = *substituted;
         // Sass's variables, as the palette reads them.
         if (palette_ && out.find('$') != std::string::npos) {
             std::string put;
@@ -922,7 +914,7 @@ private:
             }
             out = std::move(put);
         }
-        return out;
+        return substituted;
     }
 
     // The declaration whose value writes a colour: through var(--x) alone,
