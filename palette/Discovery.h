@@ -31,6 +31,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // A pair as the outputs write it, its tables' entries put in: Discovery::Pair.
@@ -102,6 +103,7 @@ struct FoundPair {
     FoundPair() : state(0), kind(DiscoveredPair::Text), large(false) {}
 };
 
+// An Unknowable as discovery keeps it, as a FoundPair is kept.
 struct FoundUnknowable {
     std::uint32_t selector = 0;
     std::uint32_t mode = 0;
@@ -128,7 +130,7 @@ struct Discovery {
         std::uint32_t valueEnd = 0;
     };
 
-    // Its tables, grown an entry at a time, never moved.
+    // What the pairs and the unknowable refer to by number, each once.
     std::string file;
     std::vector<std::string> modes; // "" first, then each mode in the file's order
     // The elements' selectors, without their states, one after another.
