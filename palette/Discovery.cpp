@@ -223,7 +223,7 @@ public:
                 const int property = Number(declaration.property);
                 properties_.Add(property);
                 if (property == SizeProperty || property == WeightProperty) {
-                    fonts_.emplace(&declaration, FontValue(declaration, property));
+                    fonts_.emplace_back(&declaration, FontValue(declaration, property));
                 }
             }
             subjects_.Open();
@@ -1152,6 +1152,15 @@ private:
         return 16;
     }
 
+    double FontOf(const Declaration *declaration) const
+    {
+        return std::lower_bound(fonts_.begin(), fonts_.end(), declaration,
+                                [](const auto &font, const Declaration *d) {
+                                    return std::less<const Declaration *>()(font.first, d);
+                                })
+            ->second;
+    }
+
     bool Large(const Computed &computed) const
     {
         double px = 16;
@@ -1161,11 +1170,11 @@ private:
         for (const Computed *level = &computed; level; level = level->parent) {
             if (const Declaration *size = level->Find(SizeProperty); !sized && size) {
                 sized = true;
-                px = fonts_.at(size);
+                px = FontOf(size);
             }
             if (const Declaration *weight = level->Find(WeightProperty); !weighed && weight) {
                 weighed = true;
-                bold = fonts_.at(weight) > 0;
+                bold = FontOf(weight) > 0;
             }
         }
         return px >= 24 || (px >= 18.66 && bold);
@@ -1441,8 +1450,9 @@ private:
     GamutMapping mapping_;
     const Palette *palette_;
     std::vector<Mode> modes_;
-    std::unordered_map<const Declaration *, double> fonts_; // font sizes and weights, read
-    Discovery out_;                                         // what Run finds
+    // Font sizes and weights, read, in the declarations' order.
+    std::vector<std::pair<const Declaration *, double>> fonts_;
+    Discovery out_; // what Run finds
     // The tables' entries by what they hold, each once.
     // Each colour read, as a cache of values is: kept in the Discovery at the end.
     mutable std::deque<Discovery::Colour> colourTable_;
