@@ -6,6 +6,7 @@
 #include "Discovery.h"
 #include "Palette.h"
 #include "Recorder.h"
+#include "SheetRules.h"
 
 #include <benchmark/benchmark.h>
 
@@ -174,9 +175,18 @@ int main(int argc, char *argv[])
         std::printf("%-22s %.1f ms\n", "discovery", times[times.size() / 2]);
     }
     const double discovery = PeakOver([] { DiscoverPairs(Sheet(), "dist.css"); });
+    // What is left once discovery is done: the pairs alone; and the rules
+    // read, which discovery holds throughout.
+    Discovery kept;
+    PeakOver([&kept] { kept = DiscoverPairs(Sheet(), "dist.css"); });
+    const double alone = static_cast<double>(inUse) / static_cast<double>(Sheet().size());
+    kept = {};
+    const double rules = PeakOver([] { PairDiscovery::ReadRules(Sheet(), false); });
     const double palette = PeakOver([] { ReadPalette(Sheet(), "dist.css"); });
     std::printf("%-22s %.1fx the file's %zu bytes at its peak, its pairs included; the palette "
                 "read %.1fx\n",
                 "discovery memory", discovery, Sheet().size(), palette);
+    std::printf("%-22s %.1fx the file, the pairs alone; the rules read %.1fx at their peak\n", "",
+                alone, rules);
     return 0;
 }

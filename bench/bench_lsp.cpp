@@ -282,7 +282,8 @@ int main(int argc, char *argv[])
         start = Clock::now();
         const Discovery discovery = DiscoverPairs(sheet, "/bench/dist.css");
         std::size_t judged = 0;
-        for (const DiscoveredPair &pair : discovery.pairs) {
+        for (const FoundPair &found : discovery.pairs) {
+            const DiscoveredPair pair = discovery.Pair(found);
             judged += Judged(pair, pair.mode, false, Precision::Full).holds ? 0 : 1;
         }
         floor.push_back(Ms(start));

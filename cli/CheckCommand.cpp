@@ -90,23 +90,23 @@ DiscoveryReport DiscoverArgument(const Settings &settings, bool raised)
     report.file = settings.file;
     report.modes = chosen.size();
     report.verbose = settings.verbose;
-    const auto nameOf = [](const std::string &mode) { return mode.empty() ? "base" : mode; };
     PairSuggestions suggestions(settings);
     for (const std::size_t m : chosen) {
-        for (const DiscoveredPair &pair : discovery.pairs) {
-            if (nameOf(pair.mode) != names[m]) {
+        for (const FoundPair &found : discovery.pairs) {
+            if (found.mode != m) {
                 continue;
             }
-            DiscoveredResult result = Judged(pair, names[m], raised, settings.precision);
+            DiscoveredResult result =
+                Judged(discovery.Pair(found), names[m], raised, settings.precision);
             if (!result.holds) {
                 result.suggestions = suggestions.For(result);
             }
             report.failing += result.holds ? 0 : 1;
             report.results.push_back(std::move(result));
         }
-        for (const Unknowable &unknown : discovery.unknown) {
-            if (nameOf(unknown.mode) == names[m]) {
-                report.unknown.push_back(unknown);
+        for (const FoundUnknowable &unknown : discovery.unknown) {
+            if (unknown.mode == m) {
+                report.unknown.push_back(discovery.Unknown(unknown));
             }
         }
     }

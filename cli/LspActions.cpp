@@ -280,7 +280,8 @@ bool HoldsAfter(const Documents &documents, const Document &sheet, const std::st
         const Discovery again = DiscoverPairs(path == sheetPath ? edited : sheet.Text(), sheetPath,
                                               GamutMapping::Css, load);
         bool found = false;
-        for (const DiscoveredPair &each : again.pairs) {
+        for (const FoundPair &compact : again.pairs) {
+            const DiscoveredPair each = again.Pair(compact);
             if (SamePair(each, pair)) {
                 found = true;
                 if (each.ratio < ratio) {

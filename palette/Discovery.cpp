@@ -8,32 +8,63 @@
 #include "Text.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace PairDiscovery {
 
 namespace {
 
 constexpr std::size_t maxElements = 50000;
-constexpr std::size_t maxText = 1 << 16;
 // The variants one rule combines with, at most: a name thousands of rules set
 // makes no component's family.
 constexpr std::size_t maxVariants = 256;
+constexpr std::size_t maxReadings = 64;
 
-std::string Joined(const std::vector<std::string> &items)
+template <typename Items> std::string Joined(const Items &items)
 {
     std::string out;
-    for (const std::string &item : items) {
+    for (const auto &item : items) {
         out += item;
     }
     return out;
 }
+
+// Rows of one kind one after another in one vector: a sheet's thousands of
+// rules each hold a few, and a vector each would cost more than they do.
+template <typename T> class Ragged {
+public:
+    using Row = Span<T>;
+    // Each row's items follow its opening, rows in order.
+    void Open() { starts_.push_back(static_cast<std::uint32_t>(items_.size())); }
+    void Add(T item) { items_.push_back(std::move(item)); }
+    std::size_t Size() const { return items_.size(); }
+    // Once every row is in: kept whole for as long as discovery runs.
+    void Close()
+    {
+        items_.shrink_to_fit();
+        starts_.shrink_to_fit();
+    }
+
+    Row operator[](std::size_t row) const
+    {
+        const std::size_t end = row + 1 < starts_.size() ? starts_[row + 1] : items_.size();
+        return {items_.data() + starts_[row], items_.data() + end};
+    }
+
+private:
+    std::vector<T> items_;
+    std::vector<std::uint32_t> starts_;
+};
 
 struct Mode {
     std::string name;
@@ -61,19 +92,43 @@ bool Paints(int property)
     return property >= ColourProperty && property <= OutlineProperty;
 }
 
-// An element the sheet describes, in one mode.
+using Items = std::vector<std::string_view>;
+
+// An element the sheet describes, in one mode: views of its rules' selectors.
 struct Element {
-    std::string ancestors;
+    std::string_view ancestors;
     char combinator = ' ';
-    std::vector<std::string> items; // as its selector writes them
+    Span<std::string_view> items; // as its selector writes them
+
+    Element(std::string_view ancestors, char combinator, const Items &items)
+        : ancestors(ancestors),
+          combinator(combinator), items{items.data(), items.data() + items.size()}
+    {
+    }
+    Element(std::string_view ancestors, char combinator, Items &&items) = delete; // it views them
+    Element(std::string_view ancestors, char combinator, Span<std::string_view> items)
+        : ancestors(ancestors), combinator(combinator), items(items)
+    {
+    }
+};
+
+// The elements found, their items one after another.
+struct KeptElement {
+    std::string_view ancestors;
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+    char combinator = ' ';
 };
 
 // A selector's subject read once for matching: the simple selectors an
-// element must carry, the states it asks for, and what :not() keeps out.
+// element must carry (classes, ids, types, attributes), the states it asks
+// for, and what :not() keeps out, in that order from first among the
+// engine's subject items.
 struct Subject {
-    std::vector<const std::string *> needs; // classes, ids, types, attributes
-    std::vector<const std::string *> states;
-    std::vector<std::string> nots;
+    std::uint32_t first = 0;
+    std::uint16_t needs = 0;
+    std::uint16_t states = 0;
+    std::uint16_t nots = 0;
 };
 
 struct Won {
@@ -81,16 +136,20 @@ struct Won {
     std::tuple<bool, int, int, std::size_t, std::size_t> rank{};
 };
 
+constexpr std::uint32_t none = FoundPair::none;
+
 struct Value {
-    const CssColour *colour = nullptr; // none where unset, or inherited; read once, kept
-    std::string why;                   // why it cannot be known
+    // The colour's in the Discovery's table, none where unset or inherited;
+    // why it cannot be known, in its reasons, none where it can.
+    std::uint32_t colour = none;
+    std::uint32_t why = none;
     const Declaration *declaration = nullptr;
     const Declaration *written = nullptr; // where its colour is written
 };
 
 // An element's own declarations, the cascade's winners, over its parent's.
 struct Computed {
-    std::vector<std::pair<int, Won>> own; // by property, each once
+    std::vector<std::pair<int, const Declaration *>> own; // by property, each once
     const Computed *parent = nullptr;
     bool root = false;
     mutable std::optional<Rgb> back; // what shows behind it, once worked out
@@ -102,45 +161,98 @@ struct Computed {
     {
         const auto at = std::lower_bound(own.begin(), own.end(), property,
                                          [](const auto &won, int p) { return won.first < p; });
-        return at != own.end() && at->first == property ? at->second.declaration : nullptr;
+        return at != own.end() && at->first == property ? at->second : nullptr;
+    }
+};
+
+// A colour kept once for every pair that shows it: the same bits.
+struct ColourHash {
+    std::size_t operator()(const Discovery::Colour &colour) const
+    {
+        std::size_t hash = 0;
+        const auto mix = [&hash](std::uint64_t bits) {
+            hash ^= std::hash<std::uint64_t>()(bits) + 0x9e3779b97f4a7c15ULL + (hash << 6) +
+                    (hash >> 2);
+        };
+        for (const double channel : colour.srgb) {
+            std::uint64_t bits = 0;
+            std::memcpy(&bits, &channel, sizeof bits);
+            mix(bits);
+        }
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &colour.alpha, sizeof bits);
+        mix(bits);
+        mix((std::uint64_t{colour.colour.Red} << 16) | (std::uint64_t{colour.colour.Green} << 8) |
+            colour.colour.Blue | (std::uint64_t{colour.mapped} << 24));
+        return hash;
+    }
+};
+
+struct SameColour {
+    bool operator()(const Discovery::Colour &a, const Discovery::Colour &b) const
+    {
+        return std::memcmp(a.srgb.data(), b.srgb.data(), sizeof a.srgb) == 0 &&
+               std::memcmp(&a.alpha, &b.alpha, sizeof a.alpha) == 0 && a.colour == b.colour &&
+               a.mapped == b.mapped;
     }
 };
 
 class Engine {
     // A custom property's name, and the rules' selectors setting it.
-    using Setters = std::pair<const std::string, std::vector<std::pair<std::size_t, std::size_t>>>;
+    // Where a list of a map's entries lies in one vector of them all.
+    struct Extent {
+        std::uint32_t first = 0;
+        std::uint32_t count = 0;
+    };
+    // A custom property's number, and the rules' selectors setting it, in setters_.
+    struct Custom {
+        int number = 0;
+        Extent setters;
+    };
+    using Setters = std::pair<const std::string_view, Custom>;
 
 public:
-    Engine(std::vector<Rule> rules, const std::string &file, GamutMapping mapping,
-           const Palette *palette)
-        : rules_(std::move(rules)), file_(file), mapping_(mapping), palette_(palette)
+    Engine(SheetRules sheet, const std::string &file, GamutMapping mapping, const Palette *palette)
+        : sheet_(std::move(sheet)), rules_(sheet_.rules), mapping_(mapping), palette_(palette)
     {
-        subjects_.resize(rules_.size());
-        properties_.resize(rules_.size());
+        // Each selector's key, and the selector.
+        std::vector<std::tuple<std::string_view, std::uint32_t, std::uint32_t>> keys;
         for (std::size_t r = 0; r < rules_.size(); ++r) {
+            properties_.Open();
             for (const Declaration &declaration : rules_[r].declarations) {
                 const int property = Number(declaration.property);
-                properties_[r].push_back(property);
+                properties_.Add(property);
                 if (property == SizeProperty || property == WeightProperty) {
-                    fonts_.emplace(&declaration, FontValue(declaration, property));
+                    fonts_.emplace_back(&declaration, FontValue(declaration, property));
                 }
             }
-            for (std::size_t s = 0; s < rules_[r].selectors.size(); ++s) {
+            subjects_.Open();
+            for (std::uint32_t s = 0; s < rules_[r].selectors.size(); ++s) {
                 const Selector &selector = rules_[r].selectors[s];
-                Subject &subject = subjects_[r].emplace_back();
+                Subject subject;
+                subject.first = static_cast<std::uint32_t>(subjectItems_.size());
                 for (const std::string &item : selector.items) {
-                    if (item == "*" || IsPlace(item)) {
-                        continue;
-                    }
-                    if (IsState(item)) {
-                        subject.states.push_back(&item);
-                    } else if (item.rfind(":not(", 0) == 0) {
-                        subject.nots.push_back(item.substr(5, item.size() - 6));
-                    } else {
-                        subject.needs.push_back(&item);
+                    if (item != "*" && !IsPlace(item) && !IsState(item) &&
+                        item.rfind(":not(", 0) != 0) {
+                        subjectItems_.emplace_back(item);
+                        ++subject.needs;
                     }
                 }
-                std::string key;
+                for (const std::string &item : selector.items) {
+                    if (item != "*" && !IsPlace(item) && IsState(item)) {
+                        subjectItems_.emplace_back(item);
+                        ++subject.states;
+                    }
+                }
+                for (const std::string &item : selector.items) {
+                    if (item != "*" && !IsPlace(item) && !IsState(item) &&
+                        item.rfind(":not(", 0) == 0) {
+                        subjectItems_.push_back(std::string_view(item).substr(5, item.size() - 6));
+                        ++subject.nots;
+                    }
+                }
+                subjects_.Add(subject);
+                std::string_view key;
                 for (const std::string &item : selector.items) {
                     if (item.front() == '.' || item.front() == '#') {
                         key = item;
@@ -155,60 +267,103 @@ public:
                         }
                     }
                 }
-                byKey_[key].emplace_back(r, s);
+                keys.emplace_back(key, static_cast<std::uint32_t>(r), s);
                 for (const Declaration &declaration : rules_[r].declarations) {
                     if (declaration.property.rfind("--", 0) == 0) {
-                        setting_[declaration.property].emplace_back(r, s);
+                        ++customs_.at(declaration.property).setters.count;
+                    }
+                }
+            }
+        }
+        // The selectors by key, each key's in the rules' order; then each
+        // custom property's setters' place in their vector, and the setters.
+        std::stable_sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) {
+            return std::get<0>(a) < std::get<0>(b);
+        });
+        keyed_.reserve(keys.size());
+        for (const auto &[key, r, s] : keys) {
+            if (byKey_.empty() || byKey_.back().first != key) {
+                byKey_.push_back({key, {static_cast<std::uint32_t>(keyed_.size()), 0}});
+            }
+            ++byKey_.back().second.count;
+            keyed_.emplace_back(r, s);
+        }
+        keys = {};
+        byKey_.shrink_to_fit();
+        std::uint32_t place = 0;
+        for (auto &[name, custom] : customs_) {
+            custom.setters.first = place;
+            place += std::exchange(custom.setters.count, 0);
+        }
+        setters_.resize(place);
+        for (std::uint32_t r = 0; r < rules_.size(); ++r) {
+            for (std::uint32_t s = 0; s < rules_[r].selectors.size(); ++s) {
+                for (const Declaration &declaration : rules_[r].declarations) {
+                    if (declaration.property.rfind("--", 0) == 0) {
+                        Extent &setters = customs_.at(declaration.property).setters;
+                        setters_[setters.first + setters.count++] = {r, s};
                     }
                 }
             }
         }
         // The custom properties each rule's colours and custom properties
         // read that some rule sets: a variant sets them.
-        reads_.resize(rules_.size());
+        std::vector<const Setters *> reads;
         for (std::size_t r = 0; r < rules_.size(); ++r) {
+            reads.clear();
             for (std::size_t d = 0; d < rules_[r].declarations.size(); ++d) {
                 if (!Paints(properties_[r][d]) && properties_[r][d] < firstCustom) {
                     continue;
                 }
-                const std::string &value = rules_[r].declarations[d].value;
+                const std::string_view value = rules_[r].declarations[d].value;
                 for (std::optional<PaletteReading::Var> var = PaletteReading::NextVar(value, 0);
                      var; var = PaletteReading::NextVar(value, var->end)) {
-                    const auto at = setting_.find(var->name);
-                    if (at != setting_.end() &&
-                        std::find(reads_[r].begin(), reads_[r].end(), &*at) == reads_[r].end()) {
-                        reads_[r].push_back(&*at);
+                    const auto at = customs_.find(var->name);
+                    if (at != customs_.end() &&
+                        std::find(reads.begin(), reads.end(), &*at) == reads.end()) {
+                        reads.push_back(&*at);
                     }
                 }
             }
-        }
-        FindModes();
-        modeSelectors_.resize(rules_.size());
-        for (std::size_t r = 0; r < rules_.size(); ++r) {
-            for (const Selector &selector : rules_[r].selectors) {
-                modeSelectors_[r].push_back(IsModeSelector(selector));
+            reads_.Open();
+            for (const Setters *setters : reads) {
+                reads_.Add(setters);
             }
         }
-        canvasColours_[0] = ReadCssColour("#000");
-        canvasColours_[1] = ReadCssColour("#fff");
-        canvasText_[0].colour = &canvasColours_[0];
-        canvasText_[1].colour = &canvasColours_[1];
+        properties_.Close();
+        subjects_.Close();
+        subjectItems_.shrink_to_fit();
+        reads_.Close();
+        FindModes();
+        for (std::size_t r = 0; r < rules_.size(); ++r) {
+            modeSelectors_.Open();
+            for (const Selector &selector : rules_[r].selectors) {
+                modeSelectors_.Add(IsModeSelector(selector));
+            }
+        }
+        modeSelectors_.Close();
+        out_.file = file;
+        places_.assign(sheet_.declarations.size(), none);
+        canvasText_[0].colour = ColourIndex(ReadCssColour("#000"));
+        canvasText_[1].colour = ColourIndex(ReadCssColour("#fff"));
     }
 
     Discovery Run()
     {
-        Discovery out;
-        out_ = &out;
+        Discovery &out = out_;
         for (const Mode &mode : modes_) {
             out.modes.push_back(mode.name);
         }
         // The elements the rules describe, each once.
-        std::vector<Element> elements;
+        std::vector<KeptElement> elements;
+        Items itemsOf; // theirs, one element's after another's
         std::unordered_set<std::string> seen;
-        const auto add = [&](Element element) {
-            const std::string key = element.ancestors + '\n' + Joined(element.items);
+        const auto add = [&](std::string_view ancestors, char combinator, const Items &items) {
+            const std::string key = std::string(ancestors) + '\n' + Joined(items);
             if (elements.size() < maxElements && seen.insert(key).second) {
-                elements.push_back(std::move(element));
+                elements.push_back({ancestors, static_cast<std::uint32_t>(itemsOf.size()),
+                                    static_cast<std::uint32_t>(items.size()), combinator});
+                itemsOf.insert(itemsOf.end(), items.begin(), items.end());
             }
         };
         for (std::size_t r = 0; r < rules_.size(); ++r) {
@@ -221,23 +376,29 @@ public:
                 if (IsRootSelector(selector) || modeSelectors_[r][s]) {
                     continue;
                 }
-                Element base{WithoutMode(selector.ancestors), selector.combinator, {}};
+                Items items;
                 for (const std::string &item : selector.items) {
                     if (!IsState(item) && !IsPlace(item) && item.rfind(":not(", 0) != 0 &&
-                        std::find(base.items.begin(), base.items.end(), item) == base.items.end()) {
-                        base.items.push_back(item);
+                        std::find(items.begin(), items.end(), item) == items.end()) {
+                        items.emplace_back(item);
                     }
                 }
-                if (base.items.empty()) {
+                if (items.empty()) {
                     continue;
                 }
-                add(base);
-                for (Element variant : Variants(base)) {
-                    add(std::move(variant));
+                const Element base(WithoutMode(selector.ancestors), selector.combinator, items);
+                add(base.ancestors, base.combinator, items);
+                for (const Items &variant : Variants(base)) {
+                    add(base.ancestors, base.combinator, variant);
                 }
             }
         }
         seen = {};
+        elements.shrink_to_fit();
+        itemsOf.shrink_to_fit();
+        // Each element's selector, made once where it is first needed: its
+        // states and modes share it.
+        std::vector<std::uint32_t> selectors(elements.size(), FoundPair::none);
         for (std::size_t m = 0; m < modes_.size(); ++m) {
             cache_.clear();
             for (auto &scheme : readings_) {
@@ -251,35 +412,45 @@ public:
             const Declaration *scheme = root->Find(SchemeProperty);
             darkCanvas_ = modes_[m].scheme == Scheme::Dark && scheme &&
                           AsciiLower(scheme->value).find("dark") != std::string::npos;
-            EmitRoot(m, *root, out);
-            for (const Element &element : elements) {
+            EmitRoot(m, *root);
+            for (std::size_t e = 0; e < elements.size(); ++e) {
+                const KeptElement &kept = elements[e];
+                const Element element(
+                    kept.ancestors, kept.combinator,
+                    Span<std::string_view>{itemsOf.data() + kept.first,
+                                           itemsOf.data() + kept.first + kept.count});
                 // The rules of every state at once; each state takes its own.
                 const auto any = Matching(element, m, true);
                 std::set<std::string_view> its;
                 for (const auto &[r, s] : any) {
-                    for (const std::string *state : subjects_[r][s].states) {
-                        its.insert(*state);
+                    const Subject &subject = subjects_[r][s];
+                    for (std::size_t i = subject.needs; i < subject.needs + subject.states; ++i) {
+                        its.insert(subjectItems_[subject.first + i]);
                     }
                 }
                 // A sibling (.a + .b) shares its parent, which the selector does not name.
                 const bool sibling = element.combinator == '+' || element.combinator == '~';
-                const Computed *parent = AncestorOf(sibling ? "" : element.ancestors, m);
+                const Computed *parent =
+                    AncestorOf(sibling ? std::string_view() : element.ancestors, m);
                 scratch_[0].parent = parent;
                 scratch_[1].parent = parent;
-                Emit(element, "", m, any, out, scratch_[0], nullptr);
-                for (const char *state : states) {
-                    if (its.count(state)) {
-                        Emit(element, state, m, any, out, scratch_[1], &scratch_[0]);
+                Emit(element, selectors[e], 0, m, any, scratch_[0], nullptr);
+                for (std::uint8_t state = 1; state <= std::size(states); ++state) {
+                    if (its.count(states[state - 1])) {
+                        Emit(element, selectors[e], state, m, any, scratch_[1], &scratch_[0]);
                     }
                 }
             }
         }
-        return out;
+        out.colours = std::move(colourTable_);
+        out.lineStarts = std::move(sheet_.lineStarts);
+        out.reasons = std::move(reasonTable_);
+        return std::move(out_);
     }
 
 private:
     // ".dark .card" is .card in the mode .dark.
-    std::string WithoutMode(const std::string &ancestors) const
+    std::string_view WithoutMode(std::string_view ancestors) const
     {
         const std::size_t cut = ancestors.find_first_of(" >");
         const std::vector<std::string> first = Compound(ancestors.substr(0, cut));
@@ -296,9 +467,9 @@ private:
         if (cut == std::string::npos) {
             return "";
         }
-        std::string rest(Trimmed(std::string_view(ancestors).substr(cut)));
+        std::string_view rest = Trimmed(ancestors.substr(cut));
         if (!rest.empty() && rest.front() == '>') {
-            rest = std::string(Trimmed(std::string_view(rest).substr(1)));
+            rest = Trimmed(rest.substr(1));
         }
         return rest;
     }
@@ -317,8 +488,8 @@ private:
     void FindModes()
     {
         modes_.push_back({"", "", {}, Scheme::Light});
-        std::set<std::string> rootNames;
-        std::set<std::string> rootColours;
+        std::set<std::string_view> rootNames;
+        std::set<std::string_view> rootColours;
         bool lightDark = false;
         for (const Rule &rule : rules_) {
             for (const Declaration &declaration : rule.declarations) {
@@ -337,7 +508,7 @@ private:
                 }
             }
         }
-        const auto saysDark = [](const std::string &name) {
+        const auto saysDark = [](std::string_view name) {
             return AsciiLower(name).find("dark") != std::string::npos;
         };
         for (const Rule &rule : rules_) {
@@ -366,8 +537,8 @@ private:
                 if (!rule.media.empty() &&
                     std::none_of(modes_.begin(), modes_.end(),
                                  [&](const Mode &m) { return m.name == rule.media; })) {
-                    modes_.push_back({rule.media,
-                                      rule.media,
+                    modes_.push_back({std::string(rule.media),
+                                      std::string(rule.media),
                                       {},
                                       saysDark(rule.media) ? Scheme::Dark : Scheme::Light});
                 }
@@ -382,7 +553,7 @@ private:
                     continue;
                 }
                 Mode mode;
-                mode.media = rule.media;
+                mode.media = std::string(rule.media);
                 for (const std::string &item : selector.items) {
                     if (!IsRootItem(item) && item.rfind(":not(", 0) != 0) {
                         mode.rootItems.push_back(item);
@@ -393,7 +564,7 @@ private:
                 } else if (rule.media.empty()) {
                     mode.name = Joined(selector.items);
                 } else {
-                    mode.name = rule.media + " " + Joined(selector.items);
+                    mode.name = std::string(rule.media) + " " + Joined(selector.items);
                 }
                 mode.scheme = saysDark(mode.name) ? Scheme::Dark : Scheme::Light;
                 if (std::none_of(modes_.begin(), modes_.end(),
@@ -409,7 +580,7 @@ private:
     }
 
     // Whether a rule's ancestors are the element's, or the mode's root.
-    bool AncestorsMatch(const std::string &ruleAncestors, const std::string &ancestors,
+    bool AncestorsMatch(const std::string &ruleAncestors, std::string_view ancestors,
                         const Mode &mode) const
     {
         if (ruleAncestors.empty() || ruleAncestors == ancestors) {
@@ -438,24 +609,25 @@ private:
 
     // Whether an element carrying items is a selector's subject: in any
     // state where anyState says so, else in state alone ("" for none).
-    static bool Carries(const Subject &subject, const std::vector<std::string> &items,
-                        bool anyState, std::string_view state = {})
+    bool Carries(const Subject &subject, Span<std::string_view> items, bool anyState,
+                 std::string_view state = {}) const
     {
-        const auto has = [&](const std::string &item) {
+        const auto has = [&](std::string_view item) {
             return std::find(items.begin(), items.end(), item) != items.end();
         };
-        for (const std::string *need : subject.needs) {
-            if (!has(*need)) {
+        const std::string_view *at = subjectItems_.data() + subject.first;
+        for (const std::string_view *end = at + subject.needs; at != end; ++at) {
+            if (!has(*at)) {
                 return false;
             }
         }
-        for (const std::string *wanted : subject.states) {
-            if (!anyState && !has(*wanted) && *wanted != state) {
+        for (const std::string_view *end = at + subject.states; at != end; ++at) {
+            if (!anyState && !has(*at) && *at != state) {
                 return false;
             }
         }
-        for (const std::string &kept : subject.nots) {
-            if (has(kept) || (!anyState && kept == state)) {
+        for (const std::string_view *end = at + subject.nots; at != end; ++at) {
+            if (has(*at) || (!anyState && *at == state)) {
                 return false;
             }
         }
@@ -467,12 +639,15 @@ private:
     {
         const Mode &mode = modes_[m];
         std::vector<std::pair<std::size_t, std::size_t>> found;
-        const auto look = [&](const std::string &key) {
-            const auto at = byKey_.find(key);
-            if (at == byKey_.end()) {
+        const auto look = [&](std::string_view key) {
+            const auto at = std::lower_bound(byKey_.begin(), byKey_.end(), key,
+                                             [](const std::pair<std::string_view, Extent> &a,
+                                                std::string_view k) { return a.first < k; });
+            if (at == byKey_.end() || at->first != key) {
                 return;
             }
-            for (const auto &[r, s] : at->second) {
+            for (std::uint32_t i = at->second.first; i < at->second.first + at->second.count; ++i) {
+                const auto [r, s] = keyed_[i];
                 const Rule &rule = rules_[r];
                 const Selector &selector = rule.selectors[s];
                 if ((rule.media.empty() || rule.media == mode.media) &&
@@ -494,7 +669,7 @@ private:
 
     // The same element with each rule's classes that sets a custom property
     // its colours use: .btn with .btn-primary.
-    std::vector<Element> Variants(const Element &base) const
+    std::vector<Items> Variants(const Element &base) const
     {
         std::vector<const Setters *> used;
         for (std::size_t m = 0; m < modes_.size(); ++m) {
@@ -506,16 +681,18 @@ private:
         std::sort(used.begin(), used.end(),
                   [](const Setters *a, const Setters *b) { return a->first < b->first; });
         used.erase(std::unique(used.begin(), used.end()), used.end());
-        std::vector<Element> out;
+        std::vector<Items> out;
         std::set<std::string> made;
         std::set<std::pair<std::size_t, std::size_t>> tried; // a rule setting many names, once
         for (const Setters *setters : used) {
-            for (const auto &[r, s] : setters->second) {
+            const Extent &extent = setters->second.setters;
+            for (std::uint32_t i = extent.first; i < extent.first + extent.count; ++i) {
+                const auto [r, s] = setters_[i];
                 if (!tried.emplace(r, s).second) {
                     continue;
                 }
                 const Selector &selector = rules_[r].selectors[s];
-                const std::vector<Selector> &list = rules_[r].selectors;
+                const Span<Selector> &list = rules_[r].selectors;
                 // :root, [data-theme=light]: the root's own, no component's variant.
                 if (!selector.ancestors.empty() ||
                     std::any_of(list.begin(), list.end(), IsRootSelector) || modeSelectors_[r][s] ||
@@ -527,14 +704,13 @@ private:
                                 })) {
                     continue;
                 }
-                Element variant = base;
+                Items variant(base.items.begin(), base.items.end());
                 for (const std::string &item : selector.items) {
-                    if (std::find(variant.items.begin(), variant.items.end(), item) ==
-                        variant.items.end()) {
-                        variant.items.push_back(item);
+                    if (std::find(variant.begin(), variant.end(), item) == variant.end()) {
+                        variant.emplace_back(item);
                     }
                 }
-                if (made.insert(Joined(variant.items)).second) {
+                if (made.insert(Joined(variant)).second) {
                     out.push_back(std::move(variant));
                 }
                 if (out.size() >= maxVariants) {
@@ -554,7 +730,8 @@ private:
     void Cascade(const std::vector<std::pair<std::size_t, std::size_t>> &matching,
                  Computed &computed) const
     {
-        std::vector<std::pair<int, Won>> &own = computed.own;
+        std::vector<std::pair<int, Won>> &own = scratchRanked_;
+        own.clear();
         for (const auto &[r, s] : matching) {
             const Rule &rule = rules_[r];
             const int specificity = rule.selectors[s].specificity;
@@ -578,6 +755,11 @@ private:
         own.erase(std::unique(own.begin(), own.end(),
                               [](const auto &a, const auto &b) { return a.first == b.first; }),
                   own.end());
+        computed.own.clear();
+        computed.own.reserve(own.size());
+        for (const auto &[property, won] : own) {
+            computed.own.emplace_back(property, won.declaration);
+        }
     }
 
     // Whether two elements under the same parent read their var()s and
@@ -585,7 +767,7 @@ private:
     // every custom property.
     static bool SameContext(const Computed &a, const Computed &b)
     {
-        const auto context = [](const std::pair<int, Won> &won) {
+        const auto context = [](const std::pair<int, const Declaration *> &won) {
             return won.first == SchemeProperty || won.first >= firstCustom;
         };
         auto at = a.own.begin();
@@ -596,7 +778,7 @@ private:
             if (at == a.own.end() || bt == b.own.end()) {
                 return at == a.own.end() && bt == b.own.end();
             }
-            if (at->first != bt->first || at->second.declaration != bt->second.declaration) {
+            if (at->first != bt->first || at->second != bt->second) {
                 return false;
             }
             ++at;
@@ -606,7 +788,7 @@ private:
 
     // A property by number, custom properties numbered as first met; -1
     // for what discovery does not read.
-    int Number(const std::string &property)
+    int Number(std::string_view property)
     {
         static const std::pair<const char *, int> known[] = {
             {"color", ColourProperty},
@@ -620,8 +802,9 @@ private:
             {"font-size", SizeProperty},
             {"font-weight", WeightProperty}};
         if (property.rfind("--", 0) == 0) {
-            return customs_.emplace(property, firstCustom + static_cast<int>(customs_.size()))
-                .first->second;
+            return customs_
+                .emplace(property, Custom{firstCustom + static_cast<int>(customs_.size()), {}})
+                .first->second.number;
         }
         for (const auto &[name, number] : known) {
             if (property == name) {
@@ -637,22 +820,20 @@ private:
         if (!slot) {
             slot = std::make_unique<Computed>();
             slot->root = true;
-            Element root{"", ' ', {":root", "html", "body", ":host"}};
-            for (const std::string &item : modes_[m].rootItems) {
-                root.items.push_back(item);
-            }
-            Cascade(root, m, *slot);
+            Items items{":root", "html", "body", ":host"};
+            items.insert(items.end(), modes_[m].rootItems.begin(), modes_[m].rootItems.end());
+            Cascade(Element("", ' ', items), m, *slot);
         }
         return slot.get();
     }
 
     // The ancestor chain ".nav > .item" as elements, each over the one before.
-    const Computed *AncestorOf(const std::string &ancestors, std::size_t m)
+    const Computed *AncestorOf(std::string_view ancestors, std::size_t m)
     {
         if (ancestors.empty()) {
             return RootOf(m);
         }
-        auto &slot = cache_[ancestors];
+        auto &slot = cache_[std::string(ancestors)];
         if (slot) {
             return slot.get();
         }
@@ -665,20 +846,20 @@ private:
                 cut = i;
             }
         }
-        std::string before = cut == std::string::npos ? "" : ancestors.substr(0, cut);
+        std::string_view before = cut == std::string::npos ? "" : ancestors.substr(0, cut);
         while (!before.empty() && (before.back() == ' ' || before.back() == '>' ||
                                    before.back() == '+' || before.back() == '~')) {
-            before.pop_back();
+            before.remove_suffix(1);
         }
-        const Element element{before, ' ',
-                              Compound(Trimmed(cut == std::string::npos
-                                                   ? std::string_view(ancestors)
-                                                   : std::string_view(ancestors).substr(cut + 1)))};
+        const std::vector<std::string> compound =
+            Compound(Trimmed(cut == std::string::npos ? ancestors : ancestors.substr(cut + 1)));
+        const Items items(compound.begin(), compound.end());
+        const Element element(before, ' ', items);
         auto computed = std::make_unique<Computed>();
         computed->parent = AncestorOf(before, m);
         Cascade(element, m, *computed);
         slot = std::move(computed);
-        return cache_[ancestors].get();
+        return slot.get();
     }
 
     // A value with every var() put in from the element and what it inherits.
@@ -689,38 +870,31 @@ private:
             why = "its references nest deeper than 32";
             return std::nullopt;
         }
-        std::string out;
-        std::size_t copied = 0;
-        for (std::optional<PaletteReading::Var> var = PaletteReading::NextVar(text, 0); var;
-             var = PaletteReading::NextVar(text, copied)) {
-            out.append(text.substr(copied, var->start - copied));
-            copied = var->end;
+        // Each var() as the element gets it: set on it or inherited, else its fallback.
+        const auto inherited = [&](const PaletteReading::Var &var,
+                                   std::string &said) -> std::optional<std::string> {
             const Computed *level = at;
             const Declaration *set = nullptr;
-            const auto custom = customs_.find(var->name);
+            const auto custom = customs_.find(var.name);
             for (; level && custom != customs_.end(); level = level->parent) {
-                if ((set = level->Find(custom->second))) {
+                if ((set = level->Find(custom->second.number))) {
                     break;
                 }
             }
-            std::optional<std::string> put;
             if (set) {
-                put = Substitute(set->value, level, depth + 1, why);
-            } else if (var->fallback) {
-                put = Substitute(*var->fallback, at, depth + 1, why);
-            } else {
-                why = "refers to " + var->name + ", which no rule sets";
+                return Substitute(set->value, level, depth + 1, said);
             }
-            if (!put) {
-                return std::nullopt;
+            if (var.fallback) {
+                return Substitute(*var.fallback, at, depth + 1, said);
             }
-            out += *put;
-            if (out.size() > maxText) {
-                why = "too long once its references are put in";
-                return std::nullopt;
-            }
+            said = "refers to " + var.name + ", which no rule sets";
+            return std::nullopt;
+        };
+        std::optional<std::string> substituted = PaletteReading::Substituted(text, inherited, why);
+        if (!substituted) {
+            return std::nullopt;
         }
-        out.append(text.substr(copied));
+        std::string &out = *substituted;
         // Sass's variables, as the palette reads them.
         if (palette_ && out.find('$') != std::string::npos) {
             std::string put;
@@ -740,7 +914,7 @@ private:
             }
             out = std::move(put);
         }
-        return out;
+        return substituted;
     }
 
     // The declaration whose value writes a colour: through var(--x) alone,
@@ -756,7 +930,7 @@ private:
             const auto custom = customs_.find(var->name);
             const Declaration *set = nullptr;
             for (; at && custom != customs_.end(); at = at->parent) {
-                if ((set = at->Find(custom->second))) {
+                if ((set = at->Find(custom->second.number))) {
                     break;
                 }
             }
@@ -791,7 +965,7 @@ private:
         const std::optional<std::string> text =
             Substitute(value.declaration->value, &computed, 0, why);
         if (!text) {
-            value.why = why;
+            value.why = ReasonIndex(why);
             return value;
         }
         // light-dark() as the element's color-scheme picks it: "light" or
@@ -811,27 +985,45 @@ private:
         auto &known = readings_[group][scheme == Scheme::Dark ? 1 : 0];
         auto at = known.find(*text);
         if (at == known.end()) {
-            at = known.emplace(*text, Parse(*text, group, scheme)).first;
+            const Parsed parsed = Parse(*text, group, scheme);
+            Reading reading;
+            if (parsed.colour) {
+                reading.colour = ColourIndex(*parsed.colour);
+            }
+            if (parsed.set && !parsed.colour) {
+                reading.why = ReasonIndex(parsed.why);
+            }
+            if (known.size() >= maxReadings) {
+                known.clear();
+            }
+            at = known.emplace(*text, reading).first;
         }
         const Reading &reading = at->second;
-        value.colour = reading.colour ? &*reading.colour : nullptr;
+        value.colour = reading.colour;
         value.why = reading.why;
-        if (!reading.set) {
-            value.declaration = nullptr;
+        if (reading.colour == none && reading.why == none) {
+            value.declaration = nullptr; // it leaves the colour to the parent, or draws none
         }
         return value;
     }
 
-    // What a value's text, its var()s put in, says of a property's colour.
+    // What a value's text, its var()s put in, says of a property's colour:
+    // its colour, or why none can be known, or neither where it leaves the
+    // colour to the parent or draws none.
     struct Reading {
+        std::uint32_t colour = none;
+        std::uint32_t why = none;
+    };
+
+    struct Parsed {
         std::optional<CssColour> colour;
         std::string why;
         bool set = true; // false where it leaves the colour to the parent, or draws none
     };
 
-    Reading Parse(const std::string &text, int group, Scheme scheme) const
+    Parsed Parse(const std::string &text, int group, Scheme scheme) const
     {
-        Reading value;
+        Parsed value;
         const std::string lower = AsciiLower(Trimmed(text));
         if (lower == "inherit" || lower == "unset" ||
             (group == ColourProperty && lower == "initial")) {
@@ -911,7 +1103,7 @@ private:
     {
         for (const Computed *level = &computed; level; level = level->parent) {
             const Value &value = ValueOf(*level, ColourProperty, m);
-            if (value.colour || !value.why.empty()) {
+            if (value.colour != none || value.why != none) {
                 return value;
             }
         }
@@ -929,7 +1121,7 @@ private:
         if (!computed->back) {
             const Rgb under = BackOf(computed->parent, m);
             const Value &own = ValueOf(*computed, BackgroundProperty, m);
-            computed->back = own.colour ? Over(*own.colour, under) : under;
+            computed->back = own.colour != none ? Over(Full(own.colour), under) : under;
         }
         return *computed->back;
     }
@@ -960,6 +1152,15 @@ private:
         return 16;
     }
 
+    double FontOf(const Declaration *declaration) const
+    {
+        return std::lower_bound(fonts_.begin(), fonts_.end(), declaration,
+                                [](const auto &font, const Declaration *d) {
+                                    return std::less<const Declaration *>()(font.first, d);
+                                })
+            ->second;
+    }
+
     bool Large(const Computed &computed) const
     {
         double px = 16;
@@ -969,57 +1170,135 @@ private:
         for (const Computed *level = &computed; level; level = level->parent) {
             if (const Declaration *size = level->Find(SizeProperty); !sized && size) {
                 sized = true;
-                px = fonts_.at(size);
+                px = FontOf(size);
             }
             if (const Declaration *weight = level->Find(WeightProperty); !weighed && weight) {
                 weighed = true;
-                bold = fonts_.at(weight) > 0;
+                bold = FontOf(weight) > 0;
             }
         }
         return px >= 24 || (px >= 18.66 && bold);
     }
 
-    void Unknown(const std::string &selector, std::size_t m, const Value &value,
-                 Discovery &out) const
+    void Unknown(std::uint32_t selector, std::uint8_t state, std::size_t m, const Value &value)
     {
-        Unknowable unknown{selector, modes_[m].name, value.why, file_, 0, 0};
-        if (value.declaration) {
-            unknown.line = value.declaration->line;
-            unknown.column = value.declaration->column;
-        }
-        out.unknown.push_back(std::move(unknown));
+        FoundUnknowable unknown;
+        unknown.selector = selector;
+        unknown.state = state;
+        unknown.mode = static_cast<std::uint32_t>(m);
+        unknown.why = value.why != none ? value.why : ReasonIndex("");
+        unknown.at = PlaceIndex(value.declaration);
+        out_.unknown.push_back(unknown);
     }
 
     // A border or outline (WCAG 1.4.11's 3:1) on what is around the element,
     // the rest as the element's own pair has it.
-    void NonText(DiscoveredPair made, DiscoveredPair::Kind kind, const Value &part,
-                 const CssColour &around)
+    void NonText(FoundPair made, DiscoveredPair::Kind kind, const Value &part, std::uint32_t around)
     {
         made.kind = kind;
-        made.fore = *part.colour;
+        made.fore = part.colour;
         made.back = around;
         made.large = false;
-        made.level = 3;
-        made.backStart = made.backEnd = 0;
-        Push(std::move(made), part.declaration, part.written);
+        made.backAt = none;
+        Push(made, part.declaration, part.written);
     }
 
     // Each element is emitted once in each state and mode, each kind once.
-    void Push(DiscoveredPair pair, const Declaration *at, const Declaration *written)
+    void Push(FoundPair pair, const Declaration *at, const Declaration *written)
     {
-        pair.ratio = ContrastOfPair(pair.fore, pair.back, pair.page).ratio;
-        pair.file = file_;
-        if (at) {
-            pair.line = at->line;
-            pair.column = at->column;
-            pair.start = at->start;
-            pair.end = at->valueEnd;
+        pair.at = PlaceIndex(at);
+        pair.written = PlaceIndex(written);
+        out_.pairs.push_back(pair);
+    }
+
+    // A colour's place in the Discovery's table, each colour once.
+    std::uint32_t ColourIndex(const CssColour &colour) const
+    {
+        const Rgb &rgb = colour.colour;
+        if (colour.alpha == 1 && !colour.mapped &&
+            SameColour()(Discovery::Colour{colour.srgb, 1, rgb, false},
+                         Discovery::Colour{ColourOf(rgb).srgb, 1, rgb, false})) {
+            return (std::uint32_t{rgb.Red} << 16) | (std::uint32_t{rgb.Green} << 8) | rgb.Blue;
         }
-        if (written) {
-            pair.foreStart = written->valueStart;
-            pair.foreEnd = written->valueEnd;
+        const Discovery::Colour kept{colour.srgb, colour.alpha, colour.colour, colour.mapped};
+        if (colourTable_.size() * 2 >= colourSlots_.size()) {
+            // Half full at most: the table's own numbers, open addressed.
+            std::vector<std::uint32_t> slots(std::max<std::size_t>(64, colourSlots_.size() * 2),
+                                             none);
+            for (std::uint32_t i = 0; i < colourTable_.size(); ++i) {
+                std::size_t at = ColourHash()(colourTable_[i]) & (slots.size() - 1);
+                while (slots[at] != none) {
+                    at = (at + 1) & (slots.size() - 1);
+                }
+                slots[at] = i;
+            }
+            colourSlots_ = std::move(slots);
         }
-        out_->pairs.push_back(std::move(pair));
+        std::size_t at = ColourHash()(kept) & (colourSlots_.size() - 1);
+        for (; colourSlots_[at] != none; at = (at + 1) & (colourSlots_.size() - 1)) {
+            if (SameColour()(colourTable_[colourSlots_[at]], kept)) {
+                return Discovery::fullColour | colourSlots_[at];
+            }
+        }
+        colourSlots_[at] = static_cast<std::uint32_t>(colourTable_.size());
+        colourTable_.push_back(kept);
+        return Discovery::fullColour | colourSlots_[at];
+    }
+
+    CssColour Full(std::uint32_t colour) const
+    {
+        if ((colour & Discovery::fullColour) == 0) {
+            return ColourOf({static_cast<Component>(colour >> 16),
+                             static_cast<Component>((colour >> 8) & 0xFF),
+                             static_cast<Component>(colour & 0xFF)});
+        }
+        const Discovery::Colour &kept = colourTable_[colour & ~Discovery::fullColour];
+        CssColour out;
+        out.ok = true;
+        out.colour = kept.colour;
+        out.alpha = kept.alpha;
+        out.srgb = kept.srgb;
+        out.mapped = kept.mapped;
+        return out;
+    }
+
+    double AlphaOf(std::uint32_t colour) const
+    {
+        return (colour & Discovery::fullColour) == 0
+                   ? 1
+                   : colourTable_[colour & ~Discovery::fullColour].alpha;
+    }
+
+    std::uint32_t ReasonIndex(const std::string &why) const
+    {
+        const auto [at, added] =
+            reasons_.emplace(why, static_cast<std::uint32_t>(reasonTable_.size()));
+        if (added) {
+            reasonTable_.push_back(why);
+        }
+        return at->second;
+    }
+
+    std::uint32_t PlaceIndex(const Declaration *declaration)
+    {
+        if (!declaration) {
+            return FoundPair::none;
+        }
+        std::uint32_t &at =
+            places_[static_cast<std::size_t>(declaration - sheet_.declarations.data())];
+        if (at == none) {
+            at = static_cast<std::uint32_t>(out_.places.size());
+            out_.places.push_back(
+                {declaration->start, declaration->valueStart, declaration->valueEnd});
+        }
+        return at;
+    }
+
+    std::uint32_t SelectorIndex(const std::string &selector)
+    {
+        out_.selectors += selector;
+        out_.selectorEnds.push_back(static_cast<std::uint32_t>(out_.selectors.size()));
+        return static_cast<std::uint32_t>(out_.selectorEnds.size() - 1);
     }
 
     // The root as the rule that set a declaration names it: body, html or :root.
@@ -1041,7 +1320,7 @@ private:
     }
 
     // The page's own pair: the root's text on its background.
-    void EmitRoot(std::size_t m, const Computed &root, Discovery &out)
+    void EmitRoot(std::size_t m, const Computed &root)
     {
         const Value &fore = ValueOf(root, ColourProperty, m);
         const Value &back = ValueOf(root, BackgroundProperty, m);
@@ -1049,34 +1328,39 @@ private:
             return;
         }
         const Value &text = TextOf(root, m);
-        if (!text.colour || (back.declaration && !back.colour)) {
-            Unknown("body", m, text.colour ? back : text, out);
+        if (text.colour == none || (back.declaration && back.colour == none)) {
+            Unknown(RootIndex("body"), 0, m, text.colour != none ? back : text);
             return;
         }
-        DiscoveredPair pair;
-        pair.selector = RootName(fore.declaration ? fore.declaration : back.declaration);
-        pair.mode = modes_[m].name;
-        pair.fore = *text.colour;
+        FoundPair pair;
+        pair.selector = RootIndex(RootName(fore.declaration ? fore.declaration : back.declaration));
+        pair.mode = static_cast<std::uint32_t>(m);
+        pair.fore = text.colour;
         pair.page = Canvas();
-        pair.back = back.colour ? *back.colour : ColourOf(pair.page);
+        pair.back = back.colour != none ? back.colour : ColourIndex(ColourOf(pair.page));
         pair.large = Large(root);
-        pair.level = pair.large ? 3 : 4.5;
-        if (back.declaration) {
-            pair.backStart = back.declaration->start;
-            pair.backEnd = back.declaration->valueEnd;
-        }
+        pair.backAt = PlaceIndex(back.declaration);
         Push(pair, fore.declaration ? fore.declaration : back.declaration, text.written);
+    }
+
+    // The root's names (body, html, :root) as selectors, each once.
+    std::uint32_t RootIndex(const std::string &name)
+    {
+        const auto at = roots_.find(name);
+        return at != roots_.end() ? at->second : roots_[name] = SelectorIndex(name);
     }
 
     // The element's pairs in a state ("" for none), from the rules matching
     // it in any state.
     // computed is the room it is worked out in; stateless, where given, the
     // same element in no state, whose values it shares where it can.
-    void Emit(const Element &base, const char *state, std::size_t m,
-              const std::vector<std::pair<std::size_t, std::size_t>> &any, Discovery &out,
-              Computed &computed, const Computed *stateless)
+    // selector is the element's, made here where it is first needed.
+    void Emit(const Element &base, std::uint32_t &selector, std::uint8_t stateIndex, std::size_t m,
+              const std::vector<std::pair<std::size_t, std::size_t>> &any, Computed &computed,
+              const Computed *stateless)
     {
         const Element &element = base;
+        const char *state = stateIndex ? states[stateIndex - 1] : "";
         // One element at a time: its room is used again by the next.
         std::vector<std::pair<std::size_t, std::size_t>> &matching = scratchMatching_;
         matching.clear();
@@ -1105,83 +1389,97 @@ private:
                 }
             }
         }
-        const std::string selector =
-            (element.ancestors.empty()   ? ""
-             : element.combinator == ' ' ? element.ancestors + " "
-                                         : element.ancestors + " " + element.combinator + " ") +
-            Joined(element.items) + state;
+        if (selector == FoundPair::none) {
+            const std::string ancestors(element.ancestors);
+            selector = SelectorIndex((ancestors.empty() ? ""
+                                      : element.combinator == ' '
+                                          ? ancestors + " "
+                                          : ancestors + " " + element.combinator + " ") +
+                                     Joined(element.items));
+        }
         const Value &ownFore = ValueOf(computed, ColourProperty, m);
         const Value &ownBack = ValueOf(computed, BackgroundProperty, m);
         const Rgb around = BackOf(computed.parent, m);
         const CssColour aroundColour = ColourOf(around);
-        DiscoveredPair pair;
+        const std::uint32_t aroundIndex = ColourIndex(aroundColour);
+        const bool backed = ownBack.colour != none;
+        FoundPair pair;
         pair.selector = selector;
-        pair.state = state;
-        pair.mode = modes_[m].name;
+        pair.state = stateIndex;
+        pair.mode = static_cast<std::uint32_t>(m);
         pair.page = around;
         if (ownFore.declaration || ownBack.declaration) {
             const Value &text = TextOf(computed, m);
-            if (!text.colour) {
-                Unknown(selector, m, text, out);
-            } else if (ownBack.declaration && !ownBack.colour) {
-                Unknown(selector, m, ownBack, out);
+            if (text.colour == none) {
+                Unknown(selector, stateIndex, m, text);
+            } else if (ownBack.declaration && !backed) {
+                Unknown(selector, stateIndex, m, ownBack);
             } else {
                 pair.kind = DiscoveredPair::Text;
-                pair.fore = *text.colour;
-                pair.back = ownBack.colour ? *ownBack.colour : aroundColour;
+                pair.fore = text.colour;
+                pair.back = backed ? ownBack.colour : aroundIndex;
                 pair.large = Large(computed);
-                pair.level = pair.large ? 3 : 4.5;
-                if (ownBack.declaration) {
-                    pair.backStart = ownBack.declaration->start;
-                    pair.backEnd = ownBack.declaration->valueEnd;
-                }
+                pair.backAt = PlaceIndex(ownBack.declaration);
                 Push(pair, ownFore.declaration ? ownFore.declaration : ownBack.declaration,
                      text.written);
             }
         }
         // A border that bounds the component: its fill no different from what it sits on.
         const Value &border = ValueOf(computed, BorderProperty, m);
-        if (!border.why.empty()) {
-            Unknown(selector, m, border, out);
-        } else if (border.colour && border.colour->alpha > 0) {
+        if (border.why != none) {
+            Unknown(selector, stateIndex, m, border);
+        } else if (border.colour != none && AlphaOf(border.colour) > 0) {
             // A transparent border draws no boundary.
-            const Rgb fill = ownBack.colour ? Over(*ownBack.colour, around) : around;
+            const Rgb fill = backed ? Over(Full(ownBack.colour), around) : around;
             if (ContrastOfPair(ColourOf(fill), aroundColour).ratio < 1.1) {
-                NonText(pair, DiscoveredPair::Border, border, aroundColour);
+                NonText(pair, DiscoveredPair::Border, border, aroundIndex);
             }
         }
         // An outline is drawn outside the element, on what is around it.
         const Value &outline = ValueOf(computed, OutlineProperty, m);
-        if (!outline.why.empty()) {
-            Unknown(selector, m, outline, out);
-        } else if (outline.colour && outline.colour->alpha > 0) {
+        if (outline.why != none) {
+            Unknown(selector, stateIndex, m, outline);
+        } else if (outline.colour != none && AlphaOf(outline.colour) > 0) {
             // outline: 2px solid transparent shows only where forced colours repaint it.
-            NonText(std::move(pair), DiscoveredPair::Outline, outline,
-                    aroundColour); // the last of it
+            NonText(pair, DiscoveredPair::Outline, outline, aroundIndex);
         }
     }
 
-    std::vector<Rule> rules_;
-    std::string file_;
+    SheetRules sheet_;
+    const std::vector<Rule> &rules_;
     GamutMapping mapping_;
     const Palette *palette_;
     std::vector<Mode> modes_;
-    std::unordered_map<const Declaration *, double> fonts_; // font sizes and weights, read
-    Discovery *out_ = nullptr;                              // what Run finds
+    // Font sizes and weights, read, in the declarations' order.
+    std::vector<std::pair<const Declaration *, double>> fonts_;
+    Discovery out_; // what Run finds
+    // The tables' entries by what they hold, each once.
+    // Each colour read, as a cache of values is: kept in the Discovery at the end.
+    mutable std::deque<Discovery::Colour> colourTable_;
+    mutable std::vector<std::uint32_t> colourSlots_; // colourTable_'s, open addressed
+    mutable std::deque<std::string> reasonTable_;
+    std::vector<std::uint32_t> places_; // each declaration's in the Discovery's, or none
+    mutable std::unordered_map<std::string, std::uint32_t> reasons_;
+    std::unordered_map<std::string, std::uint32_t> roots_;
     Computed scratch_[2]; // the element Emit works out, in no state and in one
     std::vector<std::pair<std::size_t, std::size_t>> scratchMatching_;
-    bool darkCanvas_ = false; // in the mode discovery is in
-    CssColour canvasColours_[2];
-    Value canvasText_[2];                          // black on a light canvas, white on a dark one
-    std::vector<std::vector<Subject>> subjects_;   // each rule's selectors', read for matching
-    std::vector<std::vector<int>> properties_;     // each rule's declarations' properties
-    std::unordered_map<std::string, int> customs_; // custom properties by number
+    bool darkCanvas_ = false;                    // in the mode discovery is in
+    Value canvasText_[2];                        // black on a light canvas, white on a dark one
+    Ragged<Subject> subjects_;                   // each rule's selectors', read for matching
+    std::vector<std::string_view> subjectItems_; // theirs, a subject's after another's
+    Ragged<int> properties_;                     // each rule's declarations' properties
+    std::unordered_map<std::string_view, Custom> customs_; // custom properties by name
     // Each colour property's texts read, in a light and a dark scheme.
     mutable std::unordered_map<std::string, Reading> readings_[OutlineProperty + 1][2];
-    std::unordered_map<std::string, std::vector<std::pair<std::size_t, std::size_t>>> byKey_;
-    std::unordered_map<std::string, std::vector<std::pair<std::size_t, std::size_t>>> setting_;
-    std::vector<std::vector<const Setters *>> reads_; // each rule's, of setting_
-    std::vector<std::vector<char>> modeSelectors_;    // whether each rule's selector is a mode's
+    // The cascade's declarations, ranked, of the element being worked out.
+    mutable std::vector<std::pair<int, Won>> scratchRanked_;
+    // The rules' selectors by the class, id or type their subjects must
+    // carry, in keyed_; and those setting each custom property, in setters_.
+    std::vector<std::pair<std::string_view, Extent>> byKey_; // sorted by key
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> keyed_;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> setters_;
+    Ragged<const Setters *> reads_; // each rule's, of customs_
+    Ragged<char> modeSelectors_;    // whether each rule's selector is a mode's
     std::unordered_map<std::string, std::unique_ptr<Computed>> cache_;
 };
 
@@ -1202,4 +1500,79 @@ Discovery DiscoverPairs(std::string_view text, const std::string &file, GamutMap
     PairDiscovery::Engine engine(PairDiscovery::ReadRules(text, sass), file, mapping,
                                  palette ? &*palette : nullptr);
     return engine.Run();
+}
+
+std::pair<int, int> Discovery::LineAndColumn(std::uint32_t place) const
+{
+    const std::uint32_t start = places[place].start;
+    const auto line = std::upper_bound(lineStarts.begin(), lineStarts.end(), start);
+    return {static_cast<int>(line - lineStarts.begin()), static_cast<int>(start - *(line - 1)) + 1};
+}
+
+std::string_view Discovery::Selector(std::uint32_t selector) const
+{
+    const std::uint32_t start = selector == 0 ? 0 : selectorEnds[selector - 1];
+    return std::string_view(selectors).substr(start, selectorEnds[selector] - start);
+}
+
+CssColour Discovery::ColourAt(std::uint32_t colour) const
+{
+    if ((colour & fullColour) == 0) {
+        return ColourOf({static_cast<Component>(colour >> 16),
+                         static_cast<Component>((colour >> 8) & 0xFF),
+                         static_cast<Component>(colour & 0xFF)});
+    }
+    const Colour &kept = colours[colour & ~fullColour];
+    CssColour out;
+    out.ok = true;
+    out.colour = kept.colour;
+    out.alpha = kept.alpha;
+    out.srgb = kept.srgb;
+    out.mapped = kept.mapped;
+    return out;
+}
+
+DiscoveredPair Discovery::Pair(const FoundPair &found) const
+{
+    DiscoveredPair pair;
+    pair.state = found.state ? PairDiscovery::states[found.state - 1] : "";
+    pair.selector = std::string(Selector(found.selector)) + pair.state;
+    pair.mode = modes[found.mode];
+    pair.kind = static_cast<DiscoveredPair::Kind>(found.kind);
+    pair.fore = ColourAt(found.fore);
+    pair.back = ColourAt(found.back);
+    pair.page = found.page;
+    pair.ratio = ContrastOfPair(pair.fore, pair.back, pair.page).ratio;
+    pair.large = found.large;
+    pair.level = found.kind == DiscoveredPair::Text && !found.large ? 4.5 : 3;
+    pair.file = file;
+    if (found.at != FoundPair::none) {
+        const Place &at = places[found.at];
+        std::tie(pair.line, pair.column) = LineAndColumn(found.at);
+        pair.start = at.start;
+        pair.end = at.valueEnd;
+    }
+    if (found.written != FoundPair::none) {
+        pair.foreStart = places[found.written].valueStart;
+        pair.foreEnd = places[found.written].valueEnd;
+    }
+    if (found.backAt != FoundPair::none) {
+        pair.backStart = places[found.backAt].start;
+        pair.backEnd = places[found.backAt].valueEnd;
+    }
+    return pair;
+}
+
+Unknowable Discovery::Unknown(const FoundUnknowable &found) const
+{
+    Unknowable unknown;
+    unknown.selector = std::string(Selector(found.selector)) +
+                       (found.state ? PairDiscovery::states[found.state - 1] : "");
+    unknown.mode = modes[found.mode];
+    unknown.why = reasons[found.why];
+    unknown.file = file;
+    if (found.at != FoundPair::none) {
+        std::tie(unknown.line, unknown.column) = LineAndColumn(found.at);
+    }
+    return unknown;
 }

@@ -27,13 +27,16 @@
 #include "CssColour.h"
 #include "Palette.h"
 
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+// A pair as the outputs write it, its tables' entries put in: Discovery::Pair.
 struct DiscoveredPair {
-    enum Kind { Text, Border, Outline };
+    enum Kind : std::uint8_t { Text, Border, Outline };
     std::string selector; // the element: ".btn.btn-primary:hover", ".card .title"
     std::string state;    // ":hover", or "" for none
     std::string mode;     // as the palette names its modes; "" for the base
@@ -75,12 +78,79 @@ struct Unknowable {
     int column = 0;
 };
 
+// The pairs as discovery keeps them: a sheet of 10,000 lines makes tens of
+// thousands, and each refers by number to what they share (the element's
+// selector, shared by its states; its mode; its colours; its declarations)
+// in the Discovery's tables.
+struct FoundPair {
+    static constexpr std::uint32_t none = 0xFFFFFFFF; // no declaration
+    std::uint32_t selector = 0;                       // Discovery::Selector, without the state
+    std::uint32_t mode = 0;                           // Discovery::modes
+    std::uint32_t fore = 0;                           // as Discovery::ColourAt reads it
+    std::uint32_t back = 0;
+    // Discovery::places: the declaration that set the fore colour (the
+    // background's where the fore colour is the page's); where the fore
+    // colour is written; the element's own background.
+    std::uint32_t at = none;
+    std::uint32_t written = none;
+    std::uint32_t backAt = none;
+    Rgb page; // what a translucent back lies on
+    // In one byte with the rest: 32 bytes a pair.
+    std::uint8_t state : 3; // 0 for none, else PairDiscovery::states[state - 1]
+    std::uint8_t kind : 2;  // a DiscoveredPair::Kind
+    bool large : 1;
+
+    FoundPair() : state(0), kind(DiscoveredPair::Text), large(false) {}
+};
+
+// An Unknowable as discovery keeps it, as a FoundPair is kept.
+struct FoundUnknowable {
+    std::uint32_t selector = 0;
+    std::uint32_t mode = 0;
+    std::uint32_t why = 0; // Discovery::reasons
+    std::uint32_t at = FoundPair::none;
+    std::uint8_t state = 0;
+};
+
 struct Discovery {
+    // A pair's colour: an opaque 8-bit one, as most are, its RGB as
+    // 0xRRGGBB; any other fullColour and its place in colours.
+    static constexpr std::uint32_t fullColour = 0x80000000;
+    // A colour as a pair holds it: one that was read, so never refused.
+    struct Colour {
+        Coords srgb{};
+        double alpha = 1;
+        Rgb colour;
+        bool mapped = false;
+    };
+    // A declaration as a pair points at it.
+    struct Place {
+        std::uint32_t start = 0;      // its property
+        std::uint32_t valueStart = 0; // its value as written
+        std::uint32_t valueEnd = 0;
+    };
+
+    // What the pairs and the unknowable refer to by number, each once.
+    std::string file;
     std::vector<std::string> modes; // "" first, then each mode in the file's order
+    // The elements' selectors, without their states, one after another.
+    std::string selectors;
+    std::vector<std::uint32_t> selectorEnds;
+    std::deque<Colour> colours;
+    std::deque<Place> places;
+    std::deque<std::string> reasons;
     // A pair at a time, no pair ever moved: a vector grown so would hold
     // twice as many at its peak.
-    std::deque<DiscoveredPair> pairs;
-    std::vector<Unknowable> unknown;
+    std::deque<FoundPair> pairs;
+    std::vector<FoundUnknowable> unknown;
+    std::vector<std::uint32_t> lineStarts; // the text's lines', to tell a place's line by
+
+    DiscoveredPair Pair(const FoundPair &pair) const;
+    Unknowable Unknown(const FoundUnknowable &unknown) const;
+    CssColour ColourAt(std::uint32_t colour) const;
+    std::string_view Selector(std::uint32_t selector) const;
+    // A place's line and column, each from 1.
+    std::pair<int, int> LineAndColumn(std::uint32_t place) const;
 };
 
 // text is a stylesheet (CSS, or SCSS written as CSS is: nesting, & and //

@@ -34,6 +34,35 @@ struct Var {
 // The first var() in text from from on (Cascade.cpp).
 std::optional<Var> NextVar(std::string_view text, std::size_t from);
 
+// Longer than this once its var()s are put in, a value is refused: var()s
+// that double at every step would run away in memory.
+inline constexpr std::size_t maxSubstituted = 1 << 16;
+
+// text with each var() put in, as put(const Var &, std::string &why) gives
+// what it stands for, looked up as its caller's cascade has it: nothing, with
+// why said, where put gives nothing or the value grows too long.
+template <typename Put>
+std::optional<std::string> Substituted(std::string_view text, Put &&put, std::string &why)
+{
+    std::string out;
+    std::size_t copied = 0;
+    for (std::optional<Var> var = NextVar(text, 0); var; var = NextVar(text, copied)) {
+        out.append(text.substr(copied, var->start - copied));
+        copied = var->end;
+        const std::optional<std::string> value = put(*var, why);
+        if (!value) {
+            return std::nullopt;
+        }
+        out += *value;
+        if (out.size() > maxSubstituted) {
+            why = "too long once its references are put in";
+            return std::nullopt;
+        }
+    }
+    out.append(text.substr(copied));
+    return out;
+}
+
 // Design tokens, resolver documents and Tokens Studio's exports have their
 // readers in TokenJson.h, over the one parse of the document in Palette.cpp.
 

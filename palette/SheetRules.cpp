@@ -21,20 +21,29 @@ public:
         lineStarts_.push_back(0);
         for (std::size_t at = text.find('\n'); at != std::string_view::npos;
              at = text.find('\n', at + 1)) {
-            lineStarts_.push_back(at + 1);
+            lineStarts_.push_back(static_cast<std::uint32_t>(at + 1));
         }
     }
 
-    std::vector<Rule> Read()
+    SheetRules Read()
     {
         CssTokenizer tokens(text_);
         Block(tokens, {}, "", 0);
         const std::vector<int> places = layers_.Places();
-        for (Rule &rule : rules_) {
-            rule.layer = CascadeLayers::PlaceOf(places, rule.layer);
-        }
         rules_.shrink_to_fit();
-        return std::move(rules_);
+        selectors_.shrink_to_fit();
+        declarations_.shrink_to_fit();
+        for (std::size_t r = 0; r < rules_.size(); ++r) {
+            Rule &rule = rules_[r];
+            rule.layer = CascadeLayers::PlaceOf(places, rule.layer);
+            const auto &[selectors, declarations] = extents_[r];
+            rule.selectors = {selectors_.data() + selectors.first,
+                              selectors_.data() + selectors.second};
+            rule.declarations = {declarations_.data() + declarations.first,
+                                 declarations_.data() + declarations.second};
+        }
+        return {std::move(rules_), std::move(selectors_), std::move(declarations_),
+                std::move(owned_), std::move(lineStarts_)};
     }
 
 private:
@@ -104,12 +113,22 @@ private:
         }
     }
 
-    void Block(CssTokenizer &tokens, const std::vector<std::string> &parents,
-               const std::string &media, int depth)
+    // The text's own bytes where they are what is said, else a copy kept.
+    std::string_view Kept(std::string_view said, std::size_t at)
     {
-        Rule own;
-        own.media = media;
-        own.layer = layer_;
+        if (text_.substr(at, said.size()) == said) {
+            return text_.substr(at, said.size());
+        }
+        return owned_.emplace_back(said);
+    }
+
+    void Block(CssTokenizer &tokens, const std::vector<std::string> &parents,
+               std::string_view media, int depth)
+    {
+        struct {
+            std::vector<Selector> selectors;
+            std::vector<Declaration> declarations;
+        } own;
         for (const std::string &parent : parents) {
             std::vector<std::pair<std::string, int>> alone;
             ExpandIs(parent, 0, alone);
@@ -121,15 +140,18 @@ private:
         }
         const auto flush = [&] {
             if (!own.declarations.empty() && !own.selectors.empty() && rules_.size() < maxRules) {
-                own.order = rules_.size();
                 Rule made;
-                made.selectors = own.selectors;
-                made.media = own.media;
-                made.declarations = std::move(own.declarations);
-                made.declarations.shrink_to_fit(); // a sheet's rules are kept whole
-                made.order = own.order;
-                made.layer = own.layer;
-                rules_.push_back(std::move(made));
+                made.media = media;
+                made.order = static_cast<std::uint32_t>(rules_.size());
+                made.layer = layer_;
+                rules_.push_back(made);
+                // Where its selectors and declarations lie, once they lie still.
+                extents_.push_back(
+                    {{selectors_.size(), selectors_.size() + own.selectors.size()},
+                     {declarations_.size(), declarations_.size() + own.declarations.size()}});
+                selectors_.insert(selectors_.end(), own.selectors.begin(), own.selectors.end());
+                declarations_.insert(declarations_.end(), own.declarations.begin(),
+                                     own.declarations.end());
             }
             own.declarations.clear();
         };
@@ -165,7 +187,8 @@ private:
                     if (lower.rfind("@layer", 0) == 0) {
                         layer_ = layers_.Named(layer_, std::string_view(said).substr(6));
                     }
-                    Block(tokens, parents, scheme ? said : media, depth + 1);
+                    Block(tokens, parents,
+                          scheme ? std::string_view(owned_.emplace_back(said)) : media, depth + 1);
                     layer_ = outer;
                     continue;
                 }
@@ -179,7 +202,7 @@ private:
                     layers_.Named(layer_, name);
                 }
             } else if (!said.empty()) {
-                Declare(said, start, end.start, plain, own);
+                Declare(said, start, end.start, plain, own.declarations);
             }
             if (end.kind == CssToken::CloseCurly || end.kind == CssToken::End) {
                 flush();
@@ -190,7 +213,7 @@ private:
 
     // "color: red !important": a property, lower case, and its value.
     void Declare(const std::string &said, std::size_t start, std::size_t stop, bool plain,
-                 Rule &rule) const
+                 std::vector<Declaration> &declarations)
     {
         const std::size_t colon = said.find(':');
         if (colon == std::string::npos || colon == 0 || said.front() == '$' ||
@@ -198,15 +221,14 @@ private:
             return;
         }
         Declaration declaration;
-        declaration.property = std::string(Trimmed(std::string_view(said).substr(0, colon)));
-        if (declaration.property.rfind("--", 0) != 0 &&
-            std::any_of(declaration.property.begin(), declaration.property.end(),
+        std::string property(Trimmed(std::string_view(said).substr(0, colon)));
+        if (property.rfind("--", 0) != 0 &&
+            std::any_of(property.begin(), property.end(),
                         [](char c) { return c >= 'A' && c <= 'Z'; })) {
-            declaration.property = AsciiLower(declaration.property);
+            property = AsciiLower(property);
         }
         std::string value(Trimmed(std::string_view(said).substr(colon + 1)));
         declaration.important = TakeImportant(value);
-        declaration.value = std::move(value);
         std::size_t first = start;
         if (plain) {
             while (first < text_.size() && IsWhiteSpace(text_[first])) {
@@ -220,10 +242,8 @@ private:
             }
             first = token.start;
         }
-        const auto line = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), first);
-        declaration.line = static_cast<int>(line - lineStarts_.begin());
-        declaration.column = static_cast<int>(first - *(line - 1)) + 1;
-        declaration.start = first;
+        declaration.start = static_cast<std::uint32_t>(first);
+        declaration.property = Kept(property, first);
         const std::size_t colonAt = text_.find(':', first);
         const bool escaped =
             text_.substr(first, colonAt - first).find('\\') != std::string_view::npos;
@@ -241,8 +261,8 @@ private:
             while (to > from && IsWhiteSpace(text_[to - 1])) {
                 --to;
             }
-            declaration.valueStart = from;
-            declaration.valueEnd = to;
+            declaration.valueStart = static_cast<std::uint32_t>(from);
+            declaration.valueEnd = static_cast<std::uint32_t>(to);
         } else {
             CssTokenizer written(text_.substr(0, stop), first);
             bool past = false; // the colon
@@ -256,29 +276,36 @@ private:
                 if (token.kind == CssToken::Delim && token.text == "!") {
                     break;
                 }
-                declaration.valueStart =
-                    declaration.valueEnd == 0 ? token.start : declaration.valueStart;
-                declaration.valueEnd = token.end;
+                declaration.valueStart = declaration.valueEnd == 0
+                                             ? static_cast<std::uint32_t>(token.start)
+                                             : declaration.valueStart;
+                declaration.valueEnd = static_cast<std::uint32_t>(token.end);
             }
         }
         if (declaration.valueEnd == 0 || declaration.valueStart == declaration.valueEnd) {
             declaration.valueStart = declaration.valueEnd = declaration.start; // no value written
         }
-        rule.declarations.push_back(std::move(declaration));
+        declaration.value = Kept(value, declaration.valueStart);
+        declarations.push_back(declaration);
     }
 
     std::string_view text_;
     bool sass_;
-    std::vector<std::size_t> lineStarts_;
+    std::vector<std::uint32_t> lineStarts_;
     std::size_t comments_ = 0; // comments passed over so far
     std::vector<Rule> rules_;
+    std::vector<Selector> selectors_;
+    std::vector<Declaration> declarations_;
+    std::vector<std::pair<std::pair<std::size_t, std::size_t>, std::pair<std::size_t, std::size_t>>>
+        extents_; // each rule's selectors' and declarations', first and end
+    std::deque<std::string> owned_;
     CascadeLayers layers_;
     int layer_ = CascadeLayers::none; // an id of layers_ while reading
 };
 
 } // namespace
 
-std::vector<Rule> ReadRules(std::string_view text, bool sass)
+SheetRules ReadRules(std::string_view text, bool sass)
 {
     return SheetReader(text, sass).Read();
 }

@@ -7,35 +7,61 @@
 #include "Selectors.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace PairDiscovery {
 
+// A sheet's declarations are most of what it holds: each is its text's own
+// bytes where it can be, copied only where comments or white space are
+// taken out of it.
 struct Declaration {
-    std::string property; // lower case
-    std::string value;
-    bool important = false;
-    int line = 0;
-    int column = 0;
+    std::string_view property; // lower case
+    std::string_view value;    // collapsed, less any !important
     // Its bytes in the text: where it starts, and its value as written
     // (without !important), for a tool that points at it.
-    std::size_t start = 0;
-    std::size_t valueStart = 0;
-    std::size_t valueEnd = 0;
+    std::uint32_t start = 0;
+    std::uint32_t valueStart = 0;
+    std::uint32_t valueEnd = 0;
+    bool important = false;
+};
+
+// Items that lie one after another in a vector of them.
+template <typename T> struct Span {
+    const T *from = nullptr;
+    const T *to = nullptr;
+    const T *begin() const { return from; }
+    const T *end() const { return to; }
+    const T *data() const { return from; }
+    std::size_t size() const { return static_cast<std::size_t>(to - from); }
+    bool empty() const { return from == to; }
+    const T &operator[](std::size_t i) const { return from[i]; }
 };
 
 struct Rule {
-    std::vector<Selector> selectors;
-    std::string media; // the mode a query makes it: "@media (prefers-color-scheme: dark)"
-    std::vector<Declaration> declarations;
-    std::size_t order = 0;
+    Span<Selector> selectors;
+    std::string_view media; // the mode a query makes it: "@media (prefers-color-scheme: dark)"
+    Span<Declaration> declarations;
+    std::uint32_t order = 0;
     int layer = -1; // its cascade layer's place, as CascadeLayers orders them; -1 for none
 };
 
+// The rules, what they hold, each kind in one vector, and the text their
+// views hold that the sheet's text does not; and where each of the text's
+// lines starts, to tell a declaration's line and column by.
+struct SheetRules {
+    std::vector<Rule> rules;
+    std::vector<Selector> selectors;
+    std::vector<Declaration> declarations;
+    std::deque<std::string> owned;
+    std::vector<std::uint32_t> lineStarts;
+};
+
 // The sheet's rules, in order; sass for .scss and .less, whose // comments
-// it passes over.
-std::vector<Rule> ReadRules(std::string_view text, bool sass);
+// it passes over. They refer to text, which outlives them.
+SheetRules ReadRules(std::string_view text, bool sass);
 
 } // namespace PairDiscovery

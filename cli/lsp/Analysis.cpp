@@ -315,7 +315,8 @@ Analysis Analyse(const Document &document, const Documents &documents,
         if (analysis.kind == DocumentKind::Stylesheet) {
             analysis.discovery =
                 DiscoverPairs(document.Text(), name, GamutMapping::Css, sources.Loader());
-            for (const DiscoveredPair &pair : analysis.discovery.pairs) {
+            for (const FoundPair &found : analysis.discovery.pairs) {
+                const DiscoveredPair pair = analysis.discovery.Pair(found);
                 analysis.judged.push_back(
                     Judged(pair, pair.mode.empty() ? "base" : pair.mode, false, Precision::Full));
             }

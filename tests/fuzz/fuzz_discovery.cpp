@@ -35,7 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const Discovery discovery = DiscoverPairs(text, file);
     const int lines = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
     Require(!discovery.modes.empty() && discovery.modes.front().empty());
-    for (const DiscoveredPair &pair : discovery.pairs) {
+    for (const FoundPair &found : discovery.pairs) {
+        for (const std::uint32_t colour : {found.fore, found.back}) {
+            Require((colour & Discovery::fullColour) == 0 ||
+                    (colour & ~Discovery::fullColour) < discovery.colours.size());
+        }
+        Require(found.selector < discovery.selectorEnds.size() &&
+                found.mode < discovery.modes.size());
+        const DiscoveredPair pair = discovery.Pair(found);
         Require(pair.fore.ok && pair.back.ok);
         Require(pair.fore.alpha >= 0 && pair.fore.alpha <= 1);
         Require(pair.back.alpha >= 0 && pair.back.alpha <= 1);
@@ -48,7 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         Require(std::find(discovery.modes.begin(), discovery.modes.end(), pair.mode) !=
                 discovery.modes.end());
     }
-    for (const Unknowable &unknown : discovery.unknown) {
+    for (const FoundUnknowable &found : discovery.unknown) {
+        Require(found.why < discovery.reasons.size());
+        const Unknowable unknown = discovery.Unknown(found);
         Require(!unknown.why.empty());
     }
     return 0;

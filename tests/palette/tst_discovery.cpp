@@ -29,7 +29,8 @@ QStringList Described(const Discovery &discovery)
 {
     QStringList out;
     const char *kinds[] = {"text", "border", "outline"};
-    for (const DiscoveredPair &pair : discovery.pairs) {
+    for (const FoundPair &found : discovery.pairs) {
+        const DiscoveredPair pair = discovery.Pair(found);
         QString line =
             QString::fromStdString("[" + pair.mode + "] " + pair.selector + " " + kinds[pair.kind] +
                                    " " + HexText(pair.fore) + " on " + HexText(pair.back));
@@ -39,7 +40,8 @@ QStringList Described(const Discovery &discovery)
         line += QStringLiteral(" %1 %2:%3").arg(pair.level).arg(pair.line).arg(pair.column);
         out << line;
     }
-    for (const Unknowable &unknown : discovery.unknown) {
+    for (const FoundUnknowable &found : discovery.unknown) {
+        const Unknowable unknown = discovery.Unknown(found);
         out << QString::fromStdString("? [" + unknown.mode + "] " + unknown.selector + ": " +
                                       unknown.why + " " + std::to_string(unknown.line));
     }
@@ -159,6 +161,13 @@ void tst_Discovery::pairs_data()
                        "[] .c text #333333 on #FFFFFF 4.5 3:6",
                        "? [] .a: its colour is the text's (currentColor) 1",
                        "? [] .d: not a colour: none 4"};
+    // Declarations as written: comments and runs of white space in them,
+    // properties in capitals.
+    QTest::newRow("declarations however written")
+        << "written.css"
+        << QStringList{
+               "[] .a text #111111 on #EEEEEE 4.5 1:6", "[] .b text #222222 on #DDDDDD 4.5 2:6",
+               "[] .c text #333333 on #FFFFFF 4.5 4:3", "[] .c border #000000 on #FFFFFF 3 6:3"};
     QTest::newRow("what the sheet cannot tell")
         << "unknown.css"
         << QStringList{"[] .x text #222222 on #FFFFFF 4.5 2:6",
@@ -266,7 +275,8 @@ void tst_Discovery::agreesWithTheBrowser()
     for (const QString &name : QDir(folder).entryList({"*.css", "*.scss"}, QDir::Files)) {
         const QString text = Fixture(QStringLiteral("../discovery/") + name);
         const Discovery discovery = DiscoverPairs(text.toStdString(), name.toStdString());
-        for (const DiscoveredPair &pair : discovery.pairs) {
+        for (const FoundPair &each : discovery.pairs) {
+            const DiscoveredPair pair = discovery.Pair(each);
             const QString key =
                 name + u'|' + QString::fromStdString(pair.selector) + u'|' +
                 QString::fromStdString(pair.state) + u'|' +
@@ -336,8 +346,8 @@ void tst_Discovery::badSheetsEndInTime()
     const Discovery discovery = DiscoverPairs(text.toStdString(), "bad.css");
     QVERIFY(discovery.pairs.size() < 100000);
     // What no hand writes is left out, not worked out at any cost.
-    for (const DiscoveredPair &pair : discovery.pairs) {
-        QVERIFY(pair.selector.size() <= 1024);
+    for (const FoundPair &found : discovery.pairs) {
+        QVERIFY(discovery.Pair(found).selector.size() <= 1024);
     }
 }
 
