@@ -40,7 +40,9 @@ def pump(seconds):
         time.sleep(0.02)
 
 
-def wait_for(what, probe, seconds=10):
+def wait_for(what, probe, seconds=10, saw=None):
+    """probe's answer once it is true; at the deadline a failure that says
+    what saw() says was there instead."""
     end = time.monotonic() + seconds
     while time.monotonic() < end:
         try:
@@ -50,7 +52,13 @@ def wait_for(what, probe, seconds=10):
         if found:
             return found
         pump(0.1)
-    fail(f"{what}: not within {seconds} s")
+    seen = ""
+    if saw:
+        try:
+            seen = f"; {saw()}"
+        except GLib.Error as error:
+            seen = f"; {error}"
+    fail(f"{what}: not within {seconds} s{seen}")
 
 
 def key(*keys):
@@ -68,7 +76,8 @@ def set_clipboard(value):
     the value."""
     subprocess.run(["xclip", "-selection", "clipboard"], input=value, text=True, check=True,
                    timeout=10)
-    wait_for(f"the clipboard to hold {value!r}", lambda: clipboard() == value)
+    wait_for(f"the clipboard to hold {value!r}", lambda: clipboard() == value,
+             saw=lambda: f"it holds {clipboard()!r}")
 
 
 def application():
@@ -139,11 +148,12 @@ if (value.minimumValue, value.maximumValue, value.currentValue) != (0, 255, 0):
 value.currentValue = 200
 text = fore.queryText()
 wait_for("the readout after setting fore red to 200",
-         lambda: text.getText(0, -1) == "#C80000")
+         lambda: text.getText(0, -1) == "#C80000", saw=lambda: f"it reads {text.getText(0, -1)}")
 ok("setting the spin field's value assigns it and refreshes the readout")
 
 do_action(red, "increase", "step up")
-wait_for("the readout after Increase", lambda: text.getText(0, -1) == "#C90000")
+wait_for("the readout after Increase", lambda: text.getText(0, -1) == "#C90000",
+         saw=lambda: f"it reads {text.getText(0, -1)}")
 ok("Increase steps the field")
 
 readout = "#C90000"
@@ -257,7 +267,8 @@ def notice(what, said, act, starts=False):
     notices.clear()
     act()
     wait_for(f"the notification after {what}",
-             lambda: any(n.startswith(said) if starts else n == said for n in notices))
+             lambda: any(n.startswith(said) if starts else n == said for n in notices),
+             saw=lambda: f"notifications shown: {notices}")
     ok(f"{what}: a notification says {said!r}{'…' if starts else ''}")
 
 
@@ -303,7 +314,8 @@ notice("Saved pairs opened on a file that is not JSON",
        "The saved pairs could not be read (it is not JSON); the file was kept as "
        "pairs.json.unreadable-", lambda: key("shift+F10", "d"), starts=True)
 # With the file set aside the menu is empty: its greyed line takes the focus.
-wait_for("the empty menu's line to be focused", lambda: "No pair saved yet" in focused)
+wait_for("the empty menu's line to be focused", lambda: "No pair saved yet" in focused,
+         saw=lambda: f"focused: {focused[-6:]}")
 ok("Saved pairs, empty, focuses its line 'No pair saved yet'")
 key("Escape", "Escape")
 set_clipboard("#FFFFFF")
@@ -321,7 +333,8 @@ subprocess.run(["xdotool", "mousemove", "--sync", str(sample.x + 2), str(sample.
                 "mousedown", "1", "mousemove", "--sync", str(sample.x + 60), str(sample.y + 20)],
                check=True, timeout=10)
 wait_for("the chooser's description of the region",
-         lambda: chooser.description == f"59 by 19 pixels from {sample.x + 2}, {sample.y + 2}")
+         lambda: chooser.description == f"59 by 19 pixels from {sample.x + 2}, {sample.y + 2}",
+         saw=lambda: f"it says {chooser.description!r}")
 ok(f"the chooser describes the region dragged: {chooser.description!r}")
 notice("Measure text on the screen over the sample", f"Text {ink} on #FFFFFF (",
        lambda: subprocess.run(["xdotool", "mousemove", "--sync", str(sample.x + sample.width - 3),
@@ -393,7 +406,7 @@ try:
              lambda: not window.getState().contains(pyatspi.STATE_ACTIVE))
     set_clipboard("old")
     do_action(window, "copy the back colour")
-    wait_for("the copy", lambda: clipboard() == "#FFFFFF")
+    wait_for("the copy", lambda: clipboard() == "#FFFFFF", saw=lambda: f"it holds {clipboard()!r}")
     ok("Copy the back colour, run while another window is active, copies #FFFFFF at once")
 finally:
     other.kill()
@@ -482,7 +495,8 @@ with open(fixture, "w") as copy:
     copy.write(palette.replace("--ink: #1a1a1a", "--ink: #777777"))
 wait_for("the edited pair in the grid",
          lambda: table.queryTable().getAccessibleAt(0, 1).name ==
-         "--ink on --paper, 4.47 to 1, AA large only, fails AA", seconds=1)
+         "--ink on --paper, 4.47 to 1, AA large only, fails AA", seconds=1,
+         saw=lambda: f"the cell reads {table.queryTable().getAccessibleAt(0, 1).name!r}")
 ok("an edit of the file shows in the grid within a second")
 
 # A page that is not opaque is refused, and the reason reaches a screen reader.

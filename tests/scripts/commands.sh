@@ -28,17 +28,17 @@ menu() {
             continue
             ;;
         esac
-        retry 50 menus_open "$open" || fail "menu level $open did not open for $*"
+        retry 50 menus_open "$open" || fail "menu level $open did not open for $*; $count open"
         xdotool key --clearmodifiers "$k"
         open=$((open + 1))
     done
-    retry 50 menus_open 0 || fail "the menu stayed open after $*"
+    retry 50 menus_open 0 || fail "the menu stayed open after $*; $count open"
 }
 # keys KEY: a key straight to the window, once it holds the focus. The focus
 # is asked for again until it stays: a window manager taking the window into
 # its frame takes the focus away.
 keys() {
-    retry 30 focus_window || fail "the window took no focus for $1"
+    retry 30 focus_window || fail "the window took no focus for $1; it is on $(focus_name)"
     xdotool key --clearmodifiers "$1"
 }
 focus_window() {
@@ -50,11 +50,11 @@ shown() {
 }
 # dialog TITLE: waits for a dialog of Tintora's to be up.
 dialog() {
-    retry 50 shown "$1" || fail "no dialog '$1'"
+    retry 50 shown "$1" || fail "no dialog '$1'; shown: $(shown_names)"
     # xdotool gives up when a window it walks past is destroyed meanwhile (a
     # grid just closed): asked again, it finds the dialog.
     retry 50 dialog_found "$1" || fail "no dialog '$1' to be found"
-    retry 50 focused_on "$dialog_id" || fail "the dialog '$1' has no focus"
+    retry 50 focused_on "$dialog_id" || fail "the dialog '$1' has no focus; it is on $(focus_name)"
 }
 dialog_found() {
     dialog_id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
@@ -63,9 +63,14 @@ dialog_found() {
 focused_on() {
     [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$1" ]
 }
+# focus_name: the window that holds the focus, for a failure's message.
+focus_name() {
+    focused=$(xdotool getwindowfocus -f 2>/dev/null)
+    echo "${focused:-none} '$(xdotool getwindowname "$focused" 2>/dev/null)'"
+}
 gone() {
     retry 50 sh -c "! xdotool search --onlyvisible --name '^$1\$' >/dev/null 2>&1" ||
-        fail "'$1' stayed up"
+        fail "'$1' stayed up; shown: $(shown_names)"
 }
 # still_there: the program runs and its window shows, found anew (a change of
 # flags gives it a new native window).
@@ -85,11 +90,11 @@ sample() {
 message_says() {
     retry 50 shown "$1" || fail "no message '$1'; shown: $(shown_names)"
 }
-# shown_names: the names of Tintora's windows that show, one per line.
+# shown_names: the names of Tintora's windows that show, in one line.
 shown_names() {
     for id in $(xdotool search --onlyvisible --class '^tintora$' 2>/dev/null); do
-        xdotool getwindowname "$id" 2>/dev/null
-    done
+        echo "'$(xdotool getwindowname "$id" 2>/dev/null)'"
+    done | tr '\n' ' '
 }
 above() {
     xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE

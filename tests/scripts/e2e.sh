@@ -9,31 +9,7 @@ here=$(dirname "$0")
 # shellcheck source=tests/scripts/commands.sh
 . "$here/commands.sh"
 app=""
-
-wm=""
-cleanup() {
-    [ -n "$wm" ] && kill "$wm" 2>/dev/null
-    [ -n "$app" ] && kill "$app" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
-
-fail() {
-    echo "FAIL: $*" >&2
-    [ -s "$work/app.log" ] && sed 's/^/  tintora: /' "$work/app.log" >&2
-    if [ -n "$xvfb" ] && ! xvfb_alive; then
-        echo "  (the X server is no longer running)" >&2
-    fi
-    xvfb_log >&2
-    echo "$passed passed, 1 failed"
-    exit 1
-}
-pass() {
-    echo "ok: $*"
-    passed=$((passed + 1))
-}
+deadline 270
 
 cmake --install "$build" --prefix "$work/usr" >/dev/null || fail "could not install the build"
 grab="$build/tests/tools/grab"
@@ -54,6 +30,7 @@ launch() {
     start_xvfb "$work" || return 1
     "$work/usr/bin/tintora" >"$work/app.log" 2>&1 &
     app=$!
+    ends "$app"
     if ! retry 100 window_or_exit; then
         xvfb_error="the window did not appear within 10 seconds"
         return 1
@@ -84,7 +61,7 @@ until launch; do
     xvfb_log
     [ -n "$app" ] && kill "$app" 2>/dev/null
     [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-    wait 2>/dev/null
+    wait $app $xvfb 2>/dev/null
     app=""
     xvfb=""
 done
@@ -115,6 +92,7 @@ pass "an unknown option gives the usage on standard error and ends with 2"
 palette_file=$(cd "$here/../cli" && pwd)/palette.css
 "$work/usr/bin/tintora" "$palette_file" >"$work/second.log" 2>&1 &
 second=$!
+ends "$second"
 grid_of_file() {
     xdotool search --all --pid "$second" --name '^Contrast grid: palette.css$' >/dev/null 2>&1
 }
@@ -184,12 +162,13 @@ command_table "bare X"
 # Under fluxbox, which ignores a fixed size: a forced size shows nothing
 # beyond the designed area, and the hidden field keeps working.
 fluxbox >"$work/wm.log" 2>&1 &
-wm=$!
+ends $!
 wm_running() {
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
 }
 retry 100 wm_running || fail "fluxbox did not start"
-retry 50 sh -c "xprop -id $window _NET_FRAME_EXTENTS | grep -q ' = '" || fail "fluxbox did not frame the window"
+retry 50 sh -c "xprop -id $window _NET_FRAME_EXTENTS | grep -q ' = '" ||
+    fail "fluxbox did not frame the window: $(xwininfo -id "$window" 2>&1 | grep -E 'error|Map State')"
 framed() {
     ! xwininfo -tree -id "$window" | grep -q 'Parent window id: .*(the root window)'
 }
@@ -230,6 +209,7 @@ pass "destroying the window ends tintora with 0 within a second"
 # Started again, it starts as ever, black on white, and the saved pair is there.
 "$work/usr/bin/tintora" >"$work/app.log" 2>&1 &
 app=$!
+ends "$app"
 retry 100 find_window || fail "the window did not appear again"
 place
 readouts '#000000' '#FFFFFF'

@@ -8,6 +8,7 @@
 # shellcheck disable=SC2154 # $here is the caller's
 . "$here/../../scripts/xvfb.sh"
 work=$(mktemp -d)
+began=$(date +%s)
 # The test's own home and XDG folders, set before it starts anything: an X
 # server, a bus and what the bus starts (the accessibility bus keeps its
 # socket under the runtime folder, else under the home's cache) then live in
@@ -77,12 +78,17 @@ pass() {
     echo "ok: $*"
     passed=$((passed + 1))
 }
-# fail WHY: every log in the scratch folder, then the count.
+# fail WHY: when, the end of every log in the scratch folder, then the count.
 fail() {
     echo "FAIL: $*" >&2
+    echo "  (at $(($(date +%s) - began)) s of the test, load $(cut -d' ' -f1-3 /proc/loadavg))" >&2
     for log in "$work"/*.log; do
-        [ -s "$log" ] && sed "s/^/  $(basename "$log" .log): /" "$log" >&2
+        [ "$log" = "$work/xvfb.log" ] && continue # told below
+        [ -s "$log" ] && tail -n 40 "$log" | sed "s/^/  $(basename "$log" .log): /" >&2
     done
+    if [ -n "$xvfb" ] && ! xvfb_alive; then
+        echo "  (the X server is no longer running)" >&2
+    fi
     xvfb_log >&2
     echo "$passed passed, 1 failed"
     exit 1
