@@ -110,7 +110,7 @@ type_in() {
 # pick_at X Y KEY END: the pointer at that point of the window, KEY starts the
 # picker, END takes the pixel.
 pick_at() {
-    xdotool mousemove --sync $((X + $1)) $((Y + $2))
+    pointer_to $((X + $1)) $((Y + $2))
     keys "$3"
     retry 50 picking || fail "$3 started no picker"
     xdotool key "$4"

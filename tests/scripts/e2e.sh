@@ -137,7 +137,7 @@ pass "fixed size 276 x 183"
 place
 # click X Y: a left click at a point of the window's client area.
 click() {
-    xdotool mousemove --sync $((X + $1)) $((Y + $2)) click 1
+    click_at $((X + $1)) $((Y + $2))
 }
 
 click 40 82 # the fore readout

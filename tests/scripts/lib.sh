@@ -130,6 +130,17 @@ start_accessible_desktop() {
         org.a11y.Bus.GetAddress >/dev/null || fail "no accessibility bus"
 }
 
+# pointer_to X Y: the pointer there, once the server has put it there.
+# xdotool's --sync waits 15 s for a motion when the pointer is there already.
+pointer_to() {
+    [ "$(xdotool getmouselocation 2>/dev/null | cut -d' ' -f1-2)" = "x:$1 y:$2" ] ||
+        xdotool mousemove --sync "$1" "$2"
+}
+# click_at X Y: a left click at that point of the screen.
+click_at() {
+    pointer_to "$1" "$2"
+    xdotool click 1
+}
 # find_window: sets $window to Tintora's window, if it is there.
 find_window() {
     window=$(xdotool search --name "^Tintora v$TINTORA_VERSION\$" 2>/dev/null | head -n 1)
@@ -156,16 +167,16 @@ set_clipboard() {
 # readouts FORE BACK [SCALE]: what the two readouts hold, read by clicking them.
 readouts() {
     s=${3:-1}
-    xdotool mousemove --sync $((X + 40 * s)) $((Y + 82 * s)) click 1
+    click_at $((X + 40 * s)) $((Y + 82 * s))
     retry 50 clipboard_is "$1" || fail "the fore readout holds $(xclip -o -selection clipboard 2>&1), not $1"
-    xdotool mousemove --sync $((X + 170 * s)) $((Y + 82 * s)) click 1
+    click_at $((X + 170 * s)) $((Y + 82 * s))
     retry 50 clipboard_is "$2" || fail "the back readout holds $(xclip -o -selection clipboard 2>&1), not $2"
 }
 # readouts_are FORE BACK: whether the two readouts hold those, read as above.
 readouts_are() {
-    xdotool mousemove --sync $((X + 40)) $((Y + 82)) click 1
+    click_at $((X + 40)) $((Y + 82))
     retry 20 clipboard_is "$1" || return 1
-    xdotool mousemove --sync $((X + 170)) $((Y + 82)) click 1
+    click_at $((X + 170)) $((Y + 82))
     retry 20 clipboard_is "$2"
 }
 # can_grab: true when another client can grab the pointer.

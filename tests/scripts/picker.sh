@@ -34,7 +34,8 @@ at() {
 # start KEY: starts a pick from the window, and waits until it holds the pointer.
 start() {
     # shellcheck disable=SC2046
-    xdotool mousemove --sync $(at 135 20) click 1 key "$1"
+    click_at $(at 135 20)
+    xdotool key "$1"
     retry 50 picking || fail "$1 started no pick"
 }
 released() {
@@ -117,7 +118,7 @@ xdotool key Return
 released "Return at the second corner"
 retry 50 message_shown '^Text #202020 on #[0-9A-F]{6}, the worst of a varying background \([0-9.]+:1 to [0-9.]+:1\)$' ||
     fail "no message of the worst of a varying background"
-xdotool mousemove --sync $((X + 40 * scale)) $((Y + 82 * scale)) click 1
+click_at $((X + 40 * scale)) $((Y + 82 * scale))
 retry 50 clipboard_is '#202020' || fail "the fore readout holds $(xclip -o -selection clipboard 2>&1), not #202020"
 pass "the keys choose a region over a gradient: the text, and the worst of the background"
 
@@ -133,7 +134,7 @@ xdotool mousemove --sync 90 150 mousedown 1 mousemove --sync 400 180 mousemove -
 released "a drag through the letters"
 retry 50 message_shown '^The region cuts through the letters: the colours stay as they were\. Include whole letters in the rectangle\.$' ||
     fail "no word that the region cuts through the letters"
-xdotool mousemove --sync $((X + 40 * scale)) $((Y + 82 * scale)) click 1
+click_at $((X + 40 * scale)) $((Y + 82 * scale))
 retry 50 clipboard_is '#202020' || fail "a region cutting the letters changed the fore colour"
 pass "a rectangle cutting through the letters says so and changes nothing"
 
@@ -142,7 +143,7 @@ xdotool mousemove --sync 20 300 mousedown 1 mousemove --sync 90 400 mouseup 1
 released "a drag over no text"
 retry 50 message_shown '^There is no text in that region: the colours stay as they were\.$' ||
     fail "no word that the region holds no text"
-xdotool mousemove --sync $((X + 40 * scale)) $((Y + 82 * scale)) click 1
+click_at $((X + 40 * scale)) $((Y + 82 * scale))
 retry 50 clipboard_is '#202020' || fail "a region without text changed the fore colour"
 start ctrl+shift+m
 xdotool key Escape
@@ -173,10 +174,10 @@ if [ "$scale" -eq 1 ]; then
             xdotool mousemove --sync 20 60 mousedown 1 mousemove --sync 400 150 \
                 mousemove --sync 780 240 mouseup 1
             released "a drag over $size px text"
-            xdotool mousemove --sync $((X + 40)) $((Y + 82)) click 1
+            click_at $((X + 40)) $((Y + 82))
             retry 50 clipboard_is "$expected" ||
                 fail "$size px $fore on $back: the fore readout holds $(xclip -o -selection clipboard 2>&1), not $expected"
-            xdotool mousemove --sync $((X + 170)) $((Y + 82)) click 1
+            click_at $((X + 170)) $((Y + 82))
             retry 50 clipboard_is "$back" ||
                 fail "$size px $fore on $back: the back readout holds $(xclip -o -selection clipboard 2>&1), not $back"
             rows=$((rows + 1))

@@ -45,7 +45,8 @@ calls_are() {
 }
 # press KEY CALLS: the key in the window, then the portal's call count.
 press() {
-    xdotool mousemove --sync $((X + 135)) $((Y + 20)) click 1 key "$1"
+    click_at $((X + 135)) $((Y + 20))
+    xdotool key "$1"
     retry 50 calls_are "$2" || fail "$1 made no call to the portal ($(cat "$work/calls"))"
 }
 # message TEXT: the window's message says TEXT.
@@ -100,7 +101,8 @@ shots() {
 # region KEY SHOTS: the key in the window, the portal's screenshot, and a drag
 # over the band of text on it.
 region() {
-    xdotool mousemove --sync $((X + 135)) $((Y + 20)) click 1 key "$1"
+    click_at $((X + 135)) $((Y + 20))
+    xdotool key "$1"
     retry 50 shots "$2" || fail "$1 asked the portal for no screenshot ($(cat "$work/calls"))"
     retry 50 picking || fail "$1 chose no region on the screenshot"
     xdotool mousemove --sync 90 90 mousedown 1 mousemove --sync 400 150 mousemove --sync 710 210 mouseup 1
@@ -123,13 +125,15 @@ shown=$("$build/tests/tools/grab" "$view" --at 5,5)
 pass "Ctrl+Shift+E shows the desktop's screenshot as protanopia sees it ($expected), and says it is a still"
 
 echo cancel >"$work/answer"
-xdotool mousemove --sync $((X + 135)) $((Y + 20)) click 1 key ctrl+shift+m
+click_at $((X + 135)) $((Y + 20))
+xdotool key ctrl+shift+m
 retry 50 shots 3 || fail "no third screenshot asked"
 sleep 0.5
 can_grab || fail "a cancelled screenshot still chose a region"
 readouts '#1A3355' '#F0E8D8'
 echo fail >"$work/answer"
-xdotool mousemove --sync $((X + 135)) $((Y + 20)) click 1 key ctrl+shift+m
+click_at $((X + 135)) $((Y + 20))
+xdotool key ctrl+shift+m
 message "The desktop refused or failed to take a screenshot."
 readouts '#1A3355' '#F0E8D8'
 pass "a screenshot cancelled changes nothing; one refused says so"
@@ -176,7 +180,8 @@ pass "the portal going away during a pick says so"
 # No portal at all: the X11 picker.
 retry 50 sh -c '! dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus.NameHasOwner string:org.freedesktop.portal.Desktop | grep -q "boolean true"' ||
     fail "the portal did not go"
-xdotool mousemove --sync $((X + 135)) $((Y + 20)) click 1 key F12
+click_at $((X + 135)) $((Y + 20))
+xdotool key F12
 retry 50 picking || fail "without a portal, no X11 picker"
 xdotool key Escape
 retry 50 can_grab || fail "the pointer is still held"
@@ -188,7 +193,8 @@ pass "without a portal the X11 picker picks"
 /usr/bin/python3 "$here/../desktop/portal/backend.py" --frontend-version 1 "$work/old" >"$work/old.log" 2>&1 &
 ends $!
 retry 100 owned org.freedesktop.portal.Desktop || fail "the old frontend did not start"
-xdotool mousemove --sync $((X + 135)) $((Y + 20)) click 1 key F11
+click_at $((X + 135)) $((Y + 20))
+xdotool key F11
 retry 50 picking || fail "with a version 1 portal, no X11 picker"
 xdotool key Escape
 retry 50 can_grab || fail "the pointer is still held"

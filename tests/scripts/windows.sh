@@ -147,7 +147,7 @@ shot message
 # field, where a readout's copy leaves focus, so that no field's own
 # commands come first).
 place
-xdotool mousemove --sync $((X + 40)) $((Y + 82)) click 1
+click_at $((X + 40)) $((Y + 82))
 retry 50 clipboard_is '#000000' || fail "the fore readout did not copy"
 xdotool key --clearmodifiers shift+F10
 retry 50 menus_open 1 || fail "the command menu did not open"
