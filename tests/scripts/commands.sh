@@ -80,6 +80,16 @@ still_there() {
     xwininfo -id "$window" | grep -q 'IsViewable' || fail "the window is not shown after: $1"
     place
 }
+# remade WHAT: the new native window a change of flags gives shows where it
+# has come to rest, framed anew where a window manager runs. The window found
+# first may be the old one, going.
+remade() {
+    kill -0 "$app" 2>/dev/null || fail "tintora ended after: $1"
+    retry 50 found_in_place || fail "the window is not shown in place after: $1: $(where_window)"
+}
+found_in_place() {
+    find_window && in_place
+}
 copies() {
     retry 50 clipboard_is "$1" || fail "$2 put $(xclip -o -selection clipboard 2>&1) on the clipboard, not $1"
 }
@@ -228,13 +238,13 @@ command_table() {
 
     before_place="$X,$Y"
     menu w
-    still_there "Keep above other windows unticked"
+    remade "Keep above other windows unticked"
     ! above || fail "still kept above after unticking"
     [ "$X,$Y" = "$before_place" ] || fail "the window moved from $before_place to $X,$Y"
     readouts '#FFFFFF' '#FF0000'
     row "unticking Keep above other windows drops _NET_WM_STATE_ABOVE where the window was"
     menu w
-    still_there "Keep above other windows ticked"
+    remade "Keep above other windows ticked"
     retry 20 above || fail "not kept above after ticking"
     [ "$X,$Y" = "$before_place" ] || fail "the window moved from $before_place to $X,$Y"
     row "ticking it again adds _NET_WM_STATE_ABOVE"

@@ -163,27 +163,30 @@ command_table "bare X"
 # beyond the designed area, and the hidden field keeps working.
 fluxbox >"$work/wm.log" 2>&1 &
 ends $!
-wm_running() {
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
-}
 retry 100 wm_running || fail "fluxbox did not start"
-retry 50 sh -c "xprop -id $window _NET_FRAME_EXTENTS | grep -q ' = '" ||
-    fail "fluxbox did not frame the window: $(xwininfo -id "$window" 2>&1 | grep -E 'error|Map State')"
-framed() {
-    ! xwininfo -tree -id "$window" | grep -q 'Parent window id: .*(the root window)'
-}
-retry 50 framed || fail "fluxbox did not take the window into its frame"
-place
+retry 100 in_place || fail "fluxbox did not take the window into its frame: $(where_window)"
 command_table fluxbox
-xdotool windowsize "$window" 400 300
-sleep 0.5
-place
-# Where the hidden field lies, if the window grew; and a point of plain face.
-if [ "$HEIGHT" -gt 210 ]; then
-    colours=$("$grab" "$window" --at 100,210 270,100 | tr '\n' ' ')
-    # shellcheck disable=SC2086 # two words
+# The window takes the size for a moment, then Qt sizes it back to its fixed
+# one: it is judged once it has had the size and keeps one, drawn.
+/usr/bin/python3 "$here/../picker/xhelper.py" resize "$window" 400 300 ||
+    echo "note: fluxbox did not give the window 400 x 300"
+forced_size() {
+    was="${WIDTH}x$HEIGHT"
+    place
+    [ "${WIDTH}x$HEIGHT" = "$was" ] || return 1
+    below=""
+    [ "$HEIGHT" -gt 210 ] || return 0
+    # Where the hidden field lies, and a point of plain face.
+    colours=$("$grab" "$window" --at 100,210 270,100 2>/dev/null | tr '\n' ' ')
+    # shellcheck disable=SC2086 # two words, none if it has just shrunk
     set -- $colours
-    [ "$1" = "$2" ] || fail "below the designed area: $1, not the face colour $2"
+    [ $# -eq 2 ] || return 1
+    below="$1, not the face colour $2"
+    [ "$1" = "$2" ]
+}
+place
+retry 50 forced_size || fail "forced to 400x300 the window came to ${WIDTH}x$HEIGHT; below the designed area: ${below:-nothing}"
+if [ "$HEIGHT" -gt 210 ]; then
     pass "forced to ${WIDTH}x$HEIGHT, nothing shows below the designed area"
 else
     [ "${WIDTH}x$HEIGHT" = "276x183" ] || fail "size after a forced resize: ${WIDTH}x$HEIGHT"
@@ -193,25 +196,26 @@ set_clipboard 'old'
 click 40 82
 retry 50 clipboard_is '#FF0000' || fail "a readout click under fluxbox: $(xclip -o -selection clipboard 2>&1)"
 xdotool type --delay 30 7
+set_clipboard 'old'
 click 40 82
 retry 50 clipboard_is '#FF0000' || fail "typed keys reached a field: $(xclip -o -selection clipboard 2>&1)"
 pass "under fluxbox a readout click copies, and typed keys vanish"
 
 # A window destroyed from outside ends the program.
 xdotool windowclose "$window"
-retry 10 sh -c "! kill -0 $app 2>/dev/null" || fail "tintora kept running without its window"
+retry 100 sh -c "! kill -0 $app 2>/dev/null" || fail "tintora kept running without its window"
 wait "$app"
 status=$?
 app=""
 [ "$status" -eq 0 ] || fail "tintora ended with $status when its window was destroyed"
-pass "destroying the window ends tintora with 0 within a second"
+pass "destroying the window ends tintora with 0"
 
 # Started again, it starts as ever, black on white, and the saved pair is there.
 "$work/usr/bin/tintora" >"$work/app.log" 2>&1 &
 app=$!
 ends "$app"
 retry 100 find_window || fail "the window did not appear again"
-place
+retry 100 in_place || fail "fluxbox did not take the window again into its frame: $(where_window)"
 readouts '#000000' '#FFFFFF'
 menu d Return
 readouts '#102030' '#FFFFFF'

@@ -141,6 +141,31 @@ click_at() {
     pointer_to "$1" "$2"
     xdotool click 1
 }
+wm_running() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+# in_place: $window shows, inside its frame where a window manager runs, and
+# lies where it lay a moment ago, in $X $Y $WIDTH $HEIGHT: a window manager
+# frames a window some time after it is mapped, and may place it again once
+# its frame is known.
+in_place() {
+    xwininfo -id "$window" 2>/dev/null | grep -q 'Map State: IsViewable' || return 1
+    if wm_running; then
+        xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep -q ' = ' || return 1
+        ! xwininfo -tree -id "$window" 2>/dev/null | grep -q 'Parent window id: .*(the root window)' ||
+            return 1
+    fi
+    place
+    was="$X $Y $WIDTH $HEIGHT"
+    sleep 0.2
+    place
+    [ "$was" = "$X $Y $WIDTH $HEIGHT" ]
+}
+# where_window: what the X server says of $window, in one line, for a failure's message.
+where_window() {
+    xwininfo -id "$window" 2>&1 | grep -E 'error|Absolute|Width|Height|Map State' | tr -s ' \n' ' '
+    xwininfo -tree -id "$window" 2>/dev/null | grep 'Parent window id'
+}
 # find_window: sets $window to Tintora's window, if it is there.
 find_window() {
     window=$(xdotool search --name "^Tintora v$TINTORA_VERSION\$" 2>/dev/null | head -n 1)
@@ -149,7 +174,7 @@ find_window() {
 # place: the client area's place and size on the screen in $X $Y $WIDTH
 # $HEIGHT (xdotool's own answer is off by the frame under a window manager).
 place() {
-    info=$(xwininfo -id "$window")
+    info=$(xwininfo -id "$window" 2>/dev/null)
     X=$(echo "$info" | awk '/Absolute upper-left X/ { print $4 }')
     Y=$(echo "$info" | awk '/Absolute upper-left Y/ { print $4 }')
     WIDTH=$(echo "$info" | awk '/Width:/ { print $2 }')

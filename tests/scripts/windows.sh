@@ -25,9 +25,6 @@ screen_height=${rest%%x*}
 
 fluxbox >"$work/wm.log" 2>&1 &
 ends $!
-wm_running() {
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
-}
 retry 100 wm_running || fail "fluxbox did not start"
 
 # A theme of 288 colours and 131 entries that are no colour, and a small one.
