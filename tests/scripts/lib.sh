@@ -204,6 +204,60 @@ readouts_are() {
     click_at $((X + 170)) $((Y + 82))
     retry 20 clipboard_is "$2"
 }
+# Tintora's open menus: its visible windows without a name.
+menus_open() {
+    count=0
+    for id in $(xdotool search --onlyvisible --class '^tintora$' 2>/dev/null); do
+        xprop -id "$id" WM_NAME 2>/dev/null | grep -Eq ' = ("")?$' && count=$((count + 1))
+    done
+    [ "$count" -eq "$1" ]
+}
+# menu_keys KEY...: Shift+F10, then each accelerator once its menu is up; Down
+# and Up move within the menu that is open.
+menu_keys() {
+    xdotool key --clearmodifiers shift+F10
+    open=1
+    for k in "$@"; do
+        case $k in
+        Down | Up)
+            xdotool key --clearmodifiers "$k" # moves within the open menu
+            continue
+            ;;
+        esac
+        retry 50 menus_open "$open" || fail "menu level $open did not open for $*; $count open"
+        xdotool key --clearmodifiers "$k"
+        open=$((open + 1))
+    done
+}
+shown() {
+    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1
+}
+# shown_names: the names of Tintora's windows that show, in one line.
+shown_names() {
+    for id in $(xdotool search --onlyvisible --class '^tintora$' 2>/dev/null); do
+        echo "'$(xdotool getwindowname "$id" 2>/dev/null)'"
+    done | tr '\n' ' '
+}
+# dialog TITLE: waits for a dialog of Tintora's to be up.
+dialog() {
+    retry 50 shown "$1" || fail "no dialog '$1'; shown: $(shown_names)"
+    # xdotool gives up when a window it walks past is destroyed meanwhile (a
+    # grid just closed): asked again, it finds the dialog.
+    retry 50 dialog_found "$1" || fail "no dialog '$1' to be found"
+    retry 50 focused_on "$dialog_id" || fail "the dialog '$1' has no focus; it is on $(focus_name)"
+}
+dialog_found() {
+    dialog_id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
+    [ -n "$dialog_id" ]
+}
+focused_on() {
+    [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$1" ]
+}
+# focus_name: the window that holds the focus, for a failure's message.
+focus_name() {
+    focused=$(xdotool getwindowfocus -f 2>/dev/null)
+    echo "${focused:-none} '$(xdotool getwindowname "$focused" 2>/dev/null)'"
+}
 # can_grab: true when another client can grab the pointer.
 can_grab() {
     /usr/bin/python3 "$here/../picker/xhelper.py" can-grab
