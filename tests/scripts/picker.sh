@@ -12,6 +12,7 @@ helper() {
     /usr/bin/python3 "$here/../picker/xhelper.py" "$@"
 }
 
+deadline 80
 install_tintora "$build"
 unset WAYLAND_DISPLAY
 start_xvfb "$work" 800x600x24 || fail "$xvfb_error"

@@ -13,6 +13,7 @@ owned() {
         org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true'
 }
 
+deadline 80
 install_tintora "$build"
 # A bus of its own that starts no service by itself.
 start_session_bus "$here/../desktop/portal/session.conf"
