@@ -20,9 +20,14 @@ XDG_RUNTIME_DIR="$work/runtime"
 XDG_CONFIG_HOME="$work/home/.config"
 XDG_CACHE_HOME="$work/home/.cache"
 XDG_DATA_HOME="$work/home/.local/share"
-export HOME XDG_RUNTIME_DIR XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME
-# No bus but one the test starts itself.
-unset DBUS_SESSION_BUS_ADDRESS
+XDG_STATE_HOME="$work/home/.local/state"
+export HOME XDG_RUNTIME_DIR XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME XDG_STATE_HOME
+# No bus but one the test starts itself: not the session's, nor its
+# accessibility bus, which Qt and AT-SPI clients take from the environment
+# first; no session manager; and none of the desktop's choices of theme,
+# style or file dialog.
+unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS SESSION_MANAGER XDG_SESSION_TYPE \
+    XDG_CURRENT_DESKTOP XDG_SESSION_DESKTOP DESKTOP_SESSION QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE
 xvfb=""
 pids=""
 passed=0
