@@ -80,6 +80,16 @@ def set_clipboard(value):
              saw=lambda: f"it holds {clipboard()!r}")
 
 
+def shown_window(pattern):
+    """The X window that shows with a name matching pattern, once xdotool
+    finds it: it gives up when a window it walks past is destroyed meanwhile."""
+    def found():
+        search = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", pattern],
+                                capture_output=True, text=True, timeout=10)
+        return None if "X Error" in search.stderr else next(iter(search.stdout.split()), None)
+    return wait_for(f"a window named {pattern!r}", found)
+
+
 def application():
     for app in pyatspi.Registry.getDesktop(0):
         if app is not None and app.name == "Tintora":
@@ -363,9 +373,7 @@ subprocess.run(["xdotool", "mousemove", "--sync", str(sample.x + 2), str(sample.
                 str(sample.y + 30), "mouseup", "1"], check=True, timeout=10)
 view = wait_for("the view of the screen", lambda: next(
     (w for w in application() if w.name == "Seen as protanopia, 100 %" and showing(w)), None))
-view_id = subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
-                          "^Seen as protanopia, 100 %$"], capture_output=True, text=True,
-                         timeout=10).stdout.split()[0]
+view_id = shown_window("^Seen as protanopia, 100 %$")
 subprocess.run(["xdotool", "windowfocus", "--sync", view_id, "key", "Right", "Right"], check=True,
                timeout=10)
 readout = wait_for("the view's readout", lambda: next(
@@ -378,11 +386,8 @@ wait_for("the view to close", lambda: not any(
     w.name == "Seen as protanopia, 100 %" and showing(w) for w in application()))
 
 # The window of the region measured goes: it would cover what comes next.
-measured = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Measured text$"],
-                          capture_output=True, text=True, timeout=10).stdout.split()
-if not measured:
-    fail("no window of the region measured")
-subprocess.run(["/usr/bin/python3", f"{sys.path[0]}/../picker/xhelper.py", "close", measured[0]],
+measured = shown_window("^Measured text$")
+subprocess.run(["/usr/bin/python3", f"{sys.path[0]}/../picker/xhelper.py", "close", measured],
                check=True, timeout=10)
 
 # A copy command copies at once, though another window is active.

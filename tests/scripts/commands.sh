@@ -25,7 +25,7 @@ focus_window() {
     focused_on "$window"
 }
 gone() {
-    retry 50 sh -c "! xdotool search --onlyvisible --name '^$1\$' >/dev/null 2>&1" ||
+    retry 50 none_named "^$1\$" ||
         fail "'$1' stayed up; shown: $(shown_names)"
 }
 # still_there: the program runs and its window shows, found anew (a change of
@@ -317,8 +317,8 @@ drag_over_fore() {
 # red of the fore swatch as the published matrices see it, in $seen.
 view_is() {
     title="Seen as $1, $2 %"
-    retry 50 shown "$title" || fail "no window '$title'; shown: $(shown_names)"
-    view_id=$(xdotool search --onlyvisible --name "^$title\$" | head -n 1)
+    retry 50 named "^$title\$" || fail "no window '$title'; shown: $(shown_names)"
+    view_id=$named
     seen=$(/usr/bin/python3 "$here/../picker/seen.py" "$1" "$2" '#FF0000')
     retry 50 view_pixel_near "$seen" || fail "'$title' shows $view_pixel, not $seen"
 }

@@ -108,16 +108,13 @@ pass "tintora FILE opens the window, and the file's grid beside it"
 # A file dropped on the window, as a file manager drops it: its grid opens.
 /usr/bin/python3 "$here/../tools/xdnd.py" "$window" 100 100 "file://$palette_file" ||
     fail "the window did not take the dropped file (xdnd.py ended with $?)"
-dropped_grid() {
-    xdotool search --all --pid "$app" --name '^Contrast grid: palette.css$' 2>/dev/null | head -1
-}
 has_dropped_grid() {
-    [ -n "$(dropped_grid)" ]
+    dropped=$(search --all --pid "$app" --name '^Contrast grid: palette.css$' | head -n 1)
+    [ -n "$dropped" ]
 }
 retry 100 has_dropped_grid || fail "the dropped file opened no grid"
-/usr/bin/python3 "$here/../picker/xhelper.py" close "$(dropped_grid)"
-retry 50 sh -c "! xdotool search --all --pid $app --name '^Contrast grid' >/dev/null 2>&1" ||
-    fail "the dropped file's grid did not close"
+/usr/bin/python3 "$here/../picker/xhelper.py" close "$dropped"
+retry 50 none_named '^Contrast grid' --all --pid "$app" || fail "the dropped file's grid did not close"
 pass "a file dropped on the window (XDND) opens its grid"
 
 properties=$(xprop -id "$window" WM_NAME _NET_WM_NAME WM_CLASS _NET_WM_STATE WM_NORMAL_HINTS)

@@ -209,10 +209,32 @@ readouts_are() {
     click_at $((X + 170)) $((Y + 82))
     retry 20 clipboard_is "$2"
 }
+# search ARGS...: the windows xdotool search ARGS finds, one a line; false
+# when xdotool gave up, as it does when a window it walks past is destroyed
+# meanwhile, so that a wait asks again rather than take that for none.
+search() {
+    ids=$(xdotool search "$@" 2>"$work/search.err")
+    ! grep -q 'X Error' "$work/search.err" || return 1
+    [ -z "$ids" ] || echo "$ids"
+}
+# named PATTERN: sets $named to a window that shows with a name matching PATTERN.
+named() {
+    named=$(search --onlyvisible --name "$1" | head -n 1)
+    [ -n "$named" ]
+}
+# none_named PATTERN [ARGS...]: no window that shows (or with ARGS, of
+# those) has a name matching PATTERN.
+none_named() {
+    pattern=$1
+    shift
+    [ $# -gt 0 ] || set -- --onlyvisible
+    list=$(search "$@" --name "$pattern") && [ -z "$list" ]
+}
 # Tintora's open menus: its visible windows without a name.
 menus_open() {
+    ids=$(search --onlyvisible --class '^tintora$') || return 1
     count=0
-    for id in $(xdotool search --onlyvisible --class '^tintora$' 2>/dev/null); do
+    for id in $ids; do
         xprop -id "$id" WM_NAME 2>/dev/null | grep -Eq ' = ("")?$' && count=$((count + 1))
     done
     [ "$count" -eq "$1" ]
@@ -246,14 +268,11 @@ shown_names() {
 # dialog TITLE: waits for a dialog of Tintora's to be up.
 dialog() {
     retry 50 shown "$1" || fail "no dialog '$1'; shown: $(shown_names)"
-    # xdotool gives up when a window it walks past is destroyed meanwhile (a
-    # grid just closed): asked again, it finds the dialog.
     retry 50 dialog_found "$1" || fail "no dialog '$1' to be found"
     retry 50 focused_on "$dialog_id" || fail "the dialog '$1' has no focus; it is on $(focus_name)"
 }
 dialog_found() {
-    dialog_id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
-    [ -n "$dialog_id" ]
+    named "^$1\$" && dialog_id=$named
 }
 focused_on() {
     [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$1" ]

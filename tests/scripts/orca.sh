@@ -181,11 +181,9 @@ retry 300 heard_part "notification Text #000000 on #FF0B0C (" ||
     fail "Orca did not say what was measured; it said: $(said | tr '\n' '|')"
 pass "text measured is heard: '$(said | grep -F 'notification Text #' | tail -n 1)'"
 # Its window goes: the grid comes next.
-measured=$(xdotool search --onlyvisible --name '^Measured text$' | head -n 1)
-[ -n "$measured" ] || fail "no window of the region measured"
-/usr/bin/python3 "$here/../picker/xhelper.py" close "$measured"
-retry 50 sh -c "! xdotool search --onlyvisible --name '^Measured text\$' >/dev/null 2>&1" ||
-    fail "the window of the region measured stayed"
+retry 50 named '^Measured text$' || fail "no window of the region measured"
+/usr/bin/python3 "$here/../picker/xhelper.py" close "$named"
+retry 50 none_named '^Measured text$' || fail "the window of the region measured stayed"
 
 # A region inside the back swatch, of one colour: no text, and it says so.
 region_by_keys 150 108 258 124

@@ -126,10 +126,9 @@ pass "the keys choose a region over a gradient: the text, and the worst of the b
 # A rectangle whose top edge cuts through the letters, over the gradient:
 # the worst place could lie beyond it, so it sets nothing and says so. The
 # window of the region measured is closed first, to leave the band clear.
-measured=$(xdotool search --onlyvisible --name '^Measured text$' | head -n 1)
-[ -n "$measured" ] && /usr/bin/python3 "$here/../picker/xhelper.py" close "$measured"
-retry 50 sh -c "! xdotool search --onlyvisible --name '^Measured text\$' >/dev/null 2>&1" ||
-    fail "the window of the region measured stayed"
+retry 50 named '^Measured text$' || fail "no window of the region measured"
+/usr/bin/python3 "$here/../picker/xhelper.py" close "$named"
+retry 50 none_named '^Measured text$' || fail "the window of the region measured stayed"
 start ctrl+shift+m
 xdotool mousemove --sync 90 150 mousedown 1 mousemove --sync 400 180 mousemove --sync 710 210 mouseup 1
 released "a drag through the letters"
@@ -213,8 +212,8 @@ show_text '#FF0000' '#00AA00'
 start ctrl+shift+e
 xdotool mousemove --sync 100 100 mousedown 1 mousemove --sync 200 150 mousemove --sync 300 200 mouseup 1
 released "a drag"
-retry 50 message_shown '^Seen as protanopia, 100 %$' || fail "no view of the screen"
-view=$(xdotool search --onlyvisible --name '^Seen as protanopia, 100 %$' | head -n 1)
+retry 50 named '^Seen as protanopia, 100 %$' || fail "no view of the screen"
+view=$named
 green=$(seen protanopia 100 '#00AA00')
 retry 50 view_shows 10 10 "$green" || fail "the view shows $shown where the green ground is $green to protanopia"
 pass "Ctrl+Shift+E and a drag show the region as protanopia sees it: green as $green"
@@ -238,7 +237,7 @@ retry 50 view_shows 10 10 "$yellow" || fail "the view shows $shown, not yellow a
 pass "the screen beneath changes and the view follows: yellow as $yellow"
 
 xdotool windowfocus --sync "$view" key Escape
-retry 50 sh -c "! xdotool search --onlyvisible --name '^Seen as' >/dev/null 2>&1" || fail "Escape left the view open"
+retry 50 none_named '^Seen as' || fail "Escape left the view open"
 pass "Escape closes the view"
 
 kill -0 "$app" 2>/dev/null || fail "tintora died"
