@@ -197,10 +197,19 @@ def on_focus(event):
         sources.append(event.source)
 
 
+def copy_seen():
+    do_action(fore, "press")
+    pump(0.5)
+    return focused
+
+
 pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
-pump(0.5)
-do_action(fore, "press")
-wait_for("a focus event after the copy", lambda: focused)
+# The program learns of a new listener from the registry a moment later, and
+# sends no event before: the copy, which only copies again, is asked for until
+# one comes.
+wait_for("a focus event after the copy", copy_seen)
+wait_for("the focus on what names the copy", lambda: focused[-1] == "Copied #C90000",
+         saw=lambda: f"focus events after a copy: {focused}")
 pump(0.5)
 if focused[-1] != "Copied #C90000":
     fail(f"focus events after a copy: {focused}")
@@ -273,11 +282,22 @@ def on_showing(event):
         pass  # gone already: a grid's cells come and go as it is drawn again
 
 
-def notice(what, said, act, starts=False):
+def notice(what, said, act, starts=False, again=False):
+    """act() shows a notification that says said; with again, act() is
+    repeated each second until it does, as the first act after the listener
+    came may go unsent."""
     notices.clear()
     act()
-    wait_for(f"the notification after {what}",
-             lambda: any(n.startswith(said) if starts else n == said for n in notices),
+    acted = [time.monotonic()]
+
+    def shown():
+        if any(n.startswith(said) if starts else n == said for n in notices):
+            return True
+        if again and time.monotonic() - acted[0] > 1:
+            act()
+            acted[0] = time.monotonic()
+        return False
+    wait_for(f"the notification after {what}", shown,
              saw=lambda: f"notifications shown: {notices}")
     ok(f"{what}: a notification says {said!r}{'…' if starts else ''}")
 
@@ -285,7 +305,7 @@ def notice(what, said, act, starts=False):
 pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
 set_clipboard("nope")
 notice("a paste of no colour (Ctrl+Shift+B)", "That is not a colour.",
-      lambda: key("ctrl+shift+b"))
+       lambda: key("ctrl+shift+b"), again=True)
 
 # The window's commands run through AT-SPI as actions of the frame. Fore red
 # is 201 now, on white.
@@ -474,18 +494,24 @@ def colours(pixel, box, inset):
             for x in range(inset, box.width - inset)}
 
 
+def focused_cell_amiss():
+    """What the screen shows amiss in the focused cell, or None."""
+    box = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    pixel = grab(box)
+    inside = colours(pixel, box, 4)
+    for colour, what in ((0xFFFFFF, "the back"), (0x1A1A1A, "the sample"),
+                         (0x000000, "the badge's chip")):
+        if colour not in inside:
+            return f"{what} #{colour:06X} is not in the cell: {sorted(inside)[:12]}"
+    if (pixel(box.width // 2, 1), pixel(box.width // 2, 2)) != (0x000000, 0xFFFFFF):
+        return f"no focus ring: {pixel(box.width // 2, 1):06X}, {pixel(box.width // 2, 2):06X}"
+    return None
+
+
 wait_for("the focus on the first pair",
          lambda: cell.getState().contains(pyatspi.STATE_FOCUSED))
-pump(0.3)  # drawn
-box = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-pixel = grab(box)
-inside = colours(pixel, box, 4)
-for colour, what in ((0xFFFFFF, "the back"), (0x1A1A1A, "the sample"),
-                     (0x000000, "the badge's chip")):
-    if colour not in inside:
-        fail(f"{what} #{colour:06X} is not in the cell: {sorted(inside)[:12]}")
-if (pixel(box.width // 2, 1), pixel(box.width // 2, 2)) != (0x000000, 0xFFFFFF):
-    fail(f"no focus ring: {pixel(box.width // 2, 1):06X}, {pixel(box.width // 2, 2):06X}")
+# Drawn some time after it takes the focus.
+wait_for("the focused cell drawn", lambda: focused_cell_amiss() is None, saw=focused_cell_amiss)
 ok("on the screen the focused cell is white with #1A1A1A, its badge black, in a black and "
    "white ring")
 failing = table.queryTable().getAccessibleAt(3, 1)  # --grey on --paper, 4.47
@@ -555,7 +581,11 @@ export = wait_for("the Export button", lambda: by_name(grid, "Export…"))
 export.queryComponent().grabFocus()
 key("space")
 for _ in range(8):
+    before = len(focused)
     key("Down")
+    # Each step's focus event, and any that comes late behind it.
+    wait_for("the focus to move in the Export menu", lambda: len(focused) > before,
+             saw=lambda: f"focused: {focused[-6:]}")
     pump(0.2)
     if focused and focused[-1] == "PNG picture":
         break

@@ -117,11 +117,15 @@ pass "Ctrl+Shift+M asks the desktop for an interactive screenshot and measures t
 
 region ctrl+shift+e 2
 message 'This desktop gives no live picture of the screen: the view shows a still, as it was when chosen\.'
-view=$(xdotool search --onlyvisible --name '^Seen as protanopia, 100 % \(a still\)$' | head -n 1)
-[ -n "$view" ] || fail "no still view of the screen"
+retry 50 named '^Seen as protanopia, 100 % \(a still\)$' || fail "no still view of the screen"
+view=$named
 expected=$(/usr/bin/python3 "$here/../picker/seen.py" protanopia 100 '#F0E8D8')
-shown=$("$build/tests/tools/grab" "$view" --at 5,5)
-[ "$shown" = "$expected" ] || fail "the still view shows $shown, not $expected"
+# Drawn some time after it shows.
+still_shows() {
+    shown=$("$build/tests/tools/grab" "$view" --at 5,5 2>/dev/null)
+    [ "$shown" = "$expected" ]
+}
+retry 50 still_shows || fail "the still view shows ${shown:-nothing}, not $expected"
 /usr/bin/python3 "$here/../picker/xhelper.py" close "$view"
 pass "Ctrl+Shift+E shows the desktop's screenshot as protanopia sees it ($expected), and says it is a still"
 
