@@ -145,7 +145,8 @@ while time.monotonic() < end:
         for app in pyatspi.Registry.getDesktop(0):
             if app is not None and app.name == "Tintora":
                 for window in app:
-                    if window.name.startswith("Choose "):
+                    if (window.name.startswith("Choose ")
+                            and window.getState().contains(pyatspi.STATE_SHOWING)):
                         said = window.description
     except GLib.Error:
         pass  # the chooser came or went meanwhile
