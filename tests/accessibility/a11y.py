@@ -40,7 +40,9 @@ def pump(seconds):
         time.sleep(0.02)
 
 
-def wait_for(what, probe, seconds=10):
+def wait_for(what, probe, seconds=10, saw=None):
+    """probe's answer once it is true; at the deadline a failure that says
+    what saw() says was there instead."""
     end = time.monotonic() + seconds
     while time.monotonic() < end:
         try:
@@ -50,7 +52,13 @@ def wait_for(what, probe, seconds=10):
         if found:
             return found
         pump(0.1)
-    fail(f"{what}: not within {seconds} s")
+    seen = ""
+    if saw:
+        try:
+            seen = f"; {saw()}"
+        except GLib.Error as error:
+            seen = f"; {error}"
+    fail(f"{what}: not within {seconds} s{seen}")
 
 
 def key(*keys):
@@ -68,7 +76,18 @@ def set_clipboard(value):
     the value."""
     subprocess.run(["xclip", "-selection", "clipboard"], input=value, text=True, check=True,
                    timeout=10)
-    wait_for(f"the clipboard to hold {value!r}", lambda: clipboard() == value)
+    wait_for(f"the clipboard to hold {value!r}", lambda: clipboard() == value,
+             saw=lambda: f"it holds {clipboard()!r}")
+
+
+def shown_window(pattern):
+    """The X window that shows with a name matching pattern, once xdotool
+    finds it: it gives up when a window it walks past is destroyed meanwhile."""
+    def found():
+        search = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", pattern],
+                                capture_output=True, text=True, timeout=10)
+        return None if "X Error" in search.stderr else next(iter(search.stdout.split()), None)
+    return wait_for(f"a window named {pattern!r}", found)
 
 
 def application():
@@ -139,11 +158,12 @@ if (value.minimumValue, value.maximumValue, value.currentValue) != (0, 255, 0):
 value.currentValue = 200
 text = fore.queryText()
 wait_for("the readout after setting fore red to 200",
-         lambda: text.getText(0, -1) == "#C80000")
+         lambda: text.getText(0, -1) == "#C80000", saw=lambda: f"it reads {text.getText(0, -1)}")
 ok("setting the spin field's value assigns it and refreshes the readout")
 
 do_action(red, "increase", "step up")
-wait_for("the readout after Increase", lambda: text.getText(0, -1) == "#C90000")
+wait_for("the readout after Increase", lambda: text.getText(0, -1) == "#C90000",
+         saw=lambda: f"it reads {text.getText(0, -1)}")
 ok("Increase steps the field")
 
 readout = "#C90000"
@@ -177,10 +197,19 @@ def on_focus(event):
         sources.append(event.source)
 
 
+def copy_seen():
+    do_action(fore, "press")
+    pump(0.5)
+    return focused
+
+
 pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
-pump(0.5)
-do_action(fore, "press")
-wait_for("a focus event after the copy", lambda: focused)
+# The program learns of a new listener from the registry a moment later, and
+# sends no event before: the copy, which only copies again, is asked for until
+# one comes.
+wait_for("a focus event after the copy", copy_seen)
+wait_for("the focus on what names the copy", lambda: focused[-1] == "Copied #C90000",
+         saw=lambda: f"focus events after a copy: {focused}")
 pump(0.5)
 if focused[-1] != "Copied #C90000":
     fail(f"focus events after a copy: {focused}")
@@ -253,18 +282,30 @@ def on_showing(event):
         pass  # gone already: a grid's cells come and go as it is drawn again
 
 
-def notice(what, said, act, starts=False):
+def notice(what, said, act, starts=False, again=False):
+    """act() shows a notification that says said; with again, act() is
+    repeated each second until it does, as the first act after the listener
+    came may go unsent."""
     notices.clear()
     act()
-    wait_for(f"the notification after {what}",
-             lambda: any(n.startswith(said) if starts else n == said for n in notices))
+    acted = [time.monotonic()]
+
+    def shown():
+        if any(n.startswith(said) if starts else n == said for n in notices):
+            return True
+        if again and time.monotonic() - acted[0] > 1:
+            act()
+            acted[0] = time.monotonic()
+        return False
+    wait_for(f"the notification after {what}", shown,
+             saw=lambda: f"notifications shown: {notices}")
     ok(f"{what}: a notification says {said!r}{'…' if starts else ''}")
 
 
 pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
 set_clipboard("nope")
 notice("a paste of no colour (Ctrl+Shift+B)", "That is not a colour.",
-      lambda: key("ctrl+shift+b"))
+       lambda: key("ctrl+shift+b"), again=True)
 
 # The window's commands run through AT-SPI as actions of the frame. Fore red
 # is 201 now, on white.
@@ -303,7 +344,8 @@ notice("Saved pairs opened on a file that is not JSON",
        "The saved pairs could not be read (it is not JSON); the file was kept as "
        "pairs.json.unreadable-", lambda: key("shift+F10", "d"), starts=True)
 # With the file set aside the menu is empty: its greyed line takes the focus.
-wait_for("the empty menu's line to be focused", lambda: "No pair saved yet" in focused)
+wait_for("the empty menu's line to be focused", lambda: "No pair saved yet" in focused,
+         saw=lambda: f"focused: {focused[-6:]}")
 ok("Saved pairs, empty, focuses its line 'No pair saved yet'")
 key("Escape", "Escape")
 set_clipboard("#FFFFFF")
@@ -321,7 +363,8 @@ subprocess.run(["xdotool", "mousemove", "--sync", str(sample.x + 2), str(sample.
                 "mousedown", "1", "mousemove", "--sync", str(sample.x + 60), str(sample.y + 20)],
                check=True, timeout=10)
 wait_for("the chooser's description of the region",
-         lambda: chooser.description == f"59 by 19 pixels from {sample.x + 2}, {sample.y + 2}")
+         lambda: chooser.description == f"59 by 19 pixels from {sample.x + 2}, {sample.y + 2}",
+         saw=lambda: f"it says {chooser.description!r}")
 ok(f"the chooser describes the region dragged: {chooser.description!r}")
 notice("Measure text on the screen over the sample", f"Text {ink} on #FFFFFF (",
        lambda: subprocess.run(["xdotool", "mousemove", "--sync", str(sample.x + sample.width - 3),
@@ -350,9 +393,7 @@ subprocess.run(["xdotool", "mousemove", "--sync", str(sample.x + 2), str(sample.
                 str(sample.y + 30), "mouseup", "1"], check=True, timeout=10)
 view = wait_for("the view of the screen", lambda: next(
     (w for w in application() if w.name == "Seen as protanopia, 100 %" and showing(w)), None))
-view_id = subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
-                          "^Seen as protanopia, 100 %$"], capture_output=True, text=True,
-                         timeout=10).stdout.split()[0]
+view_id = shown_window("^Seen as protanopia, 100 %$")
 subprocess.run(["xdotool", "windowfocus", "--sync", view_id, "key", "Right", "Right"], check=True,
                timeout=10)
 readout = wait_for("the view's readout", lambda: next(
@@ -365,11 +406,8 @@ wait_for("the view to close", lambda: not any(
     w.name == "Seen as protanopia, 100 %" and showing(w) for w in application()))
 
 # The window of the region measured goes: it would cover what comes next.
-measured = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Measured text$"],
-                          capture_output=True, text=True, timeout=10).stdout.split()
-if not measured:
-    fail("no window of the region measured")
-subprocess.run(["/usr/bin/python3", f"{sys.path[0]}/../picker/xhelper.py", "close", measured[0]],
+measured = shown_window("^Measured text$")
+subprocess.run(["/usr/bin/python3", f"{sys.path[0]}/../picker/xhelper.py", "close", measured],
                check=True, timeout=10)
 
 # A copy command copies at once, though another window is active.
@@ -393,7 +431,7 @@ try:
              lambda: not window.getState().contains(pyatspi.STATE_ACTIVE))
     set_clipboard("old")
     do_action(window, "copy the back colour")
-    wait_for("the copy", lambda: clipboard() == "#FFFFFF")
+    wait_for("the copy", lambda: clipboard() == "#FFFFFF", saw=lambda: f"it holds {clipboard()!r}")
     ok("Copy the back colour, run while another window is active, copies #FFFFFF at once")
 finally:
     other.kill()
@@ -456,18 +494,24 @@ def colours(pixel, box, inset):
             for x in range(inset, box.width - inset)}
 
 
+def focused_cell_amiss():
+    """What the screen shows amiss in the focused cell, or None."""
+    box = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    pixel = grab(box)
+    inside = colours(pixel, box, 4)
+    for colour, what in ((0xFFFFFF, "the back"), (0x1A1A1A, "the sample"),
+                         (0x000000, "the badge's chip")):
+        if colour not in inside:
+            return f"{what} #{colour:06X} is not in the cell: {sorted(inside)[:12]}"
+    if (pixel(box.width // 2, 1), pixel(box.width // 2, 2)) != (0x000000, 0xFFFFFF):
+        return f"no focus ring: {pixel(box.width // 2, 1):06X}, {pixel(box.width // 2, 2):06X}"
+    return None
+
+
 wait_for("the focus on the first pair",
          lambda: cell.getState().contains(pyatspi.STATE_FOCUSED))
-pump(0.3)  # drawn
-box = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-pixel = grab(box)
-inside = colours(pixel, box, 4)
-for colour, what in ((0xFFFFFF, "the back"), (0x1A1A1A, "the sample"),
-                     (0x000000, "the badge's chip")):
-    if colour not in inside:
-        fail(f"{what} #{colour:06X} is not in the cell: {sorted(inside)[:12]}")
-if (pixel(box.width // 2, 1), pixel(box.width // 2, 2)) != (0x000000, 0xFFFFFF):
-    fail(f"no focus ring: {pixel(box.width // 2, 1):06X}, {pixel(box.width // 2, 2):06X}")
+# Drawn some time after it takes the focus.
+wait_for("the focused cell drawn", lambda: focused_cell_amiss() is None, saw=focused_cell_amiss)
 ok("on the screen the focused cell is white with #1A1A1A, its badge black, in a black and "
    "white ring")
 failing = table.queryTable().getAccessibleAt(3, 1)  # --grey on --paper, 4.47
@@ -482,7 +526,8 @@ with open(fixture, "w") as copy:
     copy.write(palette.replace("--ink: #1a1a1a", "--ink: #777777"))
 wait_for("the edited pair in the grid",
          lambda: table.queryTable().getAccessibleAt(0, 1).name ==
-         "--ink on --paper, 4.47 to 1, AA large only, fails AA", seconds=1)
+         "--ink on --paper, 4.47 to 1, AA large only, fails AA", seconds=1,
+         saw=lambda: f"the cell reads {table.queryTable().getAccessibleAt(0, 1).name!r}")
 ok("an edit of the file shows in the grid within a second")
 
 # A page that is not opaque is refused, and the reason reaches a screen reader.
@@ -536,7 +581,11 @@ export = wait_for("the Export button", lambda: by_name(grid, "Export…"))
 export.queryComponent().grabFocus()
 key("space")
 for _ in range(8):
+    before = len(focused)
     key("Down")
+    # Each step's focus event, and any that comes late behind it.
+    wait_for("the focus to move in the Export menu", lambda: len(focused) > before,
+             saw=lambda: f"focused: {focused[-6:]}")
     pump(0.2)
     if focused and focused[-1] == "PNG picture":
         break

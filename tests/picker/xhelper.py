@@ -8,6 +8,9 @@ xhelper.py can-grab: exits 0 when this client can grab the pointer (nobody
   else holds it), 1 when it cannot.
 xhelper.py close WINDOW: asks the window to close (WM_DELETE_WINDOW), as a
   window manager's close button does.
+xhelper.py resize WINDOW WIDTH HEIGHT: asks for that size, as a user's drag
+  of the frame does, and exits 0 once the window has had it, 1 when it has
+  not within 10 s (a window manager may refuse it).
 """
 
 import sys
@@ -65,6 +68,24 @@ def close(window_id):
     d.sync()
 
 
+def resize(window_id, width, height):
+    d = display.Display()
+    window = d.create_resource_object("window", window_id)
+    # Told of every size it takes, even one it keeps for a moment only.
+    window.change_attributes(event_mask=X.StructureNotifyMask)
+    window.configure(width=width, height=height)
+    d.sync()
+    end = time.monotonic() + 10
+    while time.monotonic() < end:
+        while d.pending_events():
+            event = d.next_event()
+            if (event.type == X.ConfigureNotify and event.window.id == window_id
+                    and (event.width, event.height) == (width, height)):
+                return 0
+        time.sleep(0.01)
+    return 1
+
+
 if __name__ == "__main__":
     if sys.argv[1:] == ["paint"]:
         paint()
@@ -72,5 +93,7 @@ if __name__ == "__main__":
         sys.exit(can_grab())
     elif len(sys.argv) == 3 and sys.argv[1] == "close":
         close(int(sys.argv[2], 0))
+    elif len(sys.argv) == 5 and sys.argv[1] == "resize":
+        sys.exit(resize(int(sys.argv[2], 0), int(sys.argv[3]), int(sys.argv[4])))
     else:
         sys.exit(__doc__)

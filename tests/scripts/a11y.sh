@@ -8,6 +8,7 @@ here=$(dirname "$0")
 . "$here/lib.sh"
 
 # A screen with room for the whole grid beside the window, whose cells it reads.
+deadline 110
 start_accessible_desktop "$build" 1280x1024x24
 
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$work/usr/bin/tintora" >"$work/app.log" 2>&1 &

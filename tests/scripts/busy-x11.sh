@@ -10,6 +10,7 @@ here=$(dirname "$0")
 # shellcheck source=tests/scripts/lib.sh
 . "$here/lib.sh"
 
+deadline 80
 install_tintora "$build"
 unset WAYLAND_DISPLAY
 start_xvfb "$work" || fail "$xvfb_error"

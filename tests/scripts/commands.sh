@@ -7,65 +7,26 @@
 # Needs $window, place, click, readouts, clipboard_is, fail and pass, and
 # $app and $grab, from the caller.
 
-# Tintora's open menus: its visible windows without a name.
-menus_open() {
-    count=0
-    for id in $(xdotool search --onlyvisible --class '^tintora$' 2>/dev/null); do
-        xprop -id "$id" WM_NAME 2>/dev/null | grep -Eq ' = ("")?$' && count=$((count + 1))
-    done
-    [ "$count" -eq "$1" ]
-}
-# menu KEY...: Shift+F10, then each accelerator once its menu is up; Down
-# and Up move within the menu that is open.
+# menu KEY...: the keys in the command menu, which they close.
 menu() {
     xdotool windowfocus --sync "$window" 2>/dev/null
-    xdotool key --clearmodifiers shift+F10
-    open=1
-    for k in "$@"; do
-        case $k in
-        Down | Up)
-            xdotool key --clearmodifiers "$k" # moves within the open menu
-            continue
-            ;;
-        esac
-        retry 50 menus_open "$open" || fail "menu level $open did not open for $*"
-        xdotool key --clearmodifiers "$k"
-        open=$((open + 1))
-    done
-    retry 50 menus_open 0 || fail "the menu stayed open after $*"
+    menu_keys "$@"
+    retry 50 menus_open 0 || fail "the menu stayed open after $*; $count open"
 }
 # keys KEY: a key straight to the window, once it holds the focus. The focus
 # is asked for again until it stays: a window manager taking the window into
 # its frame takes the focus away.
 keys() {
-    retry 30 focus_window || fail "the window took no focus for $1"
+    retry 30 focus_window || fail "the window took no focus for $1; it is on $(focus_name)"
     xdotool key --clearmodifiers "$1"
 }
 focus_window() {
     timeout 2 xdotool windowfocus --sync "$window" 2>/dev/null
     focused_on "$window"
 }
-shown() {
-    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1
-}
-# dialog TITLE: waits for a dialog of Tintora's to be up.
-dialog() {
-    retry 50 shown "$1" || fail "no dialog '$1'"
-    # xdotool gives up when a window it walks past is destroyed meanwhile (a
-    # grid just closed): asked again, it finds the dialog.
-    retry 50 dialog_found "$1" || fail "no dialog '$1' to be found"
-    retry 50 focused_on "$dialog_id" || fail "the dialog '$1' has no focus"
-}
-dialog_found() {
-    dialog_id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
-    [ -n "$dialog_id" ]
-}
-focused_on() {
-    [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$1" ]
-}
 gone() {
-    retry 50 sh -c "! xdotool search --onlyvisible --name '^$1\$' >/dev/null 2>&1" ||
-        fail "'$1' stayed up"
+    retry 50 none_named "^$1\$" ||
+        fail "'$1' stayed up; shown: $(shown_names)"
 }
 # still_there: the program runs and its window shows, found anew (a change of
 # flags gives it a new native window).
@@ -74,6 +35,16 @@ still_there() {
     retry 20 find_window || fail "the window is gone after: $1"
     xwininfo -id "$window" | grep -q 'IsViewable' || fail "the window is not shown after: $1"
     place
+}
+# remade WHAT: the new native window a change of flags gives shows where it
+# has come to rest, framed anew where a window manager runs. The window found
+# first may be the old one, going.
+remade() {
+    kill -0 "$app" 2>/dev/null || fail "tintora ended after: $1"
+    retry 50 found_in_place || fail "the window is not shown in place after: $1: $(where_window)"
+}
+found_in_place() {
+    find_window && in_place
 }
 copies() {
     retry 50 clipboard_is "$1" || fail "$2 put $(xclip -o -selection clipboard 2>&1) on the clipboard, not $1"
@@ -84,12 +55,6 @@ sample() {
 }
 message_says() {
     retry 50 shown "$1" || fail "no message '$1'; shown: $(shown_names)"
-}
-# shown_names: the names of Tintora's windows that show, one per line.
-shown_names() {
-    for id in $(xdotool search --onlyvisible --class '^tintora$' 2>/dev/null); do
-        xdotool getwindowname "$id" 2>/dev/null
-    done
 }
 above() {
     xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE
@@ -105,7 +70,7 @@ type_in() {
 # pick_at X Y KEY END: the pointer at that point of the window, KEY starts the
 # picker, END takes the pixel.
 pick_at() {
-    xdotool mousemove --sync $((X + $1)) $((Y + $2))
+    pointer_to $((X + $1)) $((Y + $2))
     keys "$3"
     retry 50 picking || fail "$3 started no picker"
     xdotool key "$4"
@@ -223,13 +188,13 @@ command_table() {
 
     before_place="$X,$Y"
     menu w
-    still_there "Keep above other windows unticked"
+    remade "Keep above other windows unticked"
     ! above || fail "still kept above after unticking"
     [ "$X,$Y" = "$before_place" ] || fail "the window moved from $before_place to $X,$Y"
     readouts '#FFFFFF' '#FF0000'
     row "unticking Keep above other windows drops _NET_WM_STATE_ABOVE where the window was"
     menu w
-    still_there "Keep above other windows ticked"
+    remade "Keep above other windows ticked"
     retry 20 above || fail "not kept above after ticking"
     [ "$X,$Y" = "$before_place" ] || fail "the window moved from $before_place to $X,$Y"
     row "ticking it again adds _NET_WM_STATE_ABOVE"
@@ -352,8 +317,8 @@ drag_over_fore() {
 # red of the fore swatch as the published matrices see it, in $seen.
 view_is() {
     title="Seen as $1, $2 %"
-    retry 50 shown "$title" || fail "no window '$title'; shown: $(shown_names)"
-    view_id=$(xdotool search --onlyvisible --name "^$title\$" | head -n 1)
+    retry 50 named "^$title\$" || fail "no window '$title'; shown: $(shown_names)"
+    view_id=$named
     seen=$(/usr/bin/python3 "$here/../picker/seen.py" "$1" "$2" '#FF0000')
     retry 50 view_pixel_near "$seen" || fail "'$title' shows $view_pixel, not $seen"
 }

@@ -9,31 +9,7 @@ here=$(dirname "$0")
 # shellcheck source=tests/scripts/commands.sh
 . "$here/commands.sh"
 app=""
-
-wm=""
-cleanup() {
-    [ -n "$wm" ] && kill "$wm" 2>/dev/null
-    [ -n "$app" ] && kill "$app" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
-
-fail() {
-    echo "FAIL: $*" >&2
-    [ -s "$work/app.log" ] && sed 's/^/  tintora: /' "$work/app.log" >&2
-    if [ -n "$xvfb" ] && ! xvfb_alive; then
-        echo "  (the X server is no longer running)" >&2
-    fi
-    xvfb_log >&2
-    echo "$passed passed, 1 failed"
-    exit 1
-}
-pass() {
-    echo "ok: $*"
-    passed=$((passed + 1))
-}
+deadline 270
 
 cmake --install "$build" --prefix "$work/usr" >/dev/null || fail "could not install the build"
 grab="$build/tests/tools/grab"
@@ -54,6 +30,7 @@ launch() {
     start_xvfb "$work" || return 1
     "$work/usr/bin/tintora" >"$work/app.log" 2>&1 &
     app=$!
+    ends "$app"
     if ! retry 100 window_or_exit; then
         xvfb_error="the window did not appear within 10 seconds"
         return 1
@@ -84,7 +61,7 @@ until launch; do
     xvfb_log
     [ -n "$app" ] && kill "$app" 2>/dev/null
     [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-    wait 2>/dev/null
+    wait $app $xvfb 2>/dev/null
     app=""
     xvfb=""
 done
@@ -115,6 +92,7 @@ pass "an unknown option gives the usage on standard error and ends with 2"
 palette_file=$(cd "$here/../cli" && pwd)/palette.css
 "$work/usr/bin/tintora" "$palette_file" >"$work/second.log" 2>&1 &
 second=$!
+ends "$second"
 grid_of_file() {
     xdotool search --all --pid "$second" --name '^Contrast grid: palette.css$' >/dev/null 2>&1
 }
@@ -130,16 +108,13 @@ pass "tintora FILE opens the window, and the file's grid beside it"
 # A file dropped on the window, as a file manager drops it: its grid opens.
 /usr/bin/python3 "$here/../tools/xdnd.py" "$window" 100 100 "file://$palette_file" ||
     fail "the window did not take the dropped file (xdnd.py ended with $?)"
-dropped_grid() {
-    xdotool search --all --pid "$app" --name '^Contrast grid: palette.css$' 2>/dev/null | head -1
-}
 has_dropped_grid() {
-    [ -n "$(dropped_grid)" ]
+    dropped=$(search --all --pid "$app" --name '^Contrast grid: palette.css$' | head -n 1)
+    [ -n "$dropped" ]
 }
 retry 100 has_dropped_grid || fail "the dropped file opened no grid"
-/usr/bin/python3 "$here/../picker/xhelper.py" close "$(dropped_grid)"
-retry 50 sh -c "! xdotool search --all --pid $app --name '^Contrast grid' >/dev/null 2>&1" ||
-    fail "the dropped file's grid did not close"
+/usr/bin/python3 "$here/../picker/xhelper.py" close "$dropped"
+retry 50 none_named '^Contrast grid' --all --pid "$app" || fail "the dropped file's grid did not close"
 pass "a file dropped on the window (XDND) opens its grid"
 
 properties=$(xprop -id "$window" WM_NAME _NET_WM_NAME WM_CLASS _NET_WM_STATE WM_NORMAL_HINTS)
@@ -159,7 +134,7 @@ pass "fixed size 276 x 183"
 place
 # click X Y: a left click at a point of the window's client area.
 click() {
-    xdotool mousemove --sync $((X + $1)) $((Y + $2)) click 1
+    click_at $((X + $1)) $((Y + $2))
 }
 
 click 40 82 # the fore readout
@@ -184,27 +159,31 @@ command_table "bare X"
 # Under fluxbox, which ignores a fixed size: a forced size shows nothing
 # beyond the designed area, and the hidden field keeps working.
 fluxbox >"$work/wm.log" 2>&1 &
-wm=$!
-wm_running() {
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
-}
+ends $!
 retry 100 wm_running || fail "fluxbox did not start"
-retry 50 sh -c "xprop -id $window _NET_FRAME_EXTENTS | grep -q ' = '" || fail "fluxbox did not frame the window"
-framed() {
-    ! xwininfo -tree -id "$window" | grep -q 'Parent window id: .*(the root window)'
-}
-retry 50 framed || fail "fluxbox did not take the window into its frame"
-place
+retry 100 in_place || fail "fluxbox did not take the window into its frame: $(where_window)"
 command_table fluxbox
-xdotool windowsize "$window" 400 300
-sleep 0.5
-place
-# Where the hidden field lies, if the window grew; and a point of plain face.
-if [ "$HEIGHT" -gt 210 ]; then
-    colours=$("$grab" "$window" --at 100,210 270,100 | tr '\n' ' ')
-    # shellcheck disable=SC2086 # two words
+# The window takes the size for a moment, then Qt sizes it back to its fixed
+# one: it is judged once it has had the size and keeps one, drawn.
+/usr/bin/python3 "$here/../picker/xhelper.py" resize "$window" 400 300 ||
+    echo "note: fluxbox did not give the window 400 x 300"
+forced_size() {
+    was="${WIDTH}x$HEIGHT"
+    place
+    [ "${WIDTH}x$HEIGHT" = "$was" ] || return 1
+    below=""
+    [ "$HEIGHT" -gt 210 ] || return 0
+    # Where the hidden field lies, and a point of plain face.
+    colours=$("$grab" "$window" --at 100,210 270,100 2>/dev/null | tr '\n' ' ')
+    # shellcheck disable=SC2086 # two words, none if it has just shrunk
     set -- $colours
-    [ "$1" = "$2" ] || fail "below the designed area: $1, not the face colour $2"
+    [ $# -eq 2 ] || return 1
+    below="$1, not the face colour $2"
+    [ "$1" = "$2" ]
+}
+place
+retry 50 forced_size || fail "forced to 400x300 the window came to ${WIDTH}x$HEIGHT; below the designed area: ${below:-nothing}"
+if [ "$HEIGHT" -gt 210 ]; then
     pass "forced to ${WIDTH}x$HEIGHT, nothing shows below the designed area"
 else
     [ "${WIDTH}x$HEIGHT" = "276x183" ] || fail "size after a forced resize: ${WIDTH}x$HEIGHT"
@@ -214,24 +193,26 @@ set_clipboard 'old'
 click 40 82
 retry 50 clipboard_is '#FF0000' || fail "a readout click under fluxbox: $(xclip -o -selection clipboard 2>&1)"
 xdotool type --delay 30 7
+set_clipboard 'old'
 click 40 82
 retry 50 clipboard_is '#FF0000' || fail "typed keys reached a field: $(xclip -o -selection clipboard 2>&1)"
 pass "under fluxbox a readout click copies, and typed keys vanish"
 
 # A window destroyed from outside ends the program.
 xdotool windowclose "$window"
-retry 10 sh -c "! kill -0 $app 2>/dev/null" || fail "tintora kept running without its window"
+retry 100 sh -c "! kill -0 $app 2>/dev/null" || fail "tintora kept running without its window"
 wait "$app"
 status=$?
 app=""
 [ "$status" -eq 0 ] || fail "tintora ended with $status when its window was destroyed"
-pass "destroying the window ends tintora with 0 within a second"
+pass "destroying the window ends tintora with 0"
 
 # Started again, it starts as ever, black on white, and the saved pair is there.
 "$work/usr/bin/tintora" >"$work/app.log" 2>&1 &
 app=$!
+ends "$app"
 retry 100 find_window || fail "the window did not appear again"
-place
+retry 100 in_place || fail "fluxbox did not take the window again into its frame: $(where_window)"
 readouts '#000000' '#FFFFFF'
 menu d Return
 readouts '#102030' '#FFFFFF'

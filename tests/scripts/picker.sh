@@ -12,6 +12,7 @@ helper() {
     /usr/bin/python3 "$here/../picker/xhelper.py" "$@"
 }
 
+deadline 80
 install_tintora "$build"
 unset WAYLAND_DISPLAY
 start_xvfb "$work" 800x600x24 || fail "$xvfb_error"
@@ -34,7 +35,8 @@ at() {
 # start KEY: starts a pick from the window, and waits until it holds the pointer.
 start() {
     # shellcheck disable=SC2046
-    xdotool mousemove --sync $(at 135 20) click 1 key "$1"
+    click_at $(at 135 20)
+    xdotool key "$1"
     retry 50 picking || fail "$1 started no pick"
 }
 released() {
@@ -117,23 +119,22 @@ xdotool key Return
 released "Return at the second corner"
 retry 50 message_shown '^Text #202020 on #[0-9A-F]{6}, the worst of a varying background \([0-9.]+:1 to [0-9.]+:1\)$' ||
     fail "no message of the worst of a varying background"
-xdotool mousemove --sync $((X + 40 * scale)) $((Y + 82 * scale)) click 1
+click_at $((X + 40 * scale)) $((Y + 82 * scale))
 retry 50 clipboard_is '#202020' || fail "the fore readout holds $(xclip -o -selection clipboard 2>&1), not #202020"
 pass "the keys choose a region over a gradient: the text, and the worst of the background"
 
 # A rectangle whose top edge cuts through the letters, over the gradient:
 # the worst place could lie beyond it, so it sets nothing and says so. The
 # window of the region measured is closed first, to leave the band clear.
-measured=$(xdotool search --onlyvisible --name '^Measured text$' | head -n 1)
-[ -n "$measured" ] && /usr/bin/python3 "$here/../picker/xhelper.py" close "$measured"
-retry 50 sh -c "! xdotool search --onlyvisible --name '^Measured text\$' >/dev/null 2>&1" ||
-    fail "the window of the region measured stayed"
+retry 50 named '^Measured text$' || fail "no window of the region measured"
+/usr/bin/python3 "$here/../picker/xhelper.py" close "$named"
+retry 50 none_named '^Measured text$' || fail "the window of the region measured stayed"
 start ctrl+shift+m
 xdotool mousemove --sync 90 150 mousedown 1 mousemove --sync 400 180 mousemove --sync 710 210 mouseup 1
 released "a drag through the letters"
 retry 50 message_shown '^The region cuts through the letters: the colours stay as they were\. Include whole letters in the rectangle\.$' ||
     fail "no word that the region cuts through the letters"
-xdotool mousemove --sync $((X + 40 * scale)) $((Y + 82 * scale)) click 1
+click_at $((X + 40 * scale)) $((Y + 82 * scale))
 retry 50 clipboard_is '#202020' || fail "a region cutting the letters changed the fore colour"
 pass "a rectangle cutting through the letters says so and changes nothing"
 
@@ -142,7 +143,7 @@ xdotool mousemove --sync 20 300 mousedown 1 mousemove --sync 90 400 mouseup 1
 released "a drag over no text"
 retry 50 message_shown '^There is no text in that region: the colours stay as they were\.$' ||
     fail "no word that the region holds no text"
-xdotool mousemove --sync $((X + 40 * scale)) $((Y + 82 * scale)) click 1
+click_at $((X + 40 * scale)) $((Y + 82 * scale))
 retry 50 clipboard_is '#202020' || fail "a region without text changed the fore colour"
 start ctrl+shift+m
 xdotool key Escape
@@ -173,10 +174,10 @@ if [ "$scale" -eq 1 ]; then
             xdotool mousemove --sync 20 60 mousedown 1 mousemove --sync 400 150 \
                 mousemove --sync 780 240 mouseup 1
             released "a drag over $size px text"
-            xdotool mousemove --sync $((X + 40)) $((Y + 82)) click 1
+            click_at $((X + 40)) $((Y + 82))
             retry 50 clipboard_is "$expected" ||
                 fail "$size px $fore on $back: the fore readout holds $(xclip -o -selection clipboard 2>&1), not $expected"
-            xdotool mousemove --sync $((X + 170)) $((Y + 82)) click 1
+            click_at $((X + 170)) $((Y + 82))
             retry 50 clipboard_is "$back" ||
                 fail "$size px $fore on $back: the back readout holds $(xclip -o -selection clipboard 2>&1), not $back"
             rows=$((rows + 1))
@@ -211,8 +212,8 @@ show_text '#FF0000' '#00AA00'
 start ctrl+shift+e
 xdotool mousemove --sync 100 100 mousedown 1 mousemove --sync 200 150 mousemove --sync 300 200 mouseup 1
 released "a drag"
-retry 50 message_shown '^Seen as protanopia, 100 %$' || fail "no view of the screen"
-view=$(xdotool search --onlyvisible --name '^Seen as protanopia, 100 %$' | head -n 1)
+retry 50 named '^Seen as protanopia, 100 %$' || fail "no view of the screen"
+view=$named
 green=$(seen protanopia 100 '#00AA00')
 retry 50 view_shows 10 10 "$green" || fail "the view shows $shown where the green ground is $green to protanopia"
 pass "Ctrl+Shift+E and a drag show the region as protanopia sees it: green as $green"
@@ -236,7 +237,7 @@ retry 50 view_shows 10 10 "$yellow" || fail "the view shows $shown, not yellow a
 pass "the screen beneath changes and the view follows: yellow as $yellow"
 
 xdotool windowfocus --sync "$view" key Escape
-retry 50 sh -c "! xdotool search --onlyvisible --name '^Seen as' >/dev/null 2>&1" || fail "Escape left the view open"
+retry 50 none_named '^Seen as' || fail "Escape left the view open"
 pass "Escape closes the view"
 
 kill -0 "$app" 2>/dev/null || fail "tintora died"

@@ -13,6 +13,7 @@ owned() {
         org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true'
 }
 
+deadline 80
 install_tintora "$build"
 # A bus of its own that starts no service by itself.
 start_session_bus "$here/../desktop/portal/session.conf"
@@ -45,7 +46,8 @@ calls_are() {
 }
 # press KEY CALLS: the key in the window, then the portal's call count.
 press() {
-    xdotool mousemove --sync $((X + 135)) $((Y + 20)) click 1 key "$1"
+    click_at $((X + 135)) $((Y + 20))
+    xdotool key "$1"
     retry 50 calls_are "$2" || fail "$1 made no call to the portal ($(cat "$work/calls"))"
 }
 # message TEXT: the window's message says TEXT.
@@ -100,7 +102,8 @@ shots() {
 # region KEY SHOTS: the key in the window, the portal's screenshot, and a drag
 # over the band of text on it.
 region() {
-    xdotool mousemove --sync $((X + 135)) $((Y + 20)) click 1 key "$1"
+    click_at $((X + 135)) $((Y + 20))
+    xdotool key "$1"
     retry 50 shots "$2" || fail "$1 asked the portal for no screenshot ($(cat "$work/calls"))"
     retry 50 picking || fail "$1 chose no region on the screenshot"
     xdotool mousemove --sync 90 90 mousedown 1 mousemove --sync 400 150 mousemove --sync 710 210 mouseup 1
@@ -114,22 +117,28 @@ pass "Ctrl+Shift+M asks the desktop for an interactive screenshot and measures t
 
 region ctrl+shift+e 2
 message 'This desktop gives no live picture of the screen: the view shows a still, as it was when chosen\.'
-view=$(xdotool search --onlyvisible --name '^Seen as protanopia, 100 % \(a still\)$' | head -n 1)
-[ -n "$view" ] || fail "no still view of the screen"
+retry 50 named '^Seen as protanopia, 100 % \(a still\)$' || fail "no still view of the screen"
+view=$named
 expected=$(/usr/bin/python3 "$here/../picker/seen.py" protanopia 100 '#F0E8D8')
-shown=$("$build/tests/tools/grab" "$view" --at 5,5)
-[ "$shown" = "$expected" ] || fail "the still view shows $shown, not $expected"
+# Drawn some time after it shows.
+still_shows() {
+    shown=$("$build/tests/tools/grab" "$view" --at 5,5 2>/dev/null)
+    [ "$shown" = "$expected" ]
+}
+retry 50 still_shows || fail "the still view shows ${shown:-nothing}, not $expected"
 /usr/bin/python3 "$here/../picker/xhelper.py" close "$view"
 pass "Ctrl+Shift+E shows the desktop's screenshot as protanopia sees it ($expected), and says it is a still"
 
 echo cancel >"$work/answer"
-xdotool mousemove --sync $((X + 135)) $((Y + 20)) click 1 key ctrl+shift+m
+click_at $((X + 135)) $((Y + 20))
+xdotool key ctrl+shift+m
 retry 50 shots 3 || fail "no third screenshot asked"
 sleep 0.5
 can_grab || fail "a cancelled screenshot still chose a region"
 readouts '#1A3355' '#F0E8D8'
 echo fail >"$work/answer"
-xdotool mousemove --sync $((X + 135)) $((Y + 20)) click 1 key ctrl+shift+m
+click_at $((X + 135)) $((Y + 20))
+xdotool key ctrl+shift+m
 message "The desktop refused or failed to take a screenshot."
 readouts '#1A3355' '#F0E8D8'
 pass "a screenshot cancelled changes nothing; one refused says so"
@@ -176,7 +185,8 @@ pass "the portal going away during a pick says so"
 # No portal at all: the X11 picker.
 retry 50 sh -c '! dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus.NameHasOwner string:org.freedesktop.portal.Desktop | grep -q "boolean true"' ||
     fail "the portal did not go"
-xdotool mousemove --sync $((X + 135)) $((Y + 20)) click 1 key F12
+click_at $((X + 135)) $((Y + 20))
+xdotool key F12
 retry 50 picking || fail "without a portal, no X11 picker"
 xdotool key Escape
 retry 50 can_grab || fail "the pointer is still held"
@@ -188,7 +198,8 @@ pass "without a portal the X11 picker picks"
 /usr/bin/python3 "$here/../desktop/portal/backend.py" --frontend-version 1 "$work/old" >"$work/old.log" 2>&1 &
 ends $!
 retry 100 owned org.freedesktop.portal.Desktop || fail "the old frontend did not start"
-xdotool mousemove --sync $((X + 135)) $((Y + 20)) click 1 key F11
+click_at $((X + 135)) $((Y + 20))
+xdotool key F11
 retry 50 picking || fail "with a version 1 portal, no X11 picker"
 xdotool key Escape
 retry 50 can_grab || fail "the pointer is still held"

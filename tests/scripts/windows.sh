@@ -25,9 +25,6 @@ screen_height=${rest%%x*}
 
 fluxbox >"$work/wm.log" 2>&1 &
 ends $!
-wm_running() {
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
-}
 retry 100 wm_running || fail "fluxbox did not start"
 
 # A theme of 288 colours and 131 entries that are no colour, and a small one.
@@ -117,13 +114,19 @@ settled() {
     frame "$1"
     [ "$was" = "$FL $FT $FR $FB" ]
 }
-# readable ID X,Y,W,H WHAT: that part of the window reads at 4.5:1 or more.
+# readable ID X,Y,W,H WHAT: that part of the window reads at 4.5:1 or more,
+# once it is drawn: a window shows some time before its first paint lands.
 readable() {
+    retry 50 reads_well "$1" "$2" || fail "$3 reads at ${contrast:-nothing}"
+    pass "$3 reads at $contrast"
+}
+reads_well() {
     # shellcheck disable=SC2046 # three words
-    set -- "$1" "$2" "$3" $("$grab" "$1" --contrast "$2")
-    [ $# -eq 6 ] || fail "no pixels of $3"
-    awk -v r="$6" 'BEGIN { exit !(r >= 4.5) }' || fail "$3 reads at $6:1 ($5 on $4)"
-    pass "$3 reads at $6:1 ($5 on $4)"
+    set -- $("$grab" "$1" --contrast "$2" 2>/dev/null)
+    contrast=""
+    [ $# -eq 3 ] || return 1
+    contrast="$3:1 ($2 on $1)"
+    awk -v r="$3" 'BEGIN { exit !(r >= 4.5) }'
 }
 
 for grid in theme.css palette.css; do
@@ -147,13 +150,19 @@ shot message
 # field, where a readout's copy leaves focus, so that no field's own
 # commands come first).
 place
-xdotool mousemove --sync $((X + 40)) $((Y + 82)) click 1
+click_at $((X + 40)) $((Y + 82))
 retry 50 clipboard_is '#000000' || fail "the fore readout did not copy"
 xdotool key --clearmodifiers shift+F10
 retry 50 menus_open 1 || fail "the command menu did not open"
-for id in $(xdotool search --onlyvisible --class '^tintora$' 2>/dev/null); do
-    xprop -id "$id" WM_NAME 2>/dev/null | grep -Eq ' = ("")?$' && menu_id=$id
-done
+menu_found() {
+    menu_id=""
+    ids=$(search --onlyvisible --class '^tintora$') || return 1
+    for id in $ids; do
+        xprop -id "$id" WM_NAME 2>/dev/null | grep -Eq ' = ("")?$' && menu_id=$id
+    done
+    [ -n "$menu_id" ]
+}
+retry 50 menu_found || fail "the command menu is not to be found"
 frame "$menu_id"
 readable "$menu_id" "4,3,$((FR - FL - 8)),18" "the command menu's first line"
 shot menu
