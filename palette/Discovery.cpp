@@ -4,6 +4,7 @@
 #include "CssTokens.h"
 #include "Entries.h"
 #include "Readers.h"
+#include "SassOrder.h"
 #include "SheetRules.h"
 #include "Text.h"
 
@@ -112,8 +113,8 @@ class Engine {
 
 public:
     Engine(std::vector<Rule> rules, const std::string &file, GamutMapping mapping,
-           const Palette *palette)
-        : rules_(std::move(rules)), file_(file), mapping_(mapping), palette_(palette)
+           const Palette *palette, const PaletteReading::SassAssignments *sass = nullptr)
+        : rules_(std::move(rules)), file_(file), mapping_(mapping), palette_(palette), sass_(sass)
     {
         subjects_.resize(rules_.size());
         properties_.resize(rules_.size());
@@ -681,9 +682,10 @@ private:
         return cache_[ancestors].get();
     }
 
-    // A value with every var() put in from the element and what it inherits.
+    // A value with every var() put in from the element and what it inherits;
+    // its Sass variables as they stand at byte place, where it is written.
     std::optional<std::string> Substitute(std::string_view text, const Computed *at, int depth,
-                                          std::string &why) const
+                                          std::string &why, std::size_t place) const
     {
         if (depth > 32) {
             why = "its references nest deeper than 32";
@@ -705,9 +707,9 @@ private:
             }
             std::optional<std::string> put;
             if (set) {
-                put = Substitute(set->value, level, depth + 1, why);
+                put = Substitute(set->value, level, depth + 1, why, set->start);
             } else if (var->fallback) {
-                put = Substitute(*var->fallback, at, depth + 1, why);
+                put = Substitute(*var->fallback, at, depth + 1, why, place);
             } else {
                 why = "refers to " + var->name + ", which no rule sets";
             }
@@ -724,15 +726,37 @@ private:
         // Sass's variables, as the palette reads them.
         if (palette_ && out.find('$') != std::string::npos) {
             std::string put;
+            if (sass_) {
+                // A value Sass computes whole: map.get($theme, ink), darken($ink, 10%).
+                const SassLookup lookup = [&](const std::string &name,
+                                              std::string &) -> std::optional<SassValue> {
+                    const std::optional<SassValue> *set = sass_->At(name, place);
+                    return set ? *set : std::nullopt;
+                };
+                std::string ignored;
+                const std::optional<SassValue> whole =
+                    EvaluateSass(out, lookup, {}, mapping_, ignored);
+                if (whole && whole->kind == SassValue::Colour) {
+                    return HexText(whole->colour);
+                }
+            }
             for (std::size_t i = 0; i < out.size(); ++i) {
                 if (out[i] == '$' && i + 1 < out.size() && IsCssNameStart(out[i + 1])) {
                     const std::size_t end = CssNameEnd(out, i + 1);
-                    const PaletteColour *colour = palette_->Find(out.substr(i, end - i));
+                    const std::string name = out.substr(i, end - i);
+                    const std::optional<CssColour> colour = SassColour(name, place, why);
                     if (!colour) {
-                        why = "refers to " + out.substr(i, end - i) + ", which is no colour";
                         return std::nullopt;
                     }
-                    put += HexText(colour->colour);
+                    // A module's variable, theme.$ink, is its colour alone.
+                    std::size_t module = put.size();
+                    while (module > 0 && IsCssNameChar(put[module - 1])) {
+                        --module;
+                    }
+                    if (module < put.size() && module > 0 && put[module - 1] == '.') {
+                        put.resize(module - 1);
+                    }
+                    put += HexText(*colour);
                     i = end - 1;
                 } else {
                     put += out[i];
@@ -741,6 +765,34 @@ private:
             out = std::move(put);
         }
         return out;
+    }
+
+    // A Sass variable's colour where it is used: the assignment in effect
+    // there, as Sass evaluates in order; the palette's where the sheet's
+    // order is not known, or the one assignment Sass cannot compute.
+    std::optional<CssColour> SassColour(const std::string &name, std::size_t place,
+                                        std::string &why) const
+    {
+        if (sass_) {
+            const std::optional<SassValue> *set = sass_->At(name, place);
+            if (!set && sass_->Count(name) > 0) {
+                why = "refers to " + name + ", which is not set where it is used";
+                return std::nullopt;
+            }
+            if (set && *set && (*set)->kind == SassValue::Colour) {
+                return (*set)->colour;
+            }
+            if (set && (*set || sass_->Count(name) > 1)) {
+                why = "refers to " + name + ", which is no colour";
+                return std::nullopt;
+            }
+        }
+        const PaletteColour *colour = palette_->Find(name);
+        if (!colour) {
+            why = "refers to " + name + ", which is no colour";
+            return std::nullopt;
+        }
+        return colour->colour;
     }
 
     // The declaration whose value writes a colour: through var(--x) alone,
@@ -789,7 +841,7 @@ private:
         value.written = Written(value.declaration, &computed);
         std::string why;
         const std::optional<std::string> text =
-            Substitute(value.declaration->value, &computed, 0, why);
+            Substitute(value.declaration->value, &computed, 0, why, value.declaration->start);
         if (!text) {
             value.why = why;
             return value;
@@ -1165,6 +1217,7 @@ private:
     std::string file_;
     GamutMapping mapping_;
     const Palette *palette_;
+    const PaletteReading::SassAssignments *sass_; // a .scss sheet's, in its order
     std::vector<Mode> modes_;
     std::unordered_map<const Declaration *, double> fonts_; // font sizes and weights, read
     Discovery *out_ = nullptr;                              // what Run finds
@@ -1196,10 +1249,20 @@ Discovery DiscoverPairs(std::string_view text, const std::string &file, GamutMap
     const bool sass =
         PaletteReading::EndsWith(file, ".scss") || PaletteReading::EndsWith(file, ".less");
     std::optional<Palette> palette;
+    // Less takes a variable's last value wherever it is used, Sass the one in effect there.
+    PaletteReading::SassAssignments assignments;
+    const bool ordered = PaletteReading::EndsWith(file, ".scss");
     if (sass && text.find('$') != std::string_view::npos) {
-        palette = ReadPalette(text, file, mapping, load);
+        if (ordered && FormatOf(text, file) == PaletteFormat::Stylesheet) {
+            palette.emplace();
+            PaletteReading::ReadStylesheetPalette(text, file, mapping, load, *palette,
+                                                  &assignments);
+        } else {
+            palette = ReadPalette(text, file, mapping, load);
+        }
     }
     PairDiscovery::Engine engine(PairDiscovery::ReadRules(text, sass), file, mapping,
-                                 palette ? &*palette : nullptr);
+                                 palette ? &*palette : nullptr,
+                                 palette && ordered ? &assignments : nullptr);
     return engine.Run();
 }

@@ -274,6 +274,25 @@ std::vector<std::string> RunEach(const Entry &loop, Values &values, const SassFu
     return again;
 }
 
+// A Sass variable set in a block, computed with the variables as they
+// stand there: the block's own, then the global ones.
+void SetInBlock(const Entry &entry, const SassAssignments::Place &read, SassAssignments &sass,
+                const SassFunctions &functions, GamutMapping mapping)
+{
+    if (entry.isDefault) {
+        const std::optional<SassValue> set = sass.Now(entry.name, read.block);
+        if (set && !IsNull(*set)) {
+            return;
+        }
+    }
+    const SassLookup lookup = [&](const std::string &name,
+                                  std::string &) -> std::optional<SassValue> {
+        return sass.Now(name, read.block);
+    };
+    std::string why;
+    sass.Set(entry.name, read, EvaluateSass(entry.text, lookup, functions, mapping, why));
+}
+
 } // namespace
 
 std::vector<std::string> ConfigureSassModule(std::string_view rest, std::vector<Entry> &entries,
@@ -336,8 +355,81 @@ std::vector<std::string> ConfigureSassModule(std::string_view rest, std::vector<
     return refused;
 }
 
+const SassAssignments::Assignment *SassAssignments::Before(const std::vector<Assignment> &set,
+                                                           std::size_t at)
+{
+    const auto after = std::lower_bound(
+        set.begin(), set.end(), at, [](const Assignment &a, std::size_t p) { return a.at < p; });
+    return after == set.begin() ? nullptr : &*(after - 1);
+}
+
+const std::optional<SassValue> *SassAssignments::At(const std::string &name, std::size_t at) const
+{
+    // The innermost block around the byte: the last to open before it, or
+    // the first of its parents not closed by then.
+    const auto opened = std::lower_bound(blocks.begin(), blocks.end(), at,
+                                         [](const Block &b, std::size_t p) { return b.open < p; });
+    int block = static_cast<int>(opened - blocks.begin()) - 1;
+    for (; block >= 0; block = blocks[static_cast<std::size_t>(block)].parent) {
+        const Block &around = blocks[static_cast<std::size_t>(block)];
+        if (around.close <= at) {
+            continue;
+        }
+        const auto own = locals_.find({block, name});
+        if (own == locals_.end()) {
+            continue;
+        }
+        if (const Assignment *set = Before(own->second, at)) {
+            return &set->value;
+        }
+    }
+    const auto set = globals_.find(name);
+    const Assignment *before = set == globals_.end() ? nullptr : Before(set->second, at);
+    return before ? &before->value : nullptr;
+}
+
+std::size_t SassAssignments::Count(const std::string &name) const
+{
+    const auto count = counts_.find(name);
+    return count == counts_.end() ? 0 : count->second;
+}
+
+std::optional<SassValue> SassAssignments::Now(const std::string &name, int block) const
+{
+    for (; block >= 0; block = blocks[static_cast<std::size_t>(block)].parent) {
+        if (const auto own = locals_.find({block, name}); own != locals_.end()) {
+            return own->second.back().value;
+        }
+    }
+    const auto set = globals_.find(name);
+    return set == globals_.end() ? std::nullopt : set->second.back().value;
+}
+
+void SassAssignments::Set(const std::string &name, const Place &place,
+                          std::optional<SassValue> value)
+{
+    if (place.block == elsewhere) {
+        return;
+    }
+    ++counts_[name];
+    if (place.block == global || place.isGlobal) {
+        globals_[name].push_back({place.at, std::move(value)});
+        return;
+    }
+    // The innermost block that has it of its own, else the block it is set in.
+    int target = place.block;
+    for (int block = place.block; block >= 0;
+         block = blocks[static_cast<std::size_t>(block)].parent) {
+        if (locals_.count({block, name})) {
+            target = block;
+            break;
+        }
+    }
+    locals_[{target, name}].push_back({place.at, std::move(value)});
+}
+
 void EvaluateSassInOrder(std::vector<Entry> &entries, const SassFunctions &functions,
-                         GamutMapping mapping)
+                         GamutMapping mapping, SassAssignments *sass)
 {
     // A sheet without Sass variables is only renamed, in place: a large
     // stylesheet is not held twice.
@@ -363,18 +455,27 @@ void EvaluateSassInOrder(std::vector<Entry> &entries, const SassFunctions &funct
     Kept out;
     std::unordered_map<std::string, bool> renamed; // names a prefix changed
     for (Entry &entry : entries) {
+        const auto index = static_cast<std::size_t>(&entry - entries.data());
+        const SassAssignments::Place *read =
+            sass && index < sass->places.size() ? &sass->places[index] : nullptr;
         if (entry.name == "@each") {
             for (const std::string &name : RunEach(entry, values, functions, mapping)) {
                 Entry set = entry;
                 set.name = name;
                 set.reference.clear();
                 set.text = SassText(values[name]);
+                if (read) {
+                    sass->Set(name, *read, values[name]);
+                }
                 out.Add(set);
                 if (values[name].kind == SassValue::Map) {
                     AddMembers(set, values[name], out, values, 0);
                 }
             }
             continue;
+        }
+        if (read && read->block >= 0 && !entry.name.empty() && entry.name.front() == '$') {
+            SetInBlock(entry, *read, *sass, functions, mapping);
         }
         if (entry.name.empty() || entry.name.front() != '$' || !entry.selector.empty()) {
             entry.name = Forwarded(entry.name);
@@ -405,6 +506,10 @@ void EvaluateSassInOrder(std::vector<Entry> &entries, const SassFunctions &funct
         };
         const std::optional<SassValue> value =
             EvaluateSass(entry.text, lookup, functions, mapping, why);
+        const bool top = read && read->block == SassAssignments::global;
+        if (top) {
+            sass->Set(entry.name, *read, value);
+        }
         if (!value) {
             // Left as written, to be read and its reason given as before.
             values.erase(own);

@@ -56,6 +56,10 @@ private slots:
     void pairs();
     void statesCarryTheirRule();
     void stateChangesWhatItsValuesRead();
+    void sassInOrder_data();
+    void sassInOrder();
+    void sassRefused_data();
+    void sassRefused();
     void agreesWithTheBrowser();
     void badSheetsEndInTime_data();
     void badSheetsEndInTime();
@@ -242,6 +246,99 @@ void tst_Discovery::stateChangesWhatItsValuesRead()
                           "[dark] .a text #EEEEEE on #777777 4.5 1:6",
                           "[dark] .a:hover text #EEEEEE on #777777 4.5 1:6",
                           "[dark] .a:focus text #EEEEEE on #000000 4.5 1:6"}));
+}
+
+namespace {
+
+// tests/palette/sass-discovery.json's list, made by dart-sass through
+// scripts/discovery-fixtures.
+QJsonArray SassSheets(QLatin1String list)
+{
+    return QJsonDocument::fromJson(Fixture(QStringLiteral("../sass-discovery.json")).toUtf8())
+        .object()[list]
+        .toArray();
+}
+
+// A sheet as s.scss, with its files beside it.
+Discovery DiscoverSass(const QJsonValue &sheet)
+{
+    const QJsonObject files = sheet[u"files"].toObject();
+    const PaletteLoader load = [files](const std::string &path) -> std::optional<std::string> {
+        const QJsonValue text = files[QString::fromStdString(path)];
+        return text.isString() ? std::optional<std::string>(text.toString().toStdString())
+                               : std::nullopt;
+    };
+    return DiscoverPairs(sheet[u"scss"].toString().toStdString(), "s.scss", GamutMapping::Css,
+                         load);
+}
+
+} // namespace
+
+void tst_Discovery::sassInOrder_data()
+{
+    QTest::addColumn<QJsonValue>("sheet");
+    QTest::addColumn<QString>("selector");
+    QTest::addColumn<QString>("fore");
+    QTest::addColumn<QString>("back");
+    const QJsonArray sheets = SassSheets(QLatin1String("cases"));
+    QVERIFY(sheets.size() >= 8);
+    for (const QJsonValue &sheet : sheets) {
+        const QJsonObject rules = sheet[u"rules"].toObject();
+        for (auto rule = rules.begin(); rule != rules.end(); ++rule) {
+            QTest::addRow("%s: %s", qPrintable(sheet[u"name"].toString()), qPrintable(rule.key()))
+                << sheet << rule.key() << rule.value()[u"color"].toString()
+                << rule.value()[u"background"].toString();
+        }
+    }
+}
+
+// Each rule's colours are those its Sass variables have where it stands, as
+// dart-sass compiles it: set again after, !default, a block's own and
+// !global, a partial imported between, @use with, map.merge, nested rules.
+void tst_Discovery::sassInOrder()
+{
+    QFETCH(QJsonValue, sheet);
+    QFETCH(QString, selector);
+    QFETCH(QString, fore);
+    QFETCH(QString, back);
+    const Discovery discovery = DiscoverSass(sheet);
+    for (const DiscoveredPair &pair : discovery.pairs) {
+        if (QString::fromStdString(pair.selector) == selector &&
+            pair.kind == DiscoveredPair::Text && pair.mode.empty()) {
+            QCOMPARE(QString::fromStdString(HexText(pair.fore)), fore);
+            QCOMPARE(QString::fromStdString(HexText(pair.back)), back);
+            return;
+        }
+    }
+    QFAIL(qPrintable(QStringLiteral("no pair; found: ") + Described(discovery).join(u"; ")));
+}
+
+void tst_Discovery::sassRefused_data()
+{
+    QTest::addColumn<QJsonValue>("sheet");
+    const QJsonArray sheets = SassSheets(QLatin1String("refused"));
+    QVERIFY(!sheets.isEmpty());
+    for (const QJsonValue &sheet : sheets) {
+        QTest::addRow("%s", qPrintable(sheet[u"name"].toString())) << sheet;
+    }
+}
+
+// Where dart-sass finds no variable, the pair is not known: never the
+// variable's value from elsewhere in the sheet.
+void tst_Discovery::sassRefused()
+{
+    QFETCH(QJsonValue, sheet);
+    const std::string selector = sheet[u"selector"].toString().toStdString();
+    const Discovery discovery = DiscoverSass(sheet);
+    for (const DiscoveredPair &pair : discovery.pairs) {
+        QVERIFY2(pair.selector != selector, qPrintable(Described(discovery).join(u"; ")));
+    }
+    QVERIFY2(std::any_of(discovery.unknown.begin(), discovery.unknown.end(),
+                         [&](const Unknowable &unknown) {
+                             return unknown.selector == selector &&
+                                    unknown.why.find("$ink") != std::string::npos;
+                         }),
+             qPrintable(Described(discovery).join(u"; ")));
 }
 
 // A real browser's computed colours for the pairs of each fixture in
