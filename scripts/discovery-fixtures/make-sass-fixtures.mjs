@@ -30,6 +30,8 @@ $fresh: #595959 !default;
 .set { color: $ink; background: #ffffff; }
 .null { color: $muted; background: #ffffff; }
 .unset { color: $fresh; background: #ffffff; }
+.block { $muted: #eeeeee !default; color: $muted; background: #ffffff; }
+.block-unset { $own: #595959 !default; color: $own; background: #ffffff; }
 `,
     },
     {
