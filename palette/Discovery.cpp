@@ -726,7 +726,7 @@ private:
         // Sass's variables, as the palette reads them.
         if (palette_ && out.find('$') != std::string::npos) {
             std::string put;
-            if (sass_) {
+            if (sass_ && out.find('(') != std::string::npos) {
                 // A value Sass computes whole: map.get($theme, ink), darken($ink, 10%).
                 const SassLookup lookup = [&](const std::string &name,
                                               std::string &) -> std::optional<SassValue> {
@@ -749,12 +749,12 @@ private:
                         return std::nullopt;
                     }
                     // A module's variable, theme.$ink, is its colour alone.
-                    std::size_t module = put.size();
-                    while (module > 0 && IsCssNameChar(put[module - 1])) {
-                        --module;
-                    }
-                    if (module < put.size() && module > 0 && put[module - 1] == '.') {
-                        put.resize(module - 1);
+                    if (!put.empty() && put.back() == '.') {
+                        std::size_t module = put.size() - 1;
+                        while (module > 0 && IsCssNameChar(put[module - 1])) {
+                            --module;
+                        }
+                        put.resize(module < put.size() - 1 ? module : put.size());
                     }
                     put += HexText(*colour);
                     i = end - 1;

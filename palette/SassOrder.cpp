@@ -365,44 +365,54 @@ const SassAssignments::Assignment *SassAssignments::Before(const std::vector<Ass
 
 const std::optional<SassValue> *SassAssignments::At(const std::string &name, std::size_t at) const
 {
-    // The innermost block around the byte: the last to open before it, or
-    // the first of its parents not closed by then.
-    const auto opened = std::lower_bound(blocks.begin(), blocks.end(), at,
-                                         [](const Block &b, std::size_t p) { return b.open < p; });
-    int block = static_cast<int>(opened - blocks.begin()) - 1;
-    for (; block >= 0; block = blocks[static_cast<std::size_t>(block)].parent) {
-        const Block &around = blocks[static_cast<std::size_t>(block)];
-        if (around.close <= at) {
-            continue;
-        }
-        const auto own = locals_.find({block, name});
-        if (own == locals_.end()) {
-            continue;
-        }
-        if (const Assignment *set = Before(own->second, at)) {
-            return &set->value;
+    const auto variable = variables_.find(name);
+    if (variable == variables_.end()) {
+        return nullptr;
+    }
+    const Variable &set = variable->second;
+    if (!set.own.empty()) {
+        // The innermost block around the byte: the last to open before it,
+        // or the first of its parents not closed by then.
+        const auto opened =
+            std::lower_bound(blocks.begin(), blocks.end(), at,
+                             [](const Block &b, std::size_t p) { return b.open < p; });
+        for (int block = static_cast<int>(opened - blocks.begin()) - 1; block >= 0;
+             block = blocks[static_cast<std::size_t>(block)].parent) {
+            if (blocks[static_cast<std::size_t>(block)].close <= at) {
+                continue;
+            }
+            const auto own = set.own.find(block);
+            if (own == set.own.end()) {
+                continue;
+            }
+            if (const Assignment *before = Before(own->second, at)) {
+                return &before->value;
+            }
         }
     }
-    const auto set = globals_.find(name);
-    const Assignment *before = set == globals_.end() ? nullptr : Before(set->second, at);
+    const Assignment *before = Before(set.global, at);
     return before ? &before->value : nullptr;
 }
 
 std::size_t SassAssignments::Count(const std::string &name) const
 {
-    const auto count = counts_.find(name);
-    return count == counts_.end() ? 0 : count->second;
+    const auto variable = variables_.find(name);
+    return variable == variables_.end() ? 0 : variable->second.count;
 }
 
 std::optional<SassValue> SassAssignments::Now(const std::string &name, int block) const
 {
-    for (; block >= 0; block = blocks[static_cast<std::size_t>(block)].parent) {
-        if (const auto own = locals_.find({block, name}); own != locals_.end()) {
+    const auto variable = variables_.find(name);
+    if (variable == variables_.end()) {
+        return std::nullopt;
+    }
+    const Variable &set = variable->second;
+    for (; block >= 0 && !set.own.empty(); block = blocks[static_cast<std::size_t>(block)].parent) {
+        if (const auto own = set.own.find(block); own != set.own.end()) {
             return own->second.back().value;
         }
     }
-    const auto set = globals_.find(name);
-    return set == globals_.end() ? std::nullopt : set->second.back().value;
+    return set.global.empty() ? std::nullopt : set.global.back().value;
 }
 
 void SassAssignments::Set(const std::string &name, const Place &place,
@@ -411,21 +421,22 @@ void SassAssignments::Set(const std::string &name, const Place &place,
     if (place.block == elsewhere) {
         return;
     }
-    ++counts_[name];
+    Variable &set = variables_[name];
+    ++set.count;
     if (place.block == global || place.isGlobal) {
-        globals_[name].push_back({place.at, std::move(value)});
+        set.global.push_back({place.at, std::move(value)});
         return;
     }
     // The innermost block that has it of its own, else the block it is set in.
     int target = place.block;
-    for (int block = place.block; block >= 0;
+    for (int block = place.block; block >= 0 && !set.own.empty();
          block = blocks[static_cast<std::size_t>(block)].parent) {
-        if (locals_.count({block, name})) {
+        if (set.own.count(block)) {
             target = block;
             break;
         }
     }
-    locals_[{target, name}].push_back({place.at, std::move(value)});
+    set.own[target].push_back({place.at, std::move(value)});
 }
 
 void EvaluateSassInOrder(std::vector<Entry> &entries, const SassFunctions &functions,
@@ -558,6 +569,10 @@ void EvaluateSassInOrder(std::vector<Entry> &entries, const SassFunctions &funct
                               [](const Entry &entry) { return entry.kind == notForwarded; }),
                kept.end());
     entries = std::move(kept);
+    if (sass) {
+        sass->places = {}; // read: only where each takes effect is kept
+        sass->blocks.shrink_to_fit();
+    }
 }
 
 } // namespace PaletteReading

@@ -7,7 +7,6 @@
 #include "Sass.h"
 
 #include <cstddef>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,9 +68,12 @@ private:
         std::optional<SassValue> value;
     };
     static const Assignment *Before(const std::vector<Assignment> &set, std::size_t at);
-    std::unordered_map<std::string, std::vector<Assignment>> globals_;
-    std::map<std::pair<int, std::string>, std::vector<Assignment>> locals_;
-    std::unordered_map<std::string, std::size_t> counts_;
+    struct Variable {
+        std::vector<Assignment> global;
+        std::unordered_map<int, std::vector<Assignment>> own; // by block
+        std::size_t count = 0;
+    };
+    std::unordered_map<std::string, Variable> variables_;
 };
 
 // sass, where given, holds the places of the entries as read, and is
