@@ -408,29 +408,51 @@ void tst_Discovery::agreesWithTheBrowser()
 
 void tst_Discovery::badSheetsEndInTime_data()
 {
+    QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("text");
-    QTest::newRow("unclosed") << QByteArray(".a { color: #fff; .b { background: var(--x");
-    QTest::newRow("deep nesting") << QByteArray(".a{").repeated(5000) + "color:red";
+    QTest::newRow("unclosed") << QStringLiteral("bad.css")
+                              << QByteArray(".a { color: #fff; .b { background: var(--x");
+    QTest::newRow("deep nesting") << QStringLiteral("bad.css")
+                                  << QByteArray(".a{").repeated(5000) + "color:red";
     QTest::newRow("a circle of custom properties")
+        << QStringLiteral("bad.css")
         << QByteArray(".a { --x: var(--y); --y: var(--x); color: var(--x); }");
     QTest::newRow("references that double")
+        << QStringLiteral("bad.css")
         << QByteArray(":root{--a:#fff;--b:var(--a) var(--a);--c:var(--b) var(--b);"
                       "--d:var(--c) var(--c);--e:var(--d) var(--d);--f:var(--e) var(--e);}"
                       ".x{color:var(--f)}");
-    QTest::newRow("many :is()") << QByteArray(":is(.a,.b):is(.c,.d)").repeated(8) + "{color:red}";
-    QTest::newRow("stray brackets") << QByteArray("}}}{{{ ; : ! @media { ] ) .a { color: }");
+    QTest::newRow("many :is()") << QStringLiteral("bad.css")
+                                << QByteArray(":is(.a,.b):is(.c,.d)").repeated(8) + "{color:red}";
+    QTest::newRow("stray brackets")
+        << QStringLiteral("bad.css") << QByteArray("}}}{{{ ; : ! @media { ] ) .a { color: }");
     // Each & puts its parent in: the selector doubles at every level.
     QTest::newRow("& doubling the selector")
+        << QStringLiteral("bad.css")
         << QByteArray(".x { color: #222; ") + QByteArray(".y &&&&&&&&&&&&&&&& { ").repeated(4) +
                "color: red";
     QTest::newRow("an element of many ancestors")
+        << QStringLiteral("bad.css")
         << QByteArray(".a .b .c .d > .e + .f ~ .g ").repeated(400) + "{ color: red }";
+    // Sass's variables: each use looks up the assignment in effect.
+    QTest::newRow("a variable of its own in each of many blocks")
+        << QStringLiteral("bad.scss")
+        << QByteArray("$x: #fff;\n") +
+               QByteArray(".a { $x: #000; .b { color: $x; } }\n").repeated(5000);
+    QTest::newRow("a variable of its own in each of many nested blocks")
+        << QStringLiteral("bad.scss")
+        << QByteArray(".a { $x: #111; color: $x; ").repeated(1000) + "}" +
+               QByteArray(".c { color: $x; }\n").repeated(5000);
+    QTest::newRow("a variable set again before each of many uses")
+        << QStringLiteral("bad.scss")
+        << QByteArray("$x: #123456;\n.a { color: $x; $x: #000 !global; }\n").repeated(5000);
 }
 
 void tst_Discovery::badSheetsEndInTime()
 {
+    QFETCH(QString, file);
     QFETCH(QByteArray, text);
-    const Discovery discovery = DiscoverPairs(text.toStdString(), "bad.css");
+    const Discovery discovery = DiscoverPairs(text.toStdString(), file.toStdString());
     QVERIFY(discovery.pairs.size() < 100000);
     // What no hand writes is left out, not worked out at any cost.
     for (const DiscoveredPair &pair : discovery.pairs) {
