@@ -726,8 +726,31 @@ private:
         // Sass's variables, as the palette reads them.
         if (palette_ && out.find('$') != std::string::npos) {
             std::string put;
-            if (sass_ && out.find('(') != std::string::npos) {
-                // A value Sass computes whole: map.get($theme, ink), darken($ink, 10%).
+            std::string unknown;
+            for (std::size_t i = 0; i < out.size() && unknown.empty(); ++i) {
+                if (out[i] == '$' && i + 1 < out.size() && IsCssNameStart(out[i + 1])) {
+                    const std::size_t end = CssNameEnd(out, i + 1);
+                    const std::optional<CssColour> colour =
+                        SassColour(out.substr(i, end - i), place, unknown);
+                    // A module's variable, theme.$ink, is its colour alone.
+                    if (!put.empty() && put.back() == '.') {
+                        std::size_t module = put.size() - 1;
+                        while (module > 0 && IsCssNameChar(put[module - 1])) {
+                            --module;
+                        }
+                        put.resize(module < put.size() - 1 ? module : put.size());
+                    }
+                    put += colour ? HexText(*colour) : "";
+                    i = end - 1;
+                } else {
+                    put += out[i];
+                }
+            }
+            // What CSS cannot read, Sass may compute whole: map.get($theme,
+            // ink), darken($ink, 10%). What it can (light-dark()) is left to
+            // the element's scheme.
+            if (sass_ && out.find('(') != std::string::npos &&
+                (!unknown.empty() || !ReadCssColour(put, mapping_).ok)) {
                 const SassLookup lookup = [&](const std::string &name,
                                               std::string &) -> std::optional<SassValue> {
                     const std::optional<SassValue> *set = sass_->At(name, place);
@@ -740,27 +763,9 @@ private:
                     return HexText(whole->colour);
                 }
             }
-            for (std::size_t i = 0; i < out.size(); ++i) {
-                if (out[i] == '$' && i + 1 < out.size() && IsCssNameStart(out[i + 1])) {
-                    const std::size_t end = CssNameEnd(out, i + 1);
-                    const std::string name = out.substr(i, end - i);
-                    const std::optional<CssColour> colour = SassColour(name, place, why);
-                    if (!colour) {
-                        return std::nullopt;
-                    }
-                    // A module's variable, theme.$ink, is its colour alone.
-                    if (!put.empty() && put.back() == '.') {
-                        std::size_t module = put.size() - 1;
-                        while (module > 0 && IsCssNameChar(put[module - 1])) {
-                            --module;
-                        }
-                        put.resize(module < put.size() - 1 ? module : put.size());
-                    }
-                    put += HexText(*colour);
-                    i = end - 1;
-                } else {
-                    put += out[i];
-                }
+            if (!unknown.empty()) {
+                why = unknown;
+                return std::nullopt;
             }
             out = std::move(put);
         }

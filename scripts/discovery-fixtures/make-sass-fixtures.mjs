@@ -3,7 +3,8 @@
 //   cd scripts/discovery-fixtures && npm install --no-package-lock && npm run sass
 // writes tests/palette/sass-discovery.json: each sheet, the files beside it,
 // and each compiled rule's `color` and `background` as #RRGGBB (colorjs.io);
-// and the sheets dart-sass refuses, with its reason.
+// sheets kept with the CSS they compile to; and the sheets dart-sass
+// refuses, with its reason.
 import * as sass from "sass";
 import Color from "colorjs.io";
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
@@ -102,6 +103,21 @@ $ink: #eeeeee;
     },
 ];
 
+// Sheets whose compiled CSS a browser reads as it is, light-dark() by the
+// element's scheme: each kept with what dart-sass compiles it to.
+const compiledSheets = [
+    {
+        name: "light-dark() of Sass variables, in each scheme",
+        scss: `$ink: #777777;
+$night: #eeeeee;
+:root { color-scheme: light dark; }
+.note { color: light-dark($ink, $night); background: light-dark(#ffffff, #222222); }
+$ink: #111111;
+.later { color: light-dark($ink, $night); background: light-dark(#ffffff, #222222); }
+`,
+    },
+];
+
 // Sheets dart-sass refuses: a variable used where it is not set.
 const refusals = [
     {
@@ -152,6 +168,8 @@ const cases = sheets.map((sheet) => {
     return { name: sheet.name, scss: sheet.scss, ...(sheet.files ? { files: sheet.files } : {}), rules };
 });
 
+const compiled = compiledSheets.map((sheet) => ({ ...sheet, css: compile(sheet.scss, sheet.files) }));
+
 const refused = refusals.map((sheet) => {
     try {
         compile(sheet.scss, sheet.files);
@@ -165,6 +183,7 @@ const out = new URL("../../tests/palette/sass-discovery.json", import.meta.url);
 writeFileSync(out, JSON.stringify({
     source: `dart-sass ${sass.info.split("\t")[1]}, by scripts/discovery-fixtures/make-sass-fixtures.mjs`,
     cases,
+    compiled,
     refused,
 }, null, 1) + "\n");
 console.log(`${cases.length} sheets written to ${out.pathname}`);

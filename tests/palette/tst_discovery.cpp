@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -58,6 +59,8 @@ private slots:
     void stateChangesWhatItsValuesRead();
     void sassInOrder_data();
     void sassInOrder();
+    void sassAsCompiled_data();
+    void sassAsCompiled();
     void sassRefused_data();
     void sassRefused();
     void agreesWithTheBrowser();
@@ -311,6 +314,31 @@ void tst_Discovery::sassInOrder()
         }
     }
     QFAIL(qPrintable(QStringLiteral("no pair; found: ") + Described(discovery).join(u"; ")));
+}
+
+void tst_Discovery::sassAsCompiled_data()
+{
+    QTest::addColumn<QJsonValue>("sheet");
+    const QJsonArray sheets = SassSheets(QLatin1String("compiled"));
+    QVERIFY(!sheets.isEmpty());
+    for (const QJsonValue &sheet : sheets) {
+        QTest::addRow("%s", qPrintable(sheet[u"name"].toString())) << sheet;
+    }
+}
+
+// A Sass sheet has the pairs of the CSS dart-sass compiles it to, in every
+// mode, at lines of its own.
+void tst_Discovery::sassAsCompiled()
+{
+    QFETCH(QJsonValue, sheet);
+    const auto unlined = [](QStringList pairs) {
+        pairs.replaceInStrings(QRegularExpression(QStringLiteral(" \\d+(:\\d+)?$")), QString());
+        return pairs;
+    };
+    const QStringList compiled = Described(
+        DiscoverPairs(sheet[u"css"].toString().toStdString(), "s.css", GamutMapping::Css));
+    QVERIFY(compiled.size() >= 4);
+    QCOMPARE(unlined(Described(DiscoverSass(sheet))), unlined(compiled));
 }
 
 void tst_Discovery::sassRefused_data()
