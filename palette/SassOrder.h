@@ -58,7 +58,9 @@ public:
     // How often the sheet sets it.
     std::size_t Count(const std::string &name) const;
 
-    // Filled in order by EvaluateSassInOrder.
+    // Filled in order by EvaluateSassInOrder: the value a variable has so
+    // far in a block, and one set where it is read, in the innermost block
+    // around that has the variable of its own, as Sass sets it.
     std::optional<SassValue> Now(const std::string &name, int block) const;
     void Set(const std::string &name, const Place &place, std::optional<SassValue> value);
 
