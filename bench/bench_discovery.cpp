@@ -1,7 +1,8 @@
 // Discovering the pairs of a framework-sized stylesheet (about 10,000 lines,
 // a light and a dark theme, 300 components with four variants each, their
 // states and titles), against reading the palette of the same text; and the
-// most memory each holds at once, against the file's size.
+// most memory each holds at once, against the file's size. The same for a
+// Sass sheet of about 10,000 lines whose variables are set again as it goes.
 
 #include "Discovery.h"
 #include "Palette.h"
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -117,6 +119,61 @@ const std::string &Sheet()
     return sheet;
 }
 
+// Shaped as a Sass theme is: colour variables !default, components nesting
+// their states, variants and titles, each with a variable of its own block,
+// and each component's colour set again after it for the ones that follow.
+const std::string &SassSheet()
+{
+    static const std::string sheet = [] {
+        unsigned seed = 7;
+        const auto next = [&seed] {
+            seed = seed * 1103515245u + 12345u;
+            return seed >> 8;
+        };
+        const auto c = [](int i) { return "$c" + std::to_string(i % 300); };
+        std::string scss;
+        for (int i = 0; i < 300; ++i) {
+            scss += c(i) + ": " + Hex(next()) + " !default;\n";
+        }
+        scss += "$body: #212529;\n$page: #fff;\nbody { color: $body; background-color: $page; }\n";
+        for (int k = 0; k < 700; ++k) {
+            scss += ".comp" + std::to_string(k) + " {\n  $own: darken(" + c(k) +
+                    ", 10%);\n  color: " + c(k * 7) +
+                    ";\n  background-color: $own;\n  border: 1px solid " + c(k) +
+                    ";\n  &:hover { background-color: " + c(k + 1) +
+                    "; }\n  &:focus-visible { outline: 2px solid " + c(k % 50) + "; }\n";
+            for (int v = 0; v < 4; ++v) {
+                scss += "  &-v" + std::to_string(v) + " { color: " + Hex(next()) +
+                        "; background-color: " + c(k + v) + "; }\n";
+            }
+            scss += "  .title { color: " + c(k + 3) + "; font-weight: 700; }\n}\n" + c(k) + ": " +
+                    Hex(next()) + ";\n";
+        }
+        return scss;
+    }();
+    return sheet;
+}
+
+void ReadTheSassPalette(benchmark::State &state)
+{
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ReadPalette(SassSheet(), "theme.scss"));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * SassSheet().size()));
+}
+
+void DiscoverTheSassPairs(benchmark::State &state)
+{
+    std::size_t pairs = 0;
+    for (auto _ : state) {
+        const Discovery discovery = DiscoverPairs(SassSheet(), "theme.scss");
+        pairs = discovery.pairs.size();
+        benchmark::DoNotOptimize(pairs);
+    }
+    state.counters["pairs"] = static_cast<double>(pairs);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * SassSheet().size()));
+}
+
 void ReadThePalette(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -154,11 +211,16 @@ template <typename Job> double PeakOver(Job job)
 int main(int argc, char *argv[])
 {
     Sheet(); // made once, before anything is measured
+    SassSheet();
     constexpr int repetitions = 5;
     for (int i = 0; i < repetitions; ++i) {
         benchmark::RegisterBenchmark("DiscoverThePairs", DiscoverThePairs)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("ReadThePalette", ReadThePalette)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("DiscoverTheSassPairs", DiscoverTheSassPairs)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("ReadTheSassPalette", ReadTheSassPalette)
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
@@ -167,12 +229,15 @@ int main(int argc, char *argv[])
 
     std::printf("\n");
     recorder.PrintRatio("discovery", "DiscoverThePairs", "ReadThePalette");
-    std::vector<double> times = recorder.times.count("DiscoverThePairs") != 0
-                                    ? recorder.times.at("DiscoverThePairs")
-                                    : std::vector<double>{};
-    std::sort(times.begin(), times.end());
-    if (!times.empty()) {
-        std::printf("%-22s %.1f ms\n", "discovery", times[times.size() / 2]);
+    recorder.PrintRatio("Sass discovery", "DiscoverTheSassPairs", "ReadTheSassPalette");
+    for (const auto &[what, name] : {std::pair("discovery", "DiscoverThePairs"),
+                                     std::pair("Sass discovery", "DiscoverTheSassPairs")}) {
+        std::vector<double> times =
+            recorder.times.count(name) != 0 ? recorder.times.at(name) : std::vector<double>{};
+        std::sort(times.begin(), times.end());
+        if (!times.empty()) {
+            std::printf("%-22s %.1f ms\n", what, times[times.size() / 2]);
+        }
     }
     const double discovery = PeakOver([] { DiscoverPairs(Sheet(), "dist.css"); });
     // What is left once discovery is done: the pairs alone; and the rules
@@ -188,5 +253,10 @@ int main(int argc, char *argv[])
                 "discovery memory", discovery, Sheet().size(), palette);
     std::printf("%-22s %.1fx the file, the pairs alone; the rules read %.1fx at their peak\n", "",
                 alone, rules);
+    const double sass = PeakOver([] { DiscoverPairs(SassSheet(), "theme.scss"); }) *
+                        static_cast<double>(Sheet().size()) /
+                        static_cast<double>(SassSheet().size());
+    std::printf("%-22s %.1fx the Sass file's %zu bytes at its peak\n", "Sass discovery memory",
+                sass, SassSheet().size());
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "CssTokens.h"
 #include "Entries.h"
 #include "Readers.h"
+#include "SassOrder.h"
 #include "SheetRules.h"
 #include "Text.h"
 
@@ -212,8 +213,10 @@ class Engine {
     using Setters = std::pair<const std::string_view, Custom>;
 
 public:
-    Engine(SheetRules sheet, const std::string &file, GamutMapping mapping, const Palette *palette)
-        : sheet_(std::move(sheet)), rules_(sheet_.rules), mapping_(mapping), palette_(palette)
+    Engine(SheetRules sheet, const std::string &file, GamutMapping mapping, const Palette *palette,
+           const PaletteReading::SassAssignments *sass = nullptr)
+        : sheet_(std::move(sheet)), rules_(sheet_.rules), mapping_(mapping), palette_(palette),
+          sass_(sass)
     {
         // Each selector's key, and the selector.
         std::vector<std::tuple<std::string_view, std::uint32_t, std::uint32_t>> keys;
@@ -862,9 +865,10 @@ private:
         return slot.get();
     }
 
-    // A value with every var() put in from the element and what it inherits.
+    // A value with every var() put in from the element and what it inherits;
+    // its Sass variables as they stand at byte place, where it is written.
     std::optional<std::string> Substitute(std::string_view text, const Computed *at, int depth,
-                                          std::string &why) const
+                                          std::string &why, std::size_t place) const
     {
         if (depth > 32) {
             why = "its references nest deeper than 32";
@@ -882,10 +886,10 @@ private:
                 }
             }
             if (set) {
-                return Substitute(set->value, level, depth + 1, said);
+                return Substitute(set->value, level, depth + 1, said, set->start);
             }
             if (var.fallback) {
-                return Substitute(*var.fallback, at, depth + 1, said);
+                return Substitute(*var.fallback, at, depth + 1, said, place);
             }
             said = "refers to " + var.name + ", which no rule sets";
             return std::nullopt;
@@ -898,23 +902,78 @@ private:
         // Sass's variables, as the palette reads them.
         if (palette_ && out.find('$') != std::string::npos) {
             std::string put;
-            for (std::size_t i = 0; i < out.size(); ++i) {
+            std::string unknown;
+            for (std::size_t i = 0; i < out.size() && unknown.empty(); ++i) {
                 if (out[i] == '$' && i + 1 < out.size() && IsCssNameStart(out[i + 1])) {
                     const std::size_t end = CssNameEnd(out, i + 1);
-                    const PaletteColour *colour = palette_->Find(out.substr(i, end - i));
-                    if (!colour) {
-                        why = "refers to " + out.substr(i, end - i) + ", which is no colour";
-                        return std::nullopt;
+                    const std::optional<CssColour> colour =
+                        SassColour(out.substr(i, end - i), place, unknown);
+                    // A module's variable, theme.$ink, is its colour alone.
+                    if (!put.empty() && put.back() == '.') {
+                        std::size_t module = put.size() - 1;
+                        while (module > 0 && IsCssNameChar(put[module - 1])) {
+                            --module;
+                        }
+                        put.resize(module < put.size() - 1 ? module : put.size());
                     }
-                    put += HexText(colour->colour);
+                    put += colour ? HexText(*colour) : "";
                     i = end - 1;
                 } else {
                     put += out[i];
                 }
             }
+            // What CSS cannot read, Sass may compute whole: map.get($theme,
+            // ink), darken($ink, 10%). What it can (light-dark()) is left to
+            // the element's scheme.
+            if (sass_ && out.find('(') != std::string::npos &&
+                (!unknown.empty() || !ReadCssColour(put, mapping_).ok)) {
+                const SassLookup lookup = [&](const std::string &name,
+                                              std::string &) -> std::optional<SassValue> {
+                    const std::optional<SassValue> *set = sass_->At(name, place);
+                    return set ? *set : std::nullopt;
+                };
+                std::string ignored;
+                const std::optional<SassValue> whole =
+                    EvaluateSass(out, lookup, {}, mapping_, ignored);
+                if (whole && whole->kind == SassValue::Colour) {
+                    return HexText(whole->colour);
+                }
+            }
+            if (!unknown.empty()) {
+                why = unknown;
+                return std::nullopt;
+            }
             out = std::move(put);
         }
         return substituted;
+    }
+
+    // A Sass variable's colour where it is used: the assignment in effect
+    // there, as Sass evaluates in order; the palette's where the sheet's
+    // order is not known, or the one assignment Sass cannot compute.
+    std::optional<CssColour> SassColour(const std::string &name, std::size_t place,
+                                        std::string &why) const
+    {
+        if (sass_) {
+            const std::optional<SassValue> *set = sass_->At(name, place);
+            if (!set && sass_->Count(name) > 0) {
+                why = "refers to " + name + ", which is not set where it is used";
+                return std::nullopt;
+            }
+            if (set && *set && (*set)->kind == SassValue::Colour) {
+                return (*set)->colour;
+            }
+            if (set && (*set || sass_->Count(name) > 1)) {
+                why = "refers to " + name + ", which is no colour";
+                return std::nullopt;
+            }
+        }
+        const PaletteColour *colour = palette_->Find(name);
+        if (!colour) {
+            why = "refers to " + name + ", which is no colour";
+            return std::nullopt;
+        }
+        return colour->colour;
     }
 
     // The declaration whose value writes a colour: through var(--x) alone,
@@ -963,7 +1022,7 @@ private:
         value.written = Written(value.declaration, &computed);
         std::string why;
         const std::optional<std::string> text =
-            Substitute(value.declaration->value, &computed, 0, why);
+            Substitute(value.declaration->value, &computed, 0, why, value.declaration->start);
         if (!text) {
             value.why = ReasonIndex(why);
             return value;
@@ -1449,6 +1508,7 @@ private:
     const std::vector<Rule> &rules_;
     GamutMapping mapping_;
     const Palette *palette_;
+    const PaletteReading::SassAssignments *sass_; // a .scss sheet's, in its order
     std::vector<Mode> modes_;
     // Font sizes and weights, read, in the declarations' order.
     std::vector<std::pair<const Declaration *, double>> fonts_;
@@ -1494,11 +1554,21 @@ Discovery DiscoverPairs(std::string_view text, const std::string &file, GamutMap
     const bool sass =
         PaletteReading::EndsWith(file, ".scss") || PaletteReading::EndsWith(file, ".less");
     std::optional<Palette> palette;
+    // Less takes a variable's last value wherever it is used, Sass the one in effect there.
+    PaletteReading::SassAssignments assignments;
+    const bool ordered = PaletteReading::EndsWith(file, ".scss");
     if (sass && text.find('$') != std::string_view::npos) {
-        palette = ReadPalette(text, file, mapping, load);
+        if (ordered && FormatOf(text, file) == PaletteFormat::Stylesheet) {
+            palette.emplace();
+            PaletteReading::ReadStylesheetPalette(text, file, mapping, load, *palette,
+                                                  &assignments);
+        } else {
+            palette = ReadPalette(text, file, mapping, load);
+        }
     }
     PairDiscovery::Engine engine(PairDiscovery::ReadRules(text, sass), file, mapping,
-                                 palette ? &*palette : nullptr);
+                                 palette ? &*palette : nullptr,
+                                 palette && ordered ? &assignments : nullptr);
     return engine.Run();
 }
 

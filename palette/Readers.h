@@ -13,10 +13,14 @@
 
 namespace PaletteReading {
 
+class SassAssignments;
+
 // Stylesheets (Stylesheet.cpp): custom properties and Sass variables, with
-// the files they import, then their modes read as the cascade takes them.
+// the files they import, then their modes read as the cascade takes them;
+// where sass is given, with each Sass variable's assignments as they go.
 void ReadStylesheetPalette(std::string_view text, const std::string &file, GamutMapping mapping,
-                           const PaletteLoader &load, Palette &palette);
+                           const PaletteLoader &load, Palette &palette,
+                           SassAssignments *sass = nullptr);
 
 // A stylesheet's declarations sorted into its base and its modes, each read
 // as a browser or Sass reads it (Cascade.cpp).

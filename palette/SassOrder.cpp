@@ -283,6 +283,25 @@ std::vector<std::string> RunEach(const Entry &loop, Values &values, const SassFu
     return again;
 }
 
+// A Sass variable set in a block, computed with the variables as they
+// stand there: the block's own, then the global ones.
+void SetInBlock(const Entry &entry, const SassAssignments::Place &read, SassAssignments &sass,
+                const SassFunctions &functions, GamutMapping mapping)
+{
+    if (entry.isDefault) {
+        const std::optional<SassValue> set = sass.Now(entry.name.String(), read.block);
+        if (set && !IsNull(*set)) {
+            return;
+        }
+    }
+    const SassLookup lookup = [&](const std::string &name,
+                                  std::string &) -> std::optional<SassValue> {
+        return sass.Now(name, read.block);
+    };
+    std::string why;
+    sass.Set(entry.name.String(), read, EvaluateSass(entry.text, lookup, functions, mapping, why));
+}
+
 } // namespace
 
 std::vector<std::string> ConfigureSassModule(std::string_view rest, std::vector<Entry> &entries,
@@ -346,8 +365,92 @@ std::vector<std::string> ConfigureSassModule(std::string_view rest, std::vector<
     return refused;
 }
 
+const SassAssignments::Assignment *SassAssignments::Before(const std::vector<Assignment> &set,
+                                                           std::size_t at)
+{
+    const auto after = std::lower_bound(
+        set.begin(), set.end(), at, [](const Assignment &a, std::size_t p) { return a.at < p; });
+    return after == set.begin() ? nullptr : &*(after - 1);
+}
+
+const std::optional<SassValue> *SassAssignments::At(const std::string &name, std::size_t at) const
+{
+    const auto variable = variables_.find(name);
+    if (variable == variables_.end()) {
+        return nullptr;
+    }
+    const Variable &set = variable->second;
+    if (!set.own.empty()) {
+        // The innermost block around the byte: the last to open before it,
+        // or the first of its parents not closed by then.
+        const auto opened =
+            std::lower_bound(blocks.begin(), blocks.end(), at,
+                             [](const Block &b, std::size_t p) { return b.open < p; });
+        for (int block = static_cast<int>(opened - blocks.begin()) - 1; block >= 0;
+             block = blocks[static_cast<std::size_t>(block)].parent) {
+            if (blocks[static_cast<std::size_t>(block)].close <= at) {
+                continue;
+            }
+            const auto own = set.own.find(block);
+            if (own == set.own.end()) {
+                continue;
+            }
+            if (const Assignment *before = Before(own->second, at)) {
+                return &before->value;
+            }
+        }
+    }
+    const Assignment *before = Before(set.global, at);
+    return before ? &before->value : nullptr;
+}
+
+std::size_t SassAssignments::Count(const std::string &name) const
+{
+    const auto variable = variables_.find(name);
+    return variable == variables_.end() ? 0 : variable->second.count;
+}
+
+std::optional<SassValue> SassAssignments::Now(const std::string &name, int block) const
+{
+    const auto variable = variables_.find(name);
+    if (variable == variables_.end()) {
+        return std::nullopt;
+    }
+    const Variable &set = variable->second;
+    for (; block >= 0 && !set.own.empty(); block = blocks[static_cast<std::size_t>(block)].parent) {
+        if (const auto own = set.own.find(block); own != set.own.end()) {
+            return own->second.back().value;
+        }
+    }
+    return set.global.empty() ? std::nullopt : set.global.back().value;
+}
+
+void SassAssignments::Set(const std::string &name, const Place &place,
+                          std::optional<SassValue> value)
+{
+    if (place.block == elsewhere) {
+        return;
+    }
+    Variable &set = variables_[name];
+    ++set.count;
+    if (place.block == global || place.isGlobal) {
+        set.global.push_back({place.at, std::move(value)});
+        return;
+    }
+    // The innermost block that has it of its own, else the block it is set in.
+    int target = place.block;
+    for (int block = place.block; block >= 0 && !set.own.empty();
+         block = blocks[static_cast<std::size_t>(block)].parent) {
+        if (set.own.count(block)) {
+            target = block;
+            break;
+        }
+    }
+    set.own[target].push_back({place.at, std::move(value)});
+}
+
 void EvaluateSassInOrder(std::vector<Entry> &entries, const SassFunctions &functions,
-                         GamutMapping mapping)
+                         GamutMapping mapping, SassAssignments *sass)
 {
     // A sheet without Sass variables is only renamed, in place: a large
     // stylesheet is not held twice.
@@ -373,18 +476,27 @@ void EvaluateSassInOrder(std::vector<Entry> &entries, const SassFunctions &funct
     Kept out;
     std::unordered_map<std::string, bool> renamed; // names a prefix changed
     for (Entry &entry : entries) {
+        const auto index = static_cast<std::size_t>(&entry - entries.data());
+        const SassAssignments::Place *read =
+            sass && index < sass->places.size() ? &sass->places[index] : nullptr;
         if (entry.name == "@each") {
             for (const std::string &name : RunEach(entry, values, functions, mapping)) {
                 Entry set = entry;
                 set.name = name;
                 set.reference.clear();
                 set.text = SassText(values[name]);
+                if (read) {
+                    sass->Set(name, *read, values[name]);
+                }
                 out.Add(set);
                 if (values[name].kind == SassValue::Map) {
                     AddMembers(set, values[name], out, values, 0);
                 }
             }
             continue;
+        }
+        if (read && read->block >= 0 && !entry.name.empty() && entry.name.front() == '$') {
+            SetInBlock(entry, *read, *sass, functions, mapping);
         }
         if (entry.name.empty() || entry.name.front() != '$' || !entry.selector.empty()) {
             Forward(entry.name);
@@ -415,6 +527,10 @@ void EvaluateSassInOrder(std::vector<Entry> &entries, const SassFunctions &funct
         };
         const std::optional<SassValue> value =
             EvaluateSass(entry.text, lookup, functions, mapping, why);
+        const bool top = read && read->block == SassAssignments::global;
+        if (top) {
+            sass->Set(entry.name.String(), *read, value);
+        }
         if (!value) {
             // Left as written, to be read and its reason given as before.
             values.erase(own);
@@ -463,6 +579,10 @@ void EvaluateSassInOrder(std::vector<Entry> &entries, const SassFunctions &funct
                               [](const Entry &entry) { return entry.kind == notForwarded; }),
                kept.end());
     entries = std::move(kept);
+    if (sass) {
+        sass->places = {}; // read: only where each takes effect is kept
+        sass->blocks.shrink_to_fit();
+    }
 }
 
 } // namespace PaletteReading

@@ -201,6 +201,8 @@ struct Imports {
         }
         return *selectors.insert(mode).first;
     }
+    SassAssignments *sass = nullptr; // where the top sheet's assignments are kept
+    std::size_t importAt = 0;        // the top sheet's import being read
 
     // An import at file's line not read, or a name it could not set, and why.
     void Missing(std::string name, const std::string &file, int line, std::string why)
@@ -524,6 +526,23 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
         });
     };
     int brackets = 0; // a declaration in brackets is an argument: @include m($a: 1)
+    // The top sheet's blocks around the reader, for its Sass variables' scopes;
+    // one deeper than any rule is read in keeps its own.
+    std::vector<int> blocks;
+    const auto placed = [&](std::size_t at, bool isGlobal) {
+        if (!imports.sass) {
+            return;
+        }
+        SassAssignments::Place place{at, SassAssignments::global, isGlobal};
+        if (imports.depth > 0) {
+            place.at = imports.importAt;
+            place.block =
+                rules.size() == top ? SassAssignments::global : SassAssignments::elsewhere;
+        } else if (!blocks.empty()) {
+            place.block = blocks.back();
+        }
+        imports.sass->places.resize(entries.size(), place);
+    };
     while (i < plain.size()) {
         const char c = plain[i];
         if (c == '\n') {
@@ -549,6 +568,7 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
                                     "not read: imported after the sheet's rules, where browsers "
                                     "ignore @import");
                 } else {
+                    imports.importAt = imports.depth == 0 ? i : imports.importAt;
                     ReadImports(said, file, line, entries, functions, imports, within);
                 }
             }
@@ -574,6 +594,16 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
                 loop.text =
                     EntryText::Viewing(plain.substr(i + 1, std::min(close, plain.size()) - i - 1));
                 entries.push_back(std::move(loop));
+                placed(i, false);
+            }
+            if (c == '{' && imports.sass && imports.depth == 0) {
+                if (blocks.size() < 64 && (blocks.empty() || blocks.back() >= 0)) {
+                    const int parent = blocks.empty() ? SassAssignments::global : blocks.back();
+                    imports.sass->blocks.push_back({i, plain.size(), parent});
+                    blocks.push_back(static_cast<int>(imports.sass->blocks.size()) - 1);
+                } else {
+                    blocks.push_back(SassAssignments::elsewhere);
+                }
             }
             if (c == '{') {
                 rules.emplace_back(said);
@@ -620,6 +650,12 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
                     selectors.push_back(theme ? std::move(nested) : std::vector<std::string>{});
                 }
             } else if (c == '}' && rules.size() > top) {
+                if (!blocks.empty()) {
+                    if (blocks.back() >= 0) {
+                        imports.sass->blocks[static_cast<std::size_t>(blocks.back())].close = i;
+                    }
+                    blocks.pop_back();
+                }
                 rules.pop_back();
                 modes.pop_back();
                 layers.pop_back();
@@ -672,16 +708,19 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
         std::string_view value = Trimmed(plain.substr(colon + 1, stop - colon - 1));
         entry.important = custom && TakeImportant(value);
         // Sass's flags, in any order.
+        bool isGlobal = false;
         for (const char *flag : {"!default", "!important", "!global"}) {
             if (const std::size_t at = value.rfind(flag); at != std::string::npos) {
                 value = Trimmed(value.substr(0, at));
                 entry.isDefault = entry.isDefault || std::string_view(flag) == "!default";
+                isGlobal = isGlobal || std::string_view(flag) == "!global";
             }
         }
         if (!ReadMap(entry, value, line, entries)) {
             entry.text = EntryText::Viewing(value);
             entries.push_back(std::move(entry));
         }
+        placed(i, isGlobal);
         line +=
             static_cast<int>(std::count(plain.begin() + static_cast<std::ptrdiff_t>(i),
                                         plain.begin() + static_cast<std::ptrdiff_t>(stop), '\n'));
@@ -693,7 +732,7 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
 } // namespace
 
 void ReadStylesheetPalette(std::string_view text, const std::string &file, GamutMapping mapping,
-                           const PaletteLoader &load, Palette &palette)
+                           const PaletteLoader &load, Palette &palette, SassAssignments *sass)
 {
     std::vector<Entry> entries;
     // At most one entry for each colon, reserved so that the list does not
@@ -703,13 +742,13 @@ void ReadStylesheetPalette(std::string_view text, const std::string &file, Gamut
     const auto colons = static_cast<std::size_t>(std::count(text.begin(), text.end(), ':'));
     entries.reserve(std::min(colons, text.size() / 16) + 1);
     SassFunctions functions;
-    Imports imports{load, {file}, 0, {}, {}, {}, {}};
+    Imports imports{load, {file}, 0, {}, {}, {}, {}, sass};
     ReadStylesheet(text, *imports.read.begin(), entries, functions, imports, {});
     const std::vector<int> places = imports.layers.Places();
     for (Entry &entry : entries) {
         entry.layer = CascadeLayers::PlaceOf(places, entry.layer);
     }
-    EvaluateSassInOrder(entries, functions, mapping);
+    EvaluateSassInOrder(entries, functions, mapping, sass);
     ReadModes(std::move(entries), mapping, functions, palette);
     palette.skipped.Prepend(imports.missing);
 }

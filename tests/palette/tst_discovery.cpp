@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -58,6 +59,12 @@ private slots:
     void pairs();
     void statesCarryTheirRule();
     void stateChangesWhatItsValuesRead();
+    void sassInOrder_data();
+    void sassInOrder();
+    void sassAsCompiled_data();
+    void sassAsCompiled();
+    void sassRefused_data();
+    void sassRefused();
     void agreesWithTheBrowser();
     void badSheetsEndInTime_data();
     void badSheetsEndInTime();
@@ -253,6 +260,127 @@ void tst_Discovery::stateChangesWhatItsValuesRead()
                           "[dark] .a:focus text #EEEEEE on #000000 4.5 1:6"}));
 }
 
+namespace {
+
+// tests/palette/sass-discovery.json's list, made by dart-sass through
+// scripts/discovery-fixtures.
+QJsonArray SassSheets(QLatin1String list)
+{
+    return QJsonDocument::fromJson(Fixture(QStringLiteral("../sass-discovery.json")).toUtf8())
+        .object()[list]
+        .toArray();
+}
+
+// A sheet as s.scss, with its files beside it.
+Discovery DiscoverSass(const QJsonValue &sheet)
+{
+    const QJsonObject files = sheet[u"files"].toObject();
+    const PaletteLoader load = [files](const std::string &path) -> std::optional<std::string> {
+        const QJsonValue text = files[QString::fromStdString(path)];
+        return text.isString() ? std::optional<std::string>(text.toString().toStdString())
+                               : std::nullopt;
+    };
+    return DiscoverPairs(sheet[u"scss"].toString().toStdString(), "s.scss", GamutMapping::Css,
+                         load);
+}
+
+} // namespace
+
+void tst_Discovery::sassInOrder_data()
+{
+    QTest::addColumn<QJsonValue>("sheet");
+    QTest::addColumn<QString>("selector");
+    QTest::addColumn<QString>("fore");
+    QTest::addColumn<QString>("back");
+    const QJsonArray sheets = SassSheets(QLatin1String("cases"));
+    QVERIFY(sheets.size() >= 8);
+    for (const QJsonValue &sheet : sheets) {
+        const QJsonObject rules = sheet[u"rules"].toObject();
+        for (auto rule = rules.begin(); rule != rules.end(); ++rule) {
+            QTest::addRow("%s: %s", qPrintable(sheet[u"name"].toString()), qPrintable(rule.key()))
+                << sheet << rule.key() << rule.value()[u"color"].toString()
+                << rule.value()[u"background"].toString();
+        }
+    }
+}
+
+// Each rule's colours are those its Sass variables have where it stands, as
+// dart-sass compiles it: set again after, !default, a block's own and
+// !global, a partial imported between, @use with, map.merge, nested rules.
+void tst_Discovery::sassInOrder()
+{
+    QFETCH(QJsonValue, sheet);
+    QFETCH(QString, selector);
+    QFETCH(QString, fore);
+    QFETCH(QString, back);
+    const Discovery discovery = DiscoverSass(sheet);
+    for (const FoundPair &found : discovery.pairs) {
+        const DiscoveredPair pair = discovery.Pair(found);
+        if (QString::fromStdString(pair.selector) == selector &&
+            pair.kind == DiscoveredPair::Text && pair.mode.empty()) {
+            QCOMPARE(QString::fromStdString(HexText(pair.fore)), fore);
+            QCOMPARE(QString::fromStdString(HexText(pair.back)), back);
+            return;
+        }
+    }
+    QFAIL(qPrintable(QStringLiteral("no pair; found: ") + Described(discovery).join(u"; ")));
+}
+
+void tst_Discovery::sassAsCompiled_data()
+{
+    QTest::addColumn<QJsonValue>("sheet");
+    const QJsonArray sheets = SassSheets(QLatin1String("compiled"));
+    QVERIFY(!sheets.isEmpty());
+    for (const QJsonValue &sheet : sheets) {
+        QTest::addRow("%s", qPrintable(sheet[u"name"].toString())) << sheet;
+    }
+}
+
+// A Sass sheet has the pairs of the CSS dart-sass compiles it to, in every
+// mode, at lines of its own.
+void tst_Discovery::sassAsCompiled()
+{
+    QFETCH(QJsonValue, sheet);
+    const auto unlined = [](QStringList pairs) {
+        pairs.replaceInStrings(QRegularExpression(QStringLiteral(" \\d+(:\\d+)?$")), QString());
+        return pairs;
+    };
+    const QStringList compiled = Described(
+        DiscoverPairs(sheet[u"css"].toString().toStdString(), "s.css", GamutMapping::Css));
+    QVERIFY(compiled.size() >= 4);
+    QCOMPARE(unlined(Described(DiscoverSass(sheet))), unlined(compiled));
+}
+
+void tst_Discovery::sassRefused_data()
+{
+    QTest::addColumn<QJsonValue>("sheet");
+    const QJsonArray sheets = SassSheets(QLatin1String("refused"));
+    QVERIFY(!sheets.isEmpty());
+    for (const QJsonValue &sheet : sheets) {
+        QTest::addRow("%s", qPrintable(sheet[u"name"].toString())) << sheet;
+    }
+}
+
+// Where dart-sass finds no variable, the pair is not known: never the
+// variable's value from elsewhere in the sheet.
+void tst_Discovery::sassRefused()
+{
+    QFETCH(QJsonValue, sheet);
+    const std::string selector = sheet[u"selector"].toString().toStdString();
+    const Discovery discovery = DiscoverSass(sheet);
+    for (const FoundPair &found : discovery.pairs) {
+        QVERIFY2(discovery.Pair(found).selector != selector,
+                 qPrintable(Described(discovery).join(u"; ")));
+    }
+    QVERIFY2(std::any_of(discovery.unknown.begin(), discovery.unknown.end(),
+                         [&](const FoundUnknowable &found) {
+                             const Unknowable unknown = discovery.Unknown(found);
+                             return unknown.selector == selector &&
+                                    unknown.why.find("$ink") != std::string::npos;
+                         }),
+             qPrintable(Described(discovery).join(u"; ")));
+}
+
 // A real browser's computed colours for the pairs of each fixture in
 // discovery/ (browser.json): every pair discovery finds that the browser
 // describes has the browser's fore and back colours, save those listed here.
@@ -321,29 +449,51 @@ void tst_Discovery::agreesWithTheBrowser()
 
 void tst_Discovery::badSheetsEndInTime_data()
 {
+    QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("text");
-    QTest::newRow("unclosed") << QByteArray(".a { color: #fff; .b { background: var(--x");
-    QTest::newRow("deep nesting") << QByteArray(".a{").repeated(5000) + "color:red";
+    QTest::newRow("unclosed") << QStringLiteral("bad.css")
+                              << QByteArray(".a { color: #fff; .b { background: var(--x");
+    QTest::newRow("deep nesting") << QStringLiteral("bad.css")
+                                  << QByteArray(".a{").repeated(5000) + "color:red";
     QTest::newRow("a circle of custom properties")
+        << QStringLiteral("bad.css")
         << QByteArray(".a { --x: var(--y); --y: var(--x); color: var(--x); }");
     QTest::newRow("references that double")
+        << QStringLiteral("bad.css")
         << QByteArray(":root{--a:#fff;--b:var(--a) var(--a);--c:var(--b) var(--b);"
                       "--d:var(--c) var(--c);--e:var(--d) var(--d);--f:var(--e) var(--e);}"
                       ".x{color:var(--f)}");
-    QTest::newRow("many :is()") << QByteArray(":is(.a,.b):is(.c,.d)").repeated(8) + "{color:red}";
-    QTest::newRow("stray brackets") << QByteArray("}}}{{{ ; : ! @media { ] ) .a { color: }");
+    QTest::newRow("many :is()") << QStringLiteral("bad.css")
+                                << QByteArray(":is(.a,.b):is(.c,.d)").repeated(8) + "{color:red}";
+    QTest::newRow("stray brackets")
+        << QStringLiteral("bad.css") << QByteArray("}}}{{{ ; : ! @media { ] ) .a { color: }");
     // Each & puts its parent in: the selector doubles at every level.
     QTest::newRow("& doubling the selector")
+        << QStringLiteral("bad.css")
         << QByteArray(".x { color: #222; ") + QByteArray(".y &&&&&&&&&&&&&&&& { ").repeated(4) +
                "color: red";
     QTest::newRow("an element of many ancestors")
+        << QStringLiteral("bad.css")
         << QByteArray(".a .b .c .d > .e + .f ~ .g ").repeated(400) + "{ color: red }";
+    // Sass's variables: each use looks up the assignment in effect.
+    QTest::newRow("a variable of its own in each of many blocks")
+        << QStringLiteral("bad.scss")
+        << QByteArray("$x: #fff;\n") +
+               QByteArray(".a { $x: #000; .b { color: $x; } }\n").repeated(5000);
+    QTest::newRow("a variable of its own in each of many nested blocks")
+        << QStringLiteral("bad.scss")
+        << QByteArray(".a { $x: #111; color: $x; ").repeated(1000) + "}" +
+               QByteArray(".c { color: $x; }\n").repeated(5000);
+    QTest::newRow("a variable set again before each of many uses")
+        << QStringLiteral("bad.scss")
+        << QByteArray("$x: #123456;\n.a { color: $x; $x: #000 !global; }\n").repeated(5000);
 }
 
 void tst_Discovery::badSheetsEndInTime()
 {
+    QFETCH(QString, file);
     QFETCH(QByteArray, text);
-    const Discovery discovery = DiscoverPairs(text.toStdString(), "bad.css");
+    const Discovery discovery = DiscoverPairs(text.toStdString(), file.toStdString());
     QVERIFY(discovery.pairs.size() < 100000);
     // What no hand writes is left out, not worked out at any cost.
     for (const FoundPair &found : discovery.pairs) {
