@@ -1,0 +1,37 @@
+#!/bin/sh
+# start-order.sh BUILD-DIR: runs BUILD-DIR's program (a release build, as make
+# bench makes) under callgrind on a private X server until its window is up
+# and idle, and writes the functions it ran into app/first-use.ld, which
+# places them together. Run again when what a start does changes; a function
+# missing from the list still runs, from a page of its own.
+set -eu
+build=$1
+here=$(cd "$(dirname "$0")" && pwd)
+program=$(cd "$build/app" && pwd)/tintora
+sh "$here/install-deps.sh" valgrind
+# shellcheck source=scripts/xvfb.sh
+. "$(dirname "$0")/xvfb.sh"
+work=$(mktemp -d)
+xvfb=""
+app=""
+cleanup() {
+    [ -n "$app" ] && kill "$app" 2>/dev/null
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+start_xvfb "$work" || { echo "$xvfb_error" >&2; exit 1; }
+mkdir -m 700 "$work/runtime" "$work/home"
+HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/home/.config" \
+    XDG_DATA_HOME="$work/home/.local/share" XDG_CACHE_HOME="$work/home/.cache" QT_QPA_PLATFORM=xcb \
+    valgrind --tool=callgrind --demangle=no --dump-instr=yes --compress-pos=no --compress-strings=no \
+    --callgrind-out-file="$work/start" "$program" 2>"$work/valgrind.log" &
+app=$!
+# Up, then painted and idle, as the benchmark reads it.
+retry 600 xdotool search --name '^Tintora' >/dev/null || { echo "no window within a minute" >&2; exit 1; }
+sleep 10
+callgrind_control -d "$app" >/dev/null
+retry 300 test -s "$work/start.1" || { echo "no callgrind dump within 30 seconds" >&2; exit 1; }
+sleep 1
+python3 "$here/start-order.py" "$work/start.1" "$program" "$program.map" "$here/../app/first-use.ld"
