@@ -76,10 +76,13 @@ def main():
     sections = input_sections(link_map)
     starts = [start for start, _, _ in sections]
     names = set()
-    for addresses in runs.values():
+    for function, addresses in runs.items():
+        # A few come as the program's own addresses, not where it was loaded.
+        own = function in table and min(addresses) == table[function]
+        offset = 0 if own else base
         for address in addresses:
-            i = bisect.bisect_right(starts, address - base) - 1
-            if i >= 0 and address - base < sections[i][1]:
+            i = bisect.bisect_right(starts, address - offset) - 1
+            if i >= 0 and address - offset < sections[i][1]:
                 names.add(sections[i][2])
     # Whole-file .text and the static initialisers are no one function's.
     names = sorted(name for name in names if name != ".text" and not name.startswith(".text.startup"))
