@@ -29,7 +29,7 @@ HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/home/.c
     --callgrind-out-file="$work/start" "$program" 2>"$work/valgrind.log" &
 app=$!
 # Up, then painted and idle, as the benchmark reads it.
-retry 600 xdotool search --name '^Tintora' >/dev/null || { echo "no window within a minute" >&2; exit 1; }
+retry 600 xdotool search --onlyvisible --name '^Tintora' >/dev/null || { echo "no window within a minute" >&2; exit 1; }
 sleep 10
 callgrind_control -d "$app" >/dev/null
 retry 300 test -s "$work/start.1" || { echo "no callgrind dump within 30 seconds" >&2; exit 1; }
