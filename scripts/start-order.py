@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""start-order.py CALLGRIND-OUT PROGRAM MAP LINKER-SCRIPT: writes into the
-linker script, between its two marker lines, the sections of each function
-the program ran in CALLGRIND-OUT (a callgrind dump with --dump-instr=yes
---compress-pos=no --compress-strings=no), found by address in the link MAP."""
+"""start-order.py [--add] CALLGRIND-OUT PROGRAM MAP LINKER-SCRIPT: writes into
+the linker script, between its two marker lines, the sections of each
+function the program ran in CALLGRIND-OUT (a callgrind dump with
+--dump-instr=yes --compress-pos=no --compress-strings=no), found by address
+in the link MAP; with --add, beside those listed already, as for a second
+build whose compiler inlined otherwise."""
 
 import bisect
 import re
@@ -65,7 +67,8 @@ def input_sections(link_map):
 
 
 def main():
-    dump, program, link_map, script = sys.argv[1:5]
+    add = sys.argv[1:2] == ["--add"]
+    dump, program, link_map, script = sys.argv[1 + add:5 + add]
     runs = executed(dump, program)
     table = symbols(program)
     # Where valgrind loaded the program: a function's first address against its own.
@@ -85,10 +88,13 @@ def main():
             if i >= 0 and address - offset < sections[i][1]:
                 names.add(sections[i][2])
     # Whole-file .text and the static initialisers are no one function's.
-    names = sorted(name for name in names if name != ".text" and not name.startswith(".text.startup"))
+    names = {name for name in names if name != ".text" and not name.startswith(".text.startup")}
     text = open(script).read()
     head, rest = text.split(BEGIN + "\n", 1)
-    _, tail = rest.split(END, 1)
+    listed, tail = rest.split(END, 1)
+    if add:
+        names |= set(re.findall(r"\*\((\S+)\)", listed))
+    names = sorted(names)
     indent = re.search(r"([ \t]*)$", head).group(1)
     body = "".join(f"{indent}*({name})\n" for name in names)
     open(script, "w").write(head + BEGIN + "\n" + body + indent + END + tail)
