@@ -1,5 +1,6 @@
 #include "Accessible.h"
 
+#include "ActnList.h"
 #include "Forms.h"
 #include "MessageWindow.h"
 #include "StdCtrls.h"
@@ -486,17 +487,26 @@ public:
 
     static QString NameOf(const QAction *action) { return action->text().remove(u'&'); }
 
+    // The form's actions, made where they wait for their first use.
+    QList<QAction *> Actions() const
+    {
+        if (TActionList *list = TActionList::Of(widget())) {
+            list->Make();
+        }
+        return widget()->actions();
+    }
+
     QStringList actionNames() const override
     {
         QStringList names;
-        for (const QAction *action : widget()->actions()) {
+        for (const QAction *action : Actions()) {
             names << NameOf(action);
         }
         return names + QAccessibleWidget::actionNames();
     }
     void doAction(const QString &actionName) override
     {
-        for (QAction *action : widget()->actions()) {
+        for (QAction *action : Actions()) {
             if (NameOf(action) == actionName) {
                 // Later, so that the caller is answered before a dialog opens.
                 QMetaObject::invokeMethod(action, &QAction::trigger, Qt::QueuedConnection);
@@ -507,7 +517,7 @@ public:
     }
     QStringList keyBindingsForAction(const QString &actionName) const override
     {
-        for (const QAction *action : widget()->actions()) {
+        for (const QAction *action : Actions()) {
             if (NameOf(action) == actionName && !action->shortcut().isEmpty()) {
                 return {action->shortcut().toString(QKeySequence::NativeText)};
             }

@@ -41,8 +41,8 @@ Component HexPair(std::string_view text, std::size_t at)
 
 std::string ReadoutText(Component red, Component green, Component blue)
 {
+    // Seven characters fit the string's own buffer: nothing to reserve.
     std::string text;
-    text.reserve(7);
     text += '#';
     AppendHexPair(text, red);
     AppendHexPair(text, green);

@@ -184,12 +184,12 @@ std::string ContrastSummary(const Rgb &fore, const Rgb &back)
     } else if (AaVerdict(ratio) != Verdict::Fails) {
         sample = "meets AA";
     }
-    std::string summary = "Contrast " + RatioText(ratio);
-    summary += " \u00B7 AA: ";
-    summary += VerdictText(AaVerdict(ratio));
-    summary += " \u00B7 AAA: ";
-    summary += VerdictText(AaaVerdict(ratio));
-    summary += " \u00B7 The sample (large text) ";
-    summary += sample;
+    // Written whole, as the window's start needs it: the C++ library's
+    // appending code lies in pages a start would read for this alone.
+    char summary[192];
+    std::snprintf(summary, sizeof summary,
+                  "Contrast %s \u00B7 AA: %s \u00B7 AAA: %s \u00B7 The sample (large text) %s",
+                  RatioText(ratio).c_str(), VerdictText(AaVerdict(ratio)),
+                  VerdictText(AaaVerdict(ratio)), sample);
     return summary;
 }

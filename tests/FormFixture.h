@@ -10,6 +10,7 @@
 #include "Pairs.h"
 #include "ScreenTools.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QHash>
@@ -122,10 +123,21 @@ inline void StopWaiting()
     Waits().clear();
 }
 
+// The window's commands as assistive technology finds them: its first look
+// at the window's actions makes them.
+inline QList<QAction *> WindowActions()
+{
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(frmTintora);
+    if (window && window->actionInterface()) {
+        window->actionInterface()->actionNames();
+    }
+    return frmTintora->actions();
+}
+
 // Runs one of the window's commands by its name, as assistive technology does.
 inline bool RunCommand(const QString &name)
 {
-    for (QAction *action : frmTintora->actions()) {
+    for (QAction *action : WindowActions()) {
         if (action->text().remove(u'&') == name) {
             action->trigger();
             return true;

@@ -1,5 +1,6 @@
 #include "CommandMenu.h"
 
+#include "ActnList.h"
 #include "Contrast.h"
 #include "Graphics.h"
 #include "Menus.h"
@@ -168,8 +169,20 @@ QString MenuText(const QString &text)
 CommandMenu::CommandMenu(QWidget *window, WindowCommands &commands)
     : QObject(window), window_(window), commands_(commands)
 {
-    // The actions exist from the start, so that their keys work before the
-    // menu is ever shown; every one is an action of the window.
+    // The actions are made at the first of their keys, the menu's first
+    // opening, or assistive technology's first look at the window.
+    QList<QKeyCombination> keys;
+    for (const Command &command : Commands()) {
+        if (command.key != QKeyCombination()) {
+            keys.append(command.key);
+        }
+    }
+    actions_ = new TActionList(window_, keys, [this] { MakeActions(); });
+}
+
+void CommandMenu::MakeActions()
+{
+    // Every one is an action of the window.
     visions_ = new QActionGroup(this);
     for (const Command &command : Commands()) {
         Item item{static_cast<int>(command.place), nullptr};
@@ -340,6 +353,7 @@ void CommandMenu::Popup(QWidget *control, QPoint mousePos)
         return; // the Menu key can ask twice: as a key and as a context-menu event
     }
     if (!menu_) {
+        actions_->Make();
         Build();
     }
     delete fieldMenu_; // and its item with it

@@ -4,7 +4,8 @@
 // listed and bound here, and nowhere else. Each command is an action of the
 // window, with its shortcut key where it has one and open to assistive
 // technology; the right mouse button and the menu keys (Menu, Shift+F10)
-// show them as a menu, which is made the first time it opens.
+// show them as a menu, which is made the first time it opens. The actions
+// themselves are made the first time they are wanted (TActionList).
 
 #include <QHash>
 #include <QList>
@@ -19,6 +20,7 @@ class QAction;
 class QActionGroup;
 class QMenu;
 class QWidget;
+class TActionList;
 class WindowCommands;
 struct SavedPair;
 
@@ -37,6 +39,7 @@ public:
     QMenu *OpenMenu() const;
 
 private:
+    void MakeActions();
     void Build();
     // The head's contrast and which readable targets are open, as the menu opens.
     void Update();
@@ -54,6 +57,7 @@ private:
     };
     QWidget *window_;
     WindowCommands &commands_;
+    TActionList *actions_ = nullptr;
     QList<Item> items_; // in menu order
     QAction *keepAbove_ = nullptr;
     QActionGroup *visions_ = nullptr; // one way of seeing at a time

@@ -46,6 +46,8 @@ private slots:
     void placeholdersRead();
     void seeAsShowsItselfUntilTurnedOff();
     void pairsInMenusShowTheirSwatch();
+    void commandsWaitForTheirFirstUse_data();
+    void commandsWaitForTheirFirstUse();
 
 private:
     static QMenu *Open();
@@ -347,7 +349,7 @@ void tst_CommandMenu::readableTargetsReopenOutsideTheMenu()
         Retype(field, QStringLiteral("255"));
     }
     const auto run = [](const QString &text) {
-        for (QAction *action : frmTintora->actions()) {
+        for (QAction *action : WindowActions()) {
             if (action->text() == text) {
                 action->trigger();
                 return true;
@@ -713,6 +715,74 @@ void tst_CommandMenu::pairsInMenusShowTheirSwatch()
         menu->close();
         QTRY_VERIFY(!Open());
     }
+}
+
+void tst_CommandMenu::commandsWaitForTheirFirstUse_data()
+{
+    QTest::addColumn<QString>("use");
+    QTest::newRow("its key") << QStringLiteral("key");
+    QTest::newRow("the menu key") << QStringLiteral("menu key");
+    QTest::newRow("a right click") << QStringLiteral("right click");
+    QTest::newRow("assistive technology") << QStringLiteral("assistive technology");
+}
+
+void tst_CommandMenu::commandsWaitForTheirFirstUse()
+{
+    QFETCH(QString, use);
+    // A start makes none, nor does typing in the fields.
+    SetFore(QStringLiteral("#336699"));
+    QVERIFY(frmTintora->actions().isEmpty());
+    const QString swap = QStringLiteral("Swap fore and back");
+    if (use == QStringLiteral("key")) {
+        // The first press of a command's key runs it.
+        QTest::keyClick(frmTintora->seFG, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(frmTintora->txtFore->Text(), QStringLiteral("#FFFFFF"));
+        QCOMPARE(frmTintora->txtBack->Text(), QStringLiteral("#336699"));
+    } else if (use == QStringLiteral("menu key")) {
+        QTest::keyClick(frmTintora->seFG, Qt::Key_F10, Qt::ShiftModifier);
+        QTRY_VERIFY(Open());
+    } else if (use == QStringLiteral("right click")) {
+        RightClick(frmTintora, QPoint(270, 20));
+        QTRY_VERIFY(Open());
+    } else {
+        // Its first look finds every command, with its key.
+        QAccessibleActionInterface *window =
+            QAccessible::queryAccessibleInterface(frmTintora)->actionInterface();
+        QVERIFY(window);
+        QVERIFY(window->actionNames().contains(swap));
+        QCOMPARE(
+            window->keyBindingsForAction(swap),
+            QStringList{
+                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S).toString(QKeySequence::NativeText)});
+    }
+    const QList<QAction *> actions = frmTintora->actions();
+    QVERIFY(!actions.isEmpty());
+    if (!Open()) {
+        QTest::keyClick(frmTintora->seFG, Qt::Key_F10, Qt::ShiftModifier);
+        QTRY_VERIFY(Open());
+    }
+    // The menu holds each of the window's actions once, enabled, and
+    // besides them only its head (the field's editing and the pairs, listed
+    // as their submenus open, are no actions of the window).
+    QHash<const QAction *, int> shown;
+    std::function<void(const QMenu *)> walk = [&](const QMenu *menu) {
+        for (const QAction *item : menu->actions()) {
+            if (item->menu()) {
+                if (item->text() != QStringLiteral("&Edit field")) {
+                    walk(item->menu());
+                }
+            } else if (!item->isSeparator()) {
+                ++shown[item];
+            }
+        }
+    };
+    walk(Open());
+    for (const QAction *action : actions) {
+        QVERIFY2(shown.value(action) == 1, qPrintable(action->text()));
+        QVERIFY2(action->isEnabled(), qPrintable(action->text()));
+    }
+    QCOMPARE(shown.size(), actions.size() + 1);
+    QVERIFY(Named(Open(), QStringLiteral("Contrast ")));
 }
 
 TINTORA_TEST_MAIN(tst_CommandMenu)

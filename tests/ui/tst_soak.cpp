@@ -281,7 +281,7 @@ QString SideCheck(const QStringList &before, int side, const QStringList &colour
 // Runs a command of the window by its name, as assistive technology would.
 void RunCommandNamed(const QString &prefix)
 {
-    for (QAction *action : frmTintora->actions()) {
+    for (QAction *action : WindowActions()) {
         if (action->text().startsWith(prefix)) {
             action->trigger();
             return;
