@@ -29,9 +29,8 @@ void Resolve(std::vector<Entry> &entries, Palette &palette)
     NameIndex byName(EntryName{&entries}, entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (const auto [at, added] = byName.Emplace(entries[i].name, i); !added) {
-            entries[i].reason = "named again (first at " + entries[at].where.Text() + ")";
+            entries[i].SetReason("named again (first at " + entries[at].where.Text() + ")");
             entries[i].notAColour = false;
-            entries[i].reference.clear();
         }
     }
     // What each entry comes to: the entry whose colour it takes, or why it
@@ -74,10 +73,10 @@ void Resolve(std::vector<Entry> &entries, Palette &palette)
                 leadIn = path.size();
                 break;
             }
-            if (!entry.reason.empty() || entry.reference.empty()) {
+            if (!entry.Reason().empty() || entry.Reference().empty()) {
                 // A colour, or no colour: the end of the way.
                 const auto here = static_cast<std::uint32_t>(at);
-                const Why others = entry.reason.empty() ? Why::None : Why::NoColour;
+                const Why others = entry.Reason().empty() ? Why::None : Why::NoColour;
                 outcomes[at] = {here, here, others, true, false};
                 end.colour = here;
                 end.about = here;
@@ -87,7 +86,7 @@ void Resolve(std::vector<Entry> &entries, Palette &palette)
             }
             onPath[at] = path.size();
             path.push_back(at);
-            const std::size_t next = byName.Find(entry.reference);
+            const std::size_t next = byName.Find(entry.Reference());
             if (next == NameIndex::none) {
                 end.about = static_cast<std::uint32_t>(at);
                 end.others = Why::NotThere;
@@ -129,7 +128,7 @@ void Resolve(std::vector<Entry> &entries, Palette &palette)
         case Why::NoColour:
             return "refers to " + about.name + ", which is no colour";
         case Why::NotThere:
-            return "refers to " + about.reference + ", which is not in the palette";
+            return "refers to " + about.Reference() + ", which is not in the palette";
         case Why::RefersToSelf:
             return "refers to " + about.name + ", which refers to itself";
         }
@@ -137,7 +136,7 @@ void Resolve(std::vector<Entry> &entries, Palette &palette)
     };
     const auto isColour = [&](std::size_t i) {
         const Outcome &outcome = outcomes[i];
-        return entries[i].reason.empty() && !circles.count(i) &&
+        return entries[i].Reason().empty() && !circles.count(i) &&
                (!outcome.own || outcome.others == Why::None);
     };
     std::size_t colours = 0;
@@ -149,10 +148,10 @@ void Resolve(std::vector<Entry> &entries, Palette &palette)
         }
         const Entry &entry = entries[i];
         constexpr std::size_t printed = 84; // Printable's at most, with its "…"
-        text +=
-            entry.name.size() + (entry.reason.empty() ? 48 + entries[outcomes[i].about].name.size()
-                                 : entry.notAColour   ? std::min(entry.reason.size(), printed)
-                                                      : entry.reason.size());
+        text += entry.name.size() + (entry.Reason().empty()
+                                         ? 48 + entries[outcomes[i].about].name.size()
+                                     : entry.notAColour ? std::min(entry.Reason().size(), printed)
+                                                        : entry.Reason().size());
     }
     palette.colours.reserve(palette.colours.size() + colours);
     palette.skipped.reserve(palette.skipped.size() + entries.size() - colours, text);
@@ -164,13 +163,13 @@ void Resolve(std::vector<Entry> &entries, Palette &palette)
         const int line = entry.where.line;
         if (isColour(i)) {
             palette.colours.push_back(
-                {entry.name.String(), entries[outcomes[i].colour].colour, entry.where.Text()});
-        } else if (!entry.reason.empty()) {
+                {entry.name.String(), entries[outcomes[i].colour].Colour(), entry.where.Text()});
+        } else if (!entry.Reason().empty()) {
             if (entry.notAColour) {
-                palette.skipped.Add(entry.name, file, line, Printable(entry.reason, 80), true,
-                                    entry.kind);
+                palette.skipped.Add(entry.name, file, line, Printable(entry.Reason(), 80), true,
+                                    entry.Kind());
             } else {
-                palette.skipped.Add(entry.name, file, line, entry.reason, false, entry.kind);
+                palette.skipped.Add(entry.name, file, line, entry.Reason(), false, entry.Kind());
             }
         } else if (const auto circle = circles.find(i); circle != circles.end()) {
             palette.skipped.Add(entry.name, file, line, circle->second, false, {});
@@ -178,8 +177,8 @@ void Resolve(std::vector<Entry> &entries, Palette &palette)
             // A reference to plainly no colour is plainly none too.
             const Outcome &outcome = outcomes[i];
             const Entry &about = entries[outcome.about];
-            const std::string kind = outcome.others == Why::NoColour && !about.kind.empty()
-                                         ? "reference to " + about.kind
+            const std::string kind = outcome.others == Why::NoColour && !about.Kind().empty()
+                                         ? "reference to " + about.Kind()
                                          : std::string();
             palette.skipped.Add(entry.name, file, line, reasonOf(outcome), false, kind);
         }
@@ -238,7 +237,7 @@ void TakeColour(Entry &entry, std::string_view value, GamutMapping mapping, Sche
                 bool countable, bool viewed)
 {
     const CssColour read = ReadCssColour(value, mapping, scheme);
-    entry.colour = read;
+    entry.SetColour(read);
     if (!read.ok) {
         // currentColor is meant as a colour, though none a palette can know: said, not counted.
         if (AsciiLower(Trimmed(value)) == "currentcolor") {
@@ -246,18 +245,18 @@ void TakeColour(Entry &entry, std::string_view value, GamutMapping mapping, Sche
             if (!why.empty() && why.back() == '.') {
                 why.pop_back();
             }
-            entry.reason = "not a colour: " + why;
+            entry.SetReason("not a colour: " + why);
             return;
         }
         if (viewed && !value.empty()) {
             // The value outlives the entry: its reason is made as it is written.
-            entry.reason = EntryText::Viewing(value);
+            entry.SetReason(EntryText::Viewing(value));
             entry.notAColour = true;
         } else {
-            entry.reason = "not a colour: " + Printable(value, 80);
+            entry.SetReason("not a colour: " + Printable(value, 80));
         }
         if (countable && !LooksLikeColour(value)) {
-            entry.kind = "other value";
+            entry.SetKind("other value");
         }
     }
 }

@@ -173,7 +173,7 @@ std::string Alias(const std::string &value, bool styleDictionary)
 void ColourObject(Entry &entry, const Json &value, GamutMapping mapping)
 {
     const auto refuse = [&](const std::string &why) {
-        entry.reason = "not a colour: " + why + ": " + Printable(value.dump(), 80);
+        entry.SetReason("not a colour: " + why + ": " + Printable(value.dump(), 80));
     };
     const Json &name = value["colorSpace"];
     const std::optional<Space> known =
@@ -189,9 +189,9 @@ void ColourObject(Entry &entry, const Json &value, GamutMapping mapping)
     if (!known) {
         // A space this reader does not know: its hex fallback, where it has one.
         if (value.contains("hex") && value["hex"].is_string()) {
-            entry.colour = ReadCssColour(value["hex"].get<std::string>());
-            if (entry.colour.ok && entry.colour.alpha >= 1) {
-                entry.colour.alpha = alpha;
+            entry.SetColour(ReadCssColour(value["hex"].get<std::string>()));
+            if (entry.Colour().ok && entry.Colour().alpha >= 1) {
+                entry.SetAlpha(alpha);
                 return;
             }
         }
@@ -216,8 +216,8 @@ void ColourObject(Entry &entry, const Json &value, GamutMapping mapping)
             return;
         }
     }
-    entry.colour = ColourIn(space.space, coords, alpha, mapping);
-    if (!entry.colour.ok) {
+    entry.SetColour(ColourIn(space.space, coords, alpha, mapping));
+    if (!entry.Colour().ok) {
         refuse("its components are out of reach");
     }
 }
@@ -226,8 +226,8 @@ void TokenValue(Entry &entry, const Json &value, bool styleDictionary, GamutMapp
 {
     if (value.is_string()) {
         const std::string text = value.get<std::string>();
-        entry.reference = Alias(text, styleDictionary);
-        if (entry.reference.empty()) {
+        entry.SetReference(Alias(text, styleDictionary));
+        if (entry.Reference().empty()) {
             TakeColour(entry, text, mapping, Scheme::Light, true);
         }
         return;
@@ -238,12 +238,12 @@ void TokenValue(Entry &entry, const Json &value, bool styleDictionary, GamutMapp
         return;
     }
     if (value.is_object() && value.contains("$unresolved")) {
-        entry.reason =
-            "refers to " + Printable(value["$unresolved"].dump(), 80) + ", which leads to no token";
+        entry.SetReason("refers to " + Printable(value["$unresolved"].dump(), 80) +
+                        ", which leads to no token");
         return;
     }
-    entry.reason = "not a colour: " + Printable(value.dump(), 80);
-    entry.kind = "other value";
+    entry.SetReason("not a colour: " + Printable(value.dump(), 80));
+    entry.SetKind("other value");
 }
 
 void ReadTokens(const Json &tokens, const std::string &file, GamutMapping mapping,
@@ -259,7 +259,7 @@ void ReadTokens(const Json &tokens, const std::string &file, GamutMapping mappin
             Entry entry;
             entry.name = path.empty() ? "(the document)" : path;
             entry.where = file;
-            entry.reason = node["$circle"].get<std::string>();
+            entry.SetReason(node["$circle"].get<std::string>());
             entries.push_back(entry);
         }
         for (const auto &[key, child] : node.items()) {
@@ -276,8 +276,8 @@ void ReadTokens(const Json &tokens, const std::string &file, GamutMapping mappin
             entry.name = name;
             entry.where = file; // JSON has no lines to name: the token's name tells where
             if (node.contains("$unresolved")) {
-                entry.reason = "refers to " + Printable(node["$unresolved"].dump(), 80) +
-                               ", which leads to no token";
+                entry.SetReason("refers to " + Printable(node["$unresolved"].dump(), 80) +
+                                ", which leads to no token");
             } else if (!type.empty() && type != "color") {
                 NotColourToken(entry, type);
             } else {
@@ -688,8 +688,8 @@ void ForEachToken(const Json &node, bool objectValues, const TokenVisitor &visit
 
 void NotColourToken(Entry &entry, const std::string &type)
 {
-    entry.reason = "not a colour: a " + type + " token";
-    entry.kind = type + " token";
+    entry.SetReason("not a colour: a " + type + " token");
+    entry.SetKind(type + " token");
 }
 
 std::optional<Json> ParseTokenJson(std::string_view text, const std::string &file, Palette &palette,
