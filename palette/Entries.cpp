@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <unordered_map>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace PaletteReading {
 
 std::string CircleText(const std::vector<std::string> &circle, std::size_t from)
@@ -120,6 +124,13 @@ void Resolve(std::vector<Entry> &entries, Palette &palette)
     }
     byName.Clear();
     std::vector<std::size_t>().swap(onPath);
+#if defined(__GLIBC__)
+    // What was just freed is given back before the skips are made, lest a
+    // large sheet's peak hold it too: the allocator keeps freed heap else.
+    if (entries.size() >= (std::size_t(1) << 16)) {
+        malloc_trim(0);
+    }
+#endif
     const auto reasonOf = [&entries](const Outcome &outcome) -> std::string {
         const Entry &about = entries[outcome.about];
         switch (outcome.others) {
