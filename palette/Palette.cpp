@@ -5,6 +5,8 @@
 #include "TokenJson.h"
 
 #include <algorithm>
+#include <limits>
+#include <stdexcept>
 
 namespace {
 
@@ -57,8 +59,14 @@ std::uint32_t PaletteSkips::Held(std::vector<std::string> &held, std::string_vie
 void PaletteSkips::Add(std::string_view name, std::string_view file, int line,
                        std::string_view reason, bool notAColour, std::string_view kind)
 {
-    Record record;
-    record.at = text_.size();
+    // Past what a record can say, the palette is refused as too large.
+    constexpr std::size_t most = (std::size_t(1) << 31) - 1;
+    if (text_.size() + name.size() + reason.size() > std::numeric_limits<std::uint32_t>::max() ||
+        name.size() > most || reason.size() > most) {
+        throw std::length_error("its skipped entries' names and reasons pass 4 GiB");
+    }
+    Record record{};
+    record.at = static_cast<std::uint32_t>(text_.size());
     record.nameSize = static_cast<std::uint32_t>(name.size());
     record.reasonSize = static_cast<std::uint32_t>(reason.size());
     record.file = Held(files_, file);

@@ -36,7 +36,7 @@ struct PaletteSkip {
 
 // A palette's skipped entries, in order, each made whole only as it is read:
 // their names and reasons one after another in one text, their files and
-// kinds each held once, some 60 bytes an entry where four strings take 200.
+// kinds each held once, some 50 bytes an entry where four strings take 200.
 class PaletteSkips {
 public:
     class const_iterator {
@@ -95,14 +95,15 @@ public:
     std::string ReasonAt(std::size_t i) const;
 
 private:
+    // 24 bytes: the text of a palette's skips is held to 4 GiB.
     struct Record {
-        std::uint64_t at = 0; // where its name begins in text_, its reason after it
+        std::uint32_t at = 0; // where its name begins in text_, its reason after it
         std::uint32_t nameSize = 0;
-        std::uint32_t reasonSize = 0;
+        std::uint32_t reasonSize : 31;
+        std::uint32_t notAColour : 1;
         std::uint32_t file = 0; // in files_
         std::int32_t line = 0;  // from 1; 0 for the file alone
         std::uint32_t kind = 0; // in kinds_, 0 for none
-        bool notAColour = false;
     };
     static std::uint32_t Held(std::vector<std::string> &held, std::string_view text);
 
