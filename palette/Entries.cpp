@@ -36,6 +36,7 @@ void Resolve(std::vector<Entry> &entries, Palette &palette)
             entries[i].SetReason("named again (first at " + entries[at].where.Text() + ")");
             entries[i].notAColour = false;
         }
+        entries[i].way = 0;
     }
     // What each entry comes to: the entry whose colour it takes, or why it
     // has none, told by the entry the reason names, its text made only as
@@ -47,20 +48,31 @@ void Resolve(std::vector<Entry> &entries, Palette &palette)
         RefersToSelf, // refers to entry about, which refers to itself
     };
     struct Outcome {
-        std::uint32_t colour = 0; // the entry whose colour it takes
-        std::uint32_t about = 0;  // the entry its reason names
-        Why others = Why::None;   // for what refers to it
+        std::uint32_t to = 0;   // the entry whose colour it takes, or that its reason names
+        Why others = Why::None; // for what refers to it
         bool done = false;
         bool own = false; // its own reason is what refers to it learns, not its entry's
     };
-    std::vector<Outcome> outcomes(entries.size());
+    // Each entry's outcome is kept in room the entry has spare: a large
+    // sheet's take nothing more.
+    const auto outcomeOf = [&entries](std::size_t i) {
+        const Entry &entry = entries[i];
+        return Outcome{entry.wayTo, static_cast<Why>(entry.way & 3u), (entry.way & 4u) != 0,
+                       (entry.way & 8u) != 0};
+    };
+    const auto keep = [&entries](std::size_t i, const Outcome &outcome) {
+        entries[i].wayTo = outcome.to;
+        entries[i].way =
+            static_cast<std::uint8_t>(static_cast<unsigned>(outcome.others) |
+                                      (outcome.done ? 4u : 0u) | (outcome.own ? 8u : 0u));
+    };
     // The reasons of the entries on a circle, each its own.
     std::unordered_map<std::size_t, std::string> circles;
     constexpr std::size_t nowhere = static_cast<std::size_t>(-1);
     std::vector<std::size_t> onPath(entries.size(), nowhere);
     std::vector<std::size_t> path;
     for (std::size_t start = 0; start < entries.size(); ++start) {
-        if (outcomes[start].done) {
+        if (outcomeOf(start).done) {
             continue;
         }
         path.clear();
@@ -70,10 +82,9 @@ void Resolve(std::vector<Entry> &entries, Palette &palette)
         std::size_t leadIn = 0; // how much of the path leads to the end, the rest being a circle
         for (std::size_t at = start;;) {
             const Entry &entry = entries[at];
-            if (outcomes[at].done) {
-                end.colour = outcomes[at].colour;
-                end.about = outcomes[at].about;
-                end.others = outcomes[at].others;
+            if (const Outcome was = outcomeOf(at); was.done) {
+                end.to = was.to;
+                end.others = was.others;
                 leadIn = path.size();
                 break;
             }
@@ -81,9 +92,8 @@ void Resolve(std::vector<Entry> &entries, Palette &palette)
                 // A colour, or no colour: the end of the way.
                 const auto here = static_cast<std::uint32_t>(at);
                 const Why others = entry.Reason().empty() ? Why::None : Why::NoColour;
-                outcomes[at] = {here, here, others, true, false};
-                end.colour = here;
-                end.about = here;
+                keep(at, {here, others, true, false});
+                end.to = here;
                 end.others = others;
                 leadIn = path.size();
                 break;
@@ -92,7 +102,7 @@ void Resolve(std::vector<Entry> &entries, Palette &palette)
             path.push_back(at);
             const std::size_t next = byName.Find(entry.Reference());
             if (next == NameIndex::none) {
-                end.about = static_cast<std::uint32_t>(at);
+                end.to = static_cast<std::uint32_t>(at);
                 end.others = Why::NotThere;
                 leadIn = path.size();
                 break;
@@ -106,10 +116,10 @@ void Resolve(std::vector<Entry> &entries, Palette &palette)
                 }
                 for (std::size_t k = leadIn; k < path.size(); ++k) {
                     const auto here = static_cast<std::uint32_t>(path[k]);
-                    outcomes[path[k]] = {0, here, Why::RefersToSelf, true, false};
+                    keep(path[k], {here, Why::RefersToSelf, true, false});
                     circles.emplace(path[k], "refers to itself: " + CircleText(circle, k - leadIn));
                 }
-                end.about = static_cast<std::uint32_t>(path[leadIn]);
+                end.to = static_cast<std::uint32_t>(path[leadIn]);
                 end.others = Why::RefersToSelf;
                 break;
             }
@@ -119,7 +129,7 @@ void Resolve(std::vector<Entry> &entries, Palette &palette)
             onPath[k] = nowhere;
         }
         for (std::size_t k = 0; k < leadIn; ++k) {
-            outcomes[path[k]] = end;
+            keep(path[k], end);
         }
     }
     byName.Clear();
@@ -132,7 +142,7 @@ void Resolve(std::vector<Entry> &entries, Palette &palette)
     }
 #endif
     const auto reasonOf = [&entries](const Outcome &outcome) -> std::string {
-        const Entry &about = entries[outcome.about];
+        const Entry &about = entries[outcome.to];
         switch (outcome.others) {
         case Why::None:
             return {};
@@ -146,7 +156,7 @@ void Resolve(std::vector<Entry> &entries, Palette &palette)
         return {};
     };
     const auto isColour = [&](std::size_t i) {
-        const Outcome &outcome = outcomes[i];
+        const Outcome outcome = outcomeOf(i);
         return entries[i].Reason().empty() && !circles.count(i) &&
                (!outcome.own || outcome.others == Why::None);
     };
@@ -159,9 +169,9 @@ void Resolve(std::vector<Entry> &entries, Palette &palette)
         }
         const Entry &entry = entries[i];
         constexpr std::size_t printed = 84; // Printable's at most, with its "…"
-        text += entry.name.size() + (entry.Reason().empty()
-                                         ? 48 + entries[outcomes[i].about].name.size()
-                                     : entry.notAColour ? std::min(entry.Reason().size(), printed)
+        text +=
+            entry.name.size() + (entry.Reason().empty() ? 48 + entries[outcomeOf(i).to].name.size()
+                                 : entry.notAColour     ? std::min(entry.Reason().size(), printed)
                                                         : entry.Reason().size());
     }
     palette.colours.reserve(palette.colours.size() + colours);
@@ -174,7 +184,7 @@ void Resolve(std::vector<Entry> &entries, Palette &palette)
         const int line = entry.where.line;
         if (isColour(i)) {
             palette.colours.push_back(
-                {entry.name.String(), entries[outcomes[i].colour].Colour(), entry.where.Text()});
+                {entry.name.String(), entries[outcomeOf(i).to].Colour(), entry.where.Text()});
         } else if (!entry.Reason().empty()) {
             if (entry.notAColour) {
                 palette.skipped.Add(entry.name, file, line, Printable(entry.Reason(), 80), true,
@@ -186,8 +196,8 @@ void Resolve(std::vector<Entry> &entries, Palette &palette)
             palette.skipped.Add(entry.name, file, line, circle->second, false, {});
         } else {
             // A reference to plainly no colour is plainly none too.
-            const Outcome &outcome = outcomes[i];
-            const Entry &about = entries[outcome.about];
+            const Outcome outcome = outcomeOf(i);
+            const Entry &about = entries[outcome.to];
             const std::string kind = outcome.others == Why::NoColour && !about.Kind().empty()
                                          ? "reference to " + about.Kind()
                                          : std::string();

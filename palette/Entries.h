@@ -202,6 +202,16 @@ struct Entry {
     bool component = false;
     bool forwarded = true; // false for a Sass variable a @forward hides
 
+private:
+    enum class Held : std::uint8_t { Nothing, Colour, Reference, Reason };
+    Held held_ = Held::Nothing;
+
+public:
+    // Resolve's own, in room the entry has spare: how the way from it goes,
+    // and the entry it comes to.
+    std::uint8_t way = 0;
+    std::uint32_t wayTo = 0;
+
     Entry() : colour_() {}
     Entry(const Entry &other) : Entry() { CopyFrom(other); }
     Entry(Entry &&other) noexcept : Entry() { MoveFrom(std::move(other)); }
@@ -278,7 +288,6 @@ struct Entry {
     }
 
 private:
-    enum class Held : std::uint8_t { Nothing, Colour, Reference, Reason };
     struct Why {
         EntryText reason; // why it is no colour
         EntryText kind;   // what it is, where it is plainly no colour
@@ -344,16 +353,18 @@ private:
         notAColour = other.notAColour;
         component = other.component;
         forwarded = other.forwarded;
+        way = other.way;
+        wayTo = other.wayTo;
         Take(std::forward<Other>(other));
     }
 
-    Held held_ = Held::Nothing;
     union {
         EntryColour colour_;
         EntryText reference_; // the name it takes its colour from
         Why why_;
     };
 };
+static_assert(sizeof(Entry) <= 128, "an entry fits in 128 bytes");
 
 // Places in a list by a key each place has, such as its entry's name: an
 // open table of places and their keys' hashes, some 16 bytes a place where a
