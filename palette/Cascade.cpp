@@ -549,6 +549,7 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
         }
         Palette mode;
         mode.mode = name;
+        mode.skipped.View(palette.skipped.Source());
         ResolveStylesheet(std::move(whole), saysDark(name) ? Scheme::Dark : Scheme::Light, mapping,
                           functions, mode);
         // A block of sizes or spacing only (.spectrum--medium): no mode of colours.

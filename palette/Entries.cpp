@@ -187,8 +187,12 @@ void Resolve(std::vector<Entry> &entries, Palette &palette)
                 {entry.name.String(), entries[outcomeOf(i).to].Colour(), entry.where.Text()});
         } else if (!entry.Reason().empty()) {
             if (entry.notAColour) {
-                palette.skipped.Add(entry.name, file, line, Printable(entry.Reason(), 80), true,
-                                    entry.Kind());
+                // Viewed as it is written, where that is as it is printed.
+                const std::string printable = Printable(entry.Reason(), 80);
+                const std::string_view reason = printable == entry.Reason().View()
+                                                    ? entry.Reason().View()
+                                                    : std::string_view(printable);
+                palette.skipped.Add(entry.name, file, line, reason, true, entry.Kind());
             } else {
                 palette.skipped.Add(entry.name, file, line, entry.Reason(), false, entry.Kind());
             }
