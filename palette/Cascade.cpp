@@ -335,27 +335,27 @@ void ResolveStylesheet(std::vector<Entry> entries, Scheme scheme, GamutMapping m
         if (var && var->start == 0 && var->end == text.size() &&
             var->name.find("#(") != std::string::npos) {
             // var(--#{$prefix}body-bg): a property Sass names, set where the CSS runs.
-            entry.reason = "not a colour: " + Printable(entry.text, 80);
-            entry.kind = "other value";
+            entry.SetReason("not a colour: " + Printable(entry.text, 80));
+            entry.SetKind("other value");
         } else if (var && var->start == 0 && var->end == text.size() && !var->fallback) {
-            entry.reference = var->name;
+            entry.SetReference(var->name);
             if (var->name.empty()) {
-                entry.reason = "not a colour: " + Printable(entry.text, 80); // var() of nothing
+                entry.SetReason("not a colour: " + Printable(entry.text, 80)); // var() of nothing
             }
         } else if (text.size() > 1 && text.front() == '$' &&
                    std::all_of(text.begin() + 1, text.end(), IsCssNameChar)) {
-            entry.reference = std::string(text);
+            entry.SetReference(std::string(text));
         } else if (!var && entry.name.front() == '$' && AsciiLower(text) != "currentcolor" &&
                    !ReadCssColour(text, mapping).ok) {
             // Sass: a value computed by its functions.
             std::string why;
             const std::optional<SassValue> value = sass.Of(i, why);
             if (value && value->kind == SassValue::Colour) {
-                entry.colour = value->colour;
+                entry.SetColour(value->colour);
             } else {
-                entry.reason = "not a colour: " + Printable(text, 80) + (value ? "" : ": " + why);
+                entry.SetReason("not a colour: " + Printable(text, 80) + (value ? "" : ": " + why));
                 if (value || !LooksLikeColour(text)) {
-                    entry.kind = "other value";
+                    entry.SetKind("other value");
                 }
             }
         } else if (var) {
@@ -363,11 +363,11 @@ void ResolveStylesheet(std::vector<Entry> entries, Scheme scheme, GamutMapping m
             if (const std::optional<std::string> put = substitution.For(i, text, why)) {
                 TakeColour(entry, *put, mapping, scheme, true);
             } else {
-                entry.reason = why;
+                entry.SetReason(why);
                 // A border or a shadow that holds a colour, or a property Sass
                 // names: plainly no colour of its own.
                 if (!LooksLikeColour(text) || text.find("#(") != std::string::npos) {
-                    entry.kind = "other value";
+                    entry.SetKind("other value");
                 }
             }
         } else {
@@ -670,6 +670,7 @@ void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunct
         }
         Palette mode;
         mode.mode = name;
+        mode.skipped.View(palette.skipped.Source());
         ResolveStylesheet(std::move(whole), saysDark(name) ? Scheme::Dark : Scheme::Light, mapping,
                           functions, mode);
         // A block of sizes or spacing only (.spectrum--medium): no mode of colours.

@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <unordered_map>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace PaletteReading {
 
 std::string CircleText(const std::vector<std::string> &circle, std::size_t from)
@@ -29,10 +33,10 @@ void Resolve(std::vector<Entry> &entries, Palette &palette)
     EntryIndex byName(EntryName{&entries}, entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (const auto [at, added] = byName.Emplace(entries[i].name, i); !added) {
-            entries[i].reason = "named again (first at " + entries[at].where.Text() + ")";
+            entries[i].SetReason("named again (first at " + entries[at].where.Text() + ")");
             entries[i].notAColour = false;
-            entries[i].reference.clear();
         }
+        entries[i].way = 0;
     }
     // What each entry comes to: the entry whose colour it takes, or why it
     // has none, told by the entry the reason names, its text made only as
@@ -44,20 +48,31 @@ void Resolve(std::vector<Entry> &entries, Palette &palette)
         RefersToSelf, // refers to entry about, which refers to itself
     };
     struct Outcome {
-        std::uint32_t colour = 0; // the entry whose colour it takes
-        std::uint32_t about = 0;  // the entry its reason names
-        Why others = Why::None;   // for what refers to it
+        std::uint32_t to = 0;   // the entry whose colour it takes, or that its reason names
+        Why others = Why::None; // for what refers to it
         bool done = false;
         bool own = false; // its own reason is what refers to it learns, not its entry's
     };
-    std::vector<Outcome> outcomes(entries.size());
+    // Each entry's outcome is kept in room the entry has spare: a large
+    // sheet's take nothing more.
+    const auto outcomeOf = [&entries](std::size_t i) {
+        const Entry &entry = entries[i];
+        return Outcome{entry.wayTo, static_cast<Why>(entry.way & 3u), (entry.way & 4u) != 0,
+                       (entry.way & 8u) != 0};
+    };
+    const auto keep = [&entries](std::size_t i, const Outcome &outcome) {
+        entries[i].wayTo = outcome.to;
+        entries[i].way =
+            static_cast<std::uint8_t>(static_cast<unsigned>(outcome.others) |
+                                      (outcome.done ? 4u : 0u) | (outcome.own ? 8u : 0u));
+    };
     // The reasons of the entries on a circle, each its own.
     std::unordered_map<std::size_t, std::string> circles;
     constexpr std::size_t nowhere = static_cast<std::size_t>(-1);
     std::vector<std::size_t> onPath(entries.size(), nowhere);
     std::vector<std::size_t> path;
     for (std::size_t start = 0; start < entries.size(); ++start) {
-        if (outcomes[start].done) {
+        if (outcomeOf(start).done) {
             continue;
         }
         path.clear();
@@ -67,29 +82,27 @@ void Resolve(std::vector<Entry> &entries, Palette &palette)
         std::size_t leadIn = 0; // how much of the path leads to the end, the rest being a circle
         for (std::size_t at = start;;) {
             const Entry &entry = entries[at];
-            if (outcomes[at].done) {
-                end.colour = outcomes[at].colour;
-                end.about = outcomes[at].about;
-                end.others = outcomes[at].others;
+            if (const Outcome was = outcomeOf(at); was.done) {
+                end.to = was.to;
+                end.others = was.others;
                 leadIn = path.size();
                 break;
             }
-            if (!entry.reason.empty() || entry.reference.empty()) {
+            if (!entry.Reason().empty() || entry.Reference().empty()) {
                 // A colour, or no colour: the end of the way.
                 const auto here = static_cast<std::uint32_t>(at);
-                const Why others = entry.reason.empty() ? Why::None : Why::NoColour;
-                outcomes[at] = {here, here, others, true, false};
-                end.colour = here;
-                end.about = here;
+                const Why others = entry.Reason().empty() ? Why::None : Why::NoColour;
+                keep(at, {here, others, true, false});
+                end.to = here;
                 end.others = others;
                 leadIn = path.size();
                 break;
             }
             onPath[at] = path.size();
             path.push_back(at);
-            const std::size_t next = byName.Find(entry.reference);
+            const std::size_t next = byName.Find(entry.Reference());
             if (next == EntryIndex::none) {
-                end.about = static_cast<std::uint32_t>(at);
+                end.to = static_cast<std::uint32_t>(at);
                 end.others = Why::NotThere;
                 leadIn = path.size();
                 break;
@@ -103,10 +116,10 @@ void Resolve(std::vector<Entry> &entries, Palette &palette)
                 }
                 for (std::size_t k = leadIn; k < path.size(); ++k) {
                     const auto here = static_cast<std::uint32_t>(path[k]);
-                    outcomes[path[k]] = {0, here, Why::RefersToSelf, true, false};
+                    keep(path[k], {here, Why::RefersToSelf, true, false});
                     circles.emplace(path[k], "refers to itself: " + CircleText(circle, k - leadIn));
                 }
-                end.about = static_cast<std::uint32_t>(path[leadIn]);
+                end.to = static_cast<std::uint32_t>(path[leadIn]);
                 end.others = Why::RefersToSelf;
                 break;
             }
@@ -116,28 +129,35 @@ void Resolve(std::vector<Entry> &entries, Palette &palette)
             onPath[k] = nowhere;
         }
         for (std::size_t k = 0; k < leadIn; ++k) {
-            outcomes[path[k]] = end;
+            keep(path[k], end);
         }
     }
     byName.Clear();
     std::vector<std::size_t>().swap(onPath);
+#if defined(__GLIBC__)
+    // What was just freed is given back before the skips are made, lest a
+    // large sheet's peak hold it too: the allocator keeps freed heap else.
+    if (entries.size() >= (std::size_t(1) << 16)) {
+        malloc_trim(0);
+    }
+#endif
     const auto reasonOf = [&entries](const Outcome &outcome) -> std::string {
-        const Entry &about = entries[outcome.about];
+        const Entry &about = entries[outcome.to];
         switch (outcome.others) {
         case Why::None:
             return {};
         case Why::NoColour:
             return "refers to " + about.name + ", which is no colour";
         case Why::NotThere:
-            return "refers to " + about.reference + ", which is not in the palette";
+            return "refers to " + about.Reference() + ", which is not in the palette";
         case Why::RefersToSelf:
             return "refers to " + about.name + ", which refers to itself";
         }
         return {};
     };
     const auto isColour = [&](std::size_t i) {
-        const Outcome &outcome = outcomes[i];
-        return entries[i].reason.empty() && !circles.count(i) &&
+        const Outcome outcome = outcomeOf(i);
+        return entries[i].Reason().empty() && !circles.count(i) &&
                (!outcome.own || outcome.others == Why::None);
     };
     std::size_t colours = 0;
@@ -150,9 +170,9 @@ void Resolve(std::vector<Entry> &entries, Palette &palette)
         const Entry &entry = entries[i];
         constexpr std::size_t printed = 84; // Printable's at most, with its "…"
         text +=
-            entry.name.size() + (entry.reason.empty() ? 48 + entries[outcomes[i].about].name.size()
-                                 : entry.notAColour   ? std::min(entry.reason.size(), printed)
-                                                      : entry.reason.size());
+            entry.name.size() + (entry.Reason().empty() ? 48 + entries[outcomeOf(i).to].name.size()
+                                 : entry.notAColour     ? std::min(entry.Reason().size(), printed)
+                                                        : entry.Reason().size());
     }
     palette.colours.reserve(palette.colours.size() + colours);
     palette.skipped.reserve(palette.skipped.size() + entries.size() - colours, text);
@@ -164,22 +184,26 @@ void Resolve(std::vector<Entry> &entries, Palette &palette)
         const int line = entry.where.line;
         if (isColour(i)) {
             palette.colours.push_back(
-                {entry.name.String(), entries[outcomes[i].colour].colour, entry.where.Text()});
-        } else if (!entry.reason.empty()) {
+                {entry.name.String(), entries[outcomeOf(i).to].Colour(), entry.where.Text()});
+        } else if (!entry.Reason().empty()) {
             if (entry.notAColour) {
-                palette.skipped.Add(entry.name, file, line, Printable(entry.reason, 80), true,
-                                    entry.kind);
+                // Viewed as it is written, where that is as it is printed.
+                const std::string printable = Printable(entry.Reason(), 80);
+                const std::string_view reason = printable == entry.Reason().View()
+                                                    ? entry.Reason().View()
+                                                    : std::string_view(printable);
+                palette.skipped.Add(entry.name, file, line, reason, true, entry.Kind());
             } else {
-                palette.skipped.Add(entry.name, file, line, entry.reason, false, entry.kind);
+                palette.skipped.Add(entry.name, file, line, entry.Reason(), false, entry.Kind());
             }
         } else if (const auto circle = circles.find(i); circle != circles.end()) {
             palette.skipped.Add(entry.name, file, line, circle->second, false, {});
         } else {
             // A reference to plainly no colour is plainly none too.
-            const Outcome &outcome = outcomes[i];
-            const Entry &about = entries[outcome.about];
-            const std::string kind = outcome.others == Why::NoColour && !about.kind.empty()
-                                         ? "reference to " + about.kind
+            const Outcome outcome = outcomeOf(i);
+            const Entry &about = entries[outcome.to];
+            const std::string kind = outcome.others == Why::NoColour && !about.Kind().empty()
+                                         ? "reference to " + about.Kind()
                                          : std::string();
             palette.skipped.Add(entry.name, file, line, reasonOf(outcome), false, kind);
         }
@@ -238,7 +262,7 @@ void TakeColour(Entry &entry, std::string_view value, GamutMapping mapping, Sche
                 bool countable, bool viewed)
 {
     const CssColour read = ReadCssColour(value, mapping, scheme);
-    entry.colour = read;
+    entry.SetColour(read);
     if (!read.ok) {
         // currentColor is meant as a colour, though none a palette can know: said, not counted.
         if (AsciiLower(Trimmed(value)) == "currentcolor") {
@@ -246,18 +270,18 @@ void TakeColour(Entry &entry, std::string_view value, GamutMapping mapping, Sche
             if (!why.empty() && why.back() == '.') {
                 why.pop_back();
             }
-            entry.reason = "not a colour: " + why;
+            entry.SetReason("not a colour: " + why);
             return;
         }
         if (viewed && !value.empty()) {
             // The value outlives the entry: its reason is made as it is written.
-            entry.reason = EntryText::Viewing(value);
+            entry.SetReason(EntryText::Viewing(value));
             entry.notAColour = true;
         } else {
-            entry.reason = "not a colour: " + Printable(value, 80);
+            entry.SetReason("not a colour: " + Printable(value, 80));
         }
         if (countable && !LooksLikeColour(value)) {
-            entry.kind = "other value";
+            entry.SetKind("other value");
         }
     }
 }

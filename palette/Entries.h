@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -178,15 +179,14 @@ struct EntryColour {
 };
 
 // An entry before its references are followed: a colour, a reference to
-// another entry by name, or no colour with the reason.
+// another entry by name, or no colour with the reason. It holds one of the
+// three at a time, in the same 40 bytes, some 128 bytes an entry: a reason,
+// once given, stands over a reference and a colour given after it, and a
+// reference over a colour, as they would stand were each held apart.
 struct Entry {
     EntryText name;
+    EntryText text; // a stylesheet's value as written, read once its mode is known
     Where where;
-    EntryColour colour;
-    EntryText reference; // the name it takes its colour from
-    EntryText reason;    // why it is no colour
-    EntryText text;      // a stylesheet's value as written, read once its mode is known
-    EntryText kind;      // what it is, where it is plainly no colour
     // The mode a stylesheet declares it in, "" for the base: a view of the
     // reader's one copy of each.
     std::string_view selector;
@@ -201,7 +201,171 @@ struct Entry {
     // Set in a component's rule (h1, .btn:focus-visible, .card .title), no
     // theme's: never a mode of its own.
     bool component = false;
+    bool forwarded = true; // false for a Sass variable a @forward hides
+
+private:
+    enum class Held : std::uint8_t { Nothing, Colour, Reference, Reason };
+    Held held_ = Held::Nothing;
+
+public:
+    // Resolve's own, in room the entry has spare: how the way from it goes,
+    // and the entry it comes to.
+    std::uint8_t way = 0;
+    std::uint32_t wayTo = 0;
+
+    Entry() : colour_() {}
+    Entry(const Entry &other) : Entry() { CopyFrom(other); }
+    Entry(Entry &&other) noexcept : Entry() { MoveFrom(std::move(other)); }
+    Entry &operator=(const Entry &other)
+    {
+        if (this != &other) {
+            Drop();
+            CopyFrom(other);
+        }
+        return *this;
+    }
+    Entry &operator=(Entry &&other) noexcept
+    {
+        if (this != &other) {
+            Drop();
+            MoveFrom(std::move(other));
+        }
+        return *this;
+    }
+    ~Entry() { Drop(); }
+
+    const EntryColour &Colour() const { return held_ == Held::Colour ? colour_ : noColour; }
+    const EntryText &Reference() const { return held_ == Held::Reference ? reference_ : none; }
+    const EntryText &Reason() const { return held_ == Held::Reason ? why_.reason : none; }
+    // What it is, where it is plainly no colour: given with its reason.
+    const EntryText &Kind() const { return held_ == Held::Reason ? why_.kind : none; }
+
+    void SetColour(const EntryColour &colour)
+    {
+        if (Stands()) {
+            return;
+        }
+        Drop();
+        new (&colour_) EntryColour(colour);
+        held_ = Held::Colour;
+    }
+    void SetAlpha(double alpha)
+    {
+        if (held_ == Held::Colour) {
+            colour_.alpha = alpha;
+        }
+    }
+    void SetReference(EntryText reference)
+    {
+        if (held_ == Held::Reason && !why_.reason.empty()) {
+            return;
+        }
+        Drop();
+        new (&reference_) EntryText(std::move(reference));
+        held_ = Held::Reference;
+    }
+    void ClearReference()
+    {
+        if (held_ == Held::Reference) {
+            Drop();
+        }
+    }
+    // Its kind stays where it had one.
+    void SetReason(EntryText reason)
+    {
+        if (held_ != Held::Reason) {
+            Drop();
+            new (&why_) Why();
+            held_ = Held::Reason;
+        }
+        why_.reason = std::move(reason);
+    }
+    void SetKind(EntryText kind)
+    {
+        if (held_ != Held::Reason) {
+            SetReason({});
+        }
+        why_.kind = std::move(kind);
+    }
+
+private:
+    struct Why {
+        EntryText reason; // why it is no colour
+        EntryText kind;   // what it is, where it is plainly no colour
+    };
+    static inline const EntryColour noColour{};
+    static inline const EntryText none{};
+
+    // A reason or a reference given: a colour given after it is not seen.
+    bool Stands() const
+    {
+        return (held_ == Held::Reason && !why_.reason.empty()) ||
+               (held_ == Held::Reference && !reference_.empty());
+    }
+    void Drop()
+    {
+        switch (held_) {
+        case Held::Nothing:
+        case Held::Colour:
+            break;
+        case Held::Reference:
+            reference_.~EntryText();
+            break;
+        case Held::Reason:
+            why_.~Why();
+            break;
+        }
+        held_ = Held::Nothing;
+    }
+    template <class Other> void Take(Other &&other)
+    {
+        switch (other.held_) {
+        case Held::Nothing:
+            break;
+        case Held::Colour:
+            new (&colour_) EntryColour(other.colour_);
+            break;
+        case Held::Reference:
+            new (&reference_) EntryText(std::forward<Other>(other).reference_);
+            break;
+        case Held::Reason:
+            new (&why_) Why(std::forward<Other>(other).why_);
+            break;
+        }
+        held_ = other.held_;
+    }
+    void CopyFrom(const Entry &other) { Assign(other); }
+    void MoveFrom(Entry &&other)
+    {
+        Assign(std::move(other));
+        other.Drop();
+    }
+    template <class Other> void Assign(Other &&other)
+    {
+        name = std::forward<Other>(other).name;
+        text = std::forward<Other>(other).text;
+        where = other.where;
+        selector = other.selector;
+        layer = other.layer;
+        specificity = other.specificity;
+        order = other.order;
+        isDefault = other.isDefault;
+        important = other.important;
+        notAColour = other.notAColour;
+        component = other.component;
+        forwarded = other.forwarded;
+        way = other.way;
+        wayTo = other.wayTo;
+        Take(std::forward<Other>(other));
+    }
+
+    union {
+        EntryColour colour_;
+        EntryText reference_; // the name it takes its colour from
+        Why why_;
+    };
 };
+static_assert(sizeof(Entry) <= 128, "an entry fits in 128 bytes");
 
 // Entries by name: the place of each name in a list of entries.
 struct EntryName {

@@ -38,14 +38,14 @@ void ReadGimp(std::string_view text, const std::string &file, std::vector<Entry>
         const std::string rest(Trimmed(line.substr(std::min(at, line.size()))));
         if (!good) {
             entry.name = std::string(line);
-            entry.reason = "not a colour line: " + Printable(line, 80);
+            entry.SetReason("not a colour line: " + Printable(line, 80));
         } else {
-            entry.colour =
+            entry.SetColour(
                 ColourOf({static_cast<Component>(channel[0]), static_cast<Component>(channel[1]),
-                          static_cast<Component>(channel[2])});
+                          static_cast<Component>(channel[2])}));
             entry.name = rest.empty() || rest == "Untitled"
-                             ? ReadoutText(entry.colour.colour.Red, entry.colour.colour.Green,
-                                           entry.colour.colour.Blue)
+                             ? ReadoutText(entry.Colour().colour.Red, entry.Colour().colour.Green,
+                                           entry.Colour().colour.Blue)
                              : rest;
         }
         entries.push_back(entry);

@@ -5,6 +5,9 @@
 #include "TokenJson.h"
 
 #include <algorithm>
+#include <functional>
+#include <limits>
+#include <stdexcept>
 
 namespace {
 
@@ -57,16 +60,62 @@ std::uint32_t PaletteSkips::Held(std::vector<std::string> &held, std::string_vie
 void PaletteSkips::Add(std::string_view name, std::string_view file, int line,
                        std::string_view reason, bool notAColour, std::string_view kind)
 {
-    Record record;
-    record.at = text_.size();
+    // Past what a record can say, the palette is refused as too large.
+    constexpr std::size_t most = (std::size_t(1) << 30) - 1;
+    if (text_.size() + name.size() + reason.size() > std::numeric_limits<std::uint32_t>::max() ||
+        name.size() > most || reason.size() > most) {
+        throw std::length_error("its skipped entries' names and reasons pass 4 GiB");
+    }
+    const auto in = [this](std::string_view part) {
+        const std::less<const char *> before;
+        return part.empty() ||
+               (!before(part.data(), source_->data()) &&
+                !before(source_->data() + source_->size(), part.data() + part.size()));
+    };
+    Record record{};
     record.nameSize = static_cast<std::uint32_t>(name.size());
     record.reasonSize = static_cast<std::uint32_t>(reason.size());
     record.file = Held(files_, file);
     record.line = line;
     record.kind = kind.empty() ? 0 : Held(kinds_, kind);
     record.notAColour = notAColour;
-    text_.append(name).append(reason);
+    if (source_ && source_->size() <= std::numeric_limits<std::uint32_t>::max() && in(name) &&
+        in(reason)) {
+        const auto offset = [this](std::string_view part) {
+            return part.empty() ? 0 : static_cast<std::uint32_t>(part.data() - source_->data());
+        };
+        record.at = offset(name);
+        record.reasonAt = offset(reason);
+        record.viewed = 1;
+        viewed_ += name.size() + reason.size();
+    } else {
+        record.at = static_cast<std::uint32_t>(text_.size());
+        record.reasonAt = static_cast<std::uint32_t>(text_.size() + name.size());
+        text_.append(name).append(reason);
+    }
     records_.push_back(record);
+}
+
+void PaletteSkips::Settle()
+{
+    if (!source_ || viewed_ * 2 >= source_->size()) {
+        return;
+    }
+    // Too little of the file is viewed to hold it for: what is, is copied.
+    text_.reserve(text_.size() + viewed_);
+    for (Record &record : records_) {
+        if (record.viewed) {
+            const std::string_view source(*source_);
+            const auto at = static_cast<std::uint32_t>(text_.size());
+            text_.append(source.substr(record.at, record.nameSize))
+                .append(source.substr(record.reasonAt, record.reasonSize));
+            record.at = at;
+            record.reasonAt = at + record.nameSize;
+            record.viewed = 0;
+        }
+    }
+    source_.reset();
+    viewed_ = 0;
 }
 
 void PaletteSkips::push_back(const PaletteSkip &skip)
@@ -80,14 +129,15 @@ void PaletteSkips::Prepend(const std::vector<PaletteSkip> &skips)
         return;
     }
     PaletteSkips all;
+    all.source_ = source_;
     all.reserve(skips.size() + size());
     for (const PaletteSkip &skip : skips) {
         all.push_back(skip);
     }
     for (const Record &record : records_) {
-        const std::string_view text = std::string_view(text_).substr(record.at);
-        all.Add(text.substr(0, record.nameSize), files_[record.file], record.line,
-                text.substr(record.nameSize, record.reasonSize), record.notAColour,
+        const std::string_view text = TextOf(record);
+        all.Add(text.substr(record.at, record.nameSize), files_[record.file], record.line,
+                text.substr(record.reasonAt, record.reasonSize), record.notAColour,
                 kinds_[record.kind]);
     }
     *this = std::move(all);
@@ -96,7 +146,7 @@ void PaletteSkips::Prepend(const std::vector<PaletteSkip> &skips)
 std::string_view PaletteSkips::NameAt(std::size_t i) const
 {
     const Record &record = records_[i];
-    return std::string_view(text_).substr(record.at, record.nameSize);
+    return TextOf(record).substr(record.at, record.nameSize);
 }
 
 std::string PaletteSkips::WhereAt(std::size_t i) const
@@ -109,8 +159,7 @@ std::string PaletteSkips::WhereAt(std::size_t i) const
 std::string PaletteSkips::ReasonAt(std::size_t i) const
 {
     const Record &record = records_[i];
-    const std::string_view reason =
-        std::string_view(text_).substr(record.at + record.nameSize, record.reasonSize);
+    const std::string_view reason = TextOf(record).substr(record.reasonAt, record.reasonSize);
     return record.notAColour ? "not a colour: " + std::string(reason) : std::string(reason);
 }
 
@@ -149,27 +198,28 @@ PaletteFormat FormatOf(std::string_view text, const std::string &file)
     return PaletteFormat::List;
 }
 
-Palette ReadPalette(std::string_view text, const std::string &file, GamutMapping mapping,
-                    const PaletteLoader &load)
+namespace {
+
+void Read(std::string_view text, const std::string &file, GamutMapping mapping,
+          const PaletteLoader &load, Palette &palette)
 {
-    Palette palette;
     text = WithoutByteOrderMark(text);
     if (PaletteReading::EndsWith(file, ".json5")) {
         // No reader of JSON5 is to be had here; read as JSON, its comments
         // would give a misleading error, and as a stylesheet, nonsense.
         palette.error = file + ": JSON5 is not read: convert it to JSON first";
-        return palette;
+        return;
     }
     std::vector<PaletteReading::Entry> entries;
     switch (FormatOf(text, file)) {
     case PaletteFormat::Stylesheet:
         PaletteReading::ReadStylesheetPalette(text, file, mapping, load, palette);
-        return palette;
+        return;
     case PaletteFormat::Tokens: {
         std::optional<PaletteReading::JsonDocument> tokens = PaletteReading::ParseTokenJson(
             text, file, palette, !PaletteReading::EndsWith(file, "$themes.json"));
         if (!tokens) {
-            return palette;
+            return;
         }
         // Tokens Studio's value and type read as Style Dictionary's would lose
         // its sets, themes and modifiers.
@@ -178,12 +228,12 @@ Palette ReadPalette(std::string_view text, const std::string &file, GamutMapping
         } else {
             PaletteReading::ReadTokenDocumentPalette(*tokens, file, mapping, load, palette);
         }
-        return palette;
+        return;
     }
     case PaletteFormat::Gimp:
         PaletteReading::ReadGimp(text, file, entries, palette);
         if (!palette.error.empty()) {
-            return palette;
+            return;
         }
         break;
     case PaletteFormat::List:
@@ -191,5 +241,27 @@ Palette ReadPalette(std::string_view text, const std::string &file, GamutMapping
         break;
     }
     PaletteReading::Resolve(entries, palette);
+}
+
+} // namespace
+
+Palette ReadPalette(std::string_view text, const std::string &file, GamutMapping mapping,
+                    const PaletteLoader &load)
+{
+    Palette palette;
+    Read(text, file, mapping, load, palette);
+    return palette;
+}
+
+Palette ReadPalette(std::shared_ptr<const std::string> text, const std::string &file,
+                    GamutMapping mapping, const PaletteLoader &load)
+{
+    Palette palette;
+    palette.skipped.View(text);
+    Read(*text, file, mapping, load, palette);
+    palette.skipped.Settle();
+    for (Palette &mode : palette.modes) {
+        mode.skipped.Settle();
+    }
     return palette;
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,8 +36,9 @@ struct PaletteSkip {
 };
 
 // A palette's skipped entries, in order, each made whole only as it is read:
-// their names and reasons one after another in one text, their files and
-// kinds each held once, some 60 bytes an entry where four strings take 200.
+// their names and reasons viewed in the file's text where they are written
+// there, else one after another in one text of their own, their files and
+// kinds each held once, some 30 to 50 bytes an entry where four strings take 200.
 class PaletteSkips {
 public:
     class const_iterator {
@@ -87,6 +89,13 @@ public:
              bool notAColour, std::string_view kind);
     // The skips of others before these.
     void Prepend(const std::vector<PaletteSkip> &skips);
+    // The file's text, which the skips then view where their names and
+    // reasons are written in it, rather than copy them; it is held while
+    // they are, where they view at least half of it, else they copy what
+    // they view once they are all made (Settle).
+    void View(std::shared_ptr<const std::string> source) { source_ = std::move(source); }
+    const std::shared_ptr<const std::string> &Source() const { return source_; }
+    void Settle();
 
     // A skip's parts, without making it whole.
     std::string_view NameAt(std::size_t i) const;
@@ -95,21 +104,30 @@ public:
     std::string ReasonAt(std::size_t i) const;
 
 private:
+    // 28 bytes: the text of a palette's skips is held to 4 GiB.
     struct Record {
-        std::uint64_t at = 0; // where its name begins in text_, its reason after it
+        std::uint32_t at = 0; // where its name begins, in text_ or the source
         std::uint32_t nameSize = 0;
-        std::uint32_t reasonSize = 0;
-        std::uint32_t file = 0; // in files_
-        std::int32_t line = 0;  // from 1; 0 for the file alone
-        std::uint32_t kind = 0; // in kinds_, 0 for none
-        bool notAColour = false;
+        std::uint32_t reasonAt = 0;
+        std::uint32_t reasonSize : 30;
+        std::uint32_t notAColour : 1;
+        std::uint32_t viewed : 1; // its name and reason are in the source
+        std::uint32_t file = 0;   // in files_
+        std::int32_t line = 0;    // from 1; 0 for the file alone
+        std::uint32_t kind = 0;   // in kinds_, 0 for none
     };
+    std::string_view TextOf(const Record &record) const
+    {
+        return record.viewed ? std::string_view(*source_) : std::string_view(text_);
+    }
     static std::uint32_t Held(std::vector<std::string> &held, std::string_view text);
 
     std::string text_;
     std::vector<std::string> files_;
     std::vector<std::string> kinds_{""};
     std::vector<Record> records_;
+    std::shared_ptr<const std::string> source_;
+    std::size_t viewed_ = 0; // the bytes viewed in source_
 };
 
 struct Palette {
@@ -142,3 +160,6 @@ using PaletteLoader = std::function<std::optional<std::string>(const std::string
 // where one is given, each once, beside the file that imports it.
 Palette ReadPalette(std::string_view text, const std::string &file,
                     GamutMapping mapping = GamutMapping::Css, const PaletteLoader &load = {});
+// The same, the skips viewing the text where they are written in it.
+Palette ReadPalette(std::shared_ptr<const std::string> text, const std::string &file,
+                    GamutMapping mapping, const PaletteLoader &load);

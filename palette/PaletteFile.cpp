@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <new>
 
 #include <fcntl.h>
@@ -165,9 +166,12 @@ std::string ReadWithImports(const std::string &path, const std::string &name, Op
         // One that is not there is one of the names an import may go by.
         return std::move(text.text);
     };
+    // Held as the palette's own, so that its skips may view it.
+    const auto text = std::make_shared<const std::string>(std::move(*file.text));
+    file.text.reset();
     std::string why;
     try {
-        read(*file.text, load);
+        read(text, load);
     } catch (const std::bad_alloc &) {
         why = Refused(path, "it needs more memory than there is");
     } catch (const std::exception &error) {
@@ -203,10 +207,11 @@ OpenedPalette ReadPaletteFile(const std::string &path, const std::string &name,
         }
     }
     OpenedPalette opened;
-    opened.why = ReadWithImports(file, shown, opening,
-                                 [&](const std::string &text, const PaletteLoader &load) {
-                                     opened.palette = ReadPalette(text, shown, mapping, load);
-                                 });
+    opened.why = ReadWithImports(
+        file, shown, opening,
+        [&](const std::shared_ptr<const std::string> &text, const PaletteLoader &load) {
+            opened.palette = ReadPalette(text, shown, mapping, load);
+        });
     return opened;
 }
 
@@ -214,9 +219,10 @@ OpenedDiscovery DiscoverPairsInFile(const std::string &path, const std::string &
                                     GamutMapping mapping, Opening opening)
 {
     OpenedDiscovery opened;
-    opened.why = ReadWithImports(path, name, opening,
-                                 [&](const std::string &text, const PaletteLoader &load) {
-                                     opened.discovery = DiscoverPairs(text, name, mapping, load);
-                                 });
+    opened.why = ReadWithImports(
+        path, name, opening,
+        [&](const std::shared_ptr<const std::string> &text, const PaletteLoader &load) {
+            opened.discovery = DiscoverPairs(*text, name, mapping, load);
+        });
     return opened;
 }

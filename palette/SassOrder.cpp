@@ -27,10 +27,6 @@ bool Same(const SassValue &a, const SassValue &b)
     return a.kind == b.kind && SassText(a) == SassText(b);
 }
 
-// What a module forwards without a variable: read for what it computes, but
-// no colour of the palette.
-constexpr char notForwarded[] = "not forwarded";
-
 // What the pass gives. A Sass variable set again takes the place it was
 // first set in, its later value over the earlier, as the cascade keeps it
 // after (a !default set already changes nothing): a partial read many times
@@ -43,7 +39,7 @@ public:
     // Where entry went, or none where an earlier one keeps its place.
     std::size_t Add(Entry entry)
     {
-        if (entry.name.empty() || entry.name.front() != '$' || entry.kind == notForwarded) {
+        if (entry.name.empty() || entry.name.front() != '$' || !entry.forwarded) {
             entries.push_back(std::move(entry));
             times_.push_back(0);
             return entries.size() - 1;
@@ -165,7 +161,7 @@ using Values = std::unordered_map<std::string, SassValue>;
 std::vector<std::string> RunEach(const Entry &loop, Values &values, const SassFunctions &functions,
                                  GamutMapping mapping)
 {
-    const std::string_view header = loop.reference;
+    const std::string_view header = loop.Reference();
     std::size_t in = std::string_view::npos;
     for (std::size_t at = header.find("in"); at != std::string_view::npos;
          at = header.find("in", at + 1)) {
@@ -333,7 +329,8 @@ std::vector<std::string> ConfigureSassModule(std::string_view rest, std::vector<
             const std::string whole = name.substr(0, name.find('.')); // a map's members go with it
             const bool listed = std::find(named.begin(), named.end(), whole) != named.end();
             if (!name.empty() && name.front() == '$' && listed != show) {
-                entries[i].kind = notForwarded;
+                // Read for what it computes, but no colour of the palette.
+                entries[i].forwarded = false;
             }
         }
         rest = Trimmed(rest.substr(end));
@@ -461,7 +458,7 @@ void EvaluateSassInOrder(std::vector<Entry> &entries, const SassFunctions &funct
             Forward(entry.name);
         }
         entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                     [](const Entry &entry) { return entry.kind == notForwarded; }),
+                                     [](const Entry &entry) { return !entry.forwarded; }),
                       entries.end());
         return;
     }
@@ -483,7 +480,7 @@ void EvaluateSassInOrder(std::vector<Entry> &entries, const SassFunctions &funct
             for (const std::string &name : RunEach(entry, values, functions, mapping)) {
                 Entry set = entry;
                 set.name = name;
-                set.reference.clear();
+                set.ClearReference();
                 set.text = SassText(values[name]);
                 if (read) {
                     sass->Set(name, *read, values[name]);
@@ -560,7 +557,7 @@ void EvaluateSassInOrder(std::vector<Entry> &entries, const SassFunctions &funct
     // another value after it is used.
     std::unordered_map<std::string, bool> hidden;
     for (const Entry &entry : out.entries) {
-        if (entry.kind == notForwarded) {
+        if (!entry.forwarded) {
             hidden[entry.name.String()] = true;
         }
     }
@@ -576,7 +573,7 @@ void EvaluateSassInOrder(std::vector<Entry> &entries, const SassFunctions &funct
     }
     std::vector<Entry> &kept = out.entries;
     kept.erase(std::remove_if(kept.begin(), kept.end(),
-                              [](const Entry &entry) { return entry.kind == notForwarded; }),
+                              [](const Entry &entry) { return !entry.forwarded; }),
                kept.end());
     entries = std::move(kept);
     if (sass) {

@@ -590,7 +590,7 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
                 Entry loop;
                 loop.name = "@each";
                 loop.where = {file, line};
-                loop.reference = EntryText::Viewing(Trimmed(said.substr(5)));
+                loop.SetReference(EntryText::Viewing(Trimmed(said.substr(5))));
                 loop.text =
                     EntryText::Viewing(plain.substr(i + 1, std::min(close, plain.size()) - i - 1));
                 entries.push_back(std::move(loop));

@@ -78,7 +78,7 @@ std::string Alias(const std::string &value, bool styleDictionary)
 void ColourObject(Entry &entry, JsonValue value, GamutMapping mapping)
 {
     const auto refuse = [&](const std::string &why) {
-        entry.reason = "not a colour: " + why + ": " + Printable(value.dump(), 80);
+        entry.SetReason("not a colour: " + why + ": " + Printable(value.dump(), 80));
     };
     const JsonValue name = value["colorSpace"];
     const std::optional<Space> known =
@@ -94,9 +94,9 @@ void ColourObject(Entry &entry, JsonValue value, GamutMapping mapping)
     if (!known) {
         // A space this reader does not know: its hex fallback, where it has one.
         if (value.contains("hex") && value["hex"].is_string()) {
-            entry.colour = ReadCssColour(value["hex"].get<std::string>());
-            if (entry.colour.ok && entry.colour.alpha >= 1) {
-                entry.colour.alpha = alpha;
+            entry.SetColour(ReadCssColour(value["hex"].get<std::string>()));
+            if (entry.Colour().ok && entry.Colour().alpha >= 1) {
+                entry.SetAlpha(alpha);
                 return;
             }
         }
@@ -121,8 +121,8 @@ void ColourObject(Entry &entry, JsonValue value, GamutMapping mapping)
             return;
         }
     }
-    entry.colour = ColourIn(space.space, coords, alpha, mapping);
-    if (!entry.colour.ok) {
+    entry.SetColour(ColourIn(space.space, coords, alpha, mapping));
+    if (!entry.Colour().ok) {
         refuse("its components are out of reach");
     }
 }
@@ -131,8 +131,8 @@ void TokenValue(Entry &entry, JsonValue value, bool styleDictionary, GamutMappin
 {
     if (value.is_string()) {
         const std::string text = value.get<std::string>();
-        entry.reference = Alias(text, styleDictionary);
-        if (entry.reference.empty()) {
+        entry.SetReference(Alias(text, styleDictionary));
+        if (entry.Reference().empty()) {
             TakeColour(entry, text, mapping, Scheme::Light, true);
         }
         return;
@@ -143,12 +143,12 @@ void TokenValue(Entry &entry, JsonValue value, bool styleDictionary, GamutMappin
         return;
     }
     if (value.is_object() && value.contains("$unresolved")) {
-        entry.reason =
-            "refers to " + Printable(value["$unresolved"].dump(), 80) + ", which leads to no token";
+        entry.SetReason("refers to " + Printable(value["$unresolved"].dump(), 80) +
+                        ", which leads to no token");
         return;
     }
-    entry.reason = "not a colour: " + Printable(value.dump(), 80);
-    entry.kind = "other value";
+    entry.SetReason("not a colour: " + Printable(value.dump(), 80));
+    entry.SetKind("other value");
 }
 
 void ReadTokens(JsonValue tokens, const std::string &file, GamutMapping mapping,
@@ -164,7 +164,7 @@ void ReadTokens(JsonValue tokens, const std::string &file, GamutMapping mapping,
             Entry entry;
             entry.name = path.empty() ? "(the document)" : path;
             entry.where = file;
-            entry.reason = node["$circle"].get<std::string>();
+            entry.SetReason(node["$circle"].get<std::string>());
             entries.push_back(entry);
         }
         for (const auto &[key, child] : node.items()) {
@@ -186,8 +186,8 @@ void ReadTokens(JsonValue tokens, const std::string &file, GamutMapping mapping,
                      entry.name = name;
                      entry.where = file; // JSON has no lines to name: the token's name tells where
                      if (node.contains("$unresolved")) {
-                         entry.reason = "refers to " + Printable(node["$unresolved"].dump(), 80) +
-                                        ", which leads to no token";
+                         entry.SetReason("refers to " + Printable(node["$unresolved"].dump(), 80) +
+                                         ", which leads to no token");
                      } else if (!type.empty() && type != "color") {
                          NotColourToken(entry, type);
                      } else {
@@ -609,8 +609,8 @@ void ForEachToken(JsonValue node, bool objectValues, const TokenVisitor &visit)
 
 void NotColourToken(Entry &entry, const std::string &type)
 {
-    entry.reason = "not a colour: a " + type + " token";
-    entry.kind = type + " token";
+    entry.SetReason("not a colour: a " + type + " token");
+    entry.SetKind(type + " token");
 }
 
 std::optional<JsonDocument> ParseTokenJson(std::string_view text, const std::string &file,

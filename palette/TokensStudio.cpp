@@ -825,26 +825,26 @@ void ReadTheme(ThemeTokens theme, GamutMapping mapping, Palette &palette)
         if (!token.type.empty() && token.type != "color") {
             NotColourToken(entry, token.type);
         } else if (!value.is_string() && !value.is_number()) {
-            entry.reason = "not a colour: " + Printable(value.dump(), 80);
-            entry.kind = "other value";
+            entry.SetReason("not a colour: " + Printable(value.dump(), 80));
+            entry.SetKind("other value");
         } else if (const std::string written = value.is_string() ? value.get<std::string>() : "";
                    !HasModifier(token.node) && written.size() > 2 && written.front() == '{' &&
                    written.back() == '}' && written.find('{', 1) == std::string::npos) {
             // An alias alone: the core follows it, round circles too.
-            entry.reference =
-                std::string(Trimmed(std::string_view(written).substr(1, written.size() - 2)));
+            entry.SetReference(
+                std::string(Trimmed(std::string_view(written).substr(1, written.size() - 2))));
         } else {
             const Outcome &outcome = resolver->Of(i);
             if (!outcome.reason.empty()) {
-                entry.reason = outcome.reason;
+                entry.SetReason(outcome.reason);
             } else {
                 if (outcome.changed) {
                     const Coords &c = outcome.changed->coords;
-                    entry.colour =
+                    entry.SetColour(
                         ColourIn(outcome.changed->space,
                                  {std::isnan(c[0]) ? 0 : c[0], std::isnan(c[1]) ? 0 : c[1],
                                   std::isnan(c[2]) ? 0 : c[2]},
-                                 outcome.changed->alpha, mapping);
+                                 outcome.changed->alpha, mapping));
                 } else {
                     TakeColour(entry, outcome.text, mapping, Scheme::Light, true);
                 }

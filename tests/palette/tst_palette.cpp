@@ -622,15 +622,20 @@ void tst_Palette::plainlyNoColourIsCounted()
     }
     QCOMPARE(kinds, (QStringList{"--gap=other value", "--bad=", "--r=reference to other value",
                                  "--c=", "--l=", "--s=", "--border=other value", "--m="}));
+    // A name given again keeps the kind of what it is, still counted.
     const Palette tokens = ReadPalette(
         R"({"gap": {"$type": "dimension", "$value": "4px"}, "n": {"$value": 12},
-            "x": {"$value": "#ggg"}})",
+            "x": {"$value": "#ggg"}, "w.h": {"$type": "dimension", "$value": "1px"},
+            "w": {"h": {"$type": "dimension", "$value": "2px"}}})",
         "k.json");
     kinds.clear();
     for (const PaletteSkip &skip : tokens.skipped) {
-        kinds << QString::fromStdString(skip.name + "=" + skip.kind);
+        kinds << QString::fromStdString(skip.name + "=" + skip.kind + "=" + skip.reason);
     }
-    QCOMPARE(kinds, (QStringList{"gap=dimension token", "n=other value", "x="}));
+    QCOMPARE(kinds, (QStringList{"gap=dimension token=not a colour: a dimension token",
+                                 "n=other value=not a colour: 12", "x==not a colour: #ggg",
+                                 "w.h=dimension token=not a colour: a dimension token",
+                                 "w.h=dimension token=named again (first at k.json)"}));
 }
 
 void tst_Palette::sassAsDartSassComputesIt_data()
