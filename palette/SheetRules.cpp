@@ -60,7 +60,7 @@ private:
             starts.push_back(static_cast<std::uint32_t>(at + 1));
         }
         chain_.push_back(file_);
-        firstRule_ = rules_.size();
+        ruled_ = false;
     }
 
     std::string Where(std::size_t at) const
@@ -106,7 +106,7 @@ private:
                 }
             }
         }
-        if (css && !sass_ && rules_.size() > firstRule_) {
+        if (css && !sass_ && ruled_) {
             for (const auto &[import, paths] : named) {
                 skipped_.push_back({Where(at), import.name,
                                     "not read: imported after the sheet's rules, where browsers "
@@ -167,7 +167,7 @@ private:
             }
             const std::string_view outerText = text_;
             const std::uint16_t outerFile = file_;
-            const std::size_t outerFirst = firstRule_;
+            const bool outerRuled = ruled_;
             const std::size_t outerComments = comments_;
             const int outerLayer = layer_;
             if (import.layered) {
@@ -186,7 +186,7 @@ private:
             chain_.pop_back();
             text_ = outerText;
             file_ = outerFile;
-            firstRule_ = outerFirst;
+            ruled_ = outerRuled;
             comments_ = outerComments;
             layer_ = outerLayer;
         }
@@ -284,6 +284,7 @@ private:
             }
         }
         const auto flush = [&] {
+            ruled_ = ruled_ || !own.selectors.empty();
             if (!own.declarations.empty() && !own.selectors.empty() && rules_.size() < maxRules) {
                 Rule made;
                 made.media = media;
@@ -446,7 +447,7 @@ private:
     std::vector<std::string> files_;
     std::vector<std::vector<std::uint32_t>> lineStarts_;
     std::vector<std::uint16_t> chain_; // the file read now, and those that import it
-    std::size_t firstRule_ = 0;        // the first rule of the file read now
+    bool ruled_ = false;               // the file read now has had a rule of its own
     std::vector<SkippedImport> skipped_;
     std::size_t comments_ = 0; // comments passed over so far
     std::vector<Rule> rules_;
