@@ -123,6 +123,10 @@ DiscoveryReport DiscoverArgument(const Settings &settings, bool raised,
         }
     }
     if (discovery.pairs.empty() && discovery.unknown.empty()) {
+        // What was not imported may be why: said before the failure.
+        for (const RuleProblem &error : errors) {
+            std::fprintf(stderr, "tintora-cli: %s\n", Printable(error.Text()).c_str());
+        }
         throw Failure{Printable(settings.file) + ": its rules put no pair of colours together" +
                       (settings.pairs.empty() ? " (a rules file is named with --pairs)" : "")};
     }

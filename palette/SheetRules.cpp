@@ -63,8 +63,16 @@ private:
         ruled_ = false;
     }
 
+    // The line of the statement from at, past white space and comments.
     std::string Where(std::size_t at) const
     {
+        CssTokenizer tokens(text_, at);
+        for (CssToken token = tokens.Next(); token.kind != CssToken::End; token = tokens.Next()) {
+            if (token.kind != CssToken::WhiteSpace && token.kind != CssToken::Comment) {
+                at = token.start;
+                break;
+            }
+        }
         const std::vector<std::uint32_t> &starts = lineStarts_[file_];
         const auto line = std::upper_bound(starts.begin(), starts.end(), at);
         return files_[file_] + ":" + std::to_string(line - starts.begin());
