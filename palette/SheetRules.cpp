@@ -13,6 +13,8 @@ namespace PairDiscovery {
 namespace {
 
 constexpr std::size_t maxRules = 200000;
+constexpr std::size_t maxFiles = 1024;  // a sheet and what it imports
+constexpr std::size_t maxSkipped = 100; // imports said not read
 
 // The sheet read into rules: nesting flattened, at-rules that hold no
 // style for the screen passed over.
@@ -78,6 +80,21 @@ private:
         return files_[file_] + ":" + std::to_string(line - starts.begin());
     }
 
+    // An import not read; past 100 of them, only the last is said, lest a
+    // sheet of a million bad imports hold a million reasons.
+    void Skip(std::size_t at, const std::string &name, std::string why, bool unreadable)
+    {
+        SkippedImport skipped{Where(at), name, std::move(why), unreadable};
+        if (skipped_.size() < maxSkipped) {
+            skipped_.push_back(std::move(skipped));
+            return;
+        }
+        unreadable = unreadable || skipped_.back().unreadable;
+        skipped_.back() = std::move(skipped);
+        skipped_.back().why += " (and more imports not read before it)";
+        skipped_.back().unreadable = unreadable;
+    }
+
     // "@import url(x.css) layer(base) (prefers-color-scheme: dark)", or
     // Sass's "@use 'tokens'": each file read where it is named, in the
     // layer and under the scheme's query its import puts it in. A file is
@@ -116,10 +133,9 @@ private:
         }
         if (css && !sass_ && ruled_) {
             for (const auto &[import, paths] : named) {
-                skipped_.push_back({Where(at), import.name,
-                                    "not read: imported after the sheet's rules, where browsers "
-                                    "ignore @import",
-                                    false});
+                Skip(at, import.name,
+                     "not read: imported after the sheet's rules, where browsers ignore @import",
+                     false);
             }
             return;
         }
@@ -134,6 +150,7 @@ private:
             }
             std::optional<std::string> text;
             std::string path;
+            bool said = false; // why it is not read
             for (const std::string &candidate : paths) {
                 const auto cycle = std::find_if(chain_.begin(), chain_.end(), [&](std::uint16_t f) {
                     return files_[f] == candidate;
@@ -143,16 +160,17 @@ private:
                     for (auto f = cycle; f != chain_.end(); ++f) {
                         round += files_[*f] + " imports ";
                     }
-                    skipped_.push_back({Where(at), import.name,
-                                        "not read again: an import cycle, " + round + candidate,
-                                        false});
-                    path.clear();
-                    text.reset();
+                    Skip(at, import.name, "not read again: an import cycle, " + round + candidate,
+                         false);
+                    said = true;
                     break;
                 }
-                if (chain_.size() >= 16) {
-                    skipped_.push_back(
-                        {Where(at), import.name, "not read: imports more than 16 deep", true});
+                if (chain_.size() >= 16 || files_.size() >= maxFiles) {
+                    Skip(at, import.name,
+                         chain_.size() >= 16 ? "not read: imports more than 16 deep"
+                                             : "not read: more than 1,024 files imported",
+                         true);
+                    said = true;
                     break;
                 }
                 if ((text = load_(candidate))) {
@@ -161,16 +179,10 @@ private:
                 }
             }
             if (!text) {
-                if (skipped_.empty() || skipped_.back().where != Where(at) ||
-                    skipped_.back().name != import.name) {
-                    skipped_.push_back({Where(at), import.name,
-                                        "cannot be read: no plain file of that name beside the "
-                                        "sheet",
-                                        true});
+                if (!said) {
+                    Skip(at, import.name,
+                         "cannot be read: no plain file of that name beside the sheet", true);
                 }
-                continue;
-            }
-            if (files_.size() >= 0xFFFF) {
                 continue;
             }
             const std::string_view outerText = text_;

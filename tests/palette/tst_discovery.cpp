@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -63,6 +64,7 @@ private slots:
     void importsAreFollowed_data();
     void importsAreFollowed();
     void importsAgreeWithTheBrowser();
+    void manyImportsEndBounded();
     void badSheetsEndInTime_data();
     void badSheetsEndInTime();
 };
@@ -434,6 +436,33 @@ void tst_Discovery::importsAgreeWithTheBrowser()
         }
     }
     QCOMPARE(differ, QStringList());
+}
+
+// Each of 3,000 imports of a sheet that imports 3,000 more: at most 1,024
+// files are read and 100 imports said, the rest passed over.
+void tst_Discovery::manyImportsEndBounded()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto write = [&](const QString &name, const QByteArray &text) {
+        QFile file(dir.filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+    };
+    QVERIFY(write(QStringLiteral("main.css"), QByteArray("@import \"b.css\";\n").repeated(3000) +
+                                                  ".x { color: #777; background: #fff; }\n"));
+    QVERIFY(write(QStringLiteral("b.css"), QByteArray("@import \"c.css\";\n").repeated(3000)));
+    QVERIFY(write(QStringLiteral("c.css"), ".y { color: #000; }\n"));
+    const OpenedDiscovery opened = DiscoverPairsInFile(
+        dir.filePath(QStringLiteral("main.css")).toStdString(), "main.css", GamutMapping::Css);
+    QCOMPARE(QString::fromStdString(opened.why), QString());
+    QVERIFY(opened.discovery.files.size() <= 1024);
+    QCOMPARE(opened.discovery.skipped.size(), std::size_t(100));
+    QVERIFY(opened.discovery.skipped.back().unreadable);
+    QStringList selectors;
+    for (const FoundPair &each : opened.discovery.pairs) {
+        selectors << QString::fromStdString(opened.discovery.Pair(each).selector);
+    }
+    QCOMPARE(selectors, (QStringList{".y", ".x"}));
 }
 
 void tst_Discovery::badSheetsEndInTime_data()
