@@ -143,6 +143,7 @@ private:
             const std::string lowerMedia = AsciiLower(import.media);
             if (import.name.empty() || import.name.rfind("sass:", 0) == 0 ||
                 import.name.find("://") != std::string::npos ||
+                import.name.rfind("data:", 0) == 0 ||
                 lowerMedia.find("print") != std::string::npos ||
                 lowerMedia.find("forced-colors") != std::string::npos ||
                 lowerMedia.find("prefers-contrast") != std::string::npos) {
