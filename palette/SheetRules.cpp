@@ -84,7 +84,7 @@ private:
     // sheet of a million bad imports hold a million reasons.
     void Skip(std::size_t at, const std::string &name, std::string why, bool unreadable)
     {
-        SkippedImport skipped{Where(at), name, std::move(why), unreadable};
+        SkippedImport skipped{Where(at), name, std::move(why), unreadable, {}};
         if (skipped_.size() < maxSkipped) {
             skipped_.push_back(std::move(skipped));
             return;
@@ -183,6 +183,7 @@ private:
                 if (!said) {
                     Skip(at, import.name,
                          "cannot be read: no plain file of that name beside the sheet", true);
+                    skipped_.back().tried = paths;
                 }
                 continue;
             }

@@ -57,6 +57,7 @@ struct SkippedImport {
     std::string name;
     std::string why;
     bool unreadable = true; // false for one a browser passes over too: a cycle, a late import
+    std::vector<std::string> tried; // the paths it may name, where none could be read
 };
 
 // The rules, what they hold, each kind in one vector, and the text their

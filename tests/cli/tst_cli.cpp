@@ -243,8 +243,7 @@ void tst_Cli::namedStreamsAreRead_data()
         << "mkfifo late.css && " + writer("sheet.css", "'@import url(late.css);\\n'" + sheet) +
                "\"$CLI\" check sheet.css"
         << 2 << "Mode: base\n1 pair in 1 mode, 0 failing\n"
-        << "tintora-cli: sheet.css:1: late.css cannot be read: no plain file of that name beside "
-           "the sheet\n";
+        << "tintora-cli: sheet.css:1: late.css cannot be read: it is a FIFO, not a plain file\n";
     QTest::newRow("a palette in a named FIFO importing another FIFO")
         << "mkfifo late.css && " + writer("sheet.css", "'@import url(late.css);\\n'" + sheet) +
                "\"$CLI\" palette sheet.css --format csv"
