@@ -70,7 +70,8 @@ private:
 
 // The pairs FILE's rules put together in the modes chosen, each judged at
 // its level, raised one where --level AAA asks.
-DiscoveryReport DiscoverArgument(const Settings &settings, bool raised)
+DiscoveryReport DiscoverArgument(const Settings &settings, bool raised,
+                                 std::vector<RuleProblem> &errors)
 {
     OpenedDiscovery opened =
         DiscoverPairsInFile(settings.file, settings.file, settings.gamut, Opening::AsNamed);
@@ -78,6 +79,17 @@ DiscoveryReport DiscoverArgument(const Settings &settings, bool raised)
         throw Failure{Printable(opened.why)};
     }
     const Discovery &discovery = opened.discovery;
+    // An import not read leaves its pairs unchecked: the status is 2, the
+    // rest checked all the same. A cycle's, or a late one's, a browser
+    // passes over too: said, no more.
+    for (const PairDiscovery::SkippedImport &skipped : discovery.skipped) {
+        RuleProblem problem{skipped.where, skipped.name + " " + skipped.why};
+        if (skipped.unreadable) {
+            errors.push_back(std::move(problem));
+        } else {
+            std::fprintf(stderr, "tintora-cli: %s\n", Printable(problem.Text()).c_str());
+        }
+    }
     std::vector<std::string> names;
     for (const std::string &mode : discovery.modes) {
         names.push_back(mode.empty() ? "base" : mode);
@@ -111,6 +123,10 @@ DiscoveryReport DiscoverArgument(const Settings &settings, bool raised)
         }
     }
     if (discovery.pairs.empty() && discovery.unknown.empty()) {
+        // What was not imported may be why: said before the failure.
+        for (const RuleProblem &error : errors) {
+            std::fprintf(stderr, "tintora-cli: %s\n", Printable(error.Text()).c_str());
+        }
         throw Failure{Printable(settings.file) + ": its rules put no pair of colours together" +
                       (settings.pairs.empty() ? " (a rules file is named with --pairs)" : "")};
     }
@@ -249,7 +265,7 @@ int CheckCommand(const Settings &settings)
             [&](const RuleProblem &a, const RuleProblem &b) { return line(a) < line(b); });
     }
     if (discover) {
-        report.discovered = DiscoverArgument(settings, level == "aaa");
+        report.discovered = DiscoverArgument(settings, level == "aaa", report.errors);
     }
     if (format == "json") {
         WriteCheckJson(report);

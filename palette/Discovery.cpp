@@ -447,6 +447,8 @@ public:
         }
         out.colours = std::move(colourTable_);
         out.lineStarts = std::move(sheet_.lineStarts);
+        out.files = std::move(sheet_.files);
+        out.skipped = std::move(sheet_.skipped);
         out.reasons = std::move(reasonTable_);
         return std::move(out_);
     }
@@ -1347,8 +1349,8 @@ private:
             places_[static_cast<std::size_t>(declaration - sheet_.declarations.data())];
         if (at == none) {
             at = static_cast<std::uint32_t>(out_.places.size());
-            out_.places.push_back(
-                {declaration->start, declaration->valueStart, declaration->valueEnd});
+            out_.places.push_back({declaration->start, declaration->valueStart,
+                                   declaration->valueEnd, declaration->file});
         }
         return at;
     }
@@ -1566,7 +1568,7 @@ Discovery DiscoverPairs(std::string_view text, const std::string &file, GamutMap
             palette = ReadPalette(text, file, mapping, load);
         }
     }
-    PairDiscovery::Engine engine(PairDiscovery::ReadRules(text, sass), file, mapping,
+    PairDiscovery::Engine engine(PairDiscovery::ReadRules(text, sass, file, load), file, mapping,
                                  palette ? &*palette : nullptr,
                                  palette && ordered ? &assignments : nullptr);
     return engine.Run();
@@ -1575,8 +1577,9 @@ Discovery DiscoverPairs(std::string_view text, const std::string &file, GamutMap
 std::pair<int, int> Discovery::LineAndColumn(std::uint32_t place) const
 {
     const std::uint32_t start = places[place].start;
-    const auto line = std::upper_bound(lineStarts.begin(), lineStarts.end(), start);
-    return {static_cast<int>(line - lineStarts.begin()), static_cast<int>(start - *(line - 1)) + 1};
+    const std::vector<std::uint32_t> &starts = lineStarts[places[place].file];
+    const auto line = std::upper_bound(starts.begin(), starts.end(), start);
+    return {static_cast<int>(line - starts.begin()), static_cast<int>(start - *(line - 1)) + 1};
 }
 
 std::string_view Discovery::Selector(std::uint32_t selector) const
@@ -1616,17 +1619,21 @@ DiscoveredPair Discovery::Pair(const FoundPair &found) const
     pair.large = found.large;
     pair.level = found.kind == DiscoveredPair::Text && !found.large ? 4.5 : 3;
     pair.file = file;
+    std::uint32_t in = 0; // the file the bytes below point into
     if (found.at != FoundPair::none) {
         const Place &at = places[found.at];
+        in = at.file;
+        pair.file = files[in];
         std::tie(pair.line, pair.column) = LineAndColumn(found.at);
         pair.start = at.start;
         pair.end = at.valueEnd;
     }
-    if (found.written != FoundPair::none) {
+    // Bytes of another file than the pair's are left unsaid.
+    if (found.written != FoundPair::none && places[found.written].file == in) {
         pair.foreStart = places[found.written].valueStart;
         pair.foreEnd = places[found.written].valueEnd;
     }
-    if (found.backAt != FoundPair::none) {
+    if (found.backAt != FoundPair::none && places[found.backAt].file == in) {
         pair.backStart = places[found.backAt].start;
         pair.backEnd = places[found.backAt].valueEnd;
     }
@@ -1642,6 +1649,7 @@ Unknowable Discovery::Unknown(const FoundUnknowable &found) const
     unknown.why = reasons[found.why];
     unknown.file = file;
     if (found.at != FoundPair::none) {
+        unknown.file = files[places[found.at].file];
         std::tie(unknown.line, unknown.column) = LineAndColumn(found.at);
     }
     return unknown;

@@ -26,6 +26,7 @@
 #include "Composite.h"
 #include "CssColour.h"
 #include "Palette.h"
+#include "SheetRules.h"
 
 #include <cstdint>
 #include <deque>
@@ -128,6 +129,7 @@ struct Discovery {
         std::uint32_t start = 0;      // its property
         std::uint32_t valueStart = 0; // its value as written
         std::uint32_t valueEnd = 0;
+        std::uint32_t file = 0; // files
     };
 
     // What the pairs and the unknowable refer to by number, each once.
@@ -143,7 +145,12 @@ struct Discovery {
     // twice as many at its peak.
     std::deque<FoundPair> pairs;
     std::vector<FoundUnknowable> unknown;
-    std::vector<std::uint32_t> lineStarts; // the text's lines', to tell a place's line by
+    // The sheet, then each file it imports, and each one's lines', to tell a
+    // place's line by.
+    std::vector<std::string> files;
+    std::vector<std::vector<std::uint32_t>> lineStarts;
+    // Each import not followed, and why: "main.css:3", "tok.css", "cannot be read: …".
+    std::vector<PairDiscovery::SkippedImport> skipped;
 
     DiscoveredPair Pair(const FoundPair &pair) const;
     Unknowable Unknown(const FoundUnknowable &unknown) const;
@@ -154,7 +161,8 @@ struct Discovery {
 };
 
 // text is a stylesheet (CSS, or SCSS written as CSS is: nesting, & and //
-// comments); file names it in every pair. A Sass variable in a value takes
-// its colour from the palette read through load, as ReadPalette reads it.
+// comments); file names it in every pair. What it imports is read through
+// load, and names its own pairs. A Sass variable in a value takes its colour
+// from the palette read through load, as ReadPalette reads it.
 Discovery DiscoverPairs(std::string_view text, const std::string &file,
                         GamutMapping mapping = GamutMapping::Css, const PaletteLoader &load = {});

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <map>
 #include <memory>
 #include <new>
 
@@ -141,7 +142,8 @@ namespace {
 // largestPaletteFile bytes, imports and all; what went wrong, or "".
 template <typename Read>
 std::string ReadWithImports(const std::string &path, const std::string &name, Opening opening,
-                            const Read &read)
+                            const Read &read,
+                            std::map<std::string, std::string> *refusals = nullptr)
 {
     std::uintmax_t budget = largestPaletteFile;
     FileText file =
@@ -162,6 +164,13 @@ std::string ReadWithImports(const std::string &path, const std::string &name, Op
             ReadPlainFile(imported.rfind('/', 0) == 0 ? imported : folder + imported, budget);
         if (text.tooLarge) {
             overBudget = imported;
+        }
+        // Why one that is there was not read: a FIFO, a folder, no leave.
+        const std::string prefix = " cannot be read: ";
+        const std::size_t said = text.why.find(prefix);
+        if (refusals && !text.text && said != std::string::npos &&
+            text.why.find(std::strerror(ENOENT)) == std::string::npos) {
+            (*refusals)[imported] = text.why.substr(said + prefix.size());
         }
         // One that is not there is one of the names an import may go by.
         return std::move(text.text);
@@ -219,10 +228,20 @@ OpenedDiscovery DiscoverPairsInFile(const std::string &path, const std::string &
                                     GamutMapping mapping, Opening opening)
 {
     OpenedDiscovery opened;
+    std::map<std::string, std::string> refusals;
     opened.why = ReadWithImports(
         path, name, opening,
         [&](const std::shared_ptr<const std::string> &text, const PaletteLoader &load) {
             opened.discovery = DiscoverPairs(*text, name, mapping, load);
-        });
+        },
+        &refusals);
+    for (PairDiscovery::SkippedImport &skipped : opened.discovery.skipped) {
+        for (const std::string &tried : skipped.tried) {
+            if (const auto refused = refusals.find(tried); refused != refusals.end()) {
+                skipped.why = "cannot be read: " + refused->second;
+                break;
+            }
+        }
+    }
     return opened;
 }

@@ -1,7 +1,9 @@
 #include "SheetRules.h"
 
 #include "CascadeLayers.h"
+#include "CssImport.h"
 #include "CssTokens.h"
+#include "Entries.h"
 #include "Text.h"
 
 #include <algorithm>
@@ -11,24 +13,25 @@ namespace PairDiscovery {
 namespace {
 
 constexpr std::size_t maxRules = 200000;
+constexpr std::size_t maxFiles = 1024;  // a sheet and what it imports
+constexpr std::size_t maxSkipped = 100; // imports said not read
 
 // The sheet read into rules: nesting flattened, at-rules that hold no
 // style for the screen passed over.
 class SheetReader {
 public:
-    SheetReader(std::string_view text, bool sass) : text_(text), sass_(sass)
+    SheetReader(std::string_view text, bool sass, const std::string &file,
+                const PaletteLoader &load)
+        : text_(text), sass_(sass), load_(load)
     {
-        lineStarts_.push_back(0);
-        for (std::size_t at = text.find('\n'); at != std::string_view::npos;
-             at = text.find('\n', at + 1)) {
-            lineStarts_.push_back(static_cast<std::uint32_t>(at + 1));
-        }
+        Open(file);
     }
 
     SheetRules Read()
     {
         CssTokenizer tokens(text_);
         Block(tokens, {}, "", 0);
+        files_.shrink_to_fit();
         const std::vector<int> places = layers_.Places();
         rules_.shrink_to_fit();
         selectors_.shrink_to_fit();
@@ -42,11 +45,175 @@ public:
             rule.declarations = {declarations_.data() + declarations.first,
                                  declarations_.data() + declarations.second};
         }
-        return {std::move(rules_), std::move(selectors_), std::move(declarations_),
-                std::move(owned_), std::move(lineStarts_)};
+        return {std::move(rules_),  std::move(selectors_), std::move(declarations_),
+                std::move(owned_),  std::move(files_),     std::move(lineStarts_),
+                std::move(skipped_)};
     }
 
 private:
+    // text_ as the file read now, its lines counted.
+    void Open(const std::string &file)
+    {
+        file_ = static_cast<std::uint16_t>(files_.size());
+        files_.push_back(file);
+        std::vector<std::uint32_t> &starts = lineStarts_.emplace_back(1, 0);
+        for (std::size_t at = text_.find('\n'); at != std::string_view::npos;
+             at = text_.find('\n', at + 1)) {
+            starts.push_back(static_cast<std::uint32_t>(at + 1));
+        }
+        chain_.push_back(file_);
+        ruled_ = false;
+    }
+
+    // The line of the statement from at, past white space and comments.
+    std::string Where(std::size_t at) const
+    {
+        CssTokenizer tokens(text_, at);
+        for (CssToken token = tokens.Next(); token.kind != CssToken::End; token = tokens.Next()) {
+            if (token.kind != CssToken::WhiteSpace && token.kind != CssToken::Comment) {
+                at = token.start;
+                break;
+            }
+        }
+        const std::vector<std::uint32_t> &starts = lineStarts_[file_];
+        const auto line = std::upper_bound(starts.begin(), starts.end(), at);
+        return files_[file_] + ":" + std::to_string(line - starts.begin());
+    }
+
+    // An import not read; past 100 of them, only the last is said, lest a
+    // sheet of a million bad imports hold a million reasons.
+    void Skip(std::size_t at, const std::string &name, std::string why, bool unreadable)
+    {
+        SkippedImport skipped{Where(at), name, std::move(why), unreadable, {}};
+        if (skipped_.size() < maxSkipped) {
+            skipped_.push_back(std::move(skipped));
+            return;
+        }
+        unreadable = unreadable || skipped_.back().unreadable;
+        skipped_.back() = std::move(skipped);
+        skipped_.back().why += " (and more imports not read before it)";
+        skipped_.back().unreadable = unreadable;
+    }
+
+    // "@import url(x.css) layer(base) (prefers-color-scheme: dark)", or
+    // Sass's "@use 'tokens'": each file read where it is named, in the
+    // layer and under the scheme's query its import puts it in. A file is
+    // never read again within itself; one that cannot be read is said.
+    void Import(const std::string &said, std::size_t at, std::string_view media)
+    {
+        using namespace PaletteReading;
+        const std::string lower = AsciiLower(said);
+        const bool css = lower.rfind("@import", 0) == 0;
+        if (!load_ || (!css && !(sass_ && (lower.rfind("@use", 0) == 0 ||
+                                           lower.rfind("@forward", 0) == 0)))) {
+            return;
+        }
+        const std::string &file = files_[file_];
+        std::vector<std::pair<CssImport, std::vector<std::string>>> named;
+        if (const std::optional<CssImport> import = ReadCssImport(said)) {
+            named.push_back({*import, {Beside(file, import->name)}});
+        } else {
+            // "@import 'a'": CSS's one file; Sass's list of them, its partials.
+            CssTokenizer tokens(said);
+            for (CssToken token = tokens.Next(); token.kind != CssToken::End;
+                 token = tokens.Next()) {
+                if (token.kind == CssToken::String && token.end - token.start >= 2 &&
+                    said[token.end - 1] == said[token.start]) {
+                    CssImport import;
+                    import.name = std::string(token.text);
+                    named.push_back(
+                        {import, !sass_ || EndsWith(import.name, ".css")
+                                     ? std::vector<std::string>{Beside(file, import.name)}
+                                     : ImportCandidates(file, import.name)});
+                    if (!sass_) {
+                        break;
+                    }
+                }
+            }
+        }
+        if (css && !sass_ && ruled_) {
+            for (const auto &[import, paths] : named) {
+                Skip(at, import.name,
+                     "not read: imported after the sheet's rules, where browsers ignore @import",
+                     false);
+            }
+            return;
+        }
+        for (const auto &[import, paths] : named) {
+            const std::string lowerMedia = AsciiLower(import.media);
+            if (import.name.empty() || import.name.rfind("sass:", 0) == 0 ||
+                import.name.find("://") != std::string::npos ||
+                import.name.rfind("data:", 0) == 0 ||
+                lowerMedia.find("print") != std::string::npos ||
+                lowerMedia.find("forced-colors") != std::string::npos ||
+                lowerMedia.find("prefers-contrast") != std::string::npos) {
+                continue; // Sass's own modules, what lies elsewhere, what no screen shows
+            }
+            std::optional<std::string> text;
+            std::string path;
+            bool said = false; // why it is not read
+            for (const std::string &candidate : paths) {
+                const auto cycle = std::find_if(chain_.begin(), chain_.end(), [&](std::uint16_t f) {
+                    return files_[f] == candidate;
+                });
+                if (cycle != chain_.end()) {
+                    std::string round;
+                    for (auto f = cycle; f != chain_.end(); ++f) {
+                        round += files_[*f] + " imports ";
+                    }
+                    Skip(at, import.name, "not read again: an import cycle, " + round + candidate,
+                         false);
+                    said = true;
+                    break;
+                }
+                if (chain_.size() >= 16 || files_.size() >= maxFiles) {
+                    Skip(at, import.name,
+                         chain_.size() >= 16 ? "not read: imports more than 16 deep"
+                                             : "not read: more than 1,024 files imported",
+                         true);
+                    said = true;
+                    break;
+                }
+                if ((text = load_(candidate))) {
+                    path = candidate;
+                    break;
+                }
+            }
+            if (!text) {
+                if (!said) {
+                    Skip(at, import.name,
+                         "cannot be read: no plain file of that name beside the sheet", true);
+                    skipped_.back().tried = paths;
+                }
+                continue;
+            }
+            const std::string_view outerText = text_;
+            const std::uint16_t outerFile = file_;
+            const bool outerRuled = ruled_;
+            const std::size_t outerComments = comments_;
+            const int outerLayer = layer_;
+            if (import.layered) {
+                layer_ = import.layer.empty() ? layers_.Anonymous(layer_)
+                                              : layers_.Named(layer_, import.layer);
+            }
+            std::string_view inner = media;
+            if (!EveryScreen(import.media) &&
+                lowerMedia.find("prefers-color-scheme") != std::string::npos) {
+                inner = owned_.emplace_back("@media " + Collapsed(import.media));
+            }
+            text_ = WithoutByteOrderMark(owned_.emplace_back(std::move(*text)));
+            Open(path);
+            CssTokenizer tokens(text_);
+            Block(tokens, {}, inner, 0);
+            chain_.pop_back();
+            text_ = outerText;
+            file_ = outerFile;
+            ruled_ = outerRuled;
+            comments_ = outerComments;
+            layer_ = outerLayer;
+        }
+    }
+
     // Tokens to the end of a statement: its text, and what ended it.
     CssToken SkipTo(CssTokenizer &tokens, bool stopAtSemicolon)
     {
@@ -139,6 +306,7 @@ private:
             }
         }
         const auto flush = [&] {
+            ruled_ = ruled_ || !own.selectors.empty();
             if (!own.declarations.empty() && !own.selectors.empty() && rules_.size() < maxRules) {
                 Rule made;
                 made.media = media;
@@ -196,6 +364,10 @@ private:
                 Block(tokens, Nested(parents, said), media, depth + 1);
                 continue;
             }
+            if (depth == 0 && !said.empty() && said.front() == '@' &&
+                end.kind != CssToken::CloseCurly) {
+                Import(said, start, media);
+            }
             if (!said.empty() && said.front() == '@' && AsciiLower(said).rfind("@layer", 0) == 0) {
                 // "@layer base, components;": the layers' order, named ahead.
                 for (const std::string &name : SplitList(std::string_view(said).substr(6))) {
@@ -243,6 +415,7 @@ private:
             first = token.start;
         }
         declaration.start = static_cast<std::uint32_t>(first);
+        declaration.file = file_;
         declaration.property = Kept(property, first);
         const std::size_t colonAt = text_.find(':', first);
         const bool escaped =
@@ -289,9 +462,15 @@ private:
         declarations.push_back(declaration);
     }
 
-    std::string_view text_;
+    std::string_view text_; // the file read now
     bool sass_;
-    std::vector<std::uint32_t> lineStarts_;
+    const PaletteLoader &load_;
+    std::uint16_t file_ = 0;
+    std::vector<std::string> files_;
+    std::vector<std::vector<std::uint32_t>> lineStarts_;
+    std::vector<std::uint16_t> chain_; // the file read now, and those that import it
+    bool ruled_ = false;               // the file read now has had a rule of its own
+    std::vector<SkippedImport> skipped_;
     std::size_t comments_ = 0; // comments passed over so far
     std::vector<Rule> rules_;
     std::vector<Selector> selectors_;
@@ -305,9 +484,10 @@ private:
 
 } // namespace
 
-SheetRules ReadRules(std::string_view text, bool sass)
+SheetRules ReadRules(std::string_view text, bool sass, const std::string &file,
+                     const PaletteLoader &load)
 {
-    return SheetReader(text, sass).Read();
+    return SheetReader(text, sass, file, load).Read();
 }
 
 } // namespace PairDiscovery

@@ -1,4 +1,5 @@
 #include "CascadeLayers.h"
+#include "CssImport.h"
 #include "CssTokens.h"
 #include "Readers.h"
 #include "SassOrder.h"
@@ -34,13 +35,16 @@ bool IsRoot(std::string_view selector)
     return false;
 }
 
-// A media query list every screen matches: "all", "screen", "only screen".
+} // namespace
+
 bool EveryScreen(std::string_view media)
 {
     const std::string lower = Collapsed(AsciiLower(media));
     return lower.empty() || lower == "all" || lower == "screen" || lower == "only screen" ||
            lower == "only all";
 }
+
+namespace {
 
 // A query as the mode it makes is named: without the media type every
 // screen matches ("screen and (prefers-color-scheme: dark)" is the dark
@@ -217,16 +221,6 @@ struct Within {
     int layer = CascadeLayers::none;
 };
 
-// CSS's "@import url(x.css) layer(base) supports(display: grid) (prefers-color-scheme: dark)":
-// the file, and the layer and conditions its rules are read within.
-struct CssImport {
-    std::string name;
-    bool layered = false;
-    std::string layer; // "" for a layer of no name
-    std::string supports;
-    std::string media;
-};
-
 // What the brackets of the function token in statement hold, trimmed, with
 // after set past them; nothing where they never close.
 std::optional<std::string> Inside(std::string_view statement, const CssToken &function,
@@ -240,8 +234,8 @@ std::optional<std::string> Inside(std::string_view statement, const CssToken &fu
     return std::string(Trimmed(statement.substr(function.end, close - function.end)));
 }
 
-// The import read as CSS writes it, where it is one: url(), or a string with
-// a layer or conditions after it. Sass's "@import 'a', 'b'" is none.
+} // namespace
+
 std::optional<CssImport> ReadCssImport(std::string_view statement)
 {
     CssTokenizer tokens(statement);
@@ -312,8 +306,6 @@ std::optional<CssImport> ReadCssImport(std::string_view statement)
     return import;
 }
 
-// The files an import names: Sass's partials (_name.scss), indexes, and the
-// name itself, beside the importing file.
 std::vector<std::string> ImportCandidates(const std::string &file, std::string_view name)
 {
     const std::string path = Beside(file, name);
@@ -326,6 +318,8 @@ std::vector<std::string> ImportCandidates(const std::string &file, std::string_v
     return {path + ".scss", dir + "_" + base + ".scss", path + ".css", path + "/_index.scss",
             path + "/index.scss"};
 }
+
+namespace {
 
 void ReadStylesheet(std::string_view text, const std::string &file, std::vector<Entry> &entries,
                     SassFunctions &functions, Imports &imports, const Within &within);
@@ -375,7 +369,7 @@ void ReadImports(std::string_view statement, const std::string &file, int line,
     if (!imports.load || imports.depth >= 16) {
         return;
     }
-    if (const std::optional<CssImport> css = ReadCssImport(statement)) {
+    if (const std::optional<CssImport> css = PaletteReading::ReadCssImport(statement)) {
         ReadCssImport(*css, file, line, entries, functions, imports, within);
         return;
     }
@@ -562,7 +556,7 @@ void ReadStylesheet(std::string_view text, const std::string &file, std::vector<
                 (lower.rfind("@import", 0) == 0 || said.rfind("@use", 0) == 0 ||
                  said.rfind("@forward", 0) == 0)) {
                 if (css && ruled) {
-                    const std::optional<CssImport> late = ReadCssImport(said);
+                    const std::optional<CssImport> late = PaletteReading::ReadCssImport(said);
                     imports.Missing(late ? late->name : std::string(Printable(said, 80)), file,
                                     line,
                                     "not read: imported after the sheet's rules, where browsers "

@@ -317,6 +317,9 @@ Analysis Analyse(const Document &document, const Documents &documents,
                 DiscoverPairs(document.Text(), name, GamutMapping::Css, sources.Loader());
             for (const FoundPair &found : analysis.discovery.pairs) {
                 const DiscoveredPair pair = analysis.discovery.Pair(found);
+                if (pair.file != name) {
+                    continue; // an imported file's: its bytes are not this document's
+                }
                 analysis.judged.push_back(
                     Judged(pair, pair.mode.empty() ? "base" : pair.mode, false, Precision::Full));
             }

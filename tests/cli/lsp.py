@@ -469,6 +469,19 @@ def test_changes():
             server.notify("workspace/didChangeWatchedFiles",
                           {"changes": [{"uri": uri_of(os.path.join(folder, "_colours.scss")), "type": 2}]})
             check(server.diagnostics(main_uri) == [], "a change on the disk clears it")
+
+            # CSS's @import: the imported tokens reach the sheet's pair, whose
+            # diagnostic is on its own line; the imported file's failing rule
+            # is that file's, never put at its offsets in this document.
+            with open(os.path.join(folder, "tok.css"), "w") as file:
+                file.write(":root { --fg: #777; --bg: #fff; }\n.x { color: #888; background: #fff; }\n")
+            sheet = '@import "tok.css";\n.card { color: var(--fg); background: var(--bg); }\n'
+            sheet_uri = server.open(os.path.join(folder, "imports.css"), sheet)
+            diagnostics = server.diagnostics(sheet_uri)
+            check(len(diagnostics) == 1 and diagnostics[0]["message"].startswith("#777777 on #FFFFFF") and
+                  diagnostics[0]["range"]["start"] == position_of(sheet, sheet.index("color: var")) and
+                  "foreAt" not in diagnostics[0].get("data", {}),
+                  "the imported tokens' pair, on this sheet's line: %r" % diagnostics)
             check(server.finish() == 0, "exit")
         finally:
             server.kill()

@@ -237,12 +237,13 @@ void tst_Cli::namedStreamsAreRead_data()
                      "</dev/null >/dev/null 2>&1 &) && \"$CLI\" check palette.txt --pairs rules"
         << 2 << QString() << "tintora-cli: rules cannot be read: it is larger than 64 MiB\n";
     // What a stream imports is still read as plain files only: a FIFO beside
-    // it is passed over unopened, said, and the sheet's own colours are read.
+    // it is passed over unopened, said, and the sheet's own colours are read;
+    // the pairs it might have held unchecked, check's status is 2.
     QTest::newRow("a sheet in a named FIFO importing another FIFO")
         << "mkfifo late.css && " + writer("sheet.css", "'@import url(late.css);\\n'" + sheet) +
                "\"$CLI\" check sheet.css"
-        << 0 << "Mode: base\n1 pair in 1 mode, 0 failing\n"
-        << QString();
+        << 2 << "Mode: base\n1 pair in 1 mode, 0 failing\n"
+        << "tintora-cli: sheet.css:1: late.css cannot be read: it is a FIFO, not a plain file\n";
     QTest::newRow("a palette in a named FIFO importing another FIFO")
         << "mkfifo late.css && " + writer("sheet.css", "'@import url(late.css);\\n'" + sheet) +
                "\"$CLI\" palette sheet.css --format csv"

@@ -2,6 +2,7 @@
 // them, read from a small fixture stylesheet a point each.
 
 #include "Discovery.h"
+#include "PaletteFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -66,6 +68,10 @@ private slots:
     void sassRefused_data();
     void sassRefused();
     void agreesWithTheBrowser();
+    void importsAreFollowed_data();
+    void importsAreFollowed();
+    void importsAgreeWithTheBrowser();
+    void manyImportsEndBounded();
     void badSheetsEndInTime_data();
     void badSheetsEndInTime();
 };
@@ -445,6 +451,146 @@ void tst_Discovery::agreesWithTheBrowser()
     // As many as the browser confirmed when this was written, at least.
     QVERIFY2(agreed >= 198, qPrintable(QString::number(agreed)));
     qInfo("%d pairs agree with the browser", agreed);
+}
+
+// The sheet in discovery-imports/folder and what it imports, read from the
+// disk as check reads it.
+OpenedDiscovery DiscoverImporting(const QString &folder)
+{
+    const QString dir = QStringLiteral(TINTORA_BROWSER_FIXTURES "/../discovery-imports/") + folder;
+    const std::string main =
+        QFile::exists(dir + QStringLiteral("/main.scss")) ? "main.scss" : "main.css";
+    return DiscoverPairsInFile(dir.toStdString() + "/" + main, main, GamutMapping::Css);
+}
+
+void tst_Discovery::importsAreFollowed_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QStringList>("pairs");   // "[mode] selector fore on back file:line:column"
+    QTest::addColumn<QStringList>("skipped"); // "where: name why"
+    // Imported rules come before the sheet's own: .card's color is main.css's,
+    // its tokens tok.css's; parts/card.css's .badge names its own file.
+    QTest::newRow("tokens") << "tokens"
+                            << QStringList{"[] .card #777777 on #FFFFFF main.css:5:3",
+                                           "[] .badge #FFFFFF on #0A7D33 parts/card.css:5:3",
+                                           "[] .note #595959 on #FFFFFF main.css:9:3"}
+                            << QStringList{};
+    // layer(base) loses to the unlayered rules, however specific its selectors.
+    QTest::newRow("layer") << "layer"
+                           << QStringList{"[] .toolbar .btn #1A1A1A on #FFFFFF main.css:5:3",
+                                          "[] body .chip #333333 on #FFFFFF theme.css:2:3",
+                                          "[] .chip #333333 on #FFFFFF theme.css:2:3",
+                                          "[] .btn #1A1A1A on #FFFFFF main.css:5:3"}
+                           << QStringList{};
+    // A scheme's query on the import makes its mode; a print one is no screen's.
+    const QString dark = QStringLiteral("[@media screen and (prefers-color-scheme: dark)] ");
+    QTest::newRow("dark scheme") << "dark"
+                                 << QStringList{"[] .panel #222222 on #FFFFFF main.css:6:3",
+                                                "[] .panel .hint #6E6E6E on #FFFFFF main.css:10:3",
+                                                dark + ".panel #8A8A8A on #121212 main.css:6:3",
+                                                dark +
+                                                    ".panel .hint #6E6E6E on #121212 main.css:10:3"}
+                                 << QStringList{};
+    // @use'd partials: _tokens.scss's variables, components/_button.scss's rules.
+    QTest::newRow("sass partials")
+        << "sass"
+        << QStringList{"[] .button #FFFFFF on #3D8BFD components/_button.scss:4:3",
+                       "[] .button:hover #FFFFFF on #0B5ED7 components/_button.scss:4:3",
+                       "[] .alert #6B6B6B on #F4F4F4 main.scss:5:3"}
+        << QStringList{};
+    // Each file read once: the cycle is said where it closes.
+    QTest::newRow("cycle") << "cycle"
+                           << QStringList{"[] .b #FFFFFF on #949494 b.css:4:3",
+                                          "[] .a #767676 on #FFFFFF main.css:4:3"}
+                           << QStringList{"b.css:1: main.css not read again: an import cycle, "
+                                          "main.css imports b.css imports main.css"};
+}
+
+void tst_Discovery::importsAreFollowed()
+{
+    QFETCH(QString, folder);
+    QFETCH(QStringList, pairs);
+    QFETCH(QStringList, skipped);
+    const OpenedDiscovery opened = DiscoverImporting(folder);
+    QCOMPARE(QString::fromStdString(opened.why), QString());
+    QStringList found;
+    for (const FoundPair &each : opened.discovery.pairs) {
+        const DiscoveredPair pair = opened.discovery.Pair(each);
+        found << QString::fromStdString("[" + pair.mode + "] " + pair.selector + " " +
+                                        HexText(pair.fore) + " on " + HexText(pair.back) + " " +
+                                        pair.file + ":" + std::to_string(pair.line) + ":" +
+                                        std::to_string(pair.column));
+    }
+    QCOMPARE(found, pairs);
+    QStringList said;
+    for (const PairDiscovery::SkippedImport &each : opened.discovery.skipped) {
+        said << QString::fromStdString(each.where + ": " + each.name + " " + each.why);
+    }
+    QCOMPARE(said, skipped);
+}
+
+// discovery-imports/browser.json: what chromium paints for each element of
+// those sheets, linked from a file:// page that follows their imports.
+void tst_Discovery::importsAgreeWithTheBrowser()
+{
+    QFile file(QStringLiteral(TINTORA_BROWSER_FIXTURES "/../discovery-imports/browser.json"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonArray truth = QJsonDocument::fromJson(file.readAll()).object()[u"pairs"].toArray();
+    QVERIFY(truth.size() >= 16);
+    QMap<QString, QString> found; // folder, mode, selector: fore back
+    for (const char *folder : {"tokens", "layer", "dark", "sass", "cycle"}) {
+        const OpenedDiscovery opened = DiscoverImporting(QLatin1String(folder));
+        for (const FoundPair &each : opened.discovery.pairs) {
+            const DiscoveredPair pair = opened.discovery.Pair(each);
+            const QString mode = pair.mode.empty() ? QStringLiteral("base")
+                                 : QString::fromStdString(pair.mode).contains(u"dark")
+                                     ? QStringLiteral("@media (prefers-color-scheme: dark)")
+                                     : QString::fromStdString(pair.mode);
+            found[QLatin1String(folder) + u'|' + mode + u'|' +
+                  QString::fromStdString(pair.selector)] =
+                QString::fromStdString(HexText(pair.fore).substr(0, 7) + " " +
+                                       HexText(ColourOf(Over(pair.back, pair.page))));
+        }
+    }
+    QStringList differ;
+    for (const QJsonValue &value : truth) {
+        const QJsonObject pair = value.toObject();
+        const QString key = pair[u"fixture"].toString() + u'|' + pair[u"mode"].toString() + u'|' +
+                            pair[u"selector"].toString();
+        const QString browser = pair[u"fore"].toString() + u' ' + pair[u"back"].toString();
+        if (found.value(key) != browser) {
+            differ << key + QStringLiteral(": ") + found.value(key) +
+                          QStringLiteral(", the browser ") + browser;
+        }
+    }
+    QCOMPARE(differ, QStringList());
+}
+
+// Each of 3,000 imports of a sheet that imports 3,000 more: at most 1,024
+// files are read and 100 imports said, the rest passed over.
+void tst_Discovery::manyImportsEndBounded()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto write = [&](const QString &name, const QByteArray &text) {
+        QFile file(dir.filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+    };
+    QVERIFY(write(QStringLiteral("main.css"), QByteArray("@import \"b.css\";\n").repeated(3000) +
+                                                  ".x { color: #777; background: #fff; }\n"));
+    QVERIFY(write(QStringLiteral("b.css"), QByteArray("@import \"c.css\";\n").repeated(3000)));
+    QVERIFY(write(QStringLiteral("c.css"), ".y { color: #000; }\n"));
+    const OpenedDiscovery opened = DiscoverPairsInFile(
+        dir.filePath(QStringLiteral("main.css")).toStdString(), "main.css", GamutMapping::Css);
+    QCOMPARE(QString::fromStdString(opened.why), QString());
+    QVERIFY(opened.discovery.files.size() <= 1024);
+    QCOMPARE(opened.discovery.skipped.size(), std::size_t(100));
+    QVERIFY(opened.discovery.skipped.back().unreadable);
+    QStringList selectors;
+    for (const FoundPair &each : opened.discovery.pairs) {
+        selectors << QString::fromStdString(opened.discovery.Pair(each).selector);
+    }
+    QCOMPARE(selectors, (QStringList{".y", ".x"}));
 }
 
 void tst_Discovery::badSheetsEndInTime_data()
