@@ -1083,6 +1083,27 @@ private:
     Parsed Parse(const std::string &text, int group, Scheme scheme) const
     {
         Parsed value;
+        // #rrggbb, as most sheets write their colours, read as its bytes
+        // without the tokenizer: as ReadCssColour reads it.
+        if (text.size() == 7 && text[0] == '#') {
+            int bytes[3] = {};
+            bool hex = true;
+            for (std::size_t i = 1; i < 7 && hex; ++i) {
+                const char c = text[i];
+                const int digit = c >= '0' && c <= '9'   ? c - '0'
+                                  : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                  : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                         : -1;
+                hex = digit >= 0;
+                bytes[(i - 1) / 2] = bytes[(i - 1) / 2] * 16 + digit;
+            }
+            if (hex) {
+                value.colour =
+                    ColourOf({static_cast<Component>(bytes[0]), static_cast<Component>(bytes[1]),
+                              static_cast<Component>(bytes[2])});
+                return value;
+            }
+        }
         const std::string lower = AsciiLower(Trimmed(text));
         if (lower == "inherit" || lower == "unset" ||
             (group == ColourProperty && lower == "initial")) {
@@ -1274,10 +1295,12 @@ private:
     std::uint32_t ColourIndex(const CssColour &colour) const
     {
         const Rgb &rgb = colour.colour;
+        // Its bytes alone where they are all it holds: its full precision
+        // that of the bytes, as ColourOf makes it.
+        const Coords bytes{rgb.Red / 255.0, rgb.Green / 255.0, rgb.Blue / 255.0};
         if (colour.alpha == 1 && !colour.mapped &&
-            SameColour()(Discovery::Colour{colour.srgb, 1, rgb, false},
-                         Discovery::Colour{ColourOf(rgb).srgb, 1, rgb, false})) {
-            return (std::uint32_t{rgb.Red} << 16) | (std::uint32_t{rgb.Green} << 8) | rgb.Blue;
+            std::memcmp(colour.srgb.data(), bytes.data(), sizeof bytes) == 0) {
+            return Packed(rgb);
         }
         const Discovery::Colour kept{colour.srgb, colour.alpha, colour.colour, colour.mapped};
         if (colourTable_.size() * 2 >= colourSlots_.size()) {
@@ -1302,6 +1325,12 @@ private:
         colourSlots_[at] = static_cast<std::uint32_t>(colourTable_.size());
         colourTable_.push_back(kept);
         return Discovery::fullColour | colourSlots_[at];
+    }
+
+    // An opaque colour of whole bytes, as ColourIndex keeps ColourOf's.
+    static std::uint32_t Packed(const Rgb &rgb)
+    {
+        return (std::uint32_t{rgb.Red} << 16) | (std::uint32_t{rgb.Green} << 8) | rgb.Blue;
     }
 
     CssColour Full(std::uint32_t colour) const
@@ -1396,7 +1425,7 @@ private:
         pair.mode = static_cast<std::uint32_t>(m);
         pair.fore = text.colour;
         pair.page = Canvas();
-        pair.back = back.colour != none ? back.colour : ColourIndex(ColourOf(pair.page));
+        pair.back = back.colour != none ? back.colour : Packed(pair.page);
         pair.large = Large(root);
         pair.backAt = PlaceIndex(back.declaration);
         Push(pair, fore.declaration ? fore.declaration : back.declaration, text.written);
@@ -1459,8 +1488,7 @@ private:
         const Value &ownFore = ValueOf(computed, ColourProperty, m);
         const Value &ownBack = ValueOf(computed, BackgroundProperty, m);
         const Rgb around = BackOf(computed.parent, m);
-        const CssColour aroundColour = ColourOf(around);
-        const std::uint32_t aroundIndex = ColourIndex(aroundColour);
+        const std::uint32_t aroundIndex = Packed(around);
         const bool backed = ownBack.colour != none;
         FoundPair pair;
         pair.selector = selector;
@@ -1490,7 +1518,7 @@ private:
         } else if (border.colour != none && AlphaOf(border.colour) > 0) {
             // A transparent border draws no boundary.
             const Rgb fill = backed ? Over(Full(ownBack.colour), around) : around;
-            if (ContrastOfPair(ColourOf(fill), aroundColour).ratio < 1.1) {
+            if (ContrastOfPair(ColourOf(fill), ColourOf(around)).ratio < 1.1) {
                 NonText(pair, DiscoveredPair::Border, border, aroundIndex);
             }
         }
