@@ -1080,29 +1080,35 @@ private:
         bool set = true; // false where it leaves the colour to the parent, or draws none
     };
 
+    // #rrggbb, as most sheets write their colours, read as its bytes
+    // without the tokenizer: as ReadCssColour reads it.
+    static std::optional<CssColour> Hex(std::string_view text)
+    {
+        if (text.size() != 7 || text[0] != '#') {
+            return std::nullopt;
+        }
+        int bytes[3] = {};
+        for (std::size_t i = 1; i < 7; ++i) {
+            const char c = text[i];
+            const int digit = c >= '0' && c <= '9'   ? c - '0'
+                              : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                              : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                     : -1;
+            if (digit < 0) {
+                return std::nullopt;
+            }
+            bytes[(i - 1) / 2] = bytes[(i - 1) / 2] * 16 + digit;
+        }
+        return ColourOf({static_cast<Component>(bytes[0]), static_cast<Component>(bytes[1]),
+                         static_cast<Component>(bytes[2])});
+    }
+
     Parsed Parse(const std::string &text, int group, Scheme scheme) const
     {
         Parsed value;
-        // #rrggbb, as most sheets write their colours, read as its bytes
-        // without the tokenizer: as ReadCssColour reads it.
-        if (text.size() == 7 && text[0] == '#') {
-            int bytes[3] = {};
-            bool hex = true;
-            for (std::size_t i = 1; i < 7 && hex; ++i) {
-                const char c = text[i];
-                const int digit = c >= '0' && c <= '9'   ? c - '0'
-                                  : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                                  : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                         : -1;
-                hex = digit >= 0;
-                bytes[(i - 1) / 2] = bytes[(i - 1) / 2] * 16 + digit;
-            }
-            if (hex) {
-                value.colour =
-                    ColourOf({static_cast<Component>(bytes[0]), static_cast<Component>(bytes[1]),
-                              static_cast<Component>(bytes[2])});
-                return value;
-            }
+        if (std::optional<CssColour> hex = Hex(text)) {
+            value.colour = std::move(hex);
+            return value;
         }
         const std::string lower = AsciiLower(Trimmed(text));
         if (lower == "inherit" || lower == "unset" ||
@@ -1162,6 +1168,10 @@ private:
             }
             if (partLower == "none" || partLower == "0" || partLower == "hidden") {
                 none = true;
+            }
+            if (std::optional<CssColour> hex = Hex(part)) {
+                value.colour = std::move(hex);
+                return value;
             }
             if (CssColour colour = ReadCssColour(part, mapping_, scheme); colour.ok) {
                 value.colour = std::move(colour);
