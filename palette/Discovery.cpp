@@ -1082,9 +1082,36 @@ private:
         bool set = true; // false where it leaves the colour to the parent, or draws none
     };
 
+    // #rrggbb, as most sheets write their colours, read as its bytes
+    // without the tokenizer: as ReadCssColour reads it.
+    static std::optional<CssColour> Hex(std::string_view text)
+    {
+        if (text.size() != 7 || text[0] != '#') {
+            return std::nullopt;
+        }
+        int bytes[3] = {};
+        for (std::size_t i = 1; i < 7; ++i) {
+            const char c = text[i];
+            const int digit = c >= '0' && c <= '9'   ? c - '0'
+                              : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                              : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                     : -1;
+            if (digit < 0) {
+                return std::nullopt;
+            }
+            bytes[(i - 1) / 2] = bytes[(i - 1) / 2] * 16 + digit;
+        }
+        return ColourOf({static_cast<Component>(bytes[0]), static_cast<Component>(bytes[1]),
+                         static_cast<Component>(bytes[2])});
+    }
+
     Parsed Parse(const std::string &text, int group, Scheme scheme) const
     {
         Parsed value;
+        if (std::optional<CssColour> hex = Hex(text)) {
+            value.colour = std::move(hex);
+            return value;
+        }
         const std::string lower = AsciiLower(Trimmed(text));
         if (lower == "inherit" || lower == "unset" ||
             (group == ColourProperty && lower == "initial")) {
@@ -1143,6 +1170,10 @@ private:
             }
             if (partLower == "none" || partLower == "0" || partLower == "hidden") {
                 none = true;
+            }
+            if (std::optional<CssColour> hex = Hex(part)) {
+                value.colour = std::move(hex);
+                return value;
             }
             if (CssColour colour = ReadCssColour(part, mapping_, scheme); colour.ok) {
                 value.colour = std::move(colour);
@@ -1276,10 +1307,12 @@ private:
     std::uint32_t ColourIndex(const CssColour &colour) const
     {
         const Rgb &rgb = colour.colour;
+        // Its bytes alone where they are all it holds: its full precision
+        // that of the bytes, as ColourOf makes it.
+        const Coords bytes{rgb.Red / 255.0, rgb.Green / 255.0, rgb.Blue / 255.0};
         if (colour.alpha == 1 && !colour.mapped &&
-            SameColour()(Discovery::Colour{colour.srgb, 1, rgb, false},
-                         Discovery::Colour{ColourOf(rgb).srgb, 1, rgb, false})) {
-            return (std::uint32_t{rgb.Red} << 16) | (std::uint32_t{rgb.Green} << 8) | rgb.Blue;
+            std::memcmp(colour.srgb.data(), bytes.data(), sizeof bytes) == 0) {
+            return Packed(rgb);
         }
         const Discovery::Colour kept{colour.srgb, colour.alpha, colour.colour, colour.mapped};
         if (colourTable_.size() * 2 >= colourSlots_.size()) {
@@ -1304,6 +1337,12 @@ private:
         colourSlots_[at] = static_cast<std::uint32_t>(colourTable_.size());
         colourTable_.push_back(kept);
         return Discovery::fullColour | colourSlots_[at];
+    }
+
+    // An opaque colour of whole bytes, as ColourIndex keeps ColourOf's.
+    static std::uint32_t Packed(const Rgb &rgb)
+    {
+        return (std::uint32_t{rgb.Red} << 16) | (std::uint32_t{rgb.Green} << 8) | rgb.Blue;
     }
 
     CssColour Full(std::uint32_t colour) const
@@ -1398,7 +1437,7 @@ private:
         pair.mode = static_cast<std::uint32_t>(m);
         pair.fore = text.colour;
         pair.page = Canvas();
-        pair.back = back.colour != none ? back.colour : ColourIndex(ColourOf(pair.page));
+        pair.back = back.colour != none ? back.colour : Packed(pair.page);
         pair.large = Large(root);
         pair.backAt = PlaceIndex(back.declaration);
         Push(pair, fore.declaration ? fore.declaration : back.declaration, text.written);
@@ -1461,8 +1500,7 @@ private:
         const Value &ownFore = ValueOf(computed, ColourProperty, m);
         const Value &ownBack = ValueOf(computed, BackgroundProperty, m);
         const Rgb around = BackOf(computed.parent, m);
-        const CssColour aroundColour = ColourOf(around);
-        const std::uint32_t aroundIndex = ColourIndex(aroundColour);
+        const std::uint32_t aroundIndex = Packed(around);
         const bool backed = ownBack.colour != none;
         FoundPair pair;
         pair.selector = selector;
@@ -1492,7 +1530,7 @@ private:
         } else if (border.colour != none && AlphaOf(border.colour) > 0) {
             // A transparent border draws no boundary.
             const Rgb fill = backed ? Over(Full(ownBack.colour), around) : around;
-            if (ContrastOfPair(ColourOf(fill), aroundColour).ratio < 1.1) {
+            if (ContrastOfPair(ColourOf(fill), ColourOf(around)).ratio < 1.1) {
                 NonText(pair, DiscoveredPair::Border, border, aroundIndex);
             }
         }
