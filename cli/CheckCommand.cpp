@@ -34,9 +34,14 @@ public:
                             HexText(ColourOf(result.pair.page)), result.needed);
         auto at = known_.find(key);
         if (at == known_.end()) {
+            auto measured = suggesters_.find(&palette);
+            if (measured == suggesters_.end()) {
+                measured =
+                    suggesters_.emplace(&palette, Suggester(palette, settings_.precision)).first;
+            }
             at = known_
-                     .emplace(key, Suggest(palette, fore, back, result.pair.page, result.needed,
-                                           settings_.precision))
+                     .emplace(key,
+                              measured->second.Suggest(fore, back, result.pair.page, result.needed))
                      .first;
         }
         return at->second;
@@ -62,6 +67,8 @@ private:
 
     const Settings &settings_;
     std::optional<Palette> palette_;
+    // Each mode's colours measured once.
+    std::map<const Palette *, Suggester> suggesters_;
     std::map<std::tuple<const Palette *, double, double, double, double, double, double, double,
                         double, std::string, double>,
              Suggestions>
