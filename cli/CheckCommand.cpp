@@ -23,7 +23,8 @@ class PairSuggestions {
 public:
     explicit PairSuggestions(const Settings &settings) : settings_(settings) {}
 
-    const Suggestions &For(const DiscoveredResult &result)
+    // steps are the pair's fore colour's.
+    const Suggestions &For(const DiscoveredResult &result, LightnessSteps &steps)
     {
         const Palette &palette = Mode(result.pair.mode);
         const CssColour &fore = result.pair.fore;
@@ -40,8 +41,8 @@ public:
                     suggesters_.emplace(&palette, Suggester(palette, settings_.precision)).first;
             }
             at = known_
-                     .emplace(key,
-                              measured->second.Suggest(fore, back, result.pair.page, result.needed))
+                     .emplace(key, measured->second.Suggest(fore, back, result.pair.page,
+                                                            result.needed, steps))
                      .first;
         }
         return at->second;
@@ -97,7 +98,7 @@ DiscoveryReport DiscoverArgument(const Settings &settings, bool raised)
     report.file = settings.file;
     report.modes = chosen.size();
     report.verbose = settings.verbose;
-    PairSuggestions suggestions(settings);
+    std::vector<std::size_t> failing;
     for (const std::size_t m : chosen) {
         for (const FoundPair &found : discovery.pairs) {
             if (found.mode != m) {
@@ -106,7 +107,7 @@ DiscoveryReport DiscoverArgument(const Settings &settings, bool raised)
             DiscoveredResult result =
                 Judged(discovery.Pair(found), names[m], raised, settings.precision);
             if (!result.holds) {
-                result.suggestions = suggestions.For(result);
+                failing.push_back(report.results.size());
             }
             report.failing += result.holds ? 0 : 1;
             report.results.push_back(std::move(result));
@@ -116,6 +117,23 @@ DiscoveryReport DiscoverArgument(const Settings &settings, bool raised)
                 report.unknown.push_back(discovery.Unknown(unknown));
             }
         }
+    }
+    // The failing pairs a fore colour at a time: its search's colours are
+    // mapped once for all its backs, and only one colour's held at once.
+    const auto rgb = [&](std::size_t i) {
+        const Rgb &c = report.results[i].pair.fore.colour;
+        return std::make_tuple(c.Red, c.Green, c.Blue);
+    };
+    std::stable_sort(failing.begin(), failing.end(),
+                     [&](std::size_t a, std::size_t b) { return rgb(a) < rgb(b); });
+    PairSuggestions suggestions(settings);
+    std::optional<LightnessSteps> steps;
+    for (const std::size_t i : failing) {
+        DiscoveredResult &result = report.results[i];
+        if (!steps || !(steps->colour() == result.pair.fore.colour)) {
+            steps.emplace(result.pair.fore.colour);
+        }
+        result.suggestions = suggestions.For(result, *steps);
     }
     if (discovery.pairs.empty() && discovery.unknown.empty()) {
         throw Failure{Printable(settings.file) + ": its rules put no pair of colours together" +

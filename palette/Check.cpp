@@ -221,6 +221,14 @@ Suggester::Suggester(const Palette &palette, Precision precision)
 Suggestions Suggester::Suggest(const CssColour &fore, const CssColour &back,
                                const std::optional<Rgb> &page, double needed) const
 {
+    LightnessSteps steps(fore.colour);
+    return Suggest(fore, back, page, needed, steps);
+}
+
+Suggestions Suggester::Suggest(const CssColour &fore, const CssColour &back,
+                               const std::optional<Rgb> &page, double needed,
+                               LightnessSteps &steps) const
+{
     Suggestions out;
     const PairContrast drawn = ContrastOfPair(fore, back, page, precision_);
     // Light text stays light, and dark text dark: a colour across its back
@@ -282,9 +290,8 @@ Suggestions Suggester::Suggest(const CssColour &fore, const CssColour &back,
             }
         }
     }
-    const Readable readable = NearestWhere(fore.colour, [&](const Rgb &candidate) {
-        return passing(WithRgb(fore, candidate), back) > 0;
-    });
+    const Readable readable = NearestWhere(
+        steps, [&](const Rgb &candidate) { return passing(WithRgb(fore, candidate), back) > 0; });
     if (readable.colour) {
         out.nearest = WithRgb(fore, readable.colour);
         out.nearestRatio = ContrastOfPair(*out.nearest, back, page, precision_).ratio;

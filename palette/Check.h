@@ -103,6 +103,10 @@ public:
     Suggester(const Palette &palette, Precision precision);
     Suggestions Suggest(const CssColour &fore, const CssColour &back,
                         const std::optional<Rgb> &page, double needed) const;
+    // The same, the nearest fore colour searched for along steps, which are
+    // fore's: pairs of one fore colour share what its search maps.
+    Suggestions Suggest(const CssColour &fore, const CssColour &back,
+                        const std::optional<Rgb> &page, double needed, LightnessSteps &steps) const;
 
 private:
     struct Measured {
