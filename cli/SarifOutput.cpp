@@ -161,7 +161,8 @@ void WriteCheckSarif(const CheckReport &report)
                  {"partialFingerprints", {{"tintoraPair/v1", fingerprint}}}});
     }
     if (report.discovered) {
-        for (const DiscoveredResult &result : report.discovered->results) {
+        for (std::size_t i = 0; i < report.discovered->size(); ++i) {
+            const DiscoveredResult result = report.discovered->At(i);
             if (result.holds) {
                 continue;
             }
