@@ -26,7 +26,7 @@ public:
     // steps are the pair's fore colour's.
     // Its place in store.
     std::uint32_t For(const DiscoveredResult &result, LightnessSteps &steps,
-                      std::vector<Suggestions> &store)
+                      std::deque<Suggestions> &store)
     {
         const Palette &palette = Mode(result.pair.mode);
         const CssColour &fore = result.pair.fore;

@@ -11,6 +11,7 @@
 #include "PaletteGrid.h"
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -78,7 +79,7 @@ struct DiscoveryReport {
     Precision precision = Precision::Full;
     std::vector<std::uint32_t> pairs;       // discovery.pairs' places, each mode's pairs in turn
     std::vector<std::uint32_t> suggestedBy; // each pair's in suggestions, or holds
-    std::vector<Suggestions> suggestions;   // each once, however many pairs it serves
+    std::deque<Suggestions> suggestions;    // each once, however many pairs it serves
 
     std::size_t size() const { return pairs.size(); }
     // The result of pairs[i], judged as Judged judges it, its suggestions filled in.
