@@ -35,7 +35,8 @@ QT_QPA_PLATFORM=offscreen "$build/bench/bench_seen" --benchmark_min_time=0.2 || 
 
 echo
 echo "== The pairs of a stylesheet of 10,000 lines in two themes, against reading its palette; the most memory they hold"
-"$build/bench/bench_discovery" --benchmark_min_time=0.5 | tee "$work/discovery.txt" || exit 1
+"$build/bench/bench_discovery" --benchmark_min_time=0.5 >"$work/discovery.txt" || exit 1
+cat "$work/discovery.txt"
 # check of the same sheet: within 3 times discovery's own time plus writing
 # its text (cat of the same bytes), and its peak within 8 times the file plus
 # the text and what check of a one-rule sheet holds (the program itself).
