@@ -210,6 +210,13 @@ template <typename Job> double PeakOver(Job job)
 
 int main(int argc, char *argv[])
 {
+    // --write-sheet FILE: the sheet alone, for the command line's own bench.
+    if (argc == 3 && std::string(argv[1]) == "--write-sheet") {
+        std::FILE *out = std::fopen(argv[2], "wb");
+        const bool written =
+            out && std::fwrite(Sheet().data(), 1, Sheet().size(), out) == Sheet().size();
+        return out && std::fclose(out) == 0 && written ? 0 : 1;
+    }
     Sheet(); // made once, before anything is measured
     SassSheet();
     constexpr int repetitions = 5;

@@ -35,7 +35,27 @@ QT_QPA_PLATFORM=offscreen "$build/bench/bench_seen" --benchmark_min_time=0.2 || 
 
 echo
 echo "== The pairs of a stylesheet of 10,000 lines in two themes, against reading its palette; the most memory they hold"
-"$build/bench/bench_discovery" --benchmark_min_time=0.5 || exit 1
+"$build/bench/bench_discovery" --benchmark_min_time=0.5 >"$work/discovery.txt" || exit 1
+cat "$work/discovery.txt"
+# check of the same sheet: within 3 times discovery's own time plus writing
+# its text (cat of the same bytes), and its peak within 8 times the file plus
+# the text and what check of a one-rule sheet holds (the program itself).
+# Over either fails make bench, at the end, as a hostile input does.
+check_over=0
+"$build/bench/bench_discovery" --write-sheet "$work/dist.css" || exit 1
+printf 'a { color: #777; background: #fff; }\n' >"$work/one.css"
+"$build/cli/tintora-cli" check "$work/dist.css" >"$work/check.txt"
+discovery_ms=$(awk '$1 == "discovery" && $3 == "ms" { print $2 }' "$work/discovery.txt")
+write_ms=$("$build/bench/exec_bench" 5 "writing check's text" -- "$(command -v cat)" "$work/check.txt" \
+    -- "$build/bench/bare_main" | awk '/ ms; floor / { sub(/.*text +/, ""); print $1 }')
+floor_kb=$("$build/bench/exec_bench" 1 "check of one rule" -- "$build/cli/tintora-cli" check \
+    "$work/one.css" -- "$build/bench/bare_main" | awk '/peak memory/ { print $(NF - 1) * 1024 }')
+check_ms=$(awk -v d="$discovery_ms" -v w="$write_ms" 'BEGIN { printf "%.0f", 3 * d + w }')
+check_kb=$(awk -v f="$(wc -c <"$work/dist.css")" -v t="$(wc -c <"$work/check.txt")" -v b="$floor_kb" \
+    'BEGIN { printf "%.0f", (8 * f + t) / 1024 + b }')
+echo "check of the sheet: under ${check_ms} ms (3 x discovery's ${discovery_ms} ms + writing ${write_ms} ms), under ${check_kb} KB"
+"$build/bench/exec_bench" 5 "check of the sheet" --under "$check_ms" --memory-under "$check_kb" \
+    -- "$build/cli/tintora-cli" check "$work/dist.css" -- "$build/bench/bare_main" || check_over=1
 
 echo
 echo "== A Tokens Studio export of 10,000 colours in two themes, against 10,000 W3C tokens, and a chain of 10,000 changes"
@@ -131,3 +151,4 @@ awk -v n=$((63800000 / $(wc -c <"$partial"))) '{ s = s $0 "\n" } END { for (i = 
     "$partial" >"$work/_big.scss"
 bounded "a 64 MB Sass partial" 20000 "$work/_big.scss" palette "$work/_big.scss" --format csv
 [ "$over" -eq 0 ] || { echo "a hostile input is over its bound" >&2; exit 1; }
+[ "$check_over" -eq 0 ] || { echo "check of the synthetic sheet is over its bound" >&2; exit 1; }

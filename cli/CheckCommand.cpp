@@ -23,7 +23,10 @@ class PairSuggestions {
 public:
     explicit PairSuggestions(const Settings &settings) : settings_(settings) {}
 
-    const Suggestions &For(const DiscoveredResult &result)
+    // steps are the pair's fore colour's.
+    // Its place in store.
+    std::uint32_t For(const DiscoveredResult &result, LightnessSteps &steps,
+                      std::deque<Suggestions> &store)
     {
         const Palette &palette = Mode(result.pair.mode);
         const CssColour &fore = result.pair.fore;
@@ -34,10 +37,14 @@ public:
                             HexText(ColourOf(result.pair.page)), result.needed);
         auto at = known_.find(key);
         if (at == known_.end()) {
-            at = known_
-                     .emplace(key, Suggest(palette, fore, back, result.pair.page, result.needed,
-                                           settings_.precision))
-                     .first;
+            auto measured = suggesters_.find(&palette);
+            if (measured == suggesters_.end()) {
+                measured =
+                    suggesters_.emplace(&palette, Suggester(palette, settings_.precision)).first;
+            }
+            store.push_back(
+                measured->second.Suggest(fore, back, result.pair.page, result.needed, steps));
+            at = known_.emplace(key, static_cast<std::uint32_t>(store.size() - 1)).first;
         }
         return at->second;
     }
@@ -62,9 +69,11 @@ private:
 
     const Settings &settings_;
     std::optional<Palette> palette_;
+    // Each mode's colours measured once.
+    std::map<const Palette *, Suggester> suggesters_;
     std::map<std::tuple<const Palette *, double, double, double, double, double, double, double,
                         double, std::string, double>,
-             Suggestions>
+             std::uint32_t>
         known_;
 };
 
@@ -78,11 +87,10 @@ DiscoveryReport DiscoverArgument(const Settings &settings, bool raised,
     if (!opened.why.empty()) {
         throw Failure{Printable(opened.why)};
     }
-    const Discovery &discovery = opened.discovery;
     // An import not read leaves its pairs unchecked: the status is 2, the
     // rest checked all the same. A cycle's, or a late one's, a browser
     // passes over too: said, no more.
-    for (const PairDiscovery::SkippedImport &skipped : discovery.skipped) {
+    for (const PairDiscovery::SkippedImport &skipped : opened.discovery.skipped) {
         RuleProblem problem{skipped.where, skipped.name + " " + skipped.why};
         if (skipped.unreadable) {
             errors.push_back(std::move(problem));
@@ -90,37 +98,57 @@ DiscoveryReport DiscoverArgument(const Settings &settings, bool raised,
             std::fprintf(stderr, "tintora-cli: %s\n", Printable(problem.Text()).c_str());
         }
     }
-    std::vector<std::string> names;
-    for (const std::string &mode : discovery.modes) {
-        names.push_back(mode.empty() ? "base" : mode);
-    }
-    if (names.empty()) {
-        names.emplace_back("base");
-    }
-    const std::vector<std::size_t> chosen = ModesNamed(names, settings);
     DiscoveryReport report;
+    report.discovery = std::move(opened.discovery);
+    const Discovery &discovery = report.discovery;
+    for (const std::string &mode : discovery.modes) {
+        report.modeNames.push_back(mode.empty() ? "base" : mode);
+    }
+    if (report.modeNames.empty()) {
+        report.modeNames.emplace_back("base");
+    }
+    const std::vector<std::size_t> chosen = ModesNamed(report.modeNames, settings);
     report.file = settings.file;
     report.modes = chosen.size();
     report.verbose = settings.verbose;
-    PairSuggestions suggestions(settings);
+    report.raised = raised;
+    report.precision = settings.precision;
+    // Each failing pair's fore colour and place, worked out after.
+    std::vector<std::pair<std::uint32_t, std::size_t>> failing;
     for (const std::size_t m : chosen) {
-        for (const FoundPair &found : discovery.pairs) {
-            if (found.mode != m) {
+        for (std::size_t i = 0; i < discovery.pairs.size(); ++i) {
+            if (discovery.pairs[i].mode != m) {
                 continue;
             }
-            DiscoveredResult result =
-                Judged(discovery.Pair(found), names[m], raised, settings.precision);
+            report.pairs.push_back(static_cast<std::uint32_t>(i));
+            report.suggestedBy.push_back(DiscoveryReport::holds);
+            const DiscoveredResult result = report.At(report.pairs.size() - 1);
             if (!result.holds) {
-                result.suggestions = suggestions.For(result);
+                const Rgb &fore = result.pair.fore.colour;
+                failing.emplace_back(
+                    static_cast<std::uint32_t>(fore.Red << 16 | fore.Green << 8 | fore.Blue),
+                    report.pairs.size() - 1);
+                ++report.failing;
             }
-            report.failing += result.holds ? 0 : 1;
-            report.results.push_back(std::move(result));
         }
         for (const FoundUnknowable &unknown : discovery.unknown) {
             if (unknown.mode == m) {
                 report.unknown.push_back(discovery.Unknown(unknown));
             }
         }
+    }
+    // A fore colour at a time: its search's colours are mapped once for all
+    // its backs, and only one colour's held at once.
+    std::stable_sort(failing.begin(), failing.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    PairSuggestions suggestions(settings);
+    std::optional<LightnessSteps> steps;
+    for (const auto &[fore, at] : failing) {
+        const DiscoveredResult result = report.At(at);
+        if (!steps || !(steps->colour() == result.pair.fore.colour)) {
+            steps.emplace(result.pair.fore.colour);
+        }
+        report.suggestedBy[at] = suggestions.For(result, *steps, report.suggestions);
     }
     if (discovery.pairs.empty() && discovery.unknown.empty()) {
         // What was not imported may be why: said before the failure.
@@ -134,6 +162,17 @@ DiscoveryReport DiscoverArgument(const Settings &settings, bool raised,
 }
 
 } // namespace
+
+DiscoveredResult DiscoveryReport::At(std::size_t i) const
+{
+    const FoundPair &found = discovery.pairs[pairs[i]];
+    DiscoveredResult result =
+        Judged(discovery.Pair(found), modeNames[found.mode], raised, precision);
+    if (suggestedBy[i] != holds) {
+        result.suggestions = suggestions[suggestedBy[i]];
+    }
+    return result;
+}
 
 DiscoveredResult Judged(const DiscoveredPair &pair, const std::string &mode, bool raised,
                         Precision precision)

@@ -57,7 +57,8 @@ void WriteCheckGithub(const CheckReport &report)
     }
     // Each failing pair on the declaration that set its colour.
     if (report.discovered) {
-        for (const DiscoveredResult &result : report.discovered->results) {
+        for (std::size_t i = 0; i < report.discovered->size(); ++i) {
+            const DiscoveredResult result = report.discovered->At(i);
             if (result.holds) {
                 continue;
             }

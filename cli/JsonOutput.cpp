@@ -100,30 +100,77 @@ void WriteGridsJson(const std::vector<ModeGrid> &grids, const PairsShown &shown,
 
 namespace {
 
-Json DiscoveredJson(const DiscoveryReport &report)
+Json DiscoveredJson(const DiscoveredResult &result)
 {
-    Json pairs = Json::array();
-    for (const DiscoveredResult &result : report.results) {
-        const DiscoveredPair &pair = result.pair;
-        Json json{{"selector", pair.selector},  {"state", pair.state},
-                  {"mode", result.mode},        {"kind", KindName(pair.kind)},
-                  {"fore", HexText(pair.fore)}, {"back", HexText(pair.back)}};
-        // Where the back lets it show through.
-        if (pair.back.alpha < 1) {
-            json["page"] = ReadoutText(pair.page);
-        }
-        json["ratio"] = result.pair.ratio;
-        json["level"] = result.level;
-        json["holds"] = result.holds;
-        json["nearest passing fore"] =
-            result.suggestions.nearest ? Json(HexText(*result.suggestions.nearest)) : Json(nullptr);
-        json["large"] = pair.large;
-        json["file"] = pair.file;
-        json["line"] = pair.line;
-        json["column"] = pair.column;
-        pairs.push_back(json);
+    const DiscoveredPair &pair = result.pair;
+    Json json{{"selector", pair.selector},  {"state", pair.state},
+              {"mode", result.mode},        {"kind", KindName(pair.kind)},
+              {"fore", HexText(pair.fore)}, {"back", HexText(pair.back)}};
+    // Where the back lets it show through.
+    if (pair.back.alpha < 1) {
+        json["page"] = ReadoutText(pair.page);
     }
-    return pairs;
+    json["ratio"] = result.pair.ratio;
+    json["level"] = result.level;
+    json["holds"] = result.holds;
+    json["nearest passing fore"] =
+        result.suggestions.nearest ? Json(HexText(*result.suggestions.nearest)) : Json(nullptr);
+    json["large"] = pair.large;
+    json["file"] = pair.file;
+    json["line"] = pair.line;
+    json["column"] = pair.column;
+    return json;
+}
+
+// A value as Print writes it depth objects deep: each line after its first
+// indented as far.
+std::string Nested(const Json &json, std::size_t depth)
+{
+    const std::string text = json.dump(2, ' ', false, Json::error_handler_t::replace);
+    std::string nested;
+    nested.reserve(text.size());
+    for (const char c : text) {
+        nested += c;
+        if (c == '\n') {
+            nested.append(2 * depth, ' ');
+        }
+    }
+    return nested;
+}
+
+// The object before, then "pairs", then after, as Print would write them in
+// one object; each pair made, written and let go in turn: a document of tens
+// of thousands of pairs is never held whole.
+void PrintWithPairs(const Json &before, const DiscoveryReport &report, const Json &after)
+{
+    std::string out = "{";
+    bool first = true;
+    const auto key = [&](const std::string &name) {
+        out += first ? "\n  " : ",\n  ";
+        first = false;
+        out += Json(name).dump(-1, ' ', false, Json::error_handler_t::replace) + ": ";
+    };
+    for (const auto &[name, value] : before.items()) {
+        key(name);
+        out += Nested(value, 1);
+    }
+    key("pairs");
+    out += report.size() == 0 ? "[]" : "[\n";
+    for (std::size_t i = 0; i < report.size(); ++i) {
+        out += i == 0 ? "    " : ",\n    ";
+        out += Nested(DiscoveredJson(report.At(i)), 2);
+        if (out.size() > 1 << 16) {
+            std::fputs(out.c_str(), stdout);
+            out.clear();
+        }
+    }
+    out += report.size() == 0 ? "" : "\n  ]";
+    for (const auto &[name, value] : after.items()) {
+        key(name);
+        out += Nested(value, 1);
+    }
+    out += "\n}\n";
+    std::fputs(out.c_str(), stdout);
 }
 
 } // namespace
@@ -131,8 +178,8 @@ Json DiscoveredJson(const DiscoveryReport &report)
 void WriteCheckJson(const CheckReport &report)
 {
     if (report.discovered && report.rulesFile.empty()) {
-        Print(Json{{"pairs", DiscoveredJson(*report.discovered)},
-                   {"failing", report.discovered->failing}});
+        PrintWithPairs(Json::object(), *report.discovered,
+                       Json{{"failing", report.discovered->failing}});
         return;
     }
     Json results = Json::array();
@@ -181,8 +228,9 @@ void WriteCheckJson(const CheckReport &report)
         out["errors"] = errors;
     }
     if (report.discovered) {
-        out["pairs"] = DiscoveredJson(*report.discovered);
-        out["failing pairs"] = report.discovered->failing;
+        PrintWithPairs(out, *report.discovered,
+                       Json{{"failing pairs", report.discovered->failing}});
+        return;
     }
     Print(out);
 }

@@ -49,7 +49,8 @@ void WriteCheckJunit(const CheckReport &report)
     std::size_t failures = report.check.failing + report.errors.size();
     // A test case for each discovered pair in each mode.
     if (report.discovered) {
-        for (const DiscoveredResult &result : report.discovered->results) {
+        for (std::size_t i = 0; i < report.discovered->size(); ++i) {
+            const DiscoveredResult result = report.discovered->At(i);
             const DiscoveredPair &pair = result.pair;
             const std::string line = std::to_string(pair.line);
             cases += "    <testcase classname=\"" + XmlText(result.mode) + "\" name=\"" +
@@ -62,7 +63,7 @@ void WriteCheckJunit(const CheckReport &report)
                                                 DiscoveredText(result) + ": " + verdict) +
                                         "</failure>\n    </testcase>\n";
         }
-        tests += report.discovered->results.size();
+        tests += report.discovered->size();
         failures += report.discovered->failing;
     }
     const std::string counts =

@@ -10,6 +10,8 @@
 #include "Discovery.h"
 #include "PaletteGrid.h"
 
+#include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,11 +65,25 @@ DiscoveredResult Judged(const DiscoveredPair &pair, const std::string &mode, boo
 
 struct DiscoveryReport {
     std::string file;
-    std::vector<DiscoveredResult> results; // each mode's pairs, mode by mode
     std::size_t modes = 0;
     std::size_t failing = 0;
     std::vector<Unknowable> unknown; // in the modes checked
     bool verbose = false;            // list the unknowable, not only count them
+
+    // The results held compactly: a sheet makes tens of thousands, each
+    // expanded by At only as it is written.
+    static constexpr std::uint32_t holds = 0xFFFFFFFF; // no suggestions: the pair holds
+    Discovery discovery;
+    std::vector<std::string> modeNames; // discovery.modes' as written: "base" for ""
+    bool raised = false;                // --level AAA
+    Precision precision = Precision::Full;
+    std::vector<std::uint32_t> pairs;       // discovery.pairs' places, each mode's pairs in turn
+    std::vector<std::uint32_t> suggestedBy; // each pair's in suggestions, or holds
+    std::deque<Suggestions> suggestions;    // each once, however many pairs it serves
+
+    std::size_t size() const { return pairs.size(); }
+    // The result of pairs[i], judged as Judged judges it, its suggestions filled in.
+    DiscoveredResult At(std::size_t i) const;
 };
 
 // check: the results, and the rules file they came from.

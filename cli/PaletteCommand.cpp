@@ -10,25 +10,24 @@
 void DeclarePalette(CLI::App &cli, Settings &settings)
 {
     CLI::App *command = cli.add_subcommand(
-        "palette",
-        "the ratio of every pair of a palette's colours\n"
-        "The contrast of every ordered pair of FILE's colours, fore by back, each\n"
-        "with the best level it meets. FILE: CSS custom properties or Sass\n"
-        "variables, design tokens in JSON (W3C, Style Dictionary or Tokens Studio,\n"
-        "its folder of sets too, each theme a mode), a GIMP palette (.gpl) or a\n"
-        "plain list, one colour a line with a name after it. Entries that\n"
-        "look like colours but cannot be read are said on standard error, one line\n"
-        "each; those plainly something else (sizes, fonts, tokens of other types)\n"
-        "are counted there in one line, and --verbose lists them too.\n"
-        "\n"
-        "A stylesheet's modes: each block that sets the base's names again (.dark,\n"
-        "[data-theme=dark], @media (prefers-color-scheme: dark)) is a mode, with the\n"
-        "base beneath it; so are themes written side by side (.light and .dark,\n"
-        "[data-theme=light] and [data-theme=dark]), where they set mostly the same\n"
-        "names. A component's rule (h1, .btn:hover, .card .title, .btn-dark beside\n"
-        ".btn) is never a mode. Every mode is written, the base first, unless --mode\n"
-        "names some (by the whole name, in any case, or a part only one mode's name\n"
-        "holds).\n");
+        "palette", "the ratio of every pair of a palette's colours\n"
+                   "The contrast of every ordered pair of FILE's colours, fore by back, each\n"
+                   "with the best level it meets. FILE: CSS custom properties or Sass\n"
+                   "variables, design tokens in JSON (W3C, Style Dictionary or Tokens Studio,\n"
+                   "its folder of sets too, each theme a mode), a GIMP palette (.gpl) or a\n"
+                   "plain list, one colour a line with a name after it. Entries that\n"
+                   "look like colours but cannot be read are said on standard error, one line\n"
+                   "each; those plainly something else (sizes, fonts, tokens of other types)\n"
+                   "are counted there in one line, and --verbose lists them too.\n"
+                   "\n"
+                   "A stylesheet's modes: each block that sets the base's names again (.dark,\n"
+                   "[data-theme=dark], @media (prefers-color-scheme: dark)) is a mode, with the\n"
+                   "base beneath it; so are themes written side by side (.light and .dark,\n"
+                   "[data-theme=light] and [data-theme=dark]), where they set mostly the same\n"
+                   "names. A component's rule (h1, .btn:hover, .card .title, .btn-dark beside\n"
+                   ".btn) is never a mode. Every mode is written, the base first, unless --mode\n"
+                   "names some (by the whole name, in any case, or a part only one mode's name\n"
+                   "holds).\n");
     command->add_option("FILE", settings.file);
     Valued(command->add_option("--format", settings.format))
         ->type_name("table|json|csv|markdown")

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 namespace {
@@ -129,7 +130,6 @@ void WriteCheckSarif(const CheckReport &report)
     // A rule for each level the rules file asks, in the order first asked.
     std::map<std::string, std::size_t> index;
     Json rules = Json::array();
-    Json results = Json::array();
     const auto ruleIndex = [&](const std::string &id, const Json &descriptor) {
         const auto [at, added] = index.emplace(id, rules.size());
         if (added) {
@@ -137,72 +137,79 @@ void WriteCheckSarif(const CheckReport &report)
         }
         return at->second;
     };
-    for (const RuleResult &result : report.check.results) {
-        if (result.holds) {
-            continue;
-        }
-        const Rule &rule = result.rule;
-        const std::string &kind = result.kind;
-        const std::string id = RuleId(rule.level, kind);
-        const std::size_t at = ruleIndex(id, LevelDescriptor(id, kind, Printable(rule.level, 80)));
-        // What the result is about, not where: an alert keeps its identity
-        // when lines above it move.
-        const std::string fingerprint = Fingerprint(
-            {rule.foreName, rule.backName, rule.pageName, rule.level, kind, result.mode});
-        results.push_back(
-            Json{{"ruleId", id},
-                 {"ruleIndex", at},
-                 {"level", "error"},
-                 {"message",
-                  {{"text", Printable(rule.foreName + " on " + rule.backName +
-                                      (rule.pageName.empty() ? "" : " over " + rule.pageName) +
-                                      " in mode " + result.mode + ": " + RuleVerdict(result))}}},
-                 {"locations", Json::array({Location(rule.where, rule.column)})},
-                 {"partialFingerprints", {{"tintoraPair/v1", fingerprint}}}});
-    }
-    if (report.discovered) {
-        for (const DiscoveredResult &result : report.discovered->results) {
+    // Each result made in turn, and handed to emit: first to name the rules,
+    // which come before the results, then to write each as it is made.
+    const auto each = [&](const std::function<void(const Json &)> &emit) {
+        for (const RuleResult &result : report.check.results) {
             if (result.holds) {
                 continue;
             }
-            const DiscoveredPair &pair = result.pair;
-            const std::string kind = KindName(pair.kind);
-            const std::string id = RuleId(result.level, kind);
-            const std::size_t at = ruleIndex(id, LevelDescriptor(id, kind, result.level));
-            // The element, its state, its kind and its mode, never its line:
-            // the alert stays the same when lines above it move.
-            const std::string fingerprint =
-                Fingerprint({"discovered", pair.selector, pair.state, kind, result.mode});
-            results.push_back(
-                Json{{"ruleId", id},
-                     {"ruleIndex", at},
-                     {"level", "error"},
-                     {"message",
-                      {{"text", Printable(pair.selector + " (" + kind + "): " + HexText(pair.fore) +
-                                          " on " + HexText(pair.back) + " in mode " + result.mode +
-                                          ": " + DiscoveredVerdict(result))}}},
-                     {"locations", Json::array({Location(pair.file, pair.line, pair.column)})},
-                     {"partialFingerprints", {{"tintoraPair/v1", fingerprint}}}});
+            const Rule &rule = result.rule;
+            const std::string &kind = result.kind;
+            const std::string id = RuleId(rule.level, kind);
+            const std::size_t at =
+                ruleIndex(id, LevelDescriptor(id, kind, Printable(rule.level, 80)));
+            // What the result is about, not where: an alert keeps its identity
+            // when lines above it move.
+            const std::string fingerprint = Fingerprint(
+                {rule.foreName, rule.backName, rule.pageName, rule.level, kind, result.mode});
+            emit(Json{
+                {"ruleId", id},
+                {"ruleIndex", at},
+                {"level", "error"},
+                {"message",
+                 {{"text", Printable(rule.foreName + " on " + rule.backName +
+                                     (rule.pageName.empty() ? "" : " over " + rule.pageName) +
+                                     " in mode " + result.mode + ": " + RuleVerdict(result))}}},
+                {"locations", Json::array({Location(rule.where, rule.column)})},
+                {"partialFingerprints", {{"tintoraPair/v1", fingerprint}}}});
         }
-    }
-    for (const RuleProblem &error : report.errors) {
-        const std::size_t at = ruleIndex(
-            notChecked,
-            Descriptor(notChecked, "A rule that cannot be checked",
-                       "The line is no rule (FORE on BACK: LEVEL, or FORE on BACK over PAGE: "
-                       "LEVEL), names a colour that is neither in the palette nor a CSS "
-                       "colour, or names one the palette skipped. The message says which.",
-                       "error"));
-        const auto file = FileAndLine(error.where).first;
-        results.push_back(
-            Json{{"ruleId", notChecked},
-                 {"ruleIndex", at},
-                 {"level", "error"},
-                 {"message", {{"text", Printable(error.why)}}},
-                 {"locations", Json::array({Location(error.where, 1)})},
-                 {"partialFingerprints",
-                  {{"tintoraPair/v1", Fingerprint({ArtifactUri(file), error.why})}}}});
-    }
+        if (report.discovered) {
+            for (std::size_t i = 0; i < report.discovered->size(); ++i) {
+                const DiscoveredResult result = report.discovered->At(i);
+                if (result.holds) {
+                    continue;
+                }
+                const DiscoveredPair &pair = result.pair;
+                const std::string kind = KindName(pair.kind);
+                const std::string id = RuleId(result.level, kind);
+                const std::size_t at = ruleIndex(id, LevelDescriptor(id, kind, result.level));
+                // The element, its state, its kind and its mode, never its line:
+                // the alert stays the same when lines above it move.
+                const std::string fingerprint =
+                    Fingerprint({"discovered", pair.selector, pair.state, kind, result.mode});
+                emit(Json{
+                    {"ruleId", id},
+                    {"ruleIndex", at},
+                    {"level", "error"},
+                    {"message",
+                     {{"text", Printable(pair.selector + " (" + kind + "): " + HexText(pair.fore) +
+                                         " on " + HexText(pair.back) + " in mode " + result.mode +
+                                         ": " + DiscoveredVerdict(result))}}},
+                    {"locations", Json::array({Location(pair.file, pair.line, pair.column)})},
+                    {"partialFingerprints", {{"tintoraPair/v1", fingerprint}}}});
+            }
+        }
+        for (const RuleProblem &error : report.errors) {
+            const std::size_t at = ruleIndex(
+                notChecked,
+                Descriptor(notChecked, "A rule that cannot be checked",
+                           "The line is no rule (FORE on BACK: LEVEL, or FORE on BACK over PAGE: "
+                           "LEVEL), names a colour that is neither in the palette nor a CSS "
+                           "colour, or names one the palette skipped. The message says which.",
+                           "error"));
+            const auto file = FileAndLine(error.where).first;
+            emit(Json{{"ruleId", notChecked},
+                      {"ruleIndex", at},
+                      {"level", "error"},
+                      {"message", {{"text", Printable(error.why)}}},
+                      {"locations", Json::array({Location(error.where, 1)})},
+                      {"partialFingerprints",
+                       {{"tintoraPair/v1", Fingerprint({ArtifactUri(file), error.why})}}}});
+        }
+    };
+    std::size_t count = 0;
+    each([&count](const Json &) { ++count; });
     const Json sarif{
         {"$schema",
          "https://docs.oasis-open.org/sarif/sarif/v2.1.0/os/schemas/sarif-schema-2.1.0.json"},
@@ -213,7 +220,31 @@ void WriteCheckSarif(const CheckReport &report)
               {{"driver",
                 {{"name", "tintora-cli"}, {"version", TINTORA_VERSION}, {"rules", rules}}}}},
              {"invocations", Json::array({Json{{"executionSuccessful", report.errors.empty()}}})},
-             {"results", results}}})}};
+             {"results", Json::array()}}})}};
     // Names from a file may be no UTF-8: replaced, never refused.
-    std::printf("%s\n", sarif.dump(2, ' ', false, Json::error_handler_t::replace).c_str());
+    std::string out = sarif.dump(2, ' ', false, Json::error_handler_t::replace);
+    // The results, the run's last member, written one at a time into where
+    // their empty array is: thousands of failing pairs are never one document.
+    const std::string tail = "[]\n    }\n  ]\n}";
+    out.resize(out.size() - tail.size());
+    out += count == 0 ? "[]" : "[\n";
+    bool first = true;
+    each([&](const Json &result) {
+        out += first ? "        " : ",\n        ";
+        first = false;
+        const std::string text = result.dump(2, ' ', false, Json::error_handler_t::replace);
+        for (const char c : text) {
+            out += c;
+            if (c == '\n') {
+                out.append(8, ' ');
+            }
+        }
+        if (out.size() > 1 << 16) {
+            std::fputs(out.c_str(), stdout);
+            out.clear();
+        }
+    });
+    out += count == 0 ? "" : "\n      ]";
+    out += "\n    }\n  ]\n}\n";
+    std::fputs(out.c_str(), stdout);
 }

@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <optional>
 
 void WriteContrastText(const ContrastResult &result)
 {
@@ -131,10 +132,11 @@ void WriteCheckText(const CheckReport &report)
         // Grouped by mode, each mode's failing pairs (and, with --verbose,
         // those that hold) under its name.
         const DiscoveryReport &discovered = *report.discovered;
-        const std::string *mode = nullptr;
-        for (const DiscoveredResult &result : discovered.results) {
+        std::optional<std::string> mode;
+        for (std::size_t i = 0; i < discovered.size(); ++i) {
+            const DiscoveredResult result = discovered.At(i);
             if (!mode || result.mode != *mode) {
-                mode = &result.mode;
+                mode = result.mode;
                 std::printf("Mode: %s\n", Printable(*mode).c_str());
             }
             if (!result.holds || discovered.verbose) {
@@ -163,8 +165,8 @@ void WriteCheckSummary(const CheckReport &report)
 {
     if (report.discovered) {
         const DiscoveryReport &discovered = *report.discovered;
-        std::printf("%zu %s in %zu %s, %zu failing\n", discovered.results.size(),
-                    discovered.results.size() == 1 ? "pair" : "pairs", discovered.modes,
+        std::printf("%zu %s in %zu %s, %zu failing\n", discovered.size(),
+                    discovered.size() == 1 ? "pair" : "pairs", discovered.modes,
                     discovered.modes == 1 ? "mode" : "modes", discovered.failing);
         if (report.rulesFile.empty()) {
             return;

@@ -172,16 +172,33 @@ Readable MakeReadable(const Rgb &colour, const Rgb &other, double target)
 
 Readable NearestWhere(const Rgb &colour, const std::function<bool(const Rgb &)> &holds)
 {
-    if (holds(colour)) {
-        return {std::nullopt, true};
-    }
-    Oklch start = OklchFromRgb(colour);
+    LightnessSteps steps(colour);
+    return NearestWhere(steps, holds);
+}
+
+LightnessSteps::LightnessSteps(const Rgb &colour) : start(OklchFromRgb(colour)), colour_(colour)
+{
     if (start.C < 1e-4) {
         start.C = 0; // a grey: what looks like chroma is rounding
     }
-    const auto meets = [&](double lightness) {
-        return holds(RgbFromOklchInGamut(lightness, start.C, start.h));
-    };
+}
+
+Rgb LightnessSteps::At(double lightness)
+{
+    const auto [at, added] = mapped_.try_emplace(lightness);
+    if (added) {
+        at->second = RgbFromOklchInGamut(lightness, start.C, start.h);
+    }
+    return at->second;
+}
+
+Readable NearestWhere(LightnessSteps &tried, const std::function<bool(const Rgb &)> &holds)
+{
+    if (holds(tried.colour())) {
+        return {std::nullopt, true};
+    }
+    const Oklch &start = tried.start;
+    const auto meets = [&](double lightness) { return holds(tried.At(lightness)); };
     // In each direction, the first lightness that meets the target: scanned in
     // small steps, then narrowed down between the last miss and the first hit.
     constexpr double step = 1.0 / 1024;
@@ -216,7 +233,7 @@ Readable NearestWhere(const Rgb &colour, const std::function<bool(const Rgb &)> 
     if (!best) {
         return {};
     }
-    return {RgbFromOklchInGamut(best->lightness, start.C, start.h), false};
+    return {tried.At(best->lightness), false};
 }
 
 std::optional<VisionMatrix> MatrixOf(Vision vision, int severity)

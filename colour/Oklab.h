@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 struct Oklab {
     double L = 0;
@@ -50,6 +51,21 @@ Readable MakeReadable(const Rgb &colour, const Rgb &other, double target);
 // The same search for any test a colour must pass: the colour nearest to
 // colour, along its OKLCH lightness, for which holds is true.
 Readable NearestWhere(const Rgb &colour, const std::function<bool(const Rgb &)> &holds);
+
+// The colours that search tries for one colour, each mapped into sRGB once:
+// a colour searched for against many backs maps the same lightnesses.
+class LightnessSteps {
+public:
+    explicit LightnessSteps(const Rgb &colour);
+    const Rgb &colour() const { return colour_; }
+    Rgb At(double lightness);
+    Oklch start;
+
+private:
+    Rgb colour_;
+    std::unordered_map<double, Rgb> mapped_;
+};
+Readable NearestWhere(LightnessSteps &tried, const std::function<bool(const Rgb &)> &holds);
 
 // How a colour is seen with a colour-vision deficiency (Machado, Oliveira and
 // Fernandes 2009, in linear RGB), or without colour at all; severity in

@@ -65,23 +65,6 @@ CssColour RuleColour(const Palette &palette, const std::string &name, const std:
     return named.colour;
 }
 
-double Distance(const Rgb &a, const Rgb &b)
-{
-    const Oklab x = OklabFromRgb(a);
-    const Oklab y = OklabFromRgb(b);
-    return std::hypot(x.L - y.L, x.a - y.a, x.b - y.b);
-}
-
-// Keeps the palette's colour nearest to side, the first of equals.
-void Nearer(std::optional<PaletteSuggestion> &kept, const PaletteColour &colour, double ratio,
-            const CssColour &side)
-{
-    if (!kept ||
-        Distance(colour.colour.colour, side.colour) < Distance(kept->colour.colour, side.colour)) {
-        kept = PaletteSuggestion{colour.name, colour.colour, ratio};
-    }
-}
-
 RuleResult Checked(const Palette &mode, const Rule &rule, const std::string &pageName,
                    GamutMapping mapping, Precision precision)
 {
@@ -221,8 +204,33 @@ std::vector<std::string> NamesLike(const Palette &palette, const std::string &na
 Suggestions Suggest(const Palette &palette, const CssColour &fore, const CssColour &back,
                     const std::optional<Rgb> &page, double needed, Precision precision)
 {
+    return Suggester(palette, precision).Suggest(fore, back, page, needed);
+}
+
+Suggester::Suggester(const Palette &palette, Precision precision)
+    : palette_(palette), precision_(precision)
+{
+    measured_.reserve(palette.colours.size());
+    for (const PaletteColour &colour : palette.colours) {
+        const CssColour &c = colour.colour;
+        measured_.push_back({LuminanceOf(c, precision), RelativeLuminance(c.colour),
+                             OklabFromRgb(c.colour), c.alpha == 1});
+    }
+}
+
+Suggestions Suggester::Suggest(const CssColour &fore, const CssColour &back,
+                               const std::optional<Rgb> &page, double needed) const
+{
+    LightnessSteps steps(fore.colour);
+    return Suggest(fore, back, page, needed, steps);
+}
+
+Suggestions Suggester::Suggest(const CssColour &fore, const CssColour &back,
+                               const std::optional<Rgb> &page, double needed,
+                               LightnessSteps &steps) const
+{
     Suggestions out;
-    const PairContrast drawn = ContrastOfPair(fore, back, page, precision);
+    const PairContrast drawn = ContrastOfPair(fore, back, page, precision_);
     // Light text stays light, and dark text dark: a colour across its back
     // from it would pass, but is no longer the design's.
     const double foreLuminance = RelativeLuminance(drawn.fore);
@@ -230,26 +238,63 @@ Suggestions Suggest(const Palette &palette, const CssColour &fore, const CssColo
     out.lightText = foreLuminance > backLuminance;
     // A fore as light as its back is on neither side: either will do.
     out.sided = foreLuminance != backLuminance;
+    const auto verdict = [&](double ratio, bool lighter) {
+        return ratio >= needed && (!out.sided || lighter == out.lightText) ? ratio : 0.0;
+    };
     // Every measure as the pair's own: a translucent back on every page.
     const auto passing = [&](const CssColour &newFore, const CssColour &newBack) {
-        const PairContrast pair = ContrastOfPair(newFore, newBack, page, precision);
-        const bool lighter = RelativeLuminance(pair.fore) > RelativeLuminance(pair.back);
-        return pair.ratio >= needed && (!out.sided || lighter == out.lightText) ? pair.ratio : 0.0;
+        const PairContrast pair = ContrastOfPair(newFore, newBack, page, precision_);
+        return verdict(pair.ratio, RelativeLuminance(pair.fore) > RelativeLuminance(pair.back));
     };
-    for (const PaletteColour &colour : palette.colours) {
-        if (const double asFore = passing(colour.colour, back); asFore > 0) {
-            Nearer(out.paletteFore, colour, asFore, fore);
+    // Two opaque colours are drawn as they are: ContrastOfPair's ratio from
+    // their luminances alone, as it works it out.
+    const auto opaque = [&](double foreAt, double fore8, double backAt, double back8) {
+        return verdict((std::max(foreAt, backAt) + 0.05) / (std::min(foreAt, backAt) + 0.05),
+                       fore8 > back8);
+    };
+    const bool foreOpaque = fore.alpha == 1;
+    const bool backOpaque = back.alpha == 1;
+    const double fore8 = RelativeLuminance(fore.colour);
+    const double back8 = RelativeLuminance(back.colour);
+    const double foreAt = LuminanceOf(fore, precision_);
+    const double backAt = LuminanceOf(back, precision_);
+    const Oklab foreLab = OklabFromRgb(fore.colour);
+    const Oklab backLab = OklabFromRgb(back.colour);
+    const auto distance = [](const Oklab &x, const Oklab &y) {
+        return std::hypot(x.L - y.L, x.a - y.a, x.b - y.b);
+    };
+    double foreDistance = 0;
+    double backDistance = 0;
+    for (std::size_t i = 0; i < measured_.size(); ++i) {
+        const PaletteColour &colour = palette_.colours[i];
+        const Measured &m = measured_[i];
+        const double asFore = m.opaque && backOpaque
+                                  ? opaque(m.luminance, m.eightBit, backAt, back8)
+                                  : passing(colour.colour, back);
+        // The first of equals is kept.
+        if (asFore > 0) {
+            const double d = distance(m.oklab, foreLab);
+            if (!out.paletteFore || d < foreDistance) {
+                out.paletteFore = PaletteSuggestion{colour.name, colour.colour, asFore};
+                foreDistance = d;
+            }
         }
-        if (const double asBack = passing(fore, colour.colour); asBack > 0) {
-            Nearer(out.paletteBack, colour, asBack, back);
+        const double asBack = m.opaque && foreOpaque
+                                  ? opaque(foreAt, fore8, m.luminance, m.eightBit)
+                                  : passing(fore, colour.colour);
+        if (asBack > 0) {
+            const double d = distance(m.oklab, backLab);
+            if (!out.paletteBack || d < backDistance) {
+                out.paletteBack = PaletteSuggestion{colour.name, colour.colour, asBack};
+                backDistance = d;
+            }
         }
     }
-    const Readable readable = NearestWhere(fore.colour, [&](const Rgb &candidate) {
-        return passing(WithRgb(fore, candidate), back) > 0;
-    });
+    const Readable readable = NearestWhere(
+        steps, [&](const Rgb &candidate) { return passing(WithRgb(fore, candidate), back) > 0; });
     if (readable.colour) {
         out.nearest = WithRgb(fore, readable.colour);
-        out.nearestRatio = ContrastOfPair(*out.nearest, back, page, precision).ratio;
+        out.nearestRatio = ContrastOfPair(*out.nearest, back, page, precision_).ratio;
     }
     return out;
 }

@@ -7,6 +7,7 @@
 
 #include "Composite.h"
 #include "CssColour.h"
+#include "Oklab.h"
 #include "Palette.h"
 #include "Rules.h"
 
@@ -93,6 +94,31 @@ std::vector<std::string> NamesLike(const Palette &palette, const std::string &na
 // pair is: a translucent back on page, else on white and on black.
 Suggestions Suggest(const Palette &palette, const CssColour &fore, const CssColour &back,
                     const std::optional<Rgb> &page, double needed, Precision precision);
+
+// Suggest for many pairs against one palette: each of its colours'
+// luminances and Oklab worked out once, not once a pair. The palette must
+// outlive it.
+class Suggester {
+public:
+    Suggester(const Palette &palette, Precision precision);
+    Suggestions Suggest(const CssColour &fore, const CssColour &back,
+                        const std::optional<Rgb> &page, double needed) const;
+    // The same, the nearest fore colour searched for along steps, which are
+    // fore's: pairs of one fore colour share what its search maps.
+    Suggestions Suggest(const CssColour &fore, const CssColour &back,
+                        const std::optional<Rgb> &page, double needed, LightnessSteps &steps) const;
+
+private:
+    struct Measured {
+        double luminance = 0; // as precision measures it
+        double eightBit = 0;  // of its 8-bit colour, which tells the lighter side
+        Oklab oklab;
+        bool opaque = false;
+    };
+    const Palette &palette_;
+    Precision precision_;
+    std::vector<Measured> measured_; // palette_.colours' own
+};
 
 // "from the palette: black as fore (21.00:1); nearest passing fore colour
 // #767676 (4.54:1)", or "no lighter fore colour reaches it on #0D6EFD".
