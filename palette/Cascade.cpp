@@ -130,7 +130,6 @@ public:
     }
 
 private:
-    static constexpr std::size_t maxText = 1 << 16;
     static constexpr std::size_t nowhere = static_cast<std::size_t>(-1);
     static constexpr int deepestFallback = 64;
 
@@ -146,35 +145,26 @@ private:
             why = "its var() fallbacks nest deeper than " + std::to_string(deepestFallback);
             return std::nullopt;
         }
-        std::string out;
-        std::size_t copied = 0;
-        for (std::optional<Var> var = NextVar(text, 0); var; var = NextVar(text, copied)) {
-            out.append(text.substr(copied, var->start - copied));
-            copied = var->end;
-            const std::size_t found = byName_.Find(var->name);
-            std::optional<std::string> put;
-            if (var->name.empty()) {
-                why = "not a colour: " + Printable(text, 80); // var() of nothing
-            } else if (found != EntryIndex::none) {
-                put = OfEntry(found, why);
-            } else if (var->fallback) {
-                ++fallbacks_;
-                put = Of(*var->fallback, why);
-                --fallbacks_;
-            } else {
-                why = "refers to " + var->name + ", which is not in the palette";
-            }
-            if (!put) {
+        return Substituted(
+            text,
+            [&](const Var &var, std::string &said) -> std::optional<std::string> {
+                if (var.name.empty()) {
+                    said = "not a colour: " + Printable(text, 80); // var() of nothing
+                    return std::nullopt;
+                }
+                if (const std::size_t found = byName_.Find(var.name); found != EntryIndex::none) {
+                    return OfEntry(found, said);
+                }
+                if (var.fallback) {
+                    ++fallbacks_;
+                    std::optional<std::string> put = Of(*var.fallback, said);
+                    --fallbacks_;
+                    return put;
+                }
+                said = "refers to " + std::string(var.name) + ", which is not in the palette";
                 return std::nullopt;
-            }
-            out += *put;
-            if (out.size() > maxText) {
-                why = "too long once its references are put in";
-                return std::nullopt;
-            }
-        }
-        out.append(text.substr(copied));
-        return out;
+            },
+            why);
     }
 
     std::optional<std::string> OfEntry(std::size_t i, std::string &why)
