@@ -263,6 +263,7 @@ JsonDocument JsonDocument::Parse(std::string_view text)
         throw *builder.malformed;
     }
     builder.Finish();
+    document.lent_ = text;
     return document;
 }
 

@@ -189,7 +189,14 @@ public:
     // The same, the document keeping the text it is read from.
     static JsonDocument Parse(std::unique_ptr<std::string> text);
     // The text the document was read from, kept with it.
-    void Keep(std::unique_ptr<std::string> text) { text_ = std::move(text); }
+    void Keep(std::unique_ptr<std::string> text)
+    {
+        text_ = std::move(text);
+        lent_ = {};
+    }
+    // The text it was read from where it does not keep it: that outlives the
+    // document, and views of it stay good once the document is gone.
+    std::string_view Lent() const { return lent_; }
 
     JsonValue Root() const;
     // Whether any object of the document has a member called key.
@@ -205,7 +212,8 @@ private:
     std::uint32_t Find(const JsonNode &object, std::string_view key) const;
 
     std::unique_ptr<std::string> text_; // where the document keeps its own
-    std::vector<JsonNode> nodes_;       // each container's after what it holds; the root last
+    std::string_view lent_;
+    std::vector<JsonNode> nodes_; // each container's after what it holds; the root last
     // Strings whose escapes made them other than their text, in blocks that
     // never move.
     std::vector<std::unique_ptr<char[]>> unescaped_;

@@ -3,6 +3,7 @@
 #include "TokenJson.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace PaletteReading {
@@ -58,18 +59,27 @@ Json ParseJson(std::string_view text)
     return JsonDocument::Parse(text).Root().ToJson();
 }
 
-// "{group.name}" (or Style Dictionary's "{group.name.value}"): the token's name.
-std::string Alias(const std::string &value, bool styleDictionary)
+// "{group.name}" (or Style Dictionary's "{group.name.value}"): the token's
+// name, a part of the value.
+std::string_view Alias(std::string_view value, bool styleDictionary)
 {
     if (value.size() < 3 || value.front() != '{' || value.back() != '}') {
         return {};
     }
     // "{ color.blue }" names what "{color.blue}" does.
-    std::string name(Trimmed(std::string_view(value).substr(1, value.size() - 2)));
-    if (styleDictionary && EndsWith(name, ".value")) {
-        name.resize(name.size() - 6);
+    std::string_view name = Trimmed(value.substr(1, value.size() - 2));
+    if (styleDictionary && EndsWith(std::string(name), ".value")) {
+        name.remove_suffix(6);
     }
     return name;
+}
+
+// Whether part is written in text: a view of it stays good while text does.
+bool Within(std::string_view part, std::string_view text)
+{
+    const std::less<const char *> before;
+    return !part.empty() && !text.empty() && !before(part.data(), text.data()) &&
+           !before(text.data() + text.size(), part.data() + part.size());
 }
 
 // The Design Tokens format's colour object: a space of CSS Color 4 by name,
@@ -127,11 +137,15 @@ void ColourObject(Entry &entry, JsonValue value, GamutMapping mapping)
     }
 }
 
-void TokenValue(Entry &entry, JsonValue value, bool styleDictionary, GamutMapping mapping)
+// A reference written in lasting views it there.
+void TokenValue(Entry &entry, JsonValue value, bool styleDictionary, GamutMapping mapping,
+                std::string_view lasting)
 {
     if (value.is_string()) {
-        const std::string text = value.get<std::string>();
-        entry.SetReference(Alias(text, styleDictionary));
+        const std::string_view text = value.text();
+        const std::string_view alias = Alias(text, styleDictionary);
+        entry.SetReference(Within(alias, lasting) ? EntryText::Viewing(alias)
+                                                  : EntryText(std::string(alias)));
         if (entry.Reference().empty()) {
             TakeColour(entry, text, mapping, Scheme::Light, true);
         }
@@ -151,8 +165,45 @@ void TokenValue(Entry &entry, JsonValue value, bool styleDictionary, GamutMappin
     entry.SetKind("other value");
 }
 
+// ForEachToken's walk, which also gives a top-level token's key as the
+// document holds it: the token's name, with no copy made of it.
+template <class Visit> void WalkTokens(JsonValue node, bool objectValues, const Visit &visit)
+{
+    const auto walk = [&](JsonValue at, const std::string &path, std::string_view key,
+                          const std::string &type, const auto &self) -> void {
+        if (!at.is_object()) {
+            return;
+        }
+        const bool dtcg = at.contains("$value");
+        const bool styleDictionary =
+            !dtcg && at.contains("value") && (objectValues || !at["value"].is_object());
+        if (at.contains("$unresolved") || dtcg || styleDictionary) {
+            const char *typeKey = dtcg ? "$type" : "type";
+            visit(path, key, at,
+                  at.contains(typeKey) && at[typeKey].is_string() ? at[typeKey].get<std::string>()
+                                                                  : type,
+                  dtcg);
+            return;
+        }
+        const std::string groupType =
+            at.contains("$type") && at["$type"].is_string() ? at["$type"].get<std::string>() : type;
+        for (const auto &[member, child] : at.items()) {
+            if (!member.empty() && member.front() == '$' && member != "$root") {
+                continue;
+            }
+            self(child, path.empty() ? std::string(member) : path + "." + std::string(member),
+                 path.empty() ? member : std::string_view(), groupType, self);
+        }
+    };
+    walk(node, "", {}, "", walk);
+}
+
+// Tokens into entries. A top-level token's name views its key where the key
+// is written in lasting, the text that outlives the entries (none where the
+// document keeps its own, or its key's escapes were undone); else, and for a
+// path of keys, the entry holds its own copy.
 void ReadTokens(JsonValue tokens, const std::string &file, GamutMapping mapping,
-                std::vector<Entry> &entries)
+                std::vector<Entry> &entries, std::string_view lasting = {})
 {
     // A group whose $extends comes round to itself: said, its own tokens read.
     const auto circles = [&](JsonValue node, const std::string &path, const auto &self) -> void {
@@ -180,21 +231,22 @@ void ReadTokens(JsonValue tokens, const std::string &file, GamutMapping mapping,
     ForEachToken(tokens, false,
                  [&count](const std::string &, JsonValue, const std::string &, bool) { ++count; });
     entries.reserve(entries.size() + count);
-    ForEachToken(tokens, false,
-                 [&](const std::string &name, JsonValue node, const std::string &type, bool dtcg) {
-                     Entry entry;
-                     entry.name = name;
-                     entry.where = file; // JSON has no lines to name: the token's name tells where
-                     if (node.contains("$unresolved")) {
-                         entry.SetReason("refers to " + Printable(node["$unresolved"].dump(), 80) +
-                                         ", which leads to no token");
-                     } else if (!type.empty() && type != "color") {
-                         NotColourToken(entry, type);
-                     } else {
-                         TokenValue(entry, node[dtcg ? "$value" : "value"], !dtcg, mapping);
-                     }
-                     entries.push_back(std::move(entry));
-                 });
+    WalkTokens(tokens, false,
+               [&](const std::string &name, std::string_view key, JsonValue node,
+                   const std::string &type, bool dtcg) {
+                   Entry entry;
+                   entry.name = Within(key, lasting) ? EntryText::Viewing(key) : EntryText(name);
+                   entry.where = file; // JSON has no lines to name: the token's name tells where
+                   if (node.contains("$unresolved")) {
+                       entry.SetReason("refers to " + Printable(node["$unresolved"].dump(), 80) +
+                                       ", which leads to no token");
+                   } else if (!type.empty() && type != "color") {
+                       NotColourToken(entry, type);
+                   } else {
+                       TokenValue(entry, node[dtcg ? "$value" : "value"], !dtcg, mapping, lasting);
+                   }
+                   entries.push_back(std::move(entry));
+               });
 }
 
 // A place in a document: its keys from the root.
@@ -405,7 +457,7 @@ void ReadEntries(JsonDocument &tokens, const std::string &file, GamutMapping map
                  Palette &palette)
 {
     std::vector<Entry> entries;
-    ReadTokens(tokens.Root(), file, mapping, entries);
+    ReadTokens(tokens.Root(), file, mapping, entries, tokens.Lent());
     tokens = JsonDocument(); // read whole into the entries: not held beside them
     Resolve(entries, palette);
 }
@@ -578,33 +630,9 @@ void ReadResolver(const Json &resolver, const std::string &file, GamutMapping ma
 
 void ForEachToken(JsonValue node, bool objectValues, const TokenVisitor &visit)
 {
-    const auto walk = [&](JsonValue at, const std::string &path, const std::string &type,
-                          const auto &self) -> void {
-        if (!at.is_object()) {
-            return;
-        }
-        const bool dtcg = at.contains("$value");
-        const bool styleDictionary =
-            !dtcg && at.contains("value") && (objectValues || !at["value"].is_object());
-        if (at.contains("$unresolved") || dtcg || styleDictionary) {
-            const char *typeKey = dtcg ? "$type" : "type";
-            visit(path, at,
-                  at.contains(typeKey) && at[typeKey].is_string() ? at[typeKey].get<std::string>()
-                                                                  : type,
-                  dtcg);
-            return;
-        }
-        const std::string groupType =
-            at.contains("$type") && at["$type"].is_string() ? at["$type"].get<std::string>() : type;
-        for (const auto &[key, child] : at.items()) {
-            if (!key.empty() && key.front() == '$' && key != "$root") {
-                continue;
-            }
-            self(child, path.empty() ? std::string(key) : path + "." + std::string(key), groupType,
-                 self);
-        }
-    };
-    walk(node, "", "", walk);
+    WalkTokens(node, objectValues,
+               [&visit](const std::string &name, std::string_view, JsonValue at,
+                        const std::string &type, bool dtcg) { visit(name, at, type, dtcg); });
 }
 
 void NotColourToken(Entry &entry, const std::string &type)
