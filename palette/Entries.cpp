@@ -177,14 +177,21 @@ void Resolve(std::vector<Entry> &entries, Palette &palette)
     palette.colours.reserve(palette.colours.size() + colours);
     palette.skipped.reserve(palette.skipped.size() + entries.size() - colours, text);
     // Every way is known: each entry's name and reason go into the palette.
+    // A file's name is held once for all its colours.
+    const std::string *lastFile = nullptr;
+    std::shared_ptr<const std::string> sharedFile;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Entry &entry = entries[i];
         const std::string_view file =
             entry.where.file == nullptr ? std::string_view() : *entry.where.file;
         const int line = entry.where.line;
         if (isColour(i)) {
-            palette.colours.push_back(
-                {entry.name.String(), entries[outcomeOf(i).to].Colour(), entry.where.Text()});
+            if (entry.where.file != lastFile) {
+                lastFile = entry.where.file;
+                sharedFile = lastFile ? std::make_shared<const std::string>(*lastFile) : nullptr;
+            }
+            palette.colours.push_back({entry.name.String(), entries[outcomeOf(i).to].Colour(),
+                                       ColourPlace(sharedFile, line)});
         } else if (!entry.Reason().empty()) {
             if (entry.notAColour) {
                 // Viewed as it is written, where that is as it is printed.

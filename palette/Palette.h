@@ -16,10 +16,34 @@
 #include <string_view>
 #include <vector>
 
+// Where a palette's colour is written: "file:line", or the file alone for
+// JSON; the file's name shared by all its colours, not copied into each.
+class ColourPlace {
+public:
+    ColourPlace() = default;
+    ColourPlace(std::string text) : file_(std::make_shared<const std::string>(std::move(text))) {}
+    ColourPlace(const char *text) : ColourPlace(std::string(text)) {}
+    ColourPlace(std::shared_ptr<const std::string> file, int line)
+        : file_(std::move(file)), line_(line)
+    {
+    }
+    std::string Text() const
+    {
+        if (!file_) {
+            return {};
+        }
+        return line_ > 0 ? *file_ + ":" + std::to_string(line_) : *file_;
+    }
+
+private:
+    std::shared_ptr<const std::string> file_;
+    int line_ = 0;
+};
+
 struct PaletteColour {
     std::string name;
-    CssColour colour;  // ok, with its alpha
-    std::string where; // "file:line", or the file alone for JSON
+    CssColour colour; // ok, with its alpha
+    ColourPlace where;
 };
 
 // An entry that is no colour: a size, a font, calc(), a reference to nothing

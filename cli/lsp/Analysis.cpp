@@ -107,12 +107,12 @@ std::optional<Written> WrittenIn(const Palette &palette, std::string name, Sourc
         if (!colour) {
             return written;
         }
-        const std::size_t colon = colour->where.rfind(':');
-        const bool lined =
-            colon != std::string::npos && colon + 1 < colour->where.size() &&
-            std::all_of(colour->where.begin() + static_cast<long>(colon) + 1, colour->where.end(),
-                        [](char c) { return c >= '0' && c <= '9'; });
-        const std::string path = lined ? colour->where.substr(0, colon) : colour->where;
+        const std::string where = colour->where.Text();
+        const std::size_t colon = where.rfind(':');
+        const bool lined = colon != std::string::npos && colon + 1 < where.size() &&
+                           std::all_of(where.begin() + static_cast<long>(colon) + 1, where.end(),
+                                       [](char c) { return c >= '0' && c <= '9'; });
+        const std::string path = lined ? where.substr(0, colon) : where;
         auto found = texts.find(path);
         if (found == texts.end()) {
             std::optional<std::string> text = sources.Text(path);
@@ -125,7 +125,7 @@ std::optional<Written> WrittenIn(const Palette &palette, std::string name, Sourc
         const std::string_view text = document.Text();
         std::optional<std::pair<std::size_t, std::size_t>> value;
         if (lined) {
-            const int line = std::atoi(colour->where.c_str() + colon + 1);
+            const int line = std::atoi(where.c_str() + colon + 1);
             const std::size_t start = document.Offset({line - 1, 0});
             std::size_t end = text.find('\n', start);
             end = end == std::string_view::npos ? text.size() : end;

@@ -374,12 +374,13 @@ void SassColours(const Document &document, const Documents &documents,
     const std::size_t found = out.size();
     std::unordered_map<int, LineKeys> lines;
     for (const PaletteColour &colour : palette.colours) {
-        const std::size_t colon = colour.where.rfind(':');
+        const std::string where = colour.where.Text();
+        const std::size_t colon = where.rfind(':');
         if (colour.name.rfind('$', 0) != 0 || colon == std::string::npos ||
-            colour.where.compare(0, colon, path) != 0) {
+            where.compare(0, colon, path) != 0) {
             continue;
         }
-        const int line = std::atoi(colour.where.c_str() + colon + 1);
+        const int line = std::atoi(where.c_str() + colon + 1);
         const std::size_t start = document.Offset({line - 1, 0});
         std::size_t end = text.find('\n', start);
         end = end == std::string::npos ? text.size() : end;

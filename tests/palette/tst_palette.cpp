@@ -27,7 +27,7 @@ QStringList Listed(const Palette &palette)
         if (colour.colour.alpha < 1) {
             entry += QStringLiteral("@%1").arg(colour.colour.alpha, 0, 'f', 2);
         }
-        read << entry + u' ' + QString::fromStdString(colour.where);
+        read << entry + u' ' + QString::fromStdString(colour.where.Text());
     }
     for (const PaletteSkip &skip : palette.skipped) {
         read << QString::fromStdString(skip.where + " " + skip.name + ": " + skip.reason);
@@ -36,7 +36,8 @@ QStringList Listed(const Palette &palette)
     for (const Palette &mode : palette.modes) {
         for (const PaletteColour &colour : mode.colours) {
             read << QString::fromStdString("[" + mode.mode + "] " + colour.name + "=" +
-                                           ReadoutText(colour.colour.colour) + " " + colour.where);
+                                           ReadoutText(colour.colour.colour) + " " +
+                                           colour.where.Text());
         }
         for (const PaletteSkip &skip : mode.skipped) {
             read << QString::fromStdString("[" + mode.mode + "] " + skip.where + " " + skip.name +
@@ -826,7 +827,7 @@ void tst_Palette::importsAreRead()
     QStringList read;
     for (const PaletteColour &colour : palette.colours) {
         read << QString::fromStdString(colour.name + "=" + ReadoutText(colour.colour.colour) + " " +
-                                       colour.where);
+                                       colour.where.Text());
     }
     QCOMPARE(
         read,
