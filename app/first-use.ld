@@ -2,8 +2,8 @@
    reads a program's pages in blocks around each one first touched, so code
    of the grids, the screen tools, the palette and CSS colour readers, make
    readable and the portal lying among the start's own would be read in and
-   kept at every start. Their static initialisers (.text.startup) run at
-   every start, and stay with the start's code. Added to the linker's own
+   kept at every start. main (.text.startup, where a static initialiser
+   would go too) stays with the start's code. Added to the linker's own
    script (INSERT), which places everything else. */
 SECTIONS
 {

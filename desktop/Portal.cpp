@@ -16,10 +16,10 @@
 
 namespace {
 
-const QString desktopService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString desktopPath = QStringLiteral("/org/freedesktop/portal/desktop");
-const QString screenshotInterface = QStringLiteral("org.freedesktop.portal.Screenshot");
-const QString requestInterface = QStringLiteral("org.freedesktop.portal.Request");
+constexpr QLatin1String desktopService("org.freedesktop.portal.Desktop");
+constexpr QLatin1String desktopPath("/org/freedesktop/portal/desktop");
+constexpr QLatin1String screenshotInterface("org.freedesktop.portal.Screenshot");
+constexpr QLatin1String requestInterface("org.freedesktop.portal.Request");
 constexpr int callTimeout = 5000; // ms for each call; the pick itself has the picker's deadline
 
 } // namespace

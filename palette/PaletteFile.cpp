@@ -43,7 +43,7 @@ struct Descriptor {
     }
 };
 
-const std::string tooLarge = "it is larger than 64 MiB";
+constexpr char tooLarge[] = "it is larger than 64 MiB";
 
 // The rest of what fd gives, at most budget bytes of it, which they are taken
 // from; a file that grows as it is read, or a stream that never ends, is

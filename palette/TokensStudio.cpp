@@ -19,8 +19,8 @@ namespace PaletteReading {
 
 namespace {
 
-const std::string themesFile = "$themes.json";
-const std::string metadataFile = "$metadata.json";
+constexpr char themesFile[] = "$themes.json";
+constexpr char metadataFile[] = "$metadata.json";
 
 // References within references, deeper than any export nests them and
 // shallow enough for the stack.

@@ -1,9 +1,11 @@
 #include "Graphics.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPixmap>
 #include <QWidget>
 
+#include <algorithm>
 #include <array>
 
 QColor ToQColor(TColor colour)
@@ -82,7 +84,16 @@ void TCanvas::Draw(const Drawing &drawing)
         return;
     }
     // An opaque background fills the text's cells with the brush, as it draws.
-    painter.setFont(CurrentFont(drawing.font));
+    // Text the face has is drawn by the face alone: the list of other faces
+    // to fall back on, sorted by fontconfig over every installed font, is
+    // asked for only by text with a character it lacks.
+    const QFont &font = CurrentFont(drawing.font);
+    QFont single = font;
+    single.setStyleStrategy(QFont::NoFontMerging);
+    const QFontMetrics faceAlone(single);
+    const bool inFace = std::all_of(drawing.text.begin(), drawing.text.end(),
+                                    [&faceAlone](QChar c) { return faceAlone.inFont(c); });
+    painter.setFont(inFace ? single : font);
     painter.setBackgroundMode(Qt::OpaqueMode);
     painter.setBackground(ToQColor(drawing.brush.Color));
     painter.setPen(ToQColor(drawing.font.Color));
