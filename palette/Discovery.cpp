@@ -893,7 +893,7 @@ private:
             if (var.fallback) {
                 return Substitute(*var.fallback, at, depth + 1, said, place);
             }
-            said = "refers to " + var.name + ", which no rule sets";
+            said = "refers to " + std::string(var.name) + ", which no rule sets";
             return std::nullopt;
         };
         std::optional<std::string> substituted = PaletteReading::Substituted(text, inherited, why);
