@@ -1175,6 +1175,10 @@ private:
                 value.colour = std::move(hex);
                 return value;
             }
+            // A width, 1px, is no colour: no colour's text starts with a digit.
+            if (part.front() >= '0' && part.front() <= '9') {
+                continue;
+            }
             if (CssColour colour = ReadCssColour(part, mapping_, scheme); colour.ok) {
                 value.colour = std::move(colour);
                 return value;
