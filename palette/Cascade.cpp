@@ -25,7 +25,7 @@ std::optional<Var> NextVar(std::string_view text, std::size_t from)
         }
         const std::string_view inner = text.substr(at + 4, close - at - 4);
         const std::size_t comma = inner.find(',');
-        Var var{at, close + 1, std::string(Trimmed(inner.substr(0, comma))), std::nullopt};
+        Var var{at, close + 1, Trimmed(inner.substr(0, comma)), std::nullopt};
         if (comma != std::string_view::npos) {
             var.fallback = Trimmed(inner.substr(comma + 1));
         }
@@ -328,7 +328,7 @@ void ResolveStylesheet(std::vector<Entry> entries, Scheme scheme, GamutMapping m
             entry.SetReason("not a colour: " + Printable(entry.text, 80));
             entry.SetKind("other value");
         } else if (var && var->start == 0 && var->end == text.size() && !var->fallback) {
-            entry.SetReference(var->name);
+            entry.SetReference(std::string(var->name));
             if (var->name.empty()) {
                 entry.SetReason("not a colour: " + Printable(entry.text, 80)); // var() of nothing
             }

@@ -893,7 +893,7 @@ private:
             if (var.fallback) {
                 return Substitute(*var.fallback, at, depth + 1, said, place);
             }
-            said = "refers to " + var.name + ", which no rule sets";
+            said = "refers to " + std::string(var.name) + ", which no rule sets";
             return std::nullopt;
         };
         std::optional<std::string> substituted = PaletteReading::Substituted(text, inherited, why);
@@ -1174,6 +1174,10 @@ private:
             if (std::optional<CssColour> hex = Hex(part)) {
                 value.colour = std::move(hex);
                 return value;
+            }
+            // A width, 1px, is no colour: no colour's text starts with a digit.
+            if (part.front() >= '0' && part.front() <= '9') {
+                continue;
             }
             if (CssColour colour = ReadCssColour(part, mapping_, scheme); colour.ok) {
                 value.colour = std::move(colour);

@@ -27,12 +27,13 @@ void ReadStylesheetPalette(std::string_view text, const std::string &file, Gamut
 void ReadModes(std::vector<Entry> entries, GamutMapping mapping, const SassFunctions &functions,
                Palette &palette);
 
-// A var() and what it holds: the name, and the fallback after a comma, a
-// view of the text it was found in (never copied: fallbacks nest).
+// A var() and what it holds: the name, and the fallback after a comma,
+// views of the text it was found in (never copied: fallbacks nest, and most
+// values are looked up by name alone).
 struct Var {
     std::size_t start = 0;
     std::size_t end = 0; // past its closing bracket
-    std::string name;
+    std::string_view name;
     std::optional<std::string_view> fallback;
 };
 // The first var() in text from from on (Cascade.cpp).
