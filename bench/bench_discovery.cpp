@@ -77,9 +77,16 @@ std::string Hex(unsigned value)
 
 // Shaped as a component framework's dist stylesheet is: each component paints
 // with custom properties of its own, which its variants set.
+// A sheet of one's own in place of the synthetic one (--sheet FILE): a real
+// framework's dist stylesheet.
+std::string ownSheet;
+
 const std::string &Sheet()
 {
     static const std::string sheet = [] {
+        if (!ownSheet.empty()) {
+            return ownSheet;
+        }
         unsigned seed = 1;
         const auto next = [&seed] {
             seed = seed * 1103515245u + 12345u;
@@ -216,6 +223,21 @@ int main(int argc, char *argv[])
         const bool written =
             out && std::fwrite(Sheet().data(), 1, Sheet().size(), out) == Sheet().size();
         return out && std::fclose(out) == 0 && written ? 0 : 1;
+    }
+    if (argc >= 3 && std::string(argv[1]) == "--sheet") {
+        std::FILE *in = std::fopen(argv[2], "rb");
+        if (!in) {
+            std::perror(argv[2]);
+            return 1;
+        }
+        char buffer[65536];
+        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, in)) > 0;) {
+            ownSheet.append(buffer, got);
+        }
+        std::fclose(in);
+        argv[2] = argv[0];
+        argc -= 2;
+        argv += 2;
     }
     Sheet(); // made once, before anything is measured
     SassSheet();
