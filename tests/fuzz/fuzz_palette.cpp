@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::set<std::string> kept;
     for (const PaletteColour &colour : palette.colours) {
         Require(colour.colour.ok && colour.colour.alpha >= 0 && colour.colour.alpha <= 1);
-        Require(colour.where.rfind(file, 0) == 0);
+        Require(colour.where.Text().rfind(file, 0) == 0);
         kept.insert(colour.name);
     }
     for (const PaletteSkip &skip : palette.skipped) {
