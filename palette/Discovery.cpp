@@ -1351,19 +1351,9 @@ private:
 
     CssColour Full(std::uint32_t colour) const
     {
-        if ((colour & Discovery::fullColour) == 0) {
-            return ColourOf({static_cast<Component>(colour >> 16),
-                             static_cast<Component>((colour >> 8) & 0xFF),
-                             static_cast<Component>(colour & 0xFF)});
-        }
-        const Discovery::Colour &kept = colourTable_[colour & ~Discovery::fullColour];
-        CssColour out;
-        out.ok = true;
-        out.colour = kept.colour;
-        out.alpha = kept.alpha;
-        out.srgb = kept.srgb;
-        out.mapped = kept.mapped;
-        return out;
+        return Discovery::Unpacked(colour, (colour & Discovery::fullColour) == 0
+                                               ? nullptr
+                                               : &colourTable_[colour & ~Discovery::fullColour]);
     }
 
     double AlphaOf(std::uint32_t colour) const
@@ -1630,21 +1620,25 @@ std::string_view Discovery::Selector(std::uint32_t selector) const
     return std::string_view(selectors).substr(start, selectorEnds[selector] - start);
 }
 
-CssColour Discovery::ColourAt(std::uint32_t colour) const
+CssColour Discovery::Unpacked(std::uint32_t colour, const Colour *kept)
 {
-    if ((colour & fullColour) == 0) {
+    if (kept == nullptr) {
         return ColourOf({static_cast<Component>(colour >> 16),
                          static_cast<Component>((colour >> 8) & 0xFF),
                          static_cast<Component>(colour & 0xFF)});
     }
-    const Colour &kept = colours[colour & ~fullColour];
     CssColour out;
     out.ok = true;
-    out.colour = kept.colour;
-    out.alpha = kept.alpha;
-    out.srgb = kept.srgb;
-    out.mapped = kept.mapped;
+    out.colour = kept->colour;
+    out.alpha = kept->alpha;
+    out.srgb = kept->srgb;
+    out.mapped = kept->mapped;
     return out;
+}
+
+CssColour Discovery::ColourAt(std::uint32_t colour) const
+{
+    return Unpacked(colour, (colour & fullColour) == 0 ? nullptr : &colours[colour & ~fullColour]);
 }
 
 DiscoveredPair Discovery::Pair(const FoundPair &found) const

@@ -155,6 +155,9 @@ struct Discovery {
     DiscoveredPair Pair(const FoundPair &pair) const;
     Unknowable Unknown(const FoundUnknowable &unknown) const;
     CssColour ColourAt(std::uint32_t colour) const;
+    // A colour as a pair holds it, with kept its table's entry where it is no
+    // opaque 8-bit one.
+    static CssColour Unpacked(std::uint32_t colour, const Colour *kept);
     std::string_view Selector(std::uint32_t selector) const;
     // A place's line and column, each from 1.
     std::pair<int, int> LineAndColumn(std::uint32_t place) const;
