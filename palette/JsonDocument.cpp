@@ -25,21 +25,8 @@ std::size_t NodesOf(std::string_view text)
 {
     std::size_t nodes = 1;
     std::vector<bool> inArray; // of each open object or array
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') {
-                ++i;
-            } else if (c == '"') {
-                inString = false;
-            }
-            continue;
-        }
-        switch (c) {
-        case '"':
-            inString = true;
-            break;
+    OutsideStrings(text, [&](std::size_t i) {
+        switch (text[i]) {
         case ':':
             nodes += 2;
             break;
@@ -64,7 +51,8 @@ std::size_t NodesOf(std::string_view text)
         default:
             break;
         }
-    }
+        return true;
+    });
     return std::min(nodes, text.size() / 2 + 1);
 }
 

@@ -19,6 +19,27 @@
 
 namespace PaletteReading {
 
+// Calls at(i) with each byte of JSON text outside its strings and their
+// quotes: the brackets, colons and commas that give a document its shape.
+template <typename At> void OutsideStrings(std::string_view text, const At &at)
+{
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (!at(i)) {
+            return;
+        }
+    }
+}
+
 using Json = nlohmann::ordered_json;
 
 // JSON the parser refused: its words and the byte it stopped at.

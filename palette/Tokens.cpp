@@ -430,26 +430,17 @@ void Prepare(Json &node, Preparing &state, const Place &origin, int depth, bool 
 std::optional<std::size_t> TooDeep(std::string_view text, int depth)
 {
     int level = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    std::optional<std::size_t> deep;
+    OutsideStrings(text, [&](std::size_t i) {
         const char c = text[i];
-        if (inString) {
-            if (c == '\\') {
-                ++i;
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '{' || c == '[') {
-            if (++level > depth) {
-                return i;
-            }
-        } else if (c == '}' || c == ']') {
-            --level;
+        if ((c == '{' || c == '[') && ++level > depth) {
+            deep = i;
+            return false;
         }
-    }
-    return std::nullopt;
+        level -= c == '}' || c == ']' ? 1 : 0;
+        return true;
+    });
+    return deep;
 }
 
 // A token document's tokens read into entries, and resolved.
